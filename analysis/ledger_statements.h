@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The statements of the activity list, the activity editor and the income and expense ledger.
+// Values go in as SQL string literals; texts are trimmed where the screens trim them.
+
+// Activities (Tab_Hdlb) -----------------------------------------------------------------------
+
+// The text under which a ledger entry records an activity: "<活动名称>(<活动类型>)", both
+// parts trimmed.
+QString ActivityText(const QString& name, const QString& type);
+
+// Every activity, by type.
+QString ActivitiesSql();
+// The activities of one type (the type trimmed); every activity, unordered, for an empty type.
+QString ActivitiesOfTypeSql(const QString& type);
+// The quick find: "%" + the typed text without its leading blanks + "%" matched against the
+// name (trailing blanks of the typed text stay in the pattern).
+QString ActivitiesNamedLikeSql(const QString& typed);
+QString InsertActivitySql(const QString& type, const QString& name, const QString& remark);
+// Changes every activity of the old type and name (a row is identified by both).
+QString UpdateActivitySql(const QString& type, const QString& name, const QString& remark,
+                          const QString& oldType, const QString& oldName);
+QString DeleteActivitySql(const QString& type, const QString& name);
+
+// Ledger (Tab_jysy) ---------------------------------------------------------------------------
+
+// The activities for the ledger's activity boxes, type and name.
+QString ActivityChoicesSql();
+// The counterparties already in the ledger.
+QString CounterpartiesSql();
+// The entries of one day, newest number first.
+QString LedgerOfDaySql(const QDate& day);
+
+// One entry as the entry panel holds it. amountSql is the amount as it goes into the statement
+// (a quoted number, or NULL for an empty editor).
+struct LedgerEntry {
+    QString activity;
+    QString amountSql;
+    QString handler;
+    QString counterparty;
+    QDate date;
+    QString remark;
+};
+// The activity, amount and remark are trimmed; the handler and counterparty go in as typed.
+QString InsertLedgerEntrySql(const QString& number, const LedgerEntry& entry);
+// Changes the entries with the row's number, activity and counterparty (trimmed). The
+// counterparty is trimmed here, the handler not.
+QString UpdateLedgerEntrySql(const LedgerEntry& entry, const QString& number,
+                             const QString& activity, const QString& counterparty);
+QString DeleteLedgerEntrySql(const QString& activity, const QString& counterparty,
+                             const QString& number);
+
+// The entry query panel.
+enum class LedgerPeriod { Year, Month, Day, Range, AllTime };
+enum class LedgerClass { Income, Expense, All, Activity };
+struct LedgerQuery {
+    LedgerPeriod period = LedgerPeriod::AllTime;
+    LedgerClass entryClass = LedgerClass::All;
+    bool grouped = false; // 归类统计: one row per 活动名称 with the summed 金额
+    QString year;
+    QString month;
+    QDate from;
+    QDate to;
+    QString activity;     // for LedgerClass::Activity
+    QString counterparty; // matched anywhere
+    QString handler;      // matched anywhere
+};
+// " and 活动名称 like <class pattern> and 往来单位 like … and 经手人 like …".
+QString LedgerClassFilterSql(const LedgerQuery& query);
+QString LedgerQuerySql(const LedgerQuery& query);

@@ -1,0 +1,137 @@
+#include "analysis/result_statements.h"
+
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/sql_text.h"
+
+#include <QCryptographicHash>
+#include <QStringList>
+
+namespace {
+
+// The longest identifier both engines keep whole (PostgreSQL cuts at 63 bytes).
+constexpr int kMaxIdentifier = 63;
+
+bool keptAsIs(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+// One sum of a pass over a line table: the column over the lines meeting the condition, 0
+// when none does.
+QString sumOf(const QString& column, const QString& condition, const QString& alias) {
+    return QStringLiteral("coalesce(sum(case when ") + condition + QStringLiteral(" then ") +
+           column + QStringLiteral(" end),0) as ") + alias;
+}
+
+QString kind(const char* lineType) {
+    return QStringLiteral("  类型=") + db::quoted(QString::fromUtf8(lineType));
+}
+
+} // namespace
+
+QString ResultViewName(const QString& workNo) {
+    QString encoded;
+    for (const QChar c : workNo) {
+        if (keptAsIs(c))
+            encoded += c;
+        else
+            encoded +=
+                QLatin1Char('_') + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    QString name = QStringLiteral("view") + encoded;
+    if (name.size() > kMaxIdentifier) {
+        const QByteArray hash =
+            QCryptographicHash::hash(workNo.toUtf8(), QCryptographicHash::Sha1).toHex();
+        name = name.left(kMaxIdentifier - 18) + QStringLiteral("_h") +
+               QString::fromLatin1(hash.left(16));
+    }
+    return name;
+}
+
+QString DropViewSql(const QString& viewName) {
+    return QStringLiteral("drop view ") + viewName;
+}
+
+QString CreateViewSql(const QString& viewName, const QString& select) {
+    return QStringLiteral("create view ") + viewName + QStringLiteral(" as ") + select;
+}
+
+void ReplaceView(db::Query& query, const QString& viewName, const QString& select) {
+    query.close();
+    query.open(db::dialect().viewExistsQuery(db::quoted(viewName)));
+    const bool exists = !query.eof();
+    query.close();
+    if (exists)
+        query.exec(DropViewSql(viewName));
+    query.exec(CreateViewSql(viewName, select));
+}
+
+QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPeriod,
+                          const QString& viewName) {
+    const QString in = QStringLiteral("进货数量");
+    const QString out = QStringLiteral("出货数量");
+    const QString amount = QStringLiteral("合计");
+    // One pass over each line table for the eight sums of all time and the eight of the period.
+    const QStringList purchase = {
+        sumOf(in, kind("采购入库"), QStringLiteral("进货数量")),
+        sumOf(amount, kind("采购入库"), QStringLiteral("进货金额")),
+        sumOf(in, kind("采购退货"), QStringLiteral("采购退货数量")),
+        sumOf(amount, kind("采购退货"), QStringLiteral("采购退货金额")),
+        sumOf(in, kind("采购入库") + purchasePeriod, QStringLiteral("进货数量1")),
+        sumOf(amount, kind("采购入库") + purchasePeriod, QStringLiteral("进货金额1")),
+        sumOf(in, kind("采购退货") + purchasePeriod, QStringLiteral("采购退货数量1")),
+        sumOf(amount, kind("采购退货") + purchasePeriod, QStringLiteral("采购退货金额1")),
+    };
+    const QStringList sales = {
+        sumOf(out, kind("销售出库"), QStringLiteral("销售数量")),
+        sumOf(amount, kind("销售出库"), QStringLiteral("销售金额")),
+        sumOf(out, kind("销售退库"), QStringLiteral("销售退货数量")),
+        sumOf(amount, kind("销售退库"), QStringLiteral("销售退货金额")),
+        sumOf(out, kind("销售出库") + salesPeriod, QStringLiteral("销售数量1")),
+        sumOf(amount, kind("销售出库") + salesPeriod, QStringLiteral("销售金额1")),
+        sumOf(out, kind("销售退库") + salesPeriod, QStringLiteral("销售退货数量1")),
+        sumOf(amount, kind("销售退库") + salesPeriod, QStringLiteral("销售退货金额1")),
+    };
+    const QString sums = QStringLiteral(
+        "进货数量,进货金额,采购退货数量,采购退货金额,销售数量,销售金额,销售退货数量,销售退货金额,"
+        "进货数量1,进货金额1,采购退货数量1,采购退货金额1,销售数量1,销售金额1,销售退货数量1,"
+        "销售退货金额1");
+    // The sums side by side with the ledger's business income and expense and the view's
+    // period profit; each aggregate without grouping gives exactly one row.
+    const QString base =
+        QStringLiteral("select p.*,s.*,(select sum(累计利润1) from ") + viewName +
+        QStringLiteral(") as 累计利润1,"
+                       "(select coalesce(sum(金额),0) from Tab_jysy where 活动名称 like "
+                       "'%经营支出%') as 经营支出,"
+                       "(select coalesce(sum(金额),0) from Tab_jysy where 活动名称 like "
+                       "'%经营收入%') as 经营收入 from (select ") +
+        purchase.join(QLatin1Char(',')) + QStringLiteral(" from tab_cgjh) as p,(select ") +
+        sales.join(QLatin1Char(',')) + QStringLiteral(" from tab_xsch) as s");
+    // The net figures, then what is formed from them.
+    const QString net = QStringLiteral("select ") + sums +
+                        QStringLiteral(",累计利润1,经营支出,经营收入,"
+                                       "(进货数量-采购退货数量) as 累计进货数量,"
+                                       "(进货金额-采购退货金额) as 累计采购进货金额,"
+                                       "(销售数量-销售退货数量) as 累计销售数量,"
+                                       "(销售金额-销售退货金额) as 累计销售金额,"
+                                       "(进货数量1-采购退货数量1) as 采购进货数,"
+                                       "(进货金额1-采购退货金额1) as 采购进货数金额,"
+                                       "(销售数量1-销售退货数量1) as 销售出货数,"
+                                       "销售金额1 as 销售出货数金额 from (") +
+                        base + QStringLiteral(") as b");
+    return QStringLiteral(
+               "select 进货数量,进货金额,采购退货数量,采购退货金额,销售数量,销售金额,销售退货数量,"
+               "销售退货金额,累计进货数量,累计采购进货金额,累计销售数量,累计销售金额,"
+               "(累计销售金额-累计销售数量*(case when 累计进货数量=0 then 0 else "
+               "累计采购进货金额/累计进货数量 end)) as 累计利润,"
+               "进货数量1,进货金额1,采购退货数量1,采购退货金额1,销售数量1,销售金额1,"
+               "销售退货数量1,销售退货金额1,采购进货数,采购进货数金额,销售出货数,销售出货数金额,"
+               "累计利润1,经营支出,经营收入,"
+               "(-进货金额+采购退货金额1+销售出货数金额-销售退货金额1+经营收入-经营支出) as "
+               "最终收益,"
+               "(进货金额+经营支出+销售退货金额1) as 累计支出,"
+               "(经营收入+采购退货金额1+销售出货数金额) as 累计收入,"
+               "(累计利润1-经营支出+经营收入) as 经营利润 from (") +
+           net + QStringLiteral(") as n");
+}
