@@ -8,6 +8,7 @@
 #include "business/xsch_frm.h"
 #include "business/xsth_frm.h"
 #include "shell/main_frm.h"
+#include "tools/Wnl_frm.h"
 
 void RegisterScreens(TFrm_Main& mainWindow) {
     mainWindow.registerChildScreen(QStringLiteral("采购进货"), [] { return new TFrm_Cgjh; });
@@ -18,4 +19,6 @@ void RegisterScreens(TFrm_Main& mainWindow) {
     mainWindow.registerChildScreen(QStringLiteral("供货商管理"), [] { return new Tfrm_Gsgl; });
     mainWindow.registerDialog(QStringLiteral("公司基础信息设置"),
                               [](QWidget* parent) { return new Tfrm_reprot(parent); });
+    mainWindow.registerDialog(QStringLiteral("万年历"),
+                              [](QWidget* parent) { return new Tfrm_Wnl(parent); });
 }
