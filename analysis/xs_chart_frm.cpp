@@ -82,6 +82,10 @@ Tfrm_xs_chart::Tfrm_xs_chart(QWidget* parent)
     Series1->attachAxis(m_barAxisX);
     Series1->attachAxis(m_barAxisY);
     barChart->legend()->setAlignment(Qt::AlignTop);
+    barChart->legend()->setShowToolTips(true);
+    QFont legendFont = barChart->legend()->font();
+    legendFont.setPointSizeF(legendFont.pointSizeF() * 0.85);
+    barChart->legend()->setFont(legendFont);
     Chart1 = new QChartView(barChart, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setRenderHint(QPainter::Antialiasing);

@@ -235,7 +235,9 @@ QString gregorianFestival(const QDate& date) {
 }
 
 QString lunarFestival(const LunarDate& date) {
-    if (!date.isValid())
+    // A leap month repeats its month's number, not its festivals (端午 is on the 5th of the
+    // 5th month, not of the leap 5th month).
+    if (!date.isValid() || date.leap)
         return {};
     return festivalText(kLunarFestivals, date.month, date.day);
 }

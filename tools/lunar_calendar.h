@@ -64,7 +64,7 @@ QString lunarDateText(const QDate& date);
 
 // The festival text of the Gregorian table for the date, mark included ("*国庆节"), or empty.
 QString gregorianFestival(const QDate& date);
-// The festival text of the lunar table for the lunar month and day (leap flag ignored).
+// The festival text of the lunar table for the lunar month and day; none in a leap month.
 QString lunarFestival(const LunarDate& date);
 
 // What a day cell of the month grid shows.

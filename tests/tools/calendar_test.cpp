@@ -162,6 +162,10 @@ void CalendarTest::dayCells_data() {
         << blue;
     QTest::newRow("leap month's first day")
         << QDate(2009, 6, 23) << QStringLiteral("23") << QStringLiteral("闰五月") << blue << blue;
+    QTest::newRow("dragon boat festival") << QDate(2009, 5, 28) << QStringLiteral("28 端午节")
+                                          << QStringLiteral("初五") << red << blue;
+    QTest::newRow("leap month's 5th day")
+        << QDate(2009, 6, 27) << QStringLiteral("27") << QStringLiteral("初五") << blue << blue;
     QTest::newRow("month's first day")
         << QDate(2009, 7, 22) << QStringLiteral("22") << QStringLiteral("六月") << blue << blue;
     QTest::newRow("solar term") << QDate(2008, 2, 4) << QStringLiteral("4")
