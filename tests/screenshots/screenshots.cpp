@@ -8,6 +8,7 @@
 #include "shell/public_unit.h"
 #include "tests/screenshots/sample_data.h"
 #include "tests/support/app_fixture.h"
+#include "tests/updater/updater_screens.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     }
 
     screenshots::saveScreens(main, &save);
+    screenshots::saveUpdaterScreens(&save);
 
     return g_failures == 0 ? 0 : 1;
 }
