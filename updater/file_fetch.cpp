@@ -52,15 +52,24 @@ bool FileFetch::fetch(const QUrl& url, const QString& fileName, bool executable)
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (reply->error() == QNetworkReply::OperationCanceledError ||
-        reply->error() == QNetworkReply::TimeoutError) {
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
         m_error = QStringLiteral("服务器在 %1 秒内没有应答").arg(m_timeout / 1000.0);
-    } else if (reply->error() != QNetworkReply::NoError) {
-        m_error = reply->errorString();
-    } else if (status < 200 || status > 299) {
+    } else if (status != 0 && (status < 200 || status > 299)) {
         m_error = QStringLiteral("服务器应答 %1 %2")
                       .arg(status)
                       .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    } else if (error == QNetworkReply::SslHandshakeFailedError) {
+        m_error = QStringLiteral("安全连接失败（%1）").arg(reply->errorString());
+    } else if (error == QNetworkReply::ConnectionRefusedError ||
+               error == QNetworkReply::HostNotFoundError) {
+        m_error = QStringLiteral("无法连接服务器（%1）").arg(reply->errorString());
+    } else if (error == QNetworkReply::RemoteHostClosedError) {
+        m_error = QStringLiteral("连接中断，文件没有下载完整");
+    } else if (error != QNetworkReply::NoError) {
+        m_error = reply->errorString();
+    } else if (status == 0) {
+        m_error = QStringLiteral("服务器没有应答");
     } else if (length.isValid() && length.toLongLong() != received) {
         m_error = QStringLiteral("文件没有下载完整（收到 %1 字节，应有 %2 字节）")
                       .arg(received)

@@ -38,6 +38,12 @@ const QString kDone = QStringLiteral("升级操作完毕!");
 // More files or statements than any update carries: the list is broken.
 constexpr int kMaxListCount = 10000;
 
+// A file name appended to the server's address, with the characters that mean something in an
+// address ("#", "?", "%", blanks) escaped.
+QString addressOf(const QString& server, const QString& name) {
+    return server + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
 // A count of the file list: a whole number from 0 to kMaxListCount, blanks allowed around it.
 bool parseCount(const QString& text, int* count) {
     bool ok = false;
@@ -326,7 +332,7 @@ void Tfrm_main::runFiles(const GbkIniFile& list, const QString& server, int coun
             logFailure(listed, listed.isEmpty()
                                    ? QStringLiteral("清单中没有第 %1 个文件的名字").arg(i)
                                    : QStringLiteral("文件名不是程序目录中的文件名，已拒绝"));
-        } else if (DownloadFile(server + update_names::serverName(listed), local)) {
+        } else if (DownloadFile(addressOf(server, update_names::serverName(listed)), local)) {
             appendLog(QStringLiteral("成功更新文件：   ") + local);
         } else {
             logFailure(local, m_lastFetchError);
@@ -343,8 +349,8 @@ void Tfrm_main::runMainProgram(const GbkIniFile& list, const QString& server) {
             logFailure(listed, m_manifestExeName.isEmpty()
                                    ? QStringLiteral("更新说明中没有可执行文件名")
                                    : QStringLiteral("文件名不是程序目录中的文件名，已拒绝"));
-        } else if (DownloadFile(server + update_names::serverName(listed), m_manifestExeName,
-                                true)) {
+        } else if (DownloadFile(addressOf(server, update_names::serverName(listed)),
+                                m_manifestExeName, true)) {
             appendLog(QStringLiteral("成功更新文件：   ") + m_manifestExeName);
         } else {
             logFailure(listed, m_lastFetchError);

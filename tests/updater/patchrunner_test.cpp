@@ -177,6 +177,7 @@ class PatchrunnerTest : public QObject {
 
 private Q_SLOTS:
     void startShowsTheRecordAndTicks();
+    void databaseUnreachableFetchesNothing();
     void upToDateFetchesNothingMore();
     void notOfferedFinishesTheRun();
     void declinedDialogKeepsEverything();
@@ -210,6 +211,24 @@ void PatchrunnerTest::startShowsTheRecordAndTicks() {
     QCOMPARE(f.control<QLabel>(QStringLiteral("panel1"))->text(), QStringLiteral("升级进度："));
     const QString before = clock->text();
     QTRY_VERIFY_WITH_TIMEOUT(clock->text() != before, 3000);
+}
+
+void PatchrunnerTest::databaseUnreachableFetchesNothing() {
+    if (testing::usingSharedServer())
+        QSKIP("the embedded database is made unreachable here");
+    UpdaterFixture f;
+    // A file where the database folder should be: the embedded database cannot be opened.
+    f.write(QStringLiteral("data"), "not a folder");
+    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
+    f.server().put(QStringLiteral("change.rar"),
+                   changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("0"),
+                             QStringLiteral("merchdesk"), f.files()));
+    f.start();
+    QCOMPARE(f.boxes().count(), 1);
+    QCOMPARE(f.boxes().icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
+    QVERIFY(f.server().requests().isEmpty());
+    QVERIFY(f.startButton()->isEnabled());
+    QVERIFY(f.manifestsGone());
 }
 
 void PatchrunnerTest::upToDateFetchesNothingMore() {
@@ -336,7 +355,7 @@ void PatchrunnerTest::wholeUpdate() {
                              QStringLiteral("merchdesk"), f.files()));
     f.server().put(QStringLiteral("files/dataupdate.rar"),
                    gbk(QStringLiteral("[file]\r\nfilenumber=4\r\nfilenumber1=report.frf\r\n"
-                                      "filenumber2=readme.html\r\nfilenumber3=说明.txt\r\n"
+                                      "filenumber2=readme.html\r\nfilenumber3=说明 #1.txt\r\n"
                                       "filenumber4=missing.dll\r\n[exe]\r\n主程序=merchdesk.exe\r\n"
                                       "[sql]\r\nsqlnumber=4\r\n"
                                       "sql1=create table upd_t (名称 varchar(20))\r\n"
@@ -345,7 +364,7 @@ void PatchrunnerTest::wholeUpdate() {
                                       "sql4= insert into upd_t values ('新名称') \r\n")));
     f.server().put(QStringLiteral("files/report.rar"), "new layout");
     f.server().put(QStringLiteral("files/readme.rar"), "<html>读我</html>");
-    f.server().put(QStringLiteral("files/说明.rar"), gbk(QStringLiteral("说明")));
+    f.server().put(QStringLiteral("files/说明 #1.rar"), gbk(QStringLiteral("说明")));
     const QByteArray newProgram = QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.started'\n")
                                       .arg(f.file(QStringLiteral("merchdesk")))
                                       .toUtf8();
@@ -371,17 +390,17 @@ void PatchrunnerTest::wholeUpdate() {
     QCOMPARE(
         f.server().requests(),
         (QStringList{"change.rar", "files/dataupdate.rar", "files/report.rar", "files/readme.rar",
-                     "files/说明.rar", "files/missing.rar", "files/merchdesk.rar"}));
+                     "files/说明 #1.rar", "files/missing.rar", "files/merchdesk.rar"}));
     QCOMPARE(progress, (QStringList{"files/report.rar 1/8 1 0", "files/readme.rar 2/8 1 0",
-                                    "files/说明.rar 3/8 1 0", "files/missing.rar 4/8 1 0",
+                                    "files/说明 #1.rar 3/8 1 0", "files/missing.rar 4/8 1 0",
                                     "files/merchdesk.rar 5/8 1 0"}));
     const QStringList log = f.log();
     QCOMPARE(log.size(), 8);
     QCOMPARE(log.mid(0, 4), (QStringList{QStringLiteral("成功更新文件：   report.frf"),
                                          QStringLiteral("成功更新文件：   readme.htm"),
-                                         QStringLiteral("成功更新文件：   说明.txt"),
+                                         QStringLiteral("成功更新文件：   说明 #1.txt"),
                                          QStringLiteral("失败更新文件：   missing.dll")}));
-    QVERIFY2(log.at(4).startsWith(QStringLiteral("    原因：")), qPrintable(log.at(4)));
+    QCOMPARE(log.at(4), QStringLiteral("    原因：服务器应答 404 Not Found"));
     QCOMPARE(log.mid(5), (QStringList{QStringLiteral("成功更新文件：   merchdesk"),
                                       QStringLiteral("已经更新: insert into no_such_table "
                                                      "values ('x')"),
@@ -390,7 +409,7 @@ void PatchrunnerTest::wholeUpdate() {
 
     QCOMPARE(readAll(f.file(QStringLiteral("report.frf"))), QByteArray("new layout"));
     QCOMPARE(readAll(f.file(QStringLiteral("readme.htm"))), QByteArray("<html>读我</html>"));
-    QCOMPARE(readAll(f.file(QStringLiteral("说明.txt"))), gbk(QStringLiteral("说明")));
+    QCOMPARE(readAll(f.file(QStringLiteral("说明 #1.txt"))), gbk(QStringLiteral("说明")));
     QCOMPARE(readAll(f.file(QStringLiteral("merchdesk"))), newProgram);
     QVERIFY(QFileInfo(f.file(QStringLiteral("merchdesk"))).isExecutable());
     const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -428,7 +447,7 @@ void PatchrunnerTest::wholeUpdate() {
     // No temporary file of a fetch is left behind.
     QStringList files = QDir(f.home()).entryList(QDir::Files);
     files.sort();
-    QStringList expected{"bdchange.ini", "merchdesk", "readme.htm", "report.frf", "说明.txt"};
+    QStringList expected{"bdchange.ini", "merchdesk", "readme.htm", "report.frf", "说明 #1.txt"};
     expected.sort();
     QCOMPARE(files, expected);
 
@@ -485,12 +504,16 @@ void PatchrunnerTest::newMainProgramIsExecutable() {
 
 void PatchrunnerTest::brokenDownloadKeepsOldFile_data() {
     QTest::addColumn<TestHttpServer::Delivery>("delivery");
-    QTest::newRow("cut off half-way") << TestHttpServer::Delivery::CutOff;
-    QTest::newRow("server stops answering") << TestHttpServer::Delivery::Stall;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut off half-way")
+        << TestHttpServer::Delivery::CutOff << QStringLiteral("连接中断，文件没有下载完整");
+    QTest::newRow("server stops answering")
+        << TestHttpServer::Delivery::Stall << QStringLiteral("服务器在 1.5 秒内没有应答");
 }
 
 void PatchrunnerTest::brokenDownloadKeepsOldFile() {
     QFETCH(TestHttpServer::Delivery, delivery);
+    QFETCH(QString, reason);
     UpdaterFixture f;
     f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
     QByteArray oldProgram("#!/bin/sh\necho old\n");
@@ -527,7 +550,7 @@ void PatchrunnerTest::brokenDownloadKeepsOldFile() {
     const QStringList log = f.log();
     QCOMPARE(log.size(), 3);
     QCOMPARE(log.at(0), QStringLiteral("失败更新文件：   merchdesk.exe"));
-    QVERIFY2(log.at(1).startsWith(QStringLiteral("    原因：")), qPrintable(log.at(1)));
+    QCOMPARE(log.at(1), QStringLiteral("    原因：") + reason);
     QCOMPARE(readAll(f.file(QStringLiteral("merchdesk"))), oldProgram);
     QVERIFY(QFileInfo(f.file(QStringLiteral("merchdesk"))).isExecutable());
     QCOMPARE(QDir(f.home()).entryList(QDir::Files, QDir::Name),
@@ -644,7 +667,7 @@ void PatchrunnerTest::https() {
     // A certificate that nobody vouches for fails the fetch, with the reason in the log.
     f.start();
     QCOMPARE(f.boxes().texts(), QStringList{kServerFailed});
-    QVERIFY2(f.log().join(QLatin1Char('\n')).contains(QStringLiteral("change.rar：")),
+    QVERIFY2(f.log().join(QLatin1Char('\n')).contains(QStringLiteral("change.rar：安全连接失败")),
              qPrintable(f.log().join(QLatin1Char('\n'))));
     QVERIFY(f.manifestsGone());
 
