@@ -213,19 +213,18 @@ void Tfrm_main::LbSpeedButton1Click() {
     LbSpeedButton1->setEnabled(false);
     LbSpeedButton2->setEnabled(false);
     const RunEnd end = runUpdate();
-    // Step 12, whichever way the run ended.
-    RemoveTempManifests();
-    ProgressBar1->setVisible(false);
-    m_running = false;
-    LbSpeedButton2->setEnabled(true);
     if (end == RunEnd::Finished) {
         appendLog(kDone);
         showMessage(kDone);
         m_finished = true;
         LbSpeedButton2->setText(QStringLiteral("完成"));
-    } else {
-        LbSpeedButton1->setEnabled(true);
     }
+    // Whichever way the run ended.
+    RemoveTempManifests();
+    ProgressBar1->setVisible(false);
+    m_running = false;
+    LbSpeedButton1->setEnabled(!m_finished);
+    LbSpeedButton2->setEnabled(true);
 }
 
 Tfrm_main::RunEnd Tfrm_main::runUpdate() {

@@ -508,7 +508,7 @@ void PatchrunnerTest::brokenDownloadKeepsOldFile_data() {
     QTest::newRow("cut off half-way")
         << TestHttpServer::Delivery::CutOff << QStringLiteral("连接中断，文件没有下载完整");
     QTest::newRow("server stops answering")
-        << TestHttpServer::Delivery::Stall << QStringLiteral("服务器在 1.5 秒内没有应答");
+        << TestHttpServer::Delivery::Stall << QStringLiteral("服务器在 3 秒内没有应答");
 }
 
 void PatchrunnerTest::brokenDownloadKeepsOldFile() {
@@ -527,22 +527,28 @@ void PatchrunnerTest::brokenDownloadKeepsOldFile() {
     f.server().put(QStringLiteral("files/dataupdate.rar"),
                    gbk(QStringLiteral("[file]\nfilenumber=0\n[exe]\n主程序=merchdesk.exe\n")));
     f.server().put(QStringLiteral("files/merchdesk.rar"), QByteArray(200000, 'n'), delivery);
+    f.window()->setFetchTimeout(3000);
 
     // While the fetch waits, the window keeps handling events: its clock ticks and its
     // buttons are disabled.
     QStringList seen;
+    QString clock;
+    QTimer look;
+    look.setSingleShot(true);
+    look.setInterval(1100);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        seen << QStringLiteral("clock %1")
+                    .arg(int(f.control<QLabel>(QStringLiteral("panel0"))->text() != clock));
+        seen << QStringLiteral("buttons %1 %2")
+                    .arg(int(f.startButton()->isEnabled()))
+                    .arg(int(f.exitButton()->isEnabled()));
+    });
     f.server().onRequest([&](const QString& path) {
         if (delivery != TestHttpServer::Delivery::Stall ||
             path != QStringLiteral("files/merchdesk.rar"))
             return;
-        const QString clock = f.control<QLabel>(QStringLiteral("panel0"))->text();
-        QTimer::singleShot(1100, [&, clock] {
-            seen << QStringLiteral("clock %1")
-                        .arg(int(f.control<QLabel>(QStringLiteral("panel0"))->text() != clock));
-            seen << QStringLiteral("buttons %1 %2")
-                        .arg(int(f.startButton()->isEnabled()))
-                        .arg(int(f.exitButton()->isEnabled()));
-        });
+        clock = f.control<QLabel>(QStringLiteral("panel0"))->text();
+        look.start();
     });
     DialogAnswerer dialog(true);
     f.start();
