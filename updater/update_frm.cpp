@@ -188,6 +188,9 @@ void Tfrm_main::RemoveTempManifests() {
     QFile::remove(sys::programFile(kListFile));
 }
 
+// The connection follows the main program's rule (TDM_Public): the data source "korvane" when
+// defined, otherwise the embedded database of the program folder. It opens at the first run and
+// stays open until exit; a data module this process already has is used as it is.
 bool Tfrm_main::openDatabase() {
     if (TDM_Public::instance())
         return true;
