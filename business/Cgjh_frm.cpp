@@ -2,7 +2,6 @@
 
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
-#include "business/sql_values.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/sql_values.h"
 
 #include <QApplication>
 #include <QComboBox>

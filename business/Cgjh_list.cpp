@@ -3,8 +3,6 @@
 #include "admin/company_info_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/period_query_panel.h"
-#include "business/report_printing.h"
-#include "business/sql_values.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
@@ -12,6 +10,8 @@
 #include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/report_printing.h"
+#include "shell/sql_values.h"
 
 #include <QComboBox>
 #include <QDate>

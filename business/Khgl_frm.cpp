@@ -1,7 +1,6 @@
 #include "business/Khgl_frm.h"
 
 #include "business/period_query_panel.h"
-#include "business/sql_values.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/sql_values.h"
 
 #include <QComboBox>
 #include <QGridLayout>

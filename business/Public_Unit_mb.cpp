@@ -2,12 +2,11 @@
 
 #include "db/Public_DM.h"
 #include "platform/grid/data_grid.h"
-#include "platform/grid/grid_export.h"
 #include "platform/sys/tick_counter.h"
 #include "platform/widgets/date_edit.h"
-#include "platform/widgets/file_dialog.h"
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
+#include "shell/grid_export.h"
 #include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
@@ -274,27 +273,7 @@ bool TMb_Public_Unit::KlLbButton11Click() {
 }
 
 bool TMb_Public_Unit::ExportGrid(DataGrid* grid, const QString& defaultFileName) {
-    if (!grid || !grid->isOpen())
-        return false;
-    int filterIndex = 1;
-    const QString file = FileDialog::getSaveFileName(
-        this, QStringLiteral("导出"), defaultFileName,
-        QStringLiteral("Microsoft Excel 文件(*.xls)|*.XLS|文本文件(*.txt)|*.TXT|"
-                       "Csv文件(*.csv)|*.Csv|HTML文件(*.htm)|*.htm|"
-                       "RTF文件(*.rtf)|*.RTF"),
-        QStringLiteral("xls"), &filterIndex);
-    if (file.isEmpty())
-        return false;
-    const ExportFormat format =
-        exportFormatFromFilterIndex(filterIndex).value_or(ExportFormat::Excel);
-    try {
-        exportGrid(*grid, file, format, ExportScope::SelectedOrAll);
-    } catch (const GridExportError& e) {
-        ShowError(QString::fromUtf8(e.what()), this);
-        return false;
-    }
-    ShowInformation(QStringLiteral("导出成功!"), this);
-    return true;
+    return ExportDataGrid(this, grid, defaultFileName);
 }
 
 bool TMb_Public_Unit::AskDeleteLines(int count) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "business/grid_query.h"
 #include "db/query.h"
+#include "shell/grid_query.h"
 
 #include <QHash>
 #include <QWidget>
@@ -61,7 +61,7 @@ public:
     // caption "单据删除", no icon, Yes and No. True only for Yes.
     bool AskDeleteLines(int count);
 
-    // Writes the grid to a file the user chooses, in the format of the chosen filter entry.
+    // Writes the grid to a file the user chooses (ExportDataGrid of shell/grid_export.h).
     // Returns false when the list is closed or the dialog was cancelled.
     bool ExportGrid(DataGrid* grid, const QString& defaultFileName);
 

@@ -1,11 +1,11 @@
 #include "business/period_query_panel.h"
 
 #include "business/product_lookups.h"
-#include "business/sql_values.h"
 #include "db/query.h"
 #include "db/sql_text.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
+#include "shell/sql_values.h"
 
 #include <QApplication>
 #include <QComboBox>

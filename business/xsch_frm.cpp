@@ -2,7 +2,6 @@
 
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
-#include "business/sql_values.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
@@ -15,6 +14,7 @@
 #include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/sql_values.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,6 @@
 
 #include "admin/company_info_frm.h"
 #include "business/period_query_panel.h"
-#include "business/report_printing.h"
 #include "business/xsch_frm.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/report_printing.h"
 
 #include <QAction>
 #include <QLineEdit>
