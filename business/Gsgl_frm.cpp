@@ -16,6 +16,12 @@ Tfrm_Gsgl::Tfrm_Gsgl(QWidget* parent)
     setLabelText(Edit1, QStringLiteral("供商简称(必填)"));
     setLabelText(Edit10, QStringLiteral("供商公司名"));
 
+    setWindowTitle(QStringLiteral("供应商管理"));
+}
+
+Tfrm_Gsgl::~Tfrm_Gsgl() = default;
+
+std::vector<GridColumn> Tfrm_Gsgl::ListColumns() const {
     // Supplier columns: only the web column hidden, every title a button.
     std::vector<GridColumn> columns = PartnerColumns();
     for (GridColumn& column : columns) {
@@ -26,11 +32,8 @@ Tfrm_Gsgl::Tfrm_Gsgl(QWidget* parent)
         if (column.field == QStringLiteral("公司名"))
             column.title = QStringLiteral("供商公司名");
     }
-    DBGridEh1->setColumns(columns);
-    setWindowTitle(QStringLiteral("供应商管理"));
+    return columns;
 }
-
-Tfrm_Gsgl::~Tfrm_Gsgl() = default;
 
 bool Tfrm_Gsgl::LbButton1Click() {
     DocKind = kSupplierKind;

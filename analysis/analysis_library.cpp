@@ -1,0 +1,1 @@
+// The analysis screens live in this library; the screens add their own files.

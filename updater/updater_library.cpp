@@ -1,0 +1,1 @@
+// The patch runner's code lives in this library; it adds its own files.
