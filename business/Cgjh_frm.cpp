@@ -362,10 +362,8 @@ bool TFrm_Cgjh::LbButton3Click() {
 bool TFrm_Cgjh::LbButton2Click() {
     if (!TMb_Public_Unit::LbButton2Click())
         return false;
-    const QList<int> rows = DBGridEh1->selectedRows();
+    const QList<int> rows = ConfirmedRowsToDelete();
     if (rows.isEmpty())
-        return false;
-    if (!AskDeleteLines(int(rows.size())))
         return false;
     try {
         for (int row : rows) {

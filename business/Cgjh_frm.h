@@ -2,8 +2,6 @@
 
 #include "business/Public_Unit_mb.h"
 
-#include <vector>
-
 class PeriodQueryPanel;
 class QFrame;
 class QLineEdit;

@@ -13,30 +13,20 @@
 void TFrm_Cgjh::buildListPart() {
     DBGridEh1->setFooterVisible(true);
 
-    PeriodQueryPanel::Names names;
-    names.panel = QStringLiteral("Panel3");
-    names.title = QStringLiteral("记录查询窗");
-    names.category = QStringLiteral("DBComboBoxEh7");
-    names.name = QStringLiteral("DBComboBoxEh8");
-    names.spec = QStringLiteral("DBComboBoxEh9");
-    names.code = QStringLiteral("DBComboBoxEh10");
-    names.partner = QStringLiteral("DBComboBoxEh11");
-    names.owner = QStringLiteral("DBComboBoxEh12");
-    names.partnerLabel = QStringLiteral("供货商");
-    names.ownerLabel = IsReturnMode() ? QStringLiteral("退货人") : QStringLiteral("进货人");
-    Panel3 = new PeriodQueryPanel(names, this);
+    Panel3 = new PeriodQueryPanel(
+        PeriodQueryPanel::Names::numbered(
+            QStringLiteral("Panel3"), QStringLiteral("记录查询窗"), 7, QStringLiteral("供货商"),
+            IsReturnMode() ? QStringLiteral("退货人") : QStringLiteral("进货人")),
+        this);
     Panel3->setLookupQuery(&Append_Ado);
     Panel3->setHideOnFocusLeave(true);
     SetQueryPanel(Panel3, QPoint(8, 4));
 
-    ReportMenus menus;
-    menus.table = QStringLiteral("Tab_cgjh");
-    menus.flaggedLinesSql =
-        QStringLiteral("select * from tab_cgjh where 打印标志=1 order by 编号,供货商 desc ");
-    menus.periodPrint = QStringLiteral("打印日/周/年进货报表");
-    menus.documentPrint = QStringLiteral("打印进货单据(先过滤供货商再打印)");
-    menus.documentDesign = QStringLiteral("设置进货单据报表");
-    BuildReportMenus(menus);
+    BuildReportMenus(
+        {QStringLiteral("Tab_cgjh"),
+         QStringLiteral("select * from tab_cgjh where 打印标志=1 order by 编号,供货商 desc "),
+         QStringLiteral("打印日/周/年进货报表"), QStringLiteral("打印进货单据(先过滤供货商再打印)"),
+         QStringLiteral("设置进货单据报表")});
 }
 
 std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {

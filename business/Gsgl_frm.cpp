@@ -4,14 +4,8 @@
 
 #include <QLineEdit>
 
-namespace {
-
-const QString kSupplierKind = QStringLiteral("供商资料");
-
-} // namespace
-
 Tfrm_Gsgl::Tfrm_Gsgl(QWidget* parent)
-    : Tfrm_Khgl(kSupplierKind, parent) {
+    : Tfrm_Khgl(SupplierKind(), parent) {
     setObjectName(QStringLiteral("Tfrm_Gsgl"));
     setLabelText(Edit1, QStringLiteral("供商简称(必填)"));
     setLabelText(Edit10, QStringLiteral("供商公司名"));
@@ -36,6 +30,6 @@ std::vector<GridColumn> Tfrm_Gsgl::ListColumns() const {
 }
 
 bool Tfrm_Gsgl::LbButton1Click() {
-    DocKind = kSupplierKind;
+    DocKind = SupplierKind();
     return Tfrm_Khgl::LbButton1Click();
 }

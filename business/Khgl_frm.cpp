@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString kSupplierKind = QStringLiteral("供商资料");
 const QString kCustomerKind = QStringLiteral("客户资料");
 
 QLineEdit* makeEdit(QWidget* parent, const char* name) {
@@ -34,7 +33,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name) {
 }
 
 QString kindOf(const QString& field) {
-    return field == kSupplierKind ? kSupplierKind : kCustomerKind;
+    return field == Tfrm_Khgl::SupplierKind() ? Tfrm_Khgl::SupplierKind() : kCustomerKind;
 }
 
 } // namespace
@@ -58,6 +57,10 @@ void Tfrm_Khgl::FormCreate() {
 }
 
 Tfrm_Khgl::~Tfrm_Khgl() = default;
+
+QString Tfrm_Khgl::SupplierKind() {
+    return QStringLiteral("供商资料");
+}
 
 QString Tfrm_Khgl::ListKind() const {
     return kindOf(PartnerKind);
@@ -339,10 +342,8 @@ bool Tfrm_Khgl::LbButton3Click() {
 }
 
 bool Tfrm_Khgl::LbButton2Click() {
-    const QList<int> rows = DBGridEh1->selectedRows();
+    const QList<int> rows = ConfirmedRowsToDelete();
     if (rows.isEmpty())
-        return false;
-    if (!AskDeleteLines(int(rows.size())))
         return false;
     try {
         QStringList names;

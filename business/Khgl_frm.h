@@ -31,6 +31,8 @@ public:
     bool LbButton7Click() override; // 导出Excel
     void DBGridEh1CellClick() override;
 
+    // The kind of the suppliers' rows, "供商资料".
+    static QString SupplierKind();
     // The kinds of Tab_khgl.类型 chosen by PartnerKind (lists) and DocKind (add).
     QString ListKind() const;
     QString AddKind() const;

@@ -346,6 +346,13 @@ bool TMb_Public_Unit::AskDeleteLines(int count) {
     return box.exec() == QMessageBox::Yes;
 }
 
+QList<int> TMb_Public_Unit::ConfirmedRowsToDelete() {
+    const QList<int> rows = DBGridEh1->selectedRows();
+    if (rows.isEmpty() || !AskDeleteLines(int(rows.size())))
+        return {};
+    return rows;
+}
+
 void TMb_Public_Unit::StartQueryTiming() {
     QueryStartTick = sys::tickCountMs();
 }

@@ -142,6 +142,9 @@ public:
     // The question before deleting the selected lines: "真的要删除这<n>行单据吗？" with the
     // caption "单据删除", no icon, Yes and No. True only for Yes.
     bool AskDeleteLines(int count);
+    // The selected rows of the grid once the user has confirmed their deletion with
+    // AskDeleteLines; empty when no row is selected or the answer is No.
+    QList<int> ConfirmedRowsToDelete();
 
     // Writes the grid to a file the user chooses (ExportDataGrid of shell/grid_export.h).
     // Returns false when the list is closed or the dialog was cancelled.

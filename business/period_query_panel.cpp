@@ -44,6 +44,27 @@ QString periodNumber(const QComboBox* box) {
 
 } // namespace
 
+PeriodQueryPanel::Names PeriodQueryPanel::Names::numbered(const QString& panel,
+                                                          const QString& title, int firstBox,
+                                                          const QString& partnerLabel,
+                                                          const QString& ownerLabel) {
+    auto box = [firstBox](int offset) {
+        return QStringLiteral("DBComboBoxEh") + QString::number(firstBox + offset);
+    };
+    Names names;
+    names.panel = panel;
+    names.title = title;
+    names.category = box(0);
+    names.name = box(1);
+    names.spec = box(2);
+    names.code = box(3);
+    names.partner = box(4);
+    names.owner = box(5);
+    names.partnerLabel = partnerLabel;
+    names.ownerLabel = ownerLabel;
+    return names;
+}
+
 PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
     : QFrame(parent) {
     setObjectName(names.panel);

@@ -36,6 +36,11 @@ public:
         QString partner, owner;             // persons boxes
         QString partnerLabel, ownerLabel;
         QString specLabel = QStringLiteral("规格(型号颜色口味)");
+
+        // The boxes named DBComboBoxEh<first> to DBComboBoxEh<first + 5>: category, name,
+        // spec, code, partner and owner.
+        static Names numbered(const QString& panel, const QString& title, int firstBox,
+                              const QString& partnerLabel, const QString& ownerLabel);
     };
 
     PeriodQueryPanel(const Names& names, QWidget* parent);

@@ -610,13 +610,10 @@ bool Tfrm_xsch::LbButton3Click() {
 bool Tfrm_xsch::LbButton2Click() {
     if (!TMb_Public_Unit::LbButton2Click())
         return false;
-    const QList<int> selected = DBGridEh1->selectedRows();
-    const int n = int(selected.size());
-    if (n == 0)
+    const QList<int> selected = ConfirmedRowsToDelete();
+    if (selected.isEmpty())
         return false;
     try {
-        if (!AskDeleteLines(n))
-            return false;
         QStringList statements;
         for (int row : selected) {
             auto value = [this, row](const char* field) {

@@ -3,10 +3,11 @@
 #include "business/Public_Unit_mb.h"
 #include "platform/grid/grid_column.h"
 
+#include <QFrame>
+
 #include <vector>
 
 class PeriodQueryPanel;
-class QFrame;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -57,12 +58,13 @@ public:
 
     // The list statement up to "where 类型=" (the fixed column list of the sales lists).
     static QString ListSelect();
-    std::vector<GridColumn> ListColumns() const override;
-    QString AllListSql() const override;
-    QString QueryListSql() const override;
     // The report layout files of the current mode.
     QString PeriodReportFile() const override;
     QString DocumentReportFile() const override;
+    // The list: the sales columns, all lines of the mode, the query panel's lines.
+    std::vector<GridColumn> ListColumns() const override;
+    QString AllListSql() const override;
+    QString QueryListSql() const override;
 
 protected:
     // For the return screen: the mode is fixed before the screen opens its list.

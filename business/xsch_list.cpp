@@ -9,30 +9,19 @@
 #include <QLineEdit>
 
 void Tfrm_xsch::buildListPart() {
-    PeriodQueryPanel::Names names;
-    names.panel = QStringLiteral("Panel4");
-    names.title = QStringLiteral("销售记录查询窗");
-    names.category = QStringLiteral("DBComboBoxEh11");
-    names.name = QStringLiteral("DBComboBoxEh12");
-    names.spec = QStringLiteral("DBComboBoxEh13");
-    names.code = QStringLiteral("DBComboBoxEh14");
-    names.partner = QStringLiteral("DBComboBoxEh15");
-    names.owner = QStringLiteral("DBComboBoxEh16");
-    names.partnerLabel = QStringLiteral("客户名称");
-    names.ownerLabel = QStringLiteral("出货人");
-    Panel4 = new PeriodQueryPanel(names, this);
+    Panel4 = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(
+                                      QStringLiteral("Panel4"), QStringLiteral("销售记录查询窗"),
+                                      11, QStringLiteral("客户名称"), QStringLiteral("出货人")),
+                                  this);
     Panel4->setLookupQuery(&Append_Ado);
     SetQueryPanel(Panel4, QPoint(24, 24));
 
-    ReportMenus menus;
-    menus.table = QStringLiteral("Tab_xsch");
-    menus.flaggedLinesSql =
-        QStringLiteral("select * from Tab_xsch where 打印标志=1 order by 编号,客户 desc ");
-    menus.periodPrint = QStringLiteral("打印日/周/年销售报表");
-    menus.documentPrint = QStringLiteral("打印销售单据(先过滤客户再打印)");
-    menus.documentDesign = QStringLiteral("设置销售单据报表");
-    menus.separatorBeforeHeader = true;
-    BuildReportMenus(menus);
+    // The sales print menu sets the company header apart.
+    BuildReportMenus(
+        {QStringLiteral("Tab_xsch"),
+         QStringLiteral("select * from Tab_xsch where 打印标志=1 order by 编号,客户 desc "),
+         QStringLiteral("打印日/周/年销售报表"), QStringLiteral("打印销售单据(先过滤客户再打印)"),
+         QStringLiteral("设置销售单据报表"), true});
 }
 
 std::vector<GridColumn> Tfrm_xsch::ListColumns() const {
