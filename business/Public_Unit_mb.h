@@ -45,7 +45,8 @@ class QVBoxLayout;
 //   statement of 全部记录 and QueryListSql() the statement of the query panel's 查询 for the
 //   panel's current settings. The template runs them with the timing, hides the panel, sorts
 //   on title clicks, and clears the status panel on close. BuildReportMenus() builds the print
-//   and design menus from a ReportMenus description.
+//   and design menus from a ReportMenus description. A screen that draws its own cells sets
+//   DBGridEh1->setCellPaintHook() in its FormCreate().
 // - Errors: every handler the template binds (buttons, and boxes or grids bound with Bind())
 //   runs through RunGuarded(); a database error is shown in the error box or dropped as the
 //   screen's HandlerErrors says. No exception leaves a Qt signal.
