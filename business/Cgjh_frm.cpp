@@ -70,7 +70,7 @@ void TFrm_Cgjh::buildScreen() {
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     SpeedButton1->setToolTip(QStringLiteral("快速查找以前录入的商品"));
     m_entryLayout->addWidget(SpeedButton1, 0, 8);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    Bind(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
 
     LbButton4->setText(QStringLiteral("所有记录"));
 

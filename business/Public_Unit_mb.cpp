@@ -467,9 +467,9 @@ void TMb_Public_Unit::BuildReportMenus(const ReportMenus& menus) {
         m_printMenu->addSeparator();
     N3 = m_printMenu->addAction(QStringLiteral("报表抬头信息设置"));
     N3->setObjectName(QStringLiteral("N3"));
-    connect(N1, &QAction::triggered, this, [this] { RunGuarded([this] { N1Click(); }); });
-    connect(N2, &QAction::triggered, this, [this] { RunGuarded([this] { N2Click(); }); });
-    connect(N3, &QAction::triggered, this, [this] { RunGuarded([this] { N3Click(); }); });
+    Bind(N1, &QAction::triggered, [this] { N1Click(); });
+    Bind(N2, &QAction::triggered, [this] { N2Click(); });
+    Bind(N3, &QAction::triggered, [this] { N3Click(); });
     LbButton5->setDropDownMenu(m_printMenu);
 
     m_designMenu = new QMenu(this);
@@ -478,10 +478,8 @@ void TMb_Public_Unit::BuildReportMenus(const ReportMenus& menus) {
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
     MenuItem2 = m_designMenu->addAction(menus.documentDesign);
     MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
-    connect(MenuItem1, &QAction::triggered, this,
-            [this] { RunGuarded([this] { MenuItem1Click(); }); });
-    connect(MenuItem2, &QAction::triggered, this,
-            [this] { RunGuarded([this] { MenuItem2Click(); }); });
+    Bind(MenuItem1, &QAction::triggered, [this] { MenuItem1Click(); });
+    Bind(MenuItem2, &QAction::triggered, [this] { MenuItem2Click(); });
     KlLbButton11->setDropDownMenu(m_designMenu);
 }
 
