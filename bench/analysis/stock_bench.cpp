@@ -32,12 +32,6 @@
 
 namespace {
 
-struct Result {
-    QString operation;
-    double ms = 0;
-    int rows = 0;
-};
-
 double median(int runs, const std::function<void()>& work) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)
@@ -58,23 +52,55 @@ int readAll(const QString& sql) {
     return rows;
 }
 
-QString floorSql(const char* table, const char* quantity) {
+// The plain floor: per product and line type, the sums of quantity and amount.
+QString plainPass(const char* table, const char* quantity) {
     return QStringLiteral("select 商品大类,商品名称,规格,商品编码,类型,sum(") +
            QString::fromUtf8(quantity) + QStringLiteral(") as 数量,sum(合计) as 金额 from ") +
            QString::fromUtf8(table) +
            QStringLiteral(" group by 商品大类,商品名称,规格,商品编码,类型");
 }
 
-StockQueryParts partsFor(const QString& purchaseDatePart, const QString& salesDatePart,
+// The floor of a screen: one GROUP BY pass by product over a line table with the sums the
+// screen shows: per line type the quantity (and the amount), over all dates and over the
+// lines of the period that pass the person filter. No product list, join or derived column.
+QString sameSumsPass(const char* table, const char* quantity, const QStringList& types,
+                     const QString& period, bool amounts) {
+    QStringList sums;
+    for (const QString& type : types) {
+        const QString kind = QStringLiteral("类型=") + db::quoted(type);
+        QStringList columns = {QString::fromUtf8(quantity)};
+        if (amounts)
+            columns << QStringLiteral("合计");
+        for (const QString& column : columns) {
+            sums << QStringLiteral("sum(case when ") + kind + QStringLiteral(" then ") + column +
+                        QStringLiteral(" end)");
+            sums << QStringLiteral("sum(case when ") + kind + period + QStringLiteral(" then ") +
+                        column + QStringLiteral(" end)");
+        }
+    }
+    return QStringLiteral("select 商品大类,商品名称,规格,商品编码,") + sums.join(QLatin1Char(',')) +
+           QStringLiteral(" from ") + QString::fromUtf8(table) +
+           QStringLiteral(" group by 商品大类,商品名称,规格,商品编码");
+}
+
+QStringList floorOf(const StockQueryParts& parts, bool profit) {
+    const QStringList purchaseTypes = {QStringLiteral("采购入库"), QStringLiteral("采购退货")};
+    const QStringList salesTypes = {QStringLiteral("销售出库"), QStringLiteral("销售退库")};
+    return {sameSumsPass("tab_cgjh", "进货数量", purchaseTypes,
+                         parts.purchasePeriod + (profit ? QString() : parts.purchasePersons),
+                         profit),
+            sameSumsPass("tab_xsch", "出货数量", salesTypes, parts.salesPeriod + parts.salesPersons,
+                         profit)};
+}
+
+StockQueryParts partsFor(const QString& purchasePeriod, const QString& salesPeriod,
                          const QString& code = QString()) {
     StockQueryParts parts;
-    parts.purchaseIn = MovementCondition(QStringLiteral("采购入库"), purchaseDatePart);
-    parts.purchaseReturn = MovementCondition(QStringLiteral("采购退货"), purchaseDatePart);
-    parts.salesOut = MovementCondition(QStringLiteral("销售出库"), salesDatePart);
-    parts.salesReturn = MovementCondition(QStringLiteral("销售退库"), salesDatePart);
+    parts.purchasePeriod = purchasePeriod;
+    parts.salesPeriod = salesPeriod;
     parts.purchasePersons = PurchasePersonFilterSql(QString(), QString());
     parts.salesPersons = SalesPersonFilterSql(QString(), QString());
-    parts.products = ProductFilterSql(QString(), QString(), QString(), code);
+    parts.products.code = code;
     return parts;
 }
 
@@ -130,56 +156,65 @@ int main(int argc, char** argv) {
         struct Operation {
             QString name;
             QString sql;
+            QStringList floor;
         };
+        auto stock = [](const QString& name, const StockQueryParts& parts) {
+            return Operation{name, StockSql(parts), floorOf(parts, false)};
+        };
+        auto profit = [](const QString& name, const StockQueryParts& parts) {
+            return Operation{name, ProfitSql(parts), floorOf(parts, true)};
+        };
+        const StockQueryParts allTime = partsFor({}, {});
+        const StockQueryParts oneMonth = partsFor(monthPart(bought, month), monthPart(sold, month));
         const std::vector<Operation> operations = {
-            {QStringLiteral("stock, all time"), StockSql(partsFor({}, {}))},
-            {QStringLiteral("stock, one month"),
-             StockSql(partsFor(monthPart(bought, month), monthPart(sold, month)))},
-            {QStringLiteral("profit, all time"), ProfitSql(partsFor({}, {}))},
-            {QStringLiteral("profit, one month"),
-             ProfitSql(partsFor(monthPart(bought, month), monthPart(sold, month)))},
-            {QStringLiteral("stock, one product code"),
-             StockSql(partsFor({}, {}, QStringLiteral("SP012345")))},
+            stock(QStringLiteral("stock, all time"), allTime),
+            stock(QStringLiteral("stock, one month"), oneMonth),
+            profit(QStringLiteral("profit, all time"), allTime),
+            profit(QStringLiteral("profit, one month"), oneMonth),
+            stock(QStringLiteral("stock, one product code"),
+                  partsFor({}, {}, QStringLiteral("SP012345"))),
         };
-        const QString floorPurchase = floorSql("tab_cgjh", "进货数量");
-        const QString floorSales = floorSql("tab_xsch", "出货数量");
+        const QStringList plainFloor = {plainPass("tab_cgjh", "进货数量"),
+                                        plainPass("tab_xsch", "出货数量")};
 
         if (printSql) {
-            for (const QString& sql : {floorPurchase, floorSales}) {
-                std::printf("floor:\n%s\n", qPrintable(sql));
+            for (const QString& sql : plainFloor) {
+                std::printf("plain floor:\n%s\n", qPrintable(sql));
                 printPlan(sql);
             }
             for (const Operation& op : operations) {
                 std::printf("%s:\n%s\n", qPrintable(op.name), qPrintable(op.sql));
                 printPlan(op.sql);
+                std::printf("its floor:\n%s\n", qPrintable(op.floor.join(QLatin1Char('\n'))));
             }
             return 0;
         }
 
-        std::vector<Result> results;
-        int floorRows = 0;
-        const double floorMs = median(runs, [&] {
-            floorRows = readAll(floorPurchase);
-            floorRows += readAll(floorSales);
-        });
-        results.push_back(
-            {QStringLiteral("floor: GROUP BY over both line tables"), floorMs, floorRows});
-
+        auto readFloor = [&](const QStringList& statements) {
+            return median(runs, [&] {
+                for (const QString& sql : statements)
+                    readAll(sql);
+            });
+        };
+        std::printf("\n%-28s %-11s %9s %9s %7s %9s %7s %7s\n", "operation", "engine", "time ms",
+                    "floor ms", "ratio", "plain ms", "ratio", "rows");
+        const double plainMs = readFloor(plainFloor);
         DataGrid grid;
         GridQuery list(&grid);
         for (const Operation& op : operations) {
             int rows = 0;
             const double ms = median(runs, [&] { rows = list.open(op.sql); });
-            results.push_back({op.name, ms, rows});
+            const double floorMs = readFloor(op.floor);
+            std::printf("%-28s %-11s %9.1f %9.1f %6.2fx %9.1f %6.2fx %7d\n", qPrintable(op.name),
+                        qPrintable(engine), ms, floorMs, ms / floorMs, plainMs, ms / plainMs, rows);
+            std::fflush(stdout);
         }
-
-        std::printf("\n%-40s %-11s %10s %7s %8s\n", "operation", "engine", "time ms", "ratio",
-                    "rows");
-        for (const Result& r : results)
-            std::printf("%-40s %-11s %10.1f %6.2fx %8d\n", qPrintable(r.operation),
-                        qPrintable(engine), r.ms, r.ms / floorMs, r.rows);
-        std::printf("%-40s %-11s %7.1f MB resident, %.1f MB peak\n", "memory", qPrintable(engine),
-                    double(statusKb("VmRSS:")) / 1024.0, double(statusKb("VmHWM:")) / 1024.0);
+        // Mapped database pages count as resident too (RssFile); the screens' own memory is
+        // the anonymous part.
+        std::printf("%-28s %-11s %.1f MB own (RssAnon), %.1f MB mapped files (RssFile), "
+                    "%.1f MB peak resident\n",
+                    "memory", qPrintable(engine), double(statusKb("RssAnon:")) / 1024.0,
+                    double(statusKb("RssFile:")) / 1024.0, double(statusKb("VmHWM:")) / 1024.0);
     } catch (const db::SqlError& e) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));
         return 1;

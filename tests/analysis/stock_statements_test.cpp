@@ -87,15 +87,11 @@ struct Filters {
 
 StockQueryParts partsFor(const Period& period, const Filters& f = {}) {
     StockQueryParts parts;
-    const QString bought = QStringLiteral("进货日期");
-    const QString sold = QStringLiteral("出货日期");
-    parts.purchaseIn = MovementCondition(kIn, period.datePart(bought));
-    parts.purchaseReturn = MovementCondition(kPurchaseReturn, period.datePart(bought));
-    parts.salesOut = MovementCondition(kOut, period.datePart(sold));
-    parts.salesReturn = MovementCondition(kSalesReturn, period.datePart(sold));
+    parts.purchasePeriod = period.datePart(QStringLiteral("进货日期"));
+    parts.salesPeriod = period.datePart(QStringLiteral("出货日期"));
     parts.purchasePersons = PurchasePersonFilterSql(f.partner, f.owner);
     parts.salesPersons = SalesPersonFilterSql(f.partner, f.owner);
-    parts.products = ProductFilterSql(f.category, f.name, f.spec, f.code);
+    parts.products = {f.category, f.name, f.spec, f.code};
     return parts;
 }
 
