@@ -1,7 +1,7 @@
 #pragma once
 
-#include "business/grid_query.h"
 #include "db/query.h"
+#include "shell/grid_query.h"
 
 #include <QDialog>
 

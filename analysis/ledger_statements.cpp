@@ -1,8 +1,8 @@
 #include "analysis/ledger_statements.h"
 
-#include "business/sql_values.h"
 #include "db/dialect.h"
 #include "db/sql_text.h"
+#include "shell/sql_values.h"
 
 using db::quoted;
 

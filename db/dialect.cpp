@@ -89,6 +89,10 @@ public:
                 sqlite3_create_function_v2(h, "vt_number", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                            nullptr, &sqliteNumber, nullptr, nullptr, nullptr);
                 sqlite3_busy_timeout(h, 5000);
+                // Stock and profit read whole indexes of the line tables: mapped into memory
+                // they are read where the system caches them, without copying every page
+                // through SQLite's small page cache.
+                sqlite3_exec(h, "pragma mmap_size=2147418112", nullptr, nullptr, nullptr);
             }
         }
     }

@@ -68,6 +68,22 @@ QString createTable(const SqlDialect& d, const char* table, std::initializer_lis
            parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+// ---- Indexes of the stock and profit queries -------------------------------------------------
+//
+// Stock and profit sum every line of each product in one grouped pass per line table. These
+// indexes hold, in product order, every column those sums and their conditions read (type,
+// date, quantity, amount, partner and owner), so that pass reads the index alone and needs no
+// sort. A database made before they existed gets them at start-up ("if not exists" makes that
+// a no-op afterwards); building them reads the lines and changes none.
+QStringList stockIndexStatements() {
+    return {
+        QStringLiteral("create index if not exists ix_cgjh_stock on Tab_Cgjh(商品大类,商品名称,"
+                       "规格,商品编码,类型,进货日期,进货数量,合计,供货商,进货人)"),
+        QStringLiteral("create index if not exists ix_xsch_stock on Tab_xsch(商品大类,商品名称,"
+                       "规格,商品编码,类型,出货日期,出货数量,合计,客户,出货人)"),
+    };
+}
+
 QStringList schemaStatements(const SqlDialect& d) {
     using C = Column;
     QStringList s;
@@ -180,6 +196,7 @@ QStringList schemaStatements(const SqlDialect& d) {
     // A short name names one partner, customer or supplier, also when two computers add it.
     s << QStringLiteral("create unique index ux_khgl_name on Tab_khgl(客户简称)");
     s << QStringLiteral("create index ix_rz_date on tab_rz(日期,时间)");
+    s << stockIndexStatements();
 
     // The first administrator: every right, an empty password, to be changed at once.
     QStringList columns = {QStringLiteral("工号"), QStringLiteral("用户名称"),
@@ -201,6 +218,16 @@ void run(QSqlDatabase& db, const QString& sql) {
         throw SqlError(q.lastError().text(), sql);
 }
 
+// An existing database: the stock indexes it may lack. A computer that starts at the same
+// moment may be building the same index; the program then starts without waiting for it, and
+// the queries are only slower until it exists.
+void addMissingStockIndexes(QSqlDatabase& db) {
+    for (const QString& statement : stockIndexStatements()) {
+        QSqlQuery q(db);
+        q.exec(statement);
+    }
+}
+
 } // namespace
 
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
@@ -208,8 +235,11 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
         QSqlQuery q(db);
         if (!q.exec(dialect.tableExistsQuery(quoted(QStringLiteral("tab_user")))))
             throw SqlError(q.lastError().text());
-        if (q.next())
+        if (q.next()) {
+            q.finish();
+            addMissingStockIndexes(db);
             return false;
+        }
     }
     const bool inTransaction = db.transaction();
     try {
