@@ -49,6 +49,11 @@ QString ResultViewName(const QString& workNo) {
     return name;
 }
 
+QString SalesReturnPersonFilterSql(const QString& partner, const QString& owner) {
+    return QStringLiteral(" and (类型<>'销售退库' or (客户 like ") + db::containsPattern(partner) +
+           QStringLiteral(" and 出货人 like ") + db::containsPattern(owner) + QStringLiteral("))");
+}
+
 QString DropViewSql(const QString& viewName) {
     return QStringLiteral("drop view ") + viewName;
 }

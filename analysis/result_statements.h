@@ -16,6 +16,10 @@
 // A name longer than the engines allow ends in a hash of the work number instead.
 QString ResultViewName(const QString& workNo);
 
+// The person filter of the view's select: the sales person filter (SalesPersonFilterSql) on
+// the period's sales-return lines only, so that period sale lines count whoever made them.
+QString SalesReturnPersonFilterSql(const QString& partner, const QString& owner);
+
 // The statements that replace the view: "drop view <name>" and "create view <name> as <select>".
 QString DropViewSql(const QString& viewName);
 QString CreateViewSql(const QString& viewName, const QString& select);

@@ -1,0 +1,243 @@
+// The income and expense screen: its layout and the business result. The ledger's handlers
+// are in jysy_ledger.cpp.
+
+#include "analysis/jysy_frm.h"
+
+#include "analysis/ledger_statements.h"
+#include "analysis/result_statements.h"
+#include "analysis/stock_statements.h"
+#include "business/period_query_panel.h"
+#include "db/Public_DM.h"
+#include "db/sql_error.h"
+#include "platform/grid/data_grid.h"
+#include "platform/widgets/date_edit.h"
+#include "platform/widgets/lb_button.h"
+#include "platform/widgets/number_edit.h"
+#include "shell/public_unit.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+LbButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new LbButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumWidth(84);
+    return button;
+}
+
+QComboBox* makeCombo(QWidget* parent, const char* name) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumWidth(120);
+    return box;
+}
+
+} // namespace
+
+Tfrm_jysy::Tfrm_jysy(QWidget* parent)
+    : TMb_Public_Unit(parent) {
+    setObjectName(QStringLiteral("Tfrm_jysy"));
+    setWindowTitle(QStringLiteral("经营收益"));
+    buildPeriodPanel();
+    buildEntryPanel();
+    buildEntryQueryPanel();
+}
+
+Tfrm_jysy::~Tfrm_jysy() = default;
+
+void Tfrm_jysy::buildPeriodPanel() {
+    auto* panel =
+        new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(
+                                 QStringLiteral("Panel4"), QStringLiteral("按时间查询收益信息"), 11,
+                                 QStringLiteral("客户名称"), QStringLiteral("出货人")),
+                             this);
+    panel->setLookupQuery(&Append_Ado);
+    SetQueryPanel(panel, QPoint(24, 24));
+    // The period panel stays at the top; product and person filters are not used here.
+    DockQueryPanel();
+    panel->setGroupVisible(PeriodQueryPanel::Group::Product, false);
+    panel->setGroupVisible(PeriodQueryPanel::Group::Persons, false);
+    panel->LbButton10->hide();
+    panel->LbButton8->hide();
+    panel->LbButton9->setText(QStringLiteral("刷 新"));
+
+    // The result grid: one row, right below the period panel; amounts keep their decimals.
+    m_mainLayout->removeWidget(DBGridEh1);
+    m_mainLayout->insertWidget(1, DBGridEh1);
+    DBGridEh1->setFixedHeight(96);
+    DBGridEh1->setColumns(ResultColumns());
+}
+
+std::vector<GridColumn> Tfrm_jysy::ResultColumns() {
+    return {GridColumn(QStringLiteral("经营收入")),
+            GridColumn(QStringLiteral("经营支出")),
+            GridColumn(QStringLiteral("进货金额")),
+            GridColumn(QStringLiteral("采购退货金额"), QStringLiteral("采购退货")),
+            GridColumn(QStringLiteral("销售出货数金额"), QStringLiteral("销售出货")),
+            GridColumn(QStringLiteral("销售退货金额1"), QStringLiteral("销售退货")),
+            GridColumn(QStringLiteral("累计利润1"), QStringLiteral("商品利润")),
+            GridColumn(QStringLiteral("经营利润")),
+            GridColumn(QStringLiteral("累计收入")),
+            GridColumn(QStringLiteral("累计支出")),
+            GridColumn(QStringLiteral("最终收益"))};
+}
+
+std::vector<GridColumn> Tfrm_jysy::LedgerColumns() {
+    return {GridColumn(QStringLiteral("活动名称")).withWidth(160),
+            GridColumn(QStringLiteral("金额")),
+            GridColumn(QStringLiteral("经手人")),
+            GridColumn(QStringLiteral("日期")),
+            GridColumn(QStringLiteral("往来单位")).withWidth(120),
+            GridColumn(QStringLiteral("备注")).withWidth(160),
+            GridColumn(QStringLiteral("编号")).hidden()};
+}
+
+void Tfrm_jysy::buildEntryPanel() {
+    // The inherited entry controls give way to the ledger's.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             DBComboBoxEh1, DBComboBoxEh2, DBComboBoxEh3, DBComboBoxEh4, djdb, sldb, sumdb,
+             DBComboBoxEh5, DBComboBoxEh6, Memo1, DBDateTimeEditEh1})
+        hideControl(control);
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{LbButton2, LbButton3, LbButton4, LbButton5, KlLbButton11})
+        button->hide();
+
+    ComboBox1 = makeCombo(m_entryPanel, "ComboBox1");
+    ComboBox1->setMinimumWidth(180);
+    SpeedButton2 = new QToolButton(m_entryPanel);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("…"));
+    SpeedButton2->setToolTip(QStringLiteral("查找活动名称"));
+    DBNumberEditEh1 = new NumberEdit(m_entryPanel);
+    DBNumberEditEh1->setObjectName(QStringLiteral("DBNumberEditEh1"));
+    DBNumberEditEh1->setValue(0.0);
+    ComboBox3 = makeCombo(m_entryPanel, "ComboBox3");
+    ComboBox2 = makeCombo(m_entryPanel, "ComboBox2");
+    DBDateTimeEditEh2 = new DateEdit(QDate::currentDate(), m_entryPanel);
+    DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
+    Memo2 = new QPlainTextEdit(m_entryPanel);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setTabChangesFocus(true);
+    Memo2->setFixedHeight(40);
+
+    auto* activity = new QWidget(m_entryPanel);
+    auto* activityRow = new QHBoxLayout(activity);
+    activityRow->setContentsMargins(0, 0, 0, 0);
+    activityRow->addWidget(ComboBox1, 1);
+    activityRow->addWidget(SpeedButton2);
+    addEntry(activity, QStringLiteral("活动名称(必填)"), 3, 0);
+    addEntry(DBNumberEditEh1, QStringLiteral("金额"), 3, 2);
+    addEntry(ComboBox3, QStringLiteral("经手人"), 3, 4);
+    addEntry(ComboBox2, QStringLiteral("往来单位"), 3, 6);
+    addEntry(DBDateTimeEditEh2, QStringLiteral("日期"), 4, 0);
+    addEntry(Memo2, QStringLiteral("备注"), 4, 2, 3);
+
+    LbButton12 = makeButton(this, "LbButton12", QStringLiteral("删除"));
+    LbButton11 = makeButton(this, "LbButton11", QStringLiteral("修改"));
+    LbButton16 = makeButton(this, "LbButton16", QStringLiteral("所有记录"));
+    // Button row: 增 加, 删除, 修改, 查 询, 所有记录, 导出Excel.
+    for (QWidget* button : std::initializer_list<QWidget*>{LbButton1, LbButton12, LbButton11,
+                                                           LbButton6, LbButton16, LbButton7})
+        m_buttonRow->removeWidget(button);
+    int at = 0;
+    for (QWidget* button : std::initializer_list<QWidget*>{LbButton1, LbButton12, LbButton11,
+                                                           LbButton6, LbButton16, LbButton7})
+        m_buttonRow->insertWidget(at++, button);
+    LbButton12->setClickHandler([this] {
+        bool done = false;
+        RunGuarded([&] { done = LbButton12Click(); });
+        return done;
+    });
+    LbButton11->setClickHandler([this] {
+        bool done = false;
+        RunGuarded([&] { done = LbButton11Click(); });
+        return done;
+    });
+    LbButton16->setClickHandler([this] {
+        RunGuarded([this] { LbButton16Click(); });
+        return true;
+    });
+    Bind(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
+
+    // The entries, below the button row.
+    DBGridEh2 = new DataGrid(this);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setColumns(LedgerColumns());
+    Dbgrid_Ado_to.setGrid(DBGridEh2);
+    m_mainLayout->setStretchFactor(DBGridEh1, 0);
+    m_mainLayout->addWidget(DBGridEh2, 1);
+    connect(DBGridEh2, &DataGrid::titleClicked, this, [this](const QString& field) {
+        RunGuarded([&] { DBGridEh2->sortByClickRule(field); });
+    });
+    connect(DBGridEh2, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        RunGuarded([&] { DBGridEh2CellClick(index.row()); });
+    });
+}
+
+void Tfrm_jysy::FormCreate() {
+    DBDateTimeEditEh2->setDate(QDate::currentDate());
+    // The period panel: this year, this month, today.
+    const QDate today = QDate::currentDate();
+    QueryPanel()->cbyear->setEditText(today.toString(QStringLiteral("yyyy")));
+    QueryPanel()->cbmos->setEditText(today.toString(QStringLiteral("MM")));
+    QueryPanel()->dt1->setDate(today);
+    QueryPanel()->dt2->setDate(today);
+    FillActivityCombos();
+    FillCounterpartyCombos();
+    ShowTodayEntries();
+    RefreshResult();
+}
+
+// ---- the business result -------------------------------------------------------------------
+
+QString Tfrm_jysy::ViewName() {
+    return ResultViewName(CurUserNo);
+}
+
+QString Tfrm_jysy::ViewSelectSql() const {
+    StockQueryParts parts;
+    parts.purchasePeriod = QueryPanel()->periodCondition(QStringLiteral("进货日期"));
+    parts.salesPeriod = QueryPanel()->periodCondition(QStringLiteral("出货日期"));
+    parts.salesPersons = SalesReturnPersonFilterSql(QString(), QString());
+    return ProfitSql(parts);
+}
+
+QString Tfrm_jysy::ResultSql() const {
+    return BusinessResultSql(QueryPanel()->periodCondition(QStringLiteral("进货日期")),
+                             QueryPanel()->periodCondition(QStringLiteral("出货日期")), ViewName());
+}
+
+void Tfrm_jysy::RefreshResult() {
+    try {
+        ReplaceView(Append_Ado, ViewName(), ViewSelectSql());
+        const QString sql = ResultSql();
+        // The rows are read before the grid gives up its own, so that a failure leaves the
+        // grid as it was.
+        QSqlQuery query(TDM_Public::database());
+        query.setForwardOnly(true);
+        if (!query.exec(sql))
+            return;
+        Dbgrid_Ado_01.setSql(sql);
+        DBGridEh1->load(query);
+    } catch (const db::SqlError&) {
+        // The refresh says nothing when it fails.
+    }
+}
+
+bool Tfrm_jysy::LbButton9Click() {
+    RefreshResult();
+    return true;
+}

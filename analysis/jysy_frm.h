@@ -1,0 +1,129 @@
+#pragma once
+
+#include "business/Public_Unit_mb.h"
+#include "shell/grid_query.h"
+
+#include <QFrame>
+
+class DateEdit;
+class NumberEdit;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QToolButton;
+
+struct LedgerQuery;
+
+// 经营收益: the business result of a chosen period in the upper half (goods profit over all
+// products, plus business income, less business expense, beside the purchase and sales amounts
+// it is made of), and in the lower half the ledger of other income and expenses, each entry
+// filed under an activity "<活动名称>(<活动类型>)" of the activity list.
+//
+// The period panel stays docked at the top; its 刷 新 (LbButton9) refreshes the result, as do
+// the creation and every ledger entry added. The result's goods profit comes from the user's
+// view "view" + work number (see result_statements.h), replaced at each refresh.
+//
+// The ledger's handlers live in jysy_ledger.cpp.
+class Tfrm_jysy : public TMb_Public_Unit {
+    Q_OBJECT
+
+public:
+    explicit Tfrm_jysy(QWidget* parent = nullptr);
+    ~Tfrm_jysy() override;
+
+    // The business result ---------------------------------------------------------------
+    // Replaces the user's view with the period's product profit and shows the result row; any
+    // error is dropped and the grid keeps what it showed.
+    void RefreshResult();
+    bool LbButton9Click() override; // 刷 新
+    // The name of the logged-in user's view.
+    static QString ViewName();
+    // The select of the view for the period panel's settings.
+    QString ViewSelectSql() const;
+    QString ResultSql() const;
+    static std::vector<GridColumn> ResultColumns();
+
+    // The ledger ------------------------------------------------------------------------
+    bool LbButton1Click() override; // 增 加
+    bool LbButton11Click();         // 修改
+    bool LbButton12Click();         // 删除
+    bool LbButton6Click() override; // 查 询: the entry query panel
+    bool LbButton7Click() override; // 导出Excel: the entries
+    void LbButton16Click();         // 所有记录 (either button)
+    void LbButton14Click();         // 查询 in the entry query panel
+    void LbButton13Click();         // 关闭
+    void SpeedButton2Click();       // the activity list
+    void DBGridEh2CellClick(int row);
+    void FillActivityCombos();
+    void FillCounterpartyCombos();
+    // The entry query panel's settings.
+    LedgerQuery EntryQuery() const;
+    static std::vector<GridColumn> LedgerColumns();
+
+    // Upper half.
+    GridQuery& Dbgrid_Ado_01 = Dbgrid_Ado;
+
+    // Entry panel.
+    QComboBox* ComboBox1;
+    QToolButton* SpeedButton2;
+    NumberEdit* DBNumberEditEh1;
+    QComboBox* ComboBox3;
+    QComboBox* ComboBox2;
+    DateEdit* DBDateTimeEditEh2;
+    QPlainTextEdit* Memo2;
+    LbButton* LbButton11;
+    LbButton* LbButton12;
+    LbButton* LbButton16;
+
+    // Entries.
+    DataGrid* DBGridEh2;
+    GridQuery Dbgrid_Ado_to;
+
+    // Entry query panel.
+    QFrame* Panel5;
+    QRadioButton* rbb1;
+    QRadioButton* rbb2;
+    QRadioButton* rbb3;
+    QRadioButton* rbb4;
+    QRadioButton* rbb5;
+    QComboBox* ComboBox4;
+    QComboBox* ComboBox5;
+    DateEdit* dp1;
+    DateEdit* dp2;
+    QRadioButton* crb1;
+    QRadioButton* crb2;
+    QRadioButton* crb3;
+    QRadioButton* crb4;
+    QComboBox* ComboBox6;
+    QComboBox* ComboBox7;
+    QRadioButton* grb1;
+    QRadioButton* grb2;
+    QComboBox* ComboBox8;
+    LbButton* LbButton14;
+    LbButton* LbButton15;
+    LbButton* LbButton13;
+
+protected:
+    void FormCreate() override;
+
+private:
+    void buildPeriodPanel();
+    void buildEntryPanel();
+    void buildEntryQueryPanel();
+    // Shows the controls of the entry query panel's period mode.
+    void applyEntryPeriod();
+    // The class buttons: 查询具体活动名称 shows the activity box instead of the grouping.
+    void applyEntryClass();
+    // Today's entries, timed.
+    void ShowTodayEntries();
+    // A field of an entries row; false when the row has no such field.
+    bool entryField(int row, const QString& field, QVariant& value) const;
+
+    QLabel* m_rbbChoose;
+    QLabel* m_rbbYear;
+    QLabel* m_rbbMonth;
+    QLabel* m_rbbFrom;
+    QLabel* m_rbbTo;
+    QGroupBox* m_groupingBox;
+    QLabel* m_activityLabel;
+};

@@ -1,0 +1,434 @@
+// The ledger half of the income and expense screen: the entry panel, the entries grid and the
+// entry query panel.
+
+#include "analysis/hdgl_frm.h"
+#include "analysis/jysy_frm.h"
+#include "analysis/ledger_statements.h"
+#include "db/Public_DM.h"
+#include "db/sql_error.h"
+#include "platform/grid/data_grid.h"
+#include "platform/widgets/date_edit.h"
+#include "platform/widgets/lb_button.h"
+#include "platform/widgets/number_edit.h"
+#include "shell/message_boxes.h"
+#include "shell/public_unit.h"
+#include "shell/sql_values.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString kTable = QStringLiteral("Tab_jysy");
+
+QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QRadioButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+} // namespace
+
+void Tfrm_jysy::buildEntryQueryPanel() {
+    Panel5 = new QFrame(this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(Panel5);
+    auto* title = new QLabel(QStringLiteral("收益查询窗"), Panel5);
+    title->setObjectName(QStringLiteral("Panel5Title"));
+    layout->addWidget(title);
+
+    // Period.
+    auto* period = new QGroupBox(QStringLiteral("按时间查询记录"), Panel5);
+    rbb1 = makeRadio(period, "rbb1", QStringLiteral("按年查询"));
+    rbb2 = makeRadio(period, "rbb2", QStringLiteral("按月查询"));
+    rbb3 = makeRadio(period, "rbb3", QStringLiteral("按日查询"));
+    rbb4 = makeRadio(period, "rbb4", QStringLiteral("按任意时间段查询"));
+    rbb5 = makeRadio(period, "rbb5", QStringLiteral("所有时间"));
+    rbb5->setChecked(true);
+    ComboBox4 = new QComboBox(period);
+    ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
+    ComboBox4->setEditable(true);
+    ComboBox5 = new QComboBox(period);
+    ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
+    ComboBox5->setEditable(true);
+    for (int month = 1; month <= 12; ++month)
+        ComboBox5->addItem(QString::number(month));
+    dp1 = new DateEdit(QDate::currentDate(), period);
+    dp1->setObjectName(QStringLiteral("dp1"));
+    dp2 = new DateEdit(QDate::currentDate(), period);
+    dp2->setObjectName(QStringLiteral("dp2"));
+    m_rbbChoose = new QLabel(QStringLiteral("请选择(必填)"), period);
+    m_rbbFrom = new QLabel(QStringLiteral("从"), period);
+    m_rbbTo = new QLabel(QStringLiteral("到"), period);
+    m_rbbYear = new QLabel(QStringLiteral("年"), period);
+    m_rbbMonth = new QLabel(QStringLiteral("月"), period);
+    auto* periodLayout = new QGridLayout(period);
+    int column = 0;
+    for (QRadioButton* button : {rbb1, rbb2, rbb3, rbb4, rbb5})
+        periodLayout->addWidget(button, 0, column++);
+    auto* inputs = new QHBoxLayout;
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{m_rbbChoose, m_rbbFrom, dp1, m_rbbTo, dp2, ComboBox4,
+                                         m_rbbYear, ComboBox5, m_rbbMonth})
+        inputs->addWidget(widget);
+    inputs->addStretch();
+    periodLayout->addLayout(inputs, 1, 0, 1, 5);
+    layout->addWidget(period);
+    for (QRadioButton* button : {rbb1, rbb2, rbb3, rbb4, rbb5})
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                applyEntryPeriod();
+        });
+
+    // Class, counterparty and handler, grouping.
+    auto* classes = new QGroupBox(Panel5);
+    crb3 = makeRadio(classes, "crb3", QStringLiteral("查询所有收入和支出"));
+    crb1 = makeRadio(classes, "crb1", QStringLiteral("查询所有收入"));
+    crb2 = makeRadio(classes, "crb2", QStringLiteral("查询所有支出"));
+    crb4 = makeRadio(classes, "crb4", QStringLiteral("查询具体活动名称"));
+    crb3->setChecked(true);
+    auto* classLayout = new QHBoxLayout(classes);
+    for (QRadioButton* button : {crb3, crb1, crb2, crb4}) {
+        classLayout->addWidget(button);
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                applyEntryClass();
+        });
+    }
+    layout->addWidget(classes);
+
+    auto* persons = new QGroupBox(Panel5);
+    ComboBox6 = new QComboBox(persons);
+    ComboBox6->setObjectName(QStringLiteral("ComboBox6"));
+    ComboBox6->setEditable(true);
+    ComboBox7 = new QComboBox(persons);
+    ComboBox7->setObjectName(QStringLiteral("ComboBox7"));
+    ComboBox7->setEditable(true);
+    auto* personsLayout = new QHBoxLayout(persons);
+    personsLayout->addWidget(new QLabel(QStringLiteral("往来单位"), persons));
+    personsLayout->addWidget(ComboBox6, 1);
+    personsLayout->addWidget(new QLabel(QStringLiteral("经手人"), persons));
+    personsLayout->addWidget(ComboBox7, 1);
+    layout->addWidget(persons);
+
+    auto* grouping = new QWidget(Panel5);
+    auto* groupingLayout = new QHBoxLayout(grouping);
+    groupingLayout->setContentsMargins(0, 0, 0, 0);
+    m_groupingBox = new QGroupBox(grouping);
+    grb1 = makeRadio(m_groupingBox, "grb1", QStringLiteral("归类统计"));
+    grb2 = makeRadio(m_groupingBox, "grb2", QStringLiteral("列出明细"));
+    grb2->setChecked(true);
+    auto* groupLayout = new QHBoxLayout(m_groupingBox);
+    groupLayout->addWidget(grb1);
+    groupLayout->addWidget(grb2);
+    m_activityLabel = new QLabel(QStringLiteral("活动名称"), grouping);
+    ComboBox8 = new QComboBox(grouping);
+    ComboBox8->setObjectName(QStringLiteral("ComboBox8"));
+    ComboBox8->setEditable(true);
+    groupingLayout->addWidget(m_groupingBox);
+    groupingLayout->addWidget(m_activityLabel);
+    groupingLayout->addWidget(ComboBox8, 1);
+    layout->addWidget(grouping);
+
+    LbButton14 = new LbButton(QStringLiteral("查询"), Panel5);
+    LbButton14->setObjectName(QStringLiteral("LbButton14"));
+    LbButton15 = new LbButton(QStringLiteral("所有记录"), Panel5);
+    LbButton15->setObjectName(QStringLiteral("LbButton15"));
+    LbButton13 = new LbButton(QStringLiteral("关闭"), Panel5);
+    LbButton13->setObjectName(QStringLiteral("LbButton13"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (LbButton* button : {LbButton14, LbButton15, LbButton13})
+        buttons->addWidget(button);
+    layout->addLayout(buttons);
+    LbButton14->setClickHandler([this] {
+        RunGuarded([this] { LbButton14Click(); });
+        return true;
+    });
+    LbButton15->setClickHandler([this] {
+        RunGuarded([this] { LbButton16Click(); });
+        return true;
+    });
+    LbButton13->setClickHandler([this] {
+        LbButton13Click();
+        return true;
+    });
+
+    // The panel opens above the entries.
+    m_mainLayout->insertWidget(m_mainLayout->indexOf(DBGridEh2), Panel5);
+    Panel5->hide();
+    applyEntryPeriod();
+    applyEntryClass();
+}
+
+void Tfrm_jysy::applyEntryPeriod() {
+    const bool year = rbb1->isChecked();
+    const bool month = rbb2->isChecked();
+    const bool day = rbb3->isChecked();
+    const bool range = rbb4->isChecked();
+    m_rbbChoose->setVisible(!rbb5->isChecked());
+    ComboBox4->setVisible(year || month);
+    m_rbbYear->setVisible(month);
+    ComboBox5->setVisible(month);
+    m_rbbMonth->setVisible(month);
+    dp1->setVisible(day || range);
+    m_rbbFrom->setVisible(range);
+    dp2->setVisible(range);
+    m_rbbTo->setVisible(range);
+    if (day)
+        dp1->setDate(QDate::currentDate());
+    else if (range)
+        dp1->setDate(QDate::currentDate().addDays(-30));
+}
+
+void Tfrm_jysy::applyEntryClass() {
+    const bool activity = crb4->isChecked();
+    m_activityLabel->setVisible(activity);
+    ComboBox8->setVisible(activity);
+    m_groupingBox->setVisible(!activity);
+    if (activity)
+        grb2->setChecked(true);
+}
+
+void Tfrm_jysy::FillActivityCombos() {
+    // Values as stored: the ledger records the text exactly as offered.
+    db::Query& query = Append_Ado;
+    query.open(ActivityChoicesSql());
+    QStringList items;
+    for (; !query.eof(); query.next())
+        items << query.text(QStringLiteral("活动名称")) + QLatin1Char('(') +
+                     query.text(QStringLiteral("活动类型")) + QLatin1Char(')');
+    query.close();
+    for (QComboBox* box : {ComboBox1, ComboBox8}) {
+        const QString text = box->currentText();
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+    }
+}
+
+void Tfrm_jysy::FillCounterpartyCombos() {
+    db::Query& query = Append_Ado;
+    query.open(CounterpartiesSql());
+    QStringList items;
+    for (; !query.eof(); query.next())
+        items << query.text(QStringLiteral("往来单位"));
+    query.close();
+    for (QComboBox* box : {ComboBox2, ComboBox6}) {
+        const QString text = box->currentText();
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+    }
+}
+
+void Tfrm_jysy::ShowTodayEntries() {
+    StartQueryTiming();
+    ReportQueryTiming(Dbgrid_Ado_to.open(LedgerOfDaySql(QDate::currentDate())));
+}
+
+bool Tfrm_jysy::entryField(int row, const QString& field, QVariant& value) const {
+    if (DBGridEh2->gridModel()->store().fieldIndex(field) < 0)
+        return false;
+    value = DBGridEh2->value(row, field);
+    return true;
+}
+
+// ---- entries -------------------------------------------------------------------------------
+
+bool Tfrm_jysy::LbButton1Click() {
+    // No right beyond the one that opened the screen.
+    const QString activity = ComboBox1->currentText();
+    if (activity.trimmed().isEmpty())
+        return false;
+    LedgerEntry entry{activity,
+                      NumberSql(DBNumberEditEh1->value()),
+                      ComboBox3->currentText(),
+                      ComboBox2->currentText(),
+                      DBDateTimeEditEh2->date(),
+                      Memo2->toPlainText()};
+    db::Query& query = TDM_Public::instance()->ADOQuery1();
+    NewDocNo = InsertWithDocumentNo(
+        kTable, NewDocumentNo(kTable, query),
+        [&entry](const QString& number) { return InsertLedgerEntrySql(number, entry); }, query);
+    Dbgrid_Ado_to.reopen();
+    RefreshResult();
+    FillCounterpartyCombos();
+    ShowInformation(QStringLiteral("新增成功!"), this);
+    return true;
+}
+
+bool Tfrm_jysy::LbButton11Click() {
+    if (grb1->isChecked()) {
+        ShowInformation(QStringLiteral("在归类统计时不能使用修改功能!"), this);
+        return false;
+    }
+    int row = DBGridEh2->currentRow();
+    if (DBGridEh2->selectedRows().isEmpty() || row < 0 ||
+        ComboBox1->currentText().trimmed().isEmpty())
+        return false;
+    const LedgerEntry entry{ComboBox1->currentText(),  NumberSql(DBNumberEditEh1->value()),
+                            ComboBox3->currentText(),  ComboBox2->currentText(),
+                            DBDateTimeEditEh2->date(), Memo2->toPlainText()};
+    Append_Ado.exec(
+        UpdateLedgerEntrySql(entry, DBGridEh2->value(row, QStringLiteral("编号")).toString(),
+                             DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
+                             DBGridEh2->value(row, QStringLiteral("往来单位")).toString()));
+    ShowInformation(QStringLiteral("修改成功!"), this);
+    Dbgrid_Ado_to.reopen();
+    return true;
+}
+
+bool Tfrm_jysy::LbButton12Click() {
+    if (grb1->isChecked()) {
+        ShowInformation(QStringLiteral("在归类统计时不能使用删除功能!"), this);
+        return false;
+    }
+    try {
+        const QList<int> rows = DBGridEh2->selectedRows();
+        if (rows.isEmpty() || !AskDeleteLines(int(rows.size())))
+            return false;
+        QStringList statements;
+        for (int row : rows)
+            statements << DeleteLedgerEntrySql(
+                DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
+                DBGridEh2->value(row, QStringLiteral("往来单位")).toString(),
+                DBGridEh2->value(row, QStringLiteral("编号")).toString());
+        for (const QString& sql : statements)
+            Append_Ado.exec(sql);
+        Dbgrid_Ado_to.reopen();
+        ShowInformation(QStringLiteral("删除成功!"), this);
+    } catch (const db::SqlError&) {
+        // A failed delete says nothing.
+        return false;
+    }
+    return true;
+}
+
+void Tfrm_jysy::DBGridEh2CellClick(int row) {
+    // A grouped row has only the activity and the amount: the copying stops at the first
+    // field the row lacks.
+    QVariant value;
+    if (!entryField(row, QStringLiteral("活动名称"), value))
+        return;
+    ComboBox1->setEditText(value.toString());
+    if (!entryField(row, QStringLiteral("金额"), value))
+        return;
+    if (value.isNull())
+        DBNumberEditEh1->clearValue();
+    else
+        DBNumberEditEh1->setValue(value.toDouble());
+    if (!entryField(row, QStringLiteral("经手人"), value))
+        return;
+    ComboBox3->setEditText(value.toString());
+    if (!entryField(row, QStringLiteral("往来单位"), value))
+        return;
+    ComboBox2->setEditText(value.toString());
+    if (!entryField(row, QStringLiteral("日期"), value))
+        return;
+    const QDate date = value.toDate().isValid()
+                           ? value.toDate()
+                           : QDate::fromString(value.toString().left(10), Qt::ISODate);
+    if (date.isValid())
+        DBDateTimeEditEh2->setDate(date);
+    if (!entryField(row, QStringLiteral("备注"), value))
+        return;
+    Memo2->setPlainText(value.toString());
+}
+
+void Tfrm_jysy::SpeedButton2Click() {
+    {
+        auto list = std::make_unique<Tfrm_hdgl>(this);
+        connect(list.get(), &Tfrm_hdgl::activityChosen, this,
+                [this](const QString& activity) { ComboBox1->setEditText(activity); });
+        list->exec();
+    }
+    FillActivityCombos();
+}
+
+// ---- the entry query panel -----------------------------------------------------------------
+
+bool Tfrm_jysy::LbButton6Click() {
+    const QDate today = QDate::currentDate();
+    ComboBox4->setEditText(today.toString(QStringLiteral("yyyy")));
+    ComboBox5->setEditText(today.toString(QStringLiteral("MM")));
+    dp1->setDate(dp1->isVisibleTo(Panel5) && dp2->isVisibleTo(Panel5) ? today.addDays(-30) : today);
+    dp2->setDate(today);
+    Panel5->setVisible(!Panel5->isVisible());
+    return true;
+}
+
+LedgerQuery Tfrm_jysy::EntryQuery() const {
+    LedgerQuery query;
+    // The first mode and class selected decide.
+    if (rbb1->isChecked())
+        query.period = LedgerPeriod::Year;
+    else if (rbb2->isChecked())
+        query.period = LedgerPeriod::Month;
+    else if (rbb3->isChecked())
+        query.period = LedgerPeriod::Day;
+    else if (rbb4->isChecked())
+        query.period = LedgerPeriod::Range;
+    else
+        query.period = LedgerPeriod::AllTime;
+    if (crb1->isChecked())
+        query.entryClass = LedgerClass::Income;
+    else if (crb2->isChecked())
+        query.entryClass = LedgerClass::Expense;
+    else if (crb3->isChecked())
+        query.entryClass = LedgerClass::All;
+    else
+        query.entryClass = LedgerClass::Activity;
+    query.grouped = grb1->isChecked();
+    query.year = ComboBox4->currentText();
+    query.month = ComboBox5->currentText();
+    query.from = dp1->date();
+    query.to = dp2->date();
+    query.activity = ComboBox8->currentText();
+    query.counterparty = ComboBox6->currentText();
+    query.handler = ComboBox7->currentText();
+    return query;
+}
+
+void Tfrm_jysy::LbButton14Click() {
+    const LedgerQuery query = EntryQuery();
+    for (const char* field : {"经手人", "日期", "往来单位", "备注"})
+        DBGridEh2->setColumnVisible(QString::fromUtf8(field), !query.grouped);
+    try {
+        StartQueryTiming();
+        const int rows = Dbgrid_Ado_to.open(LedgerQuerySql(query));
+        ReportQueryTiming(rows);
+        Panel5->hide();
+    } catch (const db::SqlError&) {
+        // A query the database refuses says nothing.
+    }
+}
+
+void Tfrm_jysy::LbButton16Click() {
+    rbb5->setChecked(true);
+    crb3->setChecked(true);
+    grb2->setChecked(true);
+    LbButton14Click();
+}
+
+void Tfrm_jysy::LbButton13Click() {
+    Panel5->hide();
+}
+
+bool Tfrm_jysy::LbButton7Click() {
+    if (Dbgrid_Ado_to.rowCount() < 1)
+        return false;
+    return ExportGrid(DBGridEh2, QStringLiteral("导出文件"));
+}
