@@ -77,7 +77,7 @@ void Tfrm_jysy::buildPeriodPanel() {
     // The result grid: one row, right below the period panel; amounts keep their decimals.
     m_mainLayout->removeWidget(DBGridEh1);
     m_mainLayout->insertWidget(1, DBGridEh1);
-    DBGridEh1->setFixedHeight(96);
+    DBGridEh1->setFixedHeight(72);
     DBGridEh1->setColumns(ResultColumns());
 }
 

@@ -42,6 +42,7 @@ void Tfrm_jysy::buildEntryQueryPanel() {
     Panel5 = new QFrame(this);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setFrameShape(QFrame::StyledPanel);
+    Panel5->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(Panel5);
     auto* title = new QLabel(QStringLiteral("收益查询窗"), Panel5);
     title->setObjectName(QStringLiteral("Panel5Title"));
@@ -164,8 +165,7 @@ void Tfrm_jysy::buildEntryQueryPanel() {
         return true;
     });
 
-    // The panel opens above the entries.
-    m_mainLayout->insertWidget(m_mainLayout->indexOf(DBGridEh2), Panel5);
+    // The panel opens over the entries grid.
     Panel5->hide();
     applyEntryPeriod();
     applyEntryClass();
@@ -366,7 +366,14 @@ bool Tfrm_jysy::LbButton6Click() {
     ComboBox5->setEditText(today.toString(QStringLiteral("MM")));
     dp1->setDate(dp1->isVisibleTo(Panel5) && dp2->isVisibleTo(Panel5) ? today.addDays(-30) : today);
     dp2->setDate(today);
-    Panel5->setVisible(!Panel5->isVisible());
+    if (Panel5->isVisible()) {
+        Panel5->hide();
+    } else {
+        Panel5->adjustSize();
+        Panel5->move(DBGridEh2->geometry().topLeft() + QPoint(24, 8));
+        Panel5->show();
+        Panel5->raise();
+    }
     return true;
 }
 

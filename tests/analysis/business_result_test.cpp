@@ -152,6 +152,12 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
     QVERIFY(!panel->partnerBox->isVisible());
     QVERIFY(!get<LbButton>(screen, "LbButton5")->isVisible());
     QVERIFY(!screen->Panel5->isVisible());
+    click(screen, "LbButton6");
+    QVERIFY(screen->Panel5->isVisible());
+    QVERIFY(screen->rbb1->isVisible());
+    QVERIFY(!screen->ComboBox8->isVisible());
+    click(screen, "LbButton6");
+    QVERIFY(!screen->Panel5->isVisible());
 
     QStringList titles;
     for (const GridColumn& c : resultGrid(screen)->columns())

@@ -1,5 +1,8 @@
 #include "tests/screenshots/sample_data.h"
 
+#include "analysis/hdgl_add_frm.h"
+#include "analysis/hdgl_frm.h"
+#include "analysis/jysy_frm.h"
 #include "analysis/rjxstj_frm.h"
 #include "analysis/xs_chart_frm.h"
 #include "business/Cgjh_frm.h"
@@ -358,6 +361,80 @@ void saveChartScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     main->runCommand(QStringLiteral("关闭所有窗口"));
 }
 
+// Activities of every type and a ledger of this month's income and expenses.
+void insertLedgerSamples() {
+    db::Query query;
+    struct Activity {
+        const char *type, *name, *remark;
+    };
+    const Activity activities[] = {
+        {"经营支出", "运费", "送货车辆"}, {"经营支出", "店面租金", "按月"},
+        {"经营收入", "场地出租", ""},     {"经营收入", "代销佣金", ""},
+        {"日常支出", "水电费", ""},       {"日常收入", "利息", "活期"},
+        {"银行支出", "转账手续费", ""},   {"银行存入", "存款", ""},
+    };
+    for (const Activity& a : activities)
+        query.exec(QStringLiteral("insert into Tab_Hdlb(活动类型,活动名称,备注)values(") +
+                   db::quoted(QString::fromUtf8(a.type)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(a.name)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(a.remark)) + QLatin1Char(')'));
+    struct Entry {
+        int daysAgo;
+        const char* activity;
+        double amount;
+        const char *handler, *counterparty, *remark;
+    };
+    const Entry entries[] = {
+        {0, "运费(经营支出)", 120, "王经理", "顺达物流", "两车"},
+        {0, "代销佣金(经营收入)", 860, "李销售", "好又多便利店", ""},
+        {0, "水电费(日常支出)", 315.6, "王经理", "供电公司", "三月"},
+        {0, "存款(银行存入)", 5000, "王经理", "工商银行", ""},
+        {3, "店面租金(经营支出)", 3000, "王经理", "文三路物业", ""},
+        {5, "场地出租(经营收入)", 1200, "李销售", "华联超市", "周末展销"},
+    };
+    int number = 0;
+    for (const Entry& e : entries) {
+        const QDate date = QDate::currentDate().addDays(-e.daysAgo);
+        query.exec(QStringLiteral("insert into Tab_jysy(编号,活动名称,金额,经手人,往来单位,日期,"
+                                  "备注)values(") +
+                   db::quoted(date.toString(QStringLiteral("yyyyMMdd")) +
+                              QStringLiteral("%1").arg(++number, 7, 10, QLatin1Char('0'))) +
+                   QLatin1Char(',') + db::quoted(QString::fromUtf8(e.activity)) + QLatin1Char(',') +
+                   db::quoted(QString::number(e.amount)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(e.handler)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(e.counterparty)) + QLatin1Char(',') +
+                   db::quoted(date.toString(Qt::ISODate)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(e.remark)) + QLatin1Char(')'));
+    }
+}
+
+// The business result over the ledger, the ledger's query panel, the activity list and editor.
+void saveLedgerScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+    insertLedgerSamples();
+    main->runCommand(QStringLiteral("经营收营"));
+    auto* screen = qobject_cast<Tfrm_jysy*>(main->mdiArea()->activeSubWindow()->widget());
+    if (!screen)
+        return;
+    screen->LbButton16Click();
+    save(main, QStringLiteral("60_business_result_ledger"));
+    screen->LbButton6Click();
+    screen->crb1->setChecked(true);
+    save(main, QStringLiteral("61_ledger_query_panel"));
+    screen->LbButton13Click();
+    {
+        Tfrm_hdgl list(main);
+        list.show();
+        save(&list, QStringLiteral("62_activity_list"));
+        Tfrm_hdgl_add editor(main);
+        editor.show();
+        editor.ComboBox1->setCurrentIndex(1);
+        editor.Edit1->setText(QStringLiteral("代销佣金"));
+        save(&editor, QStringLiteral("63_activity_editor"));
+    }
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+}
+
 } // namespace
 
 void fillSampleData(testing::AppFixture& fixture) {
@@ -376,6 +453,7 @@ void saveScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     savePartnerScreens(main, save);
     saveReportScreens(main, save);
     saveChartScreens(main, save);
+    saveLedgerScreens(main, save);
 }
 
 } // namespace screenshots
