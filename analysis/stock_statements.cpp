@@ -1,7 +1,7 @@
 #include "analysis/stock_statements.h"
 
-#include "business/sql_values.h"
 #include "db/sql_text.h"
+#include "shell/sql_values.h"
 
 #include <QStringList>
 

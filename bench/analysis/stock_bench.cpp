@@ -11,12 +11,12 @@
 
 #include "analysis/stock_statements.h"
 #include "bench/business/bench_output.h"
-#include "business/grid_query.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
+#include "shell/grid_query.h"
 
 #include <QApplication>
 #include <QDate>
