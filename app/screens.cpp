@@ -2,7 +2,9 @@
 
 #include "admin/company_info_frm.h"
 #include "analysis/jysy_frm.h"
+#include "analysis/kcck_frm.h"
 #include "analysis/rjxstj_frm.h"
+#include "analysis/splr_frm.h"
 #include "analysis/xs_chart_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/Cgth_frm.h"
@@ -26,6 +28,10 @@ void RegisterScreens(TFrm_Main& mainWindow) {
                                    [] { return TMb_Public_Unit::CreateScreen<Tfrm_Khgl>(); });
     mainWindow.registerChildScreen(QStringLiteral("供货商管理"),
                                    [] { return TMb_Public_Unit::CreateScreen<Tfrm_Gsgl>(); });
+    mainWindow.registerChildScreen(QStringLiteral("库存查看"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_kcck>(); });
+    mainWindow.registerChildScreen(QStringLiteral("商品利润"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_splr>(); });
     mainWindow.registerChildScreen(QStringLiteral("经营收营"),
                                    [] { return TMb_Public_Unit::CreateScreen<Tfrm_jysy>(); });
     mainWindow.registerChildScreen(QStringLiteral("月销售统计"), [] { return new Tfrm_xs_chart; });
