@@ -48,9 +48,11 @@ QComboBox* makeCombo(QWidget* parent, const char* name) {
 } // namespace
 
 Tfrm_jysy::Tfrm_jysy(QWidget* parent)
-    : TMb_Public_Unit(parent) {
+    : Tfrm_splr(parent) {
     setObjectName(QStringLiteral("Tfrm_jysy"));
     setWindowTitle(QStringLiteral("经营收益"));
+    // Adding and changing entries report database errors; deleting and querying drop them.
+    HandlerErrors = DbErrors::Show;
     buildPeriodPanel();
     buildEntryPanel();
     buildEntryQueryPanel();
@@ -59,13 +61,8 @@ Tfrm_jysy::Tfrm_jysy(QWidget* parent)
 Tfrm_jysy::~Tfrm_jysy() = default;
 
 void Tfrm_jysy::buildPeriodPanel() {
-    auto* panel =
-        new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(
-                                 QStringLiteral("Panel4"), QStringLiteral("按时间查询收益信息"), 11,
-                                 QStringLiteral("客户名称"), QStringLiteral("出货人")),
-                             this);
-    panel->setLookupQuery(&Append_Ado);
-    SetQueryPanel(panel, QPoint(24, 24));
+    PeriodQueryPanel* panel = Panel4;
+    panel->setTitle(QStringLiteral("按时间查询收益信息"));
     // The period panel stays at the top; product and person filters are not used here.
     DockQueryPanel();
     panel->setGroupVisible(PeriodQueryPanel::Group::Product, false);
@@ -77,8 +74,8 @@ void Tfrm_jysy::buildPeriodPanel() {
     // The result grid: one row, right below the period panel; amounts keep their decimals.
     m_mainLayout->removeWidget(DBGridEh1);
     m_mainLayout->insertWidget(1, DBGridEh1);
+    DBGridEh1->setFooterVisible(false);
     DBGridEh1->setFixedHeight(72);
-    DBGridEh1->setColumns(ResultColumns());
 }
 
 std::vector<GridColumn> Tfrm_jysy::ResultColumns() {
@@ -99,71 +96,80 @@ std::vector<GridColumn> Tfrm_jysy::LedgerColumns() {
     return {GridColumn(QStringLiteral("活动名称")).withWidth(160),
             GridColumn(QStringLiteral("金额")),
             GridColumn(QStringLiteral("经手人")),
-            GridColumn(QStringLiteral("日期")),
+            GridColumn(QStringLiteral("日期")).withWidth(90),
             GridColumn(QStringLiteral("往来单位")).withWidth(120),
             GridColumn(QStringLiteral("备注")).withWidth(160),
             GridColumn(QStringLiteral("编号")).hidden()};
 }
 
-void Tfrm_jysy::buildEntryPanel() {
-    // The inherited entry controls give way to the ledger's.
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             DBComboBoxEh1, DBComboBoxEh2, DBComboBoxEh3, DBComboBoxEh4, djdb, sldb, sumdb,
-             DBComboBoxEh5, DBComboBoxEh6, Memo1, DBDateTimeEditEh1})
-        hideControl(control);
-    for (QWidget* button :
-         std::initializer_list<QWidget*>{LbButton2, LbButton3, LbButton4, LbButton5, KlLbButton11})
-        button->hide();
+void Tfrm_jysy::addLedgerEntry(QWidget* control, const QString& caption, int row, int column,
+                               int columnSpan) {
+    auto* label = new QLabel(caption, m_ledgerPanel);
+    label->setObjectName(QStringLiteral("Label_") + control->objectName());
+    label->setBuddy(control);
+    m_ledgerLayout->addWidget(label, row, column, Qt::AlignRight | Qt::AlignVCenter);
+    m_ledgerLayout->addWidget(control, row, column + 1, 1, 2 * columnSpan - 1);
+}
 
-    ComboBox1 = makeCombo(m_entryPanel, "ComboBox1");
+void Tfrm_jysy::buildEntryPanel() {
+    // The ledger's entry panel takes the place of the sales entry panel, which stays hidden.
+    m_ledgerPanel = new QWidget(this);
+    m_ledgerPanel->setObjectName(QStringLiteral("Panel2"));
+    m_ledgerLayout = new QGridLayout(m_ledgerPanel);
+    m_ledgerLayout->setContentsMargins(8, 8, 8, 4);
+    for (int column : {1, 3, 5, 7})
+        m_ledgerLayout->setColumnStretch(column, 1);
+
+    ComboBox1 = makeCombo(m_ledgerPanel, "ComboBox1");
     ComboBox1->setMinimumWidth(180);
-    SpeedButton2 = new QToolButton(m_entryPanel);
+    SpeedButton2 = new QToolButton(m_ledgerPanel);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("…"));
     SpeedButton2->setToolTip(QStringLiteral("查找活动名称"));
-    DBNumberEditEh1 = new NumberEdit(m_entryPanel);
+    DBNumberEditEh1 = new NumberEdit(m_ledgerPanel);
     DBNumberEditEh1->setObjectName(QStringLiteral("DBNumberEditEh1"));
     DBNumberEditEh1->setValue(0.0);
-    ComboBox3 = makeCombo(m_entryPanel, "ComboBox3");
-    ComboBox2 = makeCombo(m_entryPanel, "ComboBox2");
-    DBDateTimeEditEh2 = new DateEdit(QDate::currentDate(), m_entryPanel);
+    ComboBox3 = makeCombo(m_ledgerPanel, "ComboBox3");
+    ComboBox2 = makeCombo(m_ledgerPanel, "ComboBox2");
+    DBDateTimeEditEh2 = new DateEdit(QDate::currentDate(), m_ledgerPanel);
     DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
-    Memo2 = new QPlainTextEdit(m_entryPanel);
+    Memo2 = new QPlainTextEdit(m_ledgerPanel);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setTabChangesFocus(true);
     Memo2->setFixedHeight(40);
 
-    auto* activity = new QWidget(m_entryPanel);
+    auto* activity = new QWidget(m_ledgerPanel);
+    activity->setObjectName(QStringLiteral("ActivityBox"));
     auto* activityRow = new QHBoxLayout(activity);
     activityRow->setContentsMargins(0, 0, 0, 0);
     activityRow->addWidget(ComboBox1, 1);
     activityRow->addWidget(SpeedButton2);
-    addEntry(activity, QStringLiteral("活动名称(必填)"), 3, 0);
-    addEntry(DBNumberEditEh1, QStringLiteral("金额"), 3, 2);
-    addEntry(ComboBox3, QStringLiteral("经手人"), 3, 4);
-    addEntry(ComboBox2, QStringLiteral("往来单位"), 3, 6);
-    addEntry(DBDateTimeEditEh2, QStringLiteral("日期"), 4, 0);
-    addEntry(Memo2, QStringLiteral("备注"), 4, 2, 3);
+    addLedgerEntry(activity, QStringLiteral("活动名称(必填)"), 0, 0);
+    addLedgerEntry(DBNumberEditEh1, QStringLiteral("金额"), 0, 2);
+    addLedgerEntry(ComboBox3, QStringLiteral("经手人"), 0, 4);
+    addLedgerEntry(ComboBox2, QStringLiteral("往来单位"), 0, 6);
+    addLedgerEntry(DBDateTimeEditEh2, QStringLiteral("日期"), 1, 0);
+    addLedgerEntry(Memo2, QStringLiteral("备注"), 1, 2, 3);
+    m_mainLayout->insertWidget(m_mainLayout->indexOf(DBGridEh1) + 1, m_ledgerPanel);
 
+    // Button row: 增 加, 删除, 修改 (the stock view's 刷新), 查 询, 所有记录, 导出Excel; no
+    // printing, no report design.
+    LbButton11->setText(QStringLiteral("修改"));
     LbButton12 = makeButton(this, "LbButton12", QStringLiteral("删除"));
-    LbButton11 = makeButton(this, "LbButton11", QStringLiteral("修改"));
     LbButton16 = makeButton(this, "LbButton16", QStringLiteral("所有记录"));
-    // Button row: 增 加, 删除, 修改, 查 询, 所有记录, 导出Excel.
-    for (QWidget* button : std::initializer_list<QWidget*>{LbButton1, LbButton12, LbButton11,
-                                                           LbButton6, LbButton16, LbButton7})
+    const std::initializer_list<LbButton*> shown = {LbButton1, LbButton12, LbButton11,
+                                                    LbButton6, LbButton16, LbButton7};
+    for (LbButton* button : shown)
         m_buttonRow->removeWidget(button);
     int at = 0;
-    for (QWidget* button : std::initializer_list<QWidget*>{LbButton1, LbButton12, LbButton11,
-                                                           LbButton6, LbButton16, LbButton7})
+    for (LbButton* button : shown) {
         m_buttonRow->insertWidget(at++, button);
+        button->show();
+    }
+    LbButton5->hide();
     LbButton12->setClickHandler([this] {
         bool done = false;
         RunGuarded([&] { done = LbButton12Click(); });
-        return done;
-    });
-    LbButton11->setClickHandler([this] {
-        bool done = false;
-        RunGuarded([&] { done = LbButton11Click(); });
         return done;
     });
     LbButton16->setClickHandler([this] {
@@ -177,7 +183,6 @@ void Tfrm_jysy::buildEntryPanel() {
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setColumns(LedgerColumns());
     Dbgrid_Ado_to.setGrid(DBGridEh2);
-    m_mainLayout->setStretchFactor(DBGridEh1, 0);
     m_mainLayout->addWidget(DBGridEh2, 1);
     connect(DBGridEh2, &DataGrid::titleClicked, this, [this](const QString& field) {
         RunGuarded([&] { DBGridEh2->sortByClickRule(field); });
@@ -208,16 +213,16 @@ QString Tfrm_jysy::ViewName() {
 }
 
 QString Tfrm_jysy::ViewSelectSql() const {
-    StockQueryParts parts;
-    parts.purchasePeriod = QueryPanel()->periodCondition(QStringLiteral("进货日期"));
-    parts.salesPeriod = QueryPanel()->periodCondition(QStringLiteral("出货日期"));
-    parts.salesPersons = SalesReturnPersonFilterSql(QString(), QString());
+    // The product profit statement of the period, the person filter on sales returns only.
+    StockQueryParts parts = QueryParts();
+    parts.salesPersons = SalesReturnPersonFilterSql(Panel4->partnerBox->currentText(),
+                                                    Panel4->ownerBox->currentText());
     return ProfitSql(parts);
 }
 
 QString Tfrm_jysy::ResultSql() const {
-    return BusinessResultSql(QueryPanel()->periodCondition(QStringLiteral("进货日期")),
-                             QueryPanel()->periodCondition(QStringLiteral("出货日期")), ViewName());
+    const StockQueryParts parts = QueryParts();
+    return BusinessResultSql(parts.purchasePeriod, parts.salesPeriod, ViewName());
 }
 
 void Tfrm_jysy::RefreshResult() {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "business/Public_Unit_mb.h"
+#include "analysis/splr_frm.h"
 #include "shell/grid_query.h"
 
 #include <QFrame>
 
 class DateEdit;
 class NumberEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -23,8 +24,10 @@ struct LedgerQuery;
 // the creation and every ledger entry added. The result's goods profit comes from the user's
 // view "view" + work number (see result_statements.h), replaced at each refresh.
 //
-// The ledger's handlers live in jysy_ledger.cpp.
-class Tfrm_jysy : public TMb_Public_Unit {
+// The screen is the product profit screen with the product and person filters hidden, its
+// statement used for the view, and its entry panel given to the ledger. The ledger's handlers
+// live in jysy_ledger.cpp.
+class Tfrm_jysy : public Tfrm_splr {
     Q_OBJECT
 
 public:
@@ -42,6 +45,7 @@ public:
     QString ViewSelectSql() const;
     QString ResultSql() const;
     static std::vector<GridColumn> ResultColumns();
+    std::vector<GridColumn> ListColumns() const override { return ResultColumns(); }
 
     // The ledger ------------------------------------------------------------------------
     bool LbButton1Click() override; // 增 加
@@ -71,7 +75,6 @@ public:
     QComboBox* ComboBox2;
     DateEdit* DBDateTimeEditEh2;
     QPlainTextEdit* Memo2;
-    LbButton* LbButton11;
     LbButton* LbButton12;
     LbButton* LbButton16;
 
@@ -108,6 +111,9 @@ protected:
 
 private:
     void buildPeriodPanel();
+    // A control of the ledger's entry panel with its caption before it.
+    void addLedgerEntry(QWidget* control, const QString& caption, int row, int column,
+                        int columnSpan = 1);
     void buildEntryPanel();
     void buildEntryQueryPanel();
     // Shows the controls of the entry query panel's period mode.
@@ -126,4 +132,6 @@ private:
     QLabel* m_rbbTo;
     QGroupBox* m_groupingBox;
     QLabel* m_activityLabel;
+    QWidget* m_ledgerPanel;
+    QGridLayout* m_ledgerLayout;
 };

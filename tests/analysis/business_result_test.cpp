@@ -360,7 +360,7 @@ void BusinessResultTest::changeAndDeleteEntries() {
     clickRow(grid, row);
     screen->DBNumberEditEh1->setValue(9.0);
     screen->ComboBox2->setEditText(QStringLiteral(" 丙公司 "));
-    screen->LbButton11->click();
+    click(screen, "LbButton11");
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("修改成功!")});
     QCOMPARE(app.count(QStringLiteral("Tab_jysy"),
                        QStringLiteral("编号='7' and 金额=9 and 往来单位='丙公司'")),
@@ -414,7 +414,7 @@ void BusinessResultTest::groupedModeRefusesAndSums() {
     QVERIFY(!screen->ComboBox1->currentText().isEmpty());
 
     app.boxes().clear();
-    screen->LbButton11->click();
+    click(screen, "LbButton11");
     screen->LbButton12->click();
     QCOMPARE(app.boxes().texts(), (QStringList{QStringLiteral("在归类统计时不能使用修改功能!"),
                                                QStringLiteral("在归类统计时不能使用删除功能!")}));
