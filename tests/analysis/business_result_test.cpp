@@ -172,6 +172,12 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
     QCOMPARE(column(screen->DBGridEh2, "编号"), QStringList{QStringLiteral("1")});
     QVERIFY(app.mainWindow()->statusPanelText(0).endsWith(QStringLiteral("共查询到 1 条记录")));
     QVERIFY(!screen->DBGridEh2->column(QStringLiteral("编号"))->visible);
+    // The first record (an odd record number) on grey, the next on white.
+    addEntry(app, QStringLiteral("3"), QStringLiteral("利息(日常收入)"), 1);
+    click(screen, "LbButton16");
+    const QAbstractItemModel* model = screen->DBGridEh2->model();
+    QCOMPARE(model->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(242, 242, 242));
+    QCOMPARE(model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
     // The view stays in the database.
     QVERIFY(app.rows(QStringLiteral("select * from view888")).isEmpty());
 }
