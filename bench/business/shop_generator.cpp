@@ -227,7 +227,8 @@ ShopFacts generateShop(const ShopSize& size, const std::function<void(const QStr
 
     // Both engines plan the lists from fresh statistics, as a shop's would be after a while.
     QSqlQuery analyze(db);
-    analyze.exec(QStringLiteral("analyze"));
+    for (const char* table : {"Tab_Cgjh", "Tab_xsch", "Tab_khgl", "tab_user"})
+        analyze.exec(QStringLiteral("analyze ") + QLatin1String(table));
     return facts;
 }
 
