@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 void RowStore::clear() {
     reset(QStringList());
@@ -337,6 +338,31 @@ template <typename Less> void stableSort(std::vector<int>& order, bool descendin
     }
 }
 
+// Rows of a column of numbers (or day numbers): nulls first, or last when descending, each
+// group in load order. Setting the nulls apart keeps the comparison to the values alone, which
+// sorts a large list several times faster than testing for nulls in every comparison.
+template <typename T>
+std::vector<int> orderByValues(const std::vector<T>& values, const std::vector<bool>& nulls,
+                               bool descending) {
+    std::vector<int> nullRows;
+    std::vector<int> order;
+    order.reserve(values.size());
+    for (size_t r = 0; r < values.size(); ++r)
+        (nulls[r] ? nullRows : order).push_back(static_cast<int>(r));
+    if (descending) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return values[static_cast<size_t>(b)] < values[static_cast<size_t>(a)];
+        });
+        order.insert(order.end(), nullRows.begin(), nullRows.end());
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return values[static_cast<size_t>(a)] < values[static_cast<size_t>(b)];
+        });
+        order.insert(order.begin(), nullRows.begin(), nullRows.end());
+    }
+    return order;
+}
+
 } // namespace
 
 std::vector<int> RowStore::sortedOrder(int field, bool descending) const {
@@ -352,24 +378,10 @@ std::vector<int> RowStore::sortedOrder(int field, bool descending) const {
         break;
     case Kind::Int:
     case Kind::Date:
-        stableSort(order, descending, [&](int a, int b) {
-            const bool na = nulls[static_cast<size_t>(a)];
-            const bool nb = nulls[static_cast<size_t>(b)];
-            if (na || nb) {
-                return na && !nb;
-            }
-            return f.ints[static_cast<size_t>(a)] < f.ints[static_cast<size_t>(b)];
-        });
+        order = orderByValues(f.ints, nulls, descending);
         break;
     case Kind::Real:
-        stableSort(order, descending, [&](int a, int b) {
-            const bool na = nulls[static_cast<size_t>(a)];
-            const bool nb = nulls[static_cast<size_t>(b)];
-            if (na || nb) {
-                return na && !nb;
-            }
-            return f.reals[static_cast<size_t>(a)] < f.reals[static_cast<size_t>(b)];
-        });
+        order = orderByValues(f.reals, nulls, descending);
         break;
     case Kind::Text: {
         // Rank the distinct texts once, then compare ranks (0 for null).
