@@ -1,6 +1,8 @@
 #include "app/screens.h"
 
 #include "admin/company_info_frm.h"
+#include "admin/databack_frm.h"
+#include "admin/user_add_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/Cgth_frm.h"
 #include "business/Gsgl_frm.h"
@@ -18,4 +20,12 @@ void RegisterScreens(TFrm_Main& mainWindow) {
     mainWindow.registerChildScreen(QStringLiteral("供货商管理"), [] { return new Tfrm_Gsgl; });
     mainWindow.registerDialog(QStringLiteral("公司基础信息设置"),
                               [](QWidget* parent) { return new Tfrm_reprot(parent); });
+    mainWindow.registerDialog(QStringLiteral("用户权限管理"),
+                              [](QWidget* parent) { return new Tfrm_user_add(parent); });
+    mainWindow.registerDialog(QStringLiteral("数据备份"), [](QWidget* parent) {
+        return new Tfrm_databack(Tfrm_databack::Mode::Backup, parent);
+    });
+    mainWindow.registerDialog(QStringLiteral("数据还原"), [](QWidget* parent) {
+        return new Tfrm_databack(Tfrm_databack::Mode::Restore, parent);
+    });
 }

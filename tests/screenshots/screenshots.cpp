@@ -2,6 +2,8 @@
 //   screenshots OUTPUT_FOLDER
 // Each shot is one entry of the table in main(); a new screen adds its entry there.
 #include "admin/company_info_frm.h"
+#include "admin/databack_frm.h"
+#include "admin/user_add_frm.h"
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
 #include "shell/modify_password_frm.h"
@@ -105,6 +107,21 @@ int main(int argc, char** argv) {
         Tfrm_reprot dialog(main);
         dialog.show();
         save(&dialog, QStringLiteral("11_company_info"));
+    }
+    {
+        Tfrm_user_add dialog(main);
+        dialog.show();
+        save(&dialog, QStringLiteral("60_users_browse"));
+        dialog.ModifyClick();
+        save(&dialog, QStringLiteral("61_users_edit"));
+        dialog.DiscardClick();
+    }
+    for (const auto mode : {Tfrm_databack::Mode::Backup, Tfrm_databack::Mode::Restore}) {
+        Tfrm_databack dialog(mode, main);
+        dialog.show();
+        save(&dialog, mode == Tfrm_databack::Mode::Backup ? QStringLiteral("64_backup")
+                                                          : QStringLiteral("65_restore"));
+        dialog.CancelClick();
     }
 
     screenshots::saveScreens(main, &save);
