@@ -129,6 +129,8 @@ private Q_SLOTS:
     void restoreRefusesForeignFiles();
     void restoreFailingHalfWayKeepsDatabase();
     void restoreWithEmptyPathCloses();
+    void missingDatabaseFile_data();
+    void missingDatabaseFile();
     void refusedRightOpensNothing();
     void noQuestionAnsweredNoKeepsWindows();
     void lateLoginLookupHarmless();
@@ -453,6 +455,37 @@ void DatabackTest::restoreWithEmptyPathCloses() {
     QCOMPARE(
         app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容='工号为：888还原数据成功!'")),
         1);
+}
+
+void DatabackTest::missingDatabaseFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("backup") << "数据备份"
+                            << "原数据库文件不存在！文件备份失败!";
+    QTest::newRow("restore") << "数据还原"
+                             << "请确保本程序目录下面有数据库文件！文件恢复失败!";
+}
+
+void DatabackTest::missingDatabaseFile() {
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    QTemporaryDir out;
+    const QString chosen = out.filePath(QStringLiteral("chosen.db"));
+    app.boxes().clear();
+    QVERIFY(runCommand(app, command, [&](Tfrm_databack* dialog) {
+        QVERIFY(QFile::copy(databaseFile(), chosen));
+        QVERIFY(QFile::remove(databaseFile()));
+        choose(dialog, chosen);
+        dialog->mode() == Tfrm_databack::Mode::Backup ? dialog->BackupClick()
+                                                      : dialog->RestoreClick();
+        QVERIFY(!dialog->isVisible());
+    }));
+    QCOMPARE(app.boxes().texts(), QStringList{message});
 }
 
 void DatabackTest::refusedRightOpensNothing() {
