@@ -3,6 +3,8 @@
 #include "admin/company_info_frm.h"
 #include "admin/databack_frm.h"
 #include "admin/user_add_frm.h"
+#include "analysis/rjxstj_frm.h"
+#include "analysis/xs_chart_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/Cgth_frm.h"
 #include "business/Gsgl_frm.h"
@@ -10,14 +12,23 @@
 #include "business/xsch_frm.h"
 #include "business/xsth_frm.h"
 #include "shell/main_frm.h"
+#include "tools/Wnl_frm.h"
 
 void RegisterScreens(TFrm_Main& mainWindow) {
-    mainWindow.registerChildScreen(QStringLiteral("采购进货"), [] { return new TFrm_Cgjh; });
-    mainWindow.registerChildScreen(QStringLiteral("采购退货"), [] { return new TFrm_Cgth; });
-    mainWindow.registerChildScreen(QStringLiteral("销售出货"), [] { return new Tfrm_xsch; });
-    mainWindow.registerChildScreen(QStringLiteral("销售退货"), [] { return new Tfrm_xsth; });
-    mainWindow.registerChildScreen(QStringLiteral("客户管理"), [] { return new Tfrm_Khgl; });
-    mainWindow.registerChildScreen(QStringLiteral("供货商管理"), [] { return new Tfrm_Gsgl; });
+    mainWindow.registerChildScreen(QStringLiteral("采购进货"),
+                                   [] { return TMb_Public_Unit::CreateScreen<TFrm_Cgjh>(); });
+    mainWindow.registerChildScreen(QStringLiteral("采购退货"),
+                                   [] { return TMb_Public_Unit::CreateScreen<TFrm_Cgth>(); });
+    mainWindow.registerChildScreen(QStringLiteral("销售出货"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_xsch>(); });
+    mainWindow.registerChildScreen(QStringLiteral("销售退货"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_xsth>(); });
+    mainWindow.registerChildScreen(QStringLiteral("客户管理"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_Khgl>(); });
+    mainWindow.registerChildScreen(QStringLiteral("供货商管理"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_Gsgl>(); });
+    mainWindow.registerChildScreen(QStringLiteral("月销售统计"), [] { return new Tfrm_xs_chart; });
+    mainWindow.registerChildScreen(QStringLiteral("员工销售统计"), [] { return new Tfrm_rjxstj; });
     mainWindow.registerDialog(QStringLiteral("公司基础信息设置"),
                               [](QWidget* parent) { return new Tfrm_reprot(parent); });
     mainWindow.registerDialog(QStringLiteral("用户权限管理"),
@@ -28,4 +39,6 @@ void RegisterScreens(TFrm_Main& mainWindow) {
     mainWindow.registerDialog(QStringLiteral("数据还原"), [](QWidget* parent) {
         return new Tfrm_databack(Tfrm_databack::Mode::Restore, parent);
     });
+    mainWindow.registerDialog(QStringLiteral("万年历"),
+                              [](QWidget* parent) { return new Tfrm_Wnl(parent); });
 }
