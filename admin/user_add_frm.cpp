@@ -18,8 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,6 +79,7 @@ Tfrm_user_add::Tfrm_user_add(QWidget* parent)
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("userGrid"));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list.setGrid(m_grid);
     m_grid->setColumns({GridColumn(QStringLiteral("工号")).withWidth(90),
                         GridColumn(QStringLiteral("用户名称")).withWidth(140),
                         GridColumn(QStringLiteral("级别")).withWidth(110),
@@ -149,12 +148,7 @@ Tfrm_user_add::Tfrm_user_add(QWidget* parent)
 Tfrm_user_add::~Tfrm_user_add() = default;
 
 void Tfrm_user_add::list(const QString& sql) {
-    m_grid->clear();
-    QSqlQuery query(TDM_Public::database());
-    query.setForwardOnly(true);
-    if (!query.exec(sql))
-        throw db::SqlError(query.lastError().text(), sql);
-    m_grid->load(query);
+    m_list.open(sql);
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
     m_modifyButton->setEnabled(!m_editing && m_grid->rowCount() > 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/grid_query.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -51,6 +53,7 @@ private:
     QLineEdit* m_workNoEdit = nullptr;
     QComboBox* m_levelBox = nullptr;
     DataGrid* m_grid = nullptr;
+    GridQuery m_list;
     QList<QCheckBox*> m_rightBoxes;
 
     QToolButton* m_exitButton = nullptr;

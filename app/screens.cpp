@@ -2,6 +2,7 @@
 
 #include "admin/company_info_frm.h"
 #include "admin/databack_frm.h"
+#include "admin/rzhi_frm.h"
 #include "admin/user_add_frm.h"
 #include "analysis/rjxstj_frm.h"
 #include "analysis/xs_chart_frm.h"
@@ -33,6 +34,8 @@ void RegisterScreens(TFrm_Main& mainWindow) {
                               [](QWidget* parent) { return new Tfrm_reprot(parent); });
     mainWindow.registerDialog(QStringLiteral("用户权限管理"),
                               [](QWidget* parent) { return new Tfrm_user_add(parent); });
+    mainWindow.registerDialog(QStringLiteral("系统日志"),
+                              [](QWidget* parent) { return new Tfrm_option_system_rz(parent); });
     mainWindow.registerDialog(QStringLiteral("数据备份"), [](QWidget* parent) {
         return new Tfrm_databack(Tfrm_databack::Mode::Backup, parent);
     });
