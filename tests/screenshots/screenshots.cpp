@@ -3,6 +3,7 @@
 // Each shot is one entry of the table in main(); a new screen adds its entry there.
 #include "admin/company_info_frm.h"
 #include "admin/databack_frm.h"
+#include "admin/rzhi_frm.h"
 #include "admin/user_add_frm.h"
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
@@ -119,6 +120,16 @@ int main(int argc, char** argv) {
         dialog.ModifyClick();
         save(&dialog, QStringLiteral("61_users_edit"));
         dialog.DiscardClick();
+    }
+    {
+        Tfrm_option_system_rz dialog(main);
+        dialog.setWindowState(Qt::WindowNoState);
+        dialog.resize(1200, 640);
+        dialog.show();
+        dialog.QueryClick();
+        save(&dialog, QStringLiteral("62_log_viewer"));
+        dialog.DeleteLogClick();
+        save(&dialog, QStringLiteral("63_log_delete_panel"));
     }
     for (const auto mode : {Tfrm_databack::Mode::Backup, Tfrm_databack::Mode::Restore}) {
         Tfrm_databack dialog(mode, main);
