@@ -165,10 +165,9 @@ void Tfrm_user_add::setEditMode(bool editing) {
     m_deleteButton->setEnabled(!editing);
     m_saveButton->setEnabled(editing);
     m_discardButton->setEnabled(editing);
-    for (QWidget* control :
-         {static_cast<QWidget*>(m_selectAllButton), static_cast<QWidget*>(m_selectNoneButton),
-          static_cast<QWidget*>(m_nameEdit), static_cast<QWidget*>(m_workNoEdit),
-          static_cast<QWidget*>(m_levelBox)})
+    const QList<QWidget*> editors = {m_selectAllButton, m_selectNoneButton, m_nameEdit,
+                                     m_workNoEdit, m_levelBox};
+    for (QWidget* control : editors)
         control->setEnabled(editing);
     for (QCheckBox* box : std::as_const(m_rightBoxes))
         box->setEnabled(editing);
