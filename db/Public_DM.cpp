@@ -26,14 +26,43 @@ TDM_Public::TDM_Public(QObject* parent)
 }
 
 TDM_Public::~TDM_Public() {
-    m_query.reset();
     if (g_instance == this)
         g_instance = nullptr;
+    releaseConnection();
+}
+
+void TDM_Public::releaseConnection() {
+    m_query.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(kConnectionName);
+}
+
+void TDM_Public::closeConnection() {
+    if (!isConnected())
+        return;
+    releaseConnection();
+    // A query on no connection: it fails with a message instead of touching the old one.
+    m_query = std::make_unique<db::Query>();
+}
+
+void TDM_Public::reopenConnection() {
+    if (isConnected())
+        return;
+    openConnection();
+    m_query = std::make_unique<db::Query>();
+}
+
+bool TDM_Public::isConnected() const {
+    return QSqlDatabase::contains(kConnectionName);
+}
+
+QString TDM_Public::databaseFile() const {
+    return db::SqlDialect::current().engine() == db::SqlDialect::Engine::SQLite
+               ? embeddedDatabaseFile()
+               : QString();
 }
 
 TDM_Public* TDM_Public::instance() {
@@ -52,6 +81,26 @@ QString TDM_Public::embeddedDatabaseFile() {
     return sys::programFolder() + QStringLiteral("/data/SMDT.db");
 }
 
+QSqlDatabase TDM_Public::addServerDatabase(const db::OdbcDataSource& source,
+                                           const QString& connectionName) {
+    static const QString driver = QStringLiteral("QPSQL");
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        throw db::SqlError(QStringLiteral("无法连接数据源 %1：没有安装 Qt 的 PostgreSQL 驱动 "
+                                          "QPSQL（Debian 软件包 libqt6sql6-psql）。")
+                               .arg(source.name));
+    }
+    const db::ServerAddress address = db::serverAddress(source);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName);
+    db.setHostName(address.host);
+    db.setPort(address.port);
+    db.setDatabaseName(address.database);
+    db.setUserName(QLatin1String(DataSourceUser));
+    db.setPassword(QLatin1String(DataSourcePassword));
+    // A server that does not answer ends the start within seconds instead of minutes.
+    db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=10").arg(address.sslMode));
+    return db;
+}
+
 void TDM_Public::openConnection() {
     using db::SqlDialect;
     const auto source = db::findOdbcDataSource(QLatin1String(DataSourceName));
@@ -61,16 +110,11 @@ void TDM_Public::openConnection() {
         if (!db::isPostgresDriver(*source)) {
             throw db::SqlError(
                 QStringLiteral("数据源 %1 使用的数据库驱动“%2”不受支持：共享数据库只支持 "
-                               "PostgreSQL（psqlODBC）。")
+                               "PostgreSQL。")
                     .arg(source->name, source->driver));
         }
         engine = SqlDialect::Engine::PostgreSQL;
-        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), kConnectionName);
-        // Results are fetched through a cursor in blocks instead of being held twice in memory,
-        // once by the driver and once by the list that reads them.
-        db.setDatabaseName(source->name + QStringLiteral(";UseDeclareFetch=1;Fetch=10000"));
-        db.setUserName(QLatin1String(DataSourceUser));
-        db.setPassword(QLatin1String(DataSourcePassword));
+        db = addServerDatabase(*source, kConnectionName);
     } else {
         const QString file = embeddedDatabaseFile();
         QDir().mkpath(QFileInfo(file).absolutePath());
@@ -78,10 +122,10 @@ void TDM_Public::openConnection() {
         db.setDatabaseName(file);
     }
     if (!db.open()) {
-        const QString message = db.lastError().text();
+        const db::SqlError error(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(kConnectionName);
-        throw db::SqlError(message);
+        throw error;
     }
     SqlDialect::setCurrent(engine);
     const SqlDialect& dialect = SqlDialect::current();
