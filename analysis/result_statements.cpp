@@ -102,17 +102,18 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
         "进货数量,进货金额,采购退货数量,采购退货金额,销售数量,销售金额,销售退货数量,销售退货金额,"
         "进货数量1,进货金额1,采购退货数量1,采购退货金额1,销售数量1,销售金额1,销售退货数量1,"
         "销售退货金额1");
-    // The sums side by side with the ledger's business income and expense and the view's
-    // period profit; each aggregate without grouping gives exactly one row.
+    // The sums side by side with the view's period profit and the ledger's business income
+    // and expense. Each is a one-row aggregate in the from list, so that it is computed once
+    // however often the selects around it name it.
     const QString base =
-        QStringLiteral("select p.*,s.*,(select sum(累计利润1) from ") + viewName +
-        QStringLiteral(") as 累计利润1,"
-                       "(select coalesce(sum(金额),0) from Tab_jysy where 活动名称 like "
-                       "'%经营支出%') as 经营支出,"
-                       "(select coalesce(sum(金额),0) from Tab_jysy where 活动名称 like "
-                       "'%经营收入%') as 经营收入 from (select ") +
+        QStringLiteral("select p.*,s.*,v.累计利润1,j.经营支出,j.经营收入 from (select ") +
         purchase.join(QLatin1Char(',')) + QStringLiteral(" from tab_cgjh) as p,(select ") +
-        sales.join(QLatin1Char(',')) + QStringLiteral(" from tab_xsch) as s");
+        sales.join(QLatin1Char(',')) +
+        QStringLiteral(" from tab_xsch) as s,(select sum(累计利润1) as 累计利润1 from ") +
+        viewName +
+        QStringLiteral(") as v,(select coalesce(sum(case when 活动名称 like '%经营支出%' then 金额 "
+                       "end),0) as 经营支出,coalesce(sum(case when 活动名称 like '%经营收入%' "
+                       "then 金额 end),0) as 经营收入 from Tab_jysy) as j");
     // The net figures, then what is formed from them.
     const QString net = QStringLiteral("select ") + sums +
                         QStringLiteral(",累计利润1,经营支出,经营收入,"
