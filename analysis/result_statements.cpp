@@ -77,26 +77,39 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
     const QString in = QStringLiteral("进货数量");
     const QString out = QStringLiteral("出货数量");
     const QString amount = QStringLiteral("合计");
-    // One pass over each line table for the eight sums of all time and the eight of the period.
+    // Two passes over each line table: the four sums of all time, and the four of the period
+    // over the lines of the period only, so that each line's date is tested once.
     const QStringList purchase = {
         sumOf(in, kind("采购入库"), QStringLiteral("进货数量")),
         sumOf(amount, kind("采购入库"), QStringLiteral("进货金额")),
         sumOf(in, kind("采购退货"), QStringLiteral("采购退货数量")),
         sumOf(amount, kind("采购退货"), QStringLiteral("采购退货金额")),
-        sumOf(in, kind("采购入库") + purchasePeriod, QStringLiteral("进货数量1")),
-        sumOf(amount, kind("采购入库") + purchasePeriod, QStringLiteral("进货金额1")),
-        sumOf(in, kind("采购退货") + purchasePeriod, QStringLiteral("采购退货数量1")),
-        sumOf(amount, kind("采购退货") + purchasePeriod, QStringLiteral("采购退货金额1")),
+    };
+    const QStringList purchaseInPeriod = {
+        sumOf(in, kind("采购入库"), QStringLiteral("进货数量1")),
+        sumOf(amount, kind("采购入库"), QStringLiteral("进货金额1")),
+        sumOf(in, kind("采购退货"), QStringLiteral("采购退货数量1")),
+        sumOf(amount, kind("采购退货"), QStringLiteral("采购退货金额1")),
     };
     const QStringList sales = {
         sumOf(out, kind("销售出库"), QStringLiteral("销售数量")),
         sumOf(amount, kind("销售出库"), QStringLiteral("销售金额")),
         sumOf(out, kind("销售退库"), QStringLiteral("销售退货数量")),
         sumOf(amount, kind("销售退库"), QStringLiteral("销售退货金额")),
-        sumOf(out, kind("销售出库") + salesPeriod, QStringLiteral("销售数量1")),
-        sumOf(amount, kind("销售出库") + salesPeriod, QStringLiteral("销售金额1")),
-        sumOf(out, kind("销售退库") + salesPeriod, QStringLiteral("销售退货数量1")),
-        sumOf(amount, kind("销售退库") + salesPeriod, QStringLiteral("销售退货金额1")),
+    };
+    const QStringList salesInPeriod = {
+        sumOf(out, kind("销售出库"), QStringLiteral("销售数量1")),
+        sumOf(amount, kind("销售出库"), QStringLiteral("销售金额1")),
+        sumOf(out, kind("销售退库"), QStringLiteral("销售退货数量1")),
+        sumOf(amount, kind("销售退库"), QStringLiteral("销售退货金额1")),
+    };
+    auto pass = [](const QStringList& sums, const char* table, const QString& period,
+                   const char* alias) {
+        QString sql = QStringLiteral("(select ") + sums.join(QLatin1Char(',')) +
+                      QStringLiteral(" from ") + QString::fromUtf8(table);
+        if (!period.isEmpty())
+            sql += QStringLiteral(" where 1=1") + period;
+        return sql + QStringLiteral(") as ") + QString::fromUtf8(alias);
     };
     const QString sums = QStringLiteral(
         "进货数量,进货金额,采购退货数量,采购退货金额,销售数量,销售金额,销售退货数量,销售退货金额,"
@@ -105,12 +118,19 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
     // The sums side by side with the view's period profit and the ledger's business income
     // and expense. Each is a one-row aggregate in the from list, so that it is computed once
     // however often the selects around it name it.
+    // All time: one pass gives both sets of sums.
+    const QString lines =
+        purchasePeriod.isEmpty() && salesPeriod.isEmpty()
+            ? pass(purchase + purchaseInPeriod, "tab_cgjh", QString(), "p") + QLatin1Char(',') +
+                  pass(sales + salesInPeriod, "tab_xsch", QString(), "s")
+            : pass(purchase, "tab_cgjh", QString(), "p") + QLatin1Char(',') +
+                  pass(purchaseInPeriod, "tab_cgjh", purchasePeriod, "p1") + QLatin1Char(',') +
+                  pass(sales, "tab_xsch", QString(), "s") + QLatin1Char(',') +
+                  pass(salesInPeriod, "tab_xsch", salesPeriod, "s1");
     const QString base =
-        QStringLiteral("select p.*,s.*,v.累计利润1,j.经营支出,j.经营收入 from (select ") +
-        purchase.join(QLatin1Char(',')) + QStringLiteral(" from tab_cgjh) as p,(select ") +
-        sales.join(QLatin1Char(',')) +
-        QStringLiteral(" from tab_xsch) as s,(select sum(累计利润1) as 累计利润1 from ") +
-        viewName +
+        QStringLiteral("select ") + sums +
+        QStringLiteral(",v.累计利润1,j.经营支出,j.经营收入 from ") + lines +
+        QStringLiteral(",(select sum(累计利润1) as 累计利润1 from ") + viewName +
         QStringLiteral(") as v,(select coalesce(sum(case when 活动名称 like '%经营支出%' then 金额 "
                        "end),0) as 经营支出,coalesce(sum(case when 活动名称 like '%经营收入%' "
                        "then 金额 end),0) as 经营收入 from Tab_jysy) as j");
