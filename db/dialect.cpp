@@ -14,6 +14,14 @@ QString SqlDialect::castDouble(const QString& expr) const {
     return QStringLiteral("cast(") + expr + QStringLiteral(" as double precision)");
 }
 
+QString SqlDialect::createDistinctStatistics(const QString&, const QString&, const QString&) const {
+    return {};
+}
+
+QString SqlDialect::statisticsExistQuery(const QString&) const {
+    return {};
+}
+
 namespace {
 
 // vt_number(x): x as a number; text that is not a number is an error, as it is on servers that
@@ -136,6 +144,17 @@ public:
     }
 
     void prepareConnection(QSqlDatabase&) const override {}
+
+    QString createDistinctStatistics(const QString& name, const QString& table,
+                                     const QString& columns) const override {
+        return QStringLiteral("create statistics if not exists ") + name +
+               QStringLiteral(" (ndistinct) on ") + columns + QStringLiteral(" from ") + table;
+    }
+
+    QString statisticsExistQuery(const QString& name) const override {
+        return QStringLiteral("select stxname from pg_statistic_ext where stxname=lower('") + name +
+               QStringLiteral("')");
+    }
 
     bool isUniqueViolation(const QString& message) const override {
         return message.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive) ||
