@@ -146,6 +146,7 @@ private Q_SLOTS:
     void agreesWithDefinitionsOnRandomLines();
     void periodTitles_data();
     void periodTitles();
+    void embeddedDatePartReadsLikeStrftime();
 };
 
 void StockStatementsTest::workedCase_data() {
@@ -511,6 +512,30 @@ void StockStatementsTest::periodTitles() {
     QCOMPARE(PeriodTitleText(StockPeriod(mode), QStringLiteral(" 2007 "), QStringLiteral("08 "),
                              QDate(2007, 8, 1), QDate(2007, 8, 31)),
              title);
+}
+
+void StockStatementsTest::embeddedDatePartReadsLikeStrftime() {
+    // The embedded engine reads year and month from yyyy-MM-dd texts itself; every other value
+    // must come out as strftime() reads it.
+    AppFixture app;
+    if (db::dialect().engine() != db::SqlDialect::Engine::SQLite)
+        QSKIP("dates are a date type on the shared server");
+    using Part = db::SqlDialect::DatePart;
+    for (const char* value :
+         {"'2007-08-15'", "'2000-02-29'", "'1900-02-29'", "'2007-02-29'", "'2007-04-31'",
+          "'2007-13-01'", "'2007-00-10'", "'2007-8-15'", "'2007-08-15 10:30'", "'20070815'",
+          "'abcd-ef-gh'", "2454328.5", "NULL", "'0000-01-01'"}) {
+        for (const Part part : {Part::Year, Part::Month}) {
+            const QString expr = QString::fromUtf8(value);
+            const QVariant fast =
+                app.scalar(QStringLiteral("select ") + db::dialect().datePartOf(part, expr));
+            const QVariant slow =
+                app.scalar(QStringLiteral("select cast(strftime('") +
+                           (part == Part::Year ? QStringLiteral("%Y") : QStringLiteral("%m")) +
+                           QStringLiteral("',") + expr + QStringLiteral(") as integer)"));
+            QVERIFY2(fast.isNull() == slow.isNull() && fast.toInt() == slow.toInt(), value);
+        }
+    }
 }
 
 QTEST_MAIN(StockStatementsTest)
