@@ -147,6 +147,7 @@ private Q_SLOTS:
     void periodTitles_data();
     void periodTitles();
     void embeddedDatePartReadsLikeStrftime();
+    void olderDatabaseGetsTheStockIndexes();
 };
 
 void StockStatementsTest::workedCase_data() {
@@ -536,6 +537,40 @@ void StockStatementsTest::embeddedDatePartReadsLikeStrftime() {
             QVERIFY2(fast.isNull() == slow.isNull() && fast.toInt() == slow.toInt(), value);
         }
     }
+}
+
+void StockStatementsTest::olderDatabaseGetsTheStockIndexes() {
+    AppFixture app;
+    addWorkedCase(app);
+    const bool sqlite = db::dialect().engine() == db::SqlDialect::Engine::SQLite;
+    auto has = [&](const char* index) {
+        return !app.rows((sqlite ? QStringLiteral("select name from sqlite_master where "
+                                                  "type='index' and name='")
+                                 : QStringLiteral("select indexname from pg_indexes where "
+                                                  "indexname='")) +
+                         QString::fromUtf8(index) + QLatin1Char('\''))
+                    .isEmpty();
+    };
+    QVERIFY(has("ix_cgjh_stock") && has("ix_xsch_stock"));
+    // A database from before: no stock indexes (nor statistics on the shared server).
+    app.exec(QStringLiteral("drop index ix_cgjh_stock"));
+    app.exec(QStringLiteral("drop index ix_xsch_stock"));
+    if (!sqlite)
+        app.exec(QStringLiteral("drop statistics st_cgjh_stock"));
+    QVERIFY(!has("ix_cgjh_stock"));
+
+    app.reopenDatabase();
+    QVERIFY(has("ix_cgjh_stock") && has("ix_xsch_stock"));
+    if (!sqlite)
+        QCOMPARE(app.scalar(QStringLiteral("select count(*) from pg_statistic_ext where "
+                                           "stxname in ('st_cgjh_stock','st_xsch_stock')"))
+                     .toInt(),
+                 2);
+    QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 2);
+    QCOMPARE(app.count(QStringLiteral("Tab_xsch")), 2);
+    QCOMPARE(app.count(QStringLiteral("tab_user")), 1);
+    QCOMPARE(byCode(app, StockSql(partsFor({}))).value(QStringLiteral("A1")).value("库存数量"),
+             QVariant(4.0));
 }
 
 QTEST_MAIN(StockStatementsTest)
