@@ -10,6 +10,7 @@ PACKAGES=(
   unixodbc unixodbc-dev odbc-postgresql postgresql
   fonts-noto-cjk fonts-wqy-microhei poppler-utils
   libsqlite3-dev pkg-config clang-format python3-xlrd
+  librsvg2-bin desktop-file-utils dpkg-dev file
 )
 
 missing=()
