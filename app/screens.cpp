@@ -1,6 +1,8 @@
 #include "app/screens.h"
 
 #include "admin/company_info_frm.h"
+#include "analysis/rjxstj_frm.h"
+#include "analysis/xs_chart_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/Cgth_frm.h"
 #include "business/Gsgl_frm.h"
@@ -8,6 +10,7 @@
 #include "business/xsch_frm.h"
 #include "business/xsth_frm.h"
 #include "shell/main_frm.h"
+#include "tools/Wnl_frm.h"
 
 void RegisterScreens(TFrm_Main& mainWindow) {
     mainWindow.registerChildScreen(QStringLiteral("采购进货"), [] { return new TFrm_Cgjh; });
@@ -16,6 +19,10 @@ void RegisterScreens(TFrm_Main& mainWindow) {
     mainWindow.registerChildScreen(QStringLiteral("销售退货"), [] { return new Tfrm_xsth; });
     mainWindow.registerChildScreen(QStringLiteral("客户管理"), [] { return new Tfrm_Khgl; });
     mainWindow.registerChildScreen(QStringLiteral("供货商管理"), [] { return new Tfrm_Gsgl; });
+    mainWindow.registerChildScreen(QStringLiteral("月销售统计"), [] { return new Tfrm_xs_chart; });
+    mainWindow.registerChildScreen(QStringLiteral("员工销售统计"), [] { return new Tfrm_rjxstj; });
     mainWindow.registerDialog(QStringLiteral("公司基础信息设置"),
                               [](QWidget* parent) { return new Tfrm_reprot(parent); });
+    mainWindow.registerDialog(QStringLiteral("万年历"),
+                              [](QWidget* parent) { return new Tfrm_Wnl(parent); });
 }

@@ -9,7 +9,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-odbc libqt6printsupport6
   unixodbc unixodbc-dev odbc-postgresql postgresql
   fonts-noto-cjk fonts-wqy-microhei poppler-utils
-  libsqlite3-dev pkg-config clang-format python3-xlrd
+  libsqlite3-dev pkg-config clang-format python3-xlrd libicu-dev
   librsvg2-bin desktop-file-utils dpkg-dev file
 )
 

@@ -1,5 +1,7 @@
 #include "tests/screenshots/sample_data.h"
 
+#include "analysis/rjxstj_frm.h"
+#include "analysis/xs_chart_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/Khgl_frm.h"
 #include "business/xsch_frm.h"
@@ -12,6 +14,7 @@
 #include "tests/support/app_fixture.h"
 
 #include <QAbstractButton>
+#include <QChartView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -21,6 +24,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QRadioButton>
 
 namespace screenshots {
 
@@ -290,6 +295,69 @@ void saveReportScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) 
     main->runCommand(QStringLiteral("关闭所有窗口"));
 }
 
+// Last year's sales, month by month, by three sellers: a quiet August without lines and a
+// February whose returns exceed its sales.
+void insertYearOfSales() {
+    const int year = QDate::currentDate().year() - 1;
+    const double monthly[12] = {5200, 800, 6100, 7400,  8800, 9300,
+                                7600, 0,   6900, 10200, 8100, 12600};
+    const char* sellers[] = {"0001(王经理)", "0002(李销售)", "888(系统管理员)"};
+    const double shares[] = {0.5, 0.3, 0.2};
+    db::Query query;
+    int number = 0;
+    auto insert = [&](const QDate& date, const char* seller, double total, const char* kind) {
+        query.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,"
+                                  "出货单价,出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,"
+                                  "打印标志,客户地址电话)values(") +
+                   db::quoted(date.toString(QStringLiteral("yyyyMMdd")) +
+                              QStringLiteral("%1").arg(++number + 500, 7, 10, QLatin1Char('0'))) +
+                   QStringLiteral(",'酒类','黄酒','500ml 五年陈','JL0012',") +
+                   db::quoted(QString::number(total, 'g', 15)) + QStringLiteral(",1,") +
+                   db::quoted(QString::number(total, 'g', 15)) + QLatin1Char(',') +
+                   db::quoted(date.toString(Qt::ISODate)) + QStringLiteral(",'联华超市',") +
+                   db::quoted(QString::fromUtf8(seller)) + QStringLiteral(",'',") +
+                   db::quoted(QString::fromUtf8(kind)) + QStringLiteral(",0,0,'')"));
+    };
+    for (int m = 1; m <= 12; ++m)
+        for (int s = 0; s < 3; ++s)
+            if (monthly[m - 1] > 0)
+                insert(QDate(year, m, 10 + s), sellers[s], monthly[m - 1] * shares[s], "销售出库");
+    insert(QDate(year, 2, 20), sellers[0], 2300, "销售退库");
+    insert(QDate(year, 5, 21), sellers[2], 900, "销售退库");
+}
+
+// The monthly chart as bars and as a line with the hint over a point, and the employee pie.
+void saveChartScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+    insertYearOfSales();
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    main->runCommand(QStringLiteral("月销售统计"));
+    auto* monthly = qobject_cast<Tfrm_xs_chart*>(main->mdiArea()->activeSubWindow()->widget());
+    if (!monthly)
+        return;
+    monthly->ComboBox1->setEditText(lastYear);
+    monthly->LbButton9Click();
+    save(main, QStringLiteral("50_monthly_sales_bars"));
+    monthly->rb1->click();
+    QCoreApplication::processEvents();
+    QWidget* viewport = monthly->Chart2->viewport();
+    const QPoint at = monthly->linePointPosition(2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    save(main, QStringLiteral("51_monthly_sales_line_hint"));
+
+    main->runCommand(QStringLiteral("员工销售统计"));
+    auto* employees = qobject_cast<Tfrm_rjxstj*>(main->mdiArea()->activeSubWindow()->widget());
+    if (!employees)
+        return;
+    employees->ComboBox1->setEditText(lastYear);
+    employees->cbmos->setEditText(QStringLiteral("05"));
+    employees->LbButton9Click();
+    save(main, QStringLiteral("52_employee_sales_pie"));
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+}
+
 } // namespace
 
 void fillSampleData(testing::AppFixture& fixture) {
@@ -307,6 +375,7 @@ void saveScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     saveSalesScreens(main, save);
     savePartnerScreens(main, save);
     saveReportScreens(main, save);
+    saveChartScreens(main, save);
 }
 
 } // namespace screenshots

@@ -8,6 +8,8 @@
 #include "shell/public_unit.h"
 #include "tests/screenshots/sample_data.h"
 #include "tests/support/app_fixture.h"
+#include "tools/Wnl_frm.h"
+#include "tools/hxCalendar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 
 #include <cstdio>
@@ -105,6 +108,20 @@ int main(int argc, char** argv) {
         Tfrm_reprot dialog(main);
         dialog.show();
         save(&dialog, QStringLiteral("11_company_info"));
+    }
+
+    {
+        // February 2008 (the spring festival on the 7th) and June 2009 (a leap 5th month).
+        Tfrm_Wnl dialog(main);
+        dialog.show();
+        dialog.Calendar1->setDate(QDate(2008, 2, 7));
+        dialog.SpinEdit1->setValue(2008);
+        dialog.SpinEdit2->setValue(2);
+        save(&dialog, QStringLiteral("12_calendar_2008_02"));
+        dialog.Calendar1->setDate(QDate(2009, 6, 23));
+        dialog.SpinEdit1->setValue(2009);
+        dialog.SpinEdit2->setValue(6);
+        save(&dialog, QStringLiteral("13_calendar_2009_06_leap_month"));
     }
 
     screenshots::saveScreens(main, &save);

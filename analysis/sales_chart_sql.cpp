@@ -1,0 +1,44 @@
+#include "analysis/sales_chart_sql.h"
+
+#include "db/dialect.h"
+#include "db/sql_text.h"
+
+namespace {
+
+QString figuresOf(const QString& condition) {
+    const auto sumOf = [&condition](const char* kind) {
+        return QStringLiteral("(select coalesce(sum(合计),0) as 出货金额 from tab_xsch where ") +
+               condition + QStringLiteral(" and 类型='") + QString::fromUtf8(kind) +
+               QStringLiteral("')");
+    };
+    return QStringLiteral(
+               "select 销售金额,退货金额,(销售金额-退货金额) as 月份金额 from (select ") +
+           sumOf("销售出库") + QStringLiteral(" as 销售金额,") + sumOf("销售退库") +
+           QStringLiteral(" as 退货金额) figures");
+}
+
+} // namespace
+
+QString MonthlySalesSql(const QString& yearText, int month) {
+    using Part = db::SqlDialect::DatePart;
+    const db::SqlDialect& d = db::dialect();
+    return figuresOf(
+        d.datePartEquals(Part::Year, QStringLiteral("出货日期"), db::quoted(yearText.trimmed())) +
+        QStringLiteral(" and ") +
+        d.datePartEquals(Part::Month, QStringLiteral("出货日期"), QString::number(month)));
+}
+
+QString SalesUsersSql() {
+    return QStringLiteral("select 工号,用户名称 from tab_user order by 工号 desc ");
+}
+
+QString EmployeeSalesSql(const QString& yearText, const QString& monthText, const QString& seller) {
+    using Part = db::SqlDialect::DatePart;
+    const db::SqlDialect& d = db::dialect();
+    return figuresOf(
+        QLatin1Char(' ') +
+        d.datePartEquals(Part::Month, QStringLiteral("出货日期"), db::quoted(monthText.trimmed())) +
+        QStringLiteral(" and  ") +
+        d.datePartEquals(Part::Year, QStringLiteral("出货日期"), db::quoted(yearText.trimmed())) +
+        QStringLiteral(" and 出货人=") + db::quoted(seller));
+}
