@@ -1,7 +1,8 @@
 #include "app/application.h"
 
 #include "db/sql_error.h"
-#include "shell/message_boxes.h"
+
+#include <QtDebug>
 
 MerchdeskApplication::MerchdeskApplication(int& argc, char** argv)
     : QApplication(argc, argv) {}
@@ -10,9 +11,11 @@ bool MerchdeskApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::SqlError& e) {
-        ShowError(e.message());
+        qCritical().noquote() << "Unhandled database error in an event handler:" << e.message()
+                              << e.statement();
     } catch (const std::exception& e) {
-        ShowError(QString::fromLocal8Bit(e.what()));
+        qCritical().noquote() << "Unhandled error in an event handler:"
+                              << QString::fromLocal8Bit(e.what());
     }
     return false;
 }

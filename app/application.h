@@ -2,8 +2,9 @@
 
 #include <QApplication>
 
-// The application object: a statement error that escapes a handler ends in one error box with
-// the database's message instead of ending the program.
+// The application object. Screens run their handlers through the template's guard, so no
+// statement error should reach Qt's event machinery; one that still escapes a handler is caught
+// here as a last resort and logged (qCritical) instead of ending the program.
 class MerchdeskApplication : public QApplication {
     Q_OBJECT
 

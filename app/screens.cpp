@@ -13,12 +13,18 @@
 #include "tools/Wnl_frm.h"
 
 void RegisterScreens(TFrm_Main& mainWindow) {
-    mainWindow.registerChildScreen(QStringLiteral("采购进货"), [] { return new TFrm_Cgjh; });
-    mainWindow.registerChildScreen(QStringLiteral("采购退货"), [] { return new TFrm_Cgth; });
-    mainWindow.registerChildScreen(QStringLiteral("销售出货"), [] { return new Tfrm_xsch; });
-    mainWindow.registerChildScreen(QStringLiteral("销售退货"), [] { return new Tfrm_xsth; });
-    mainWindow.registerChildScreen(QStringLiteral("客户管理"), [] { return new Tfrm_Khgl; });
-    mainWindow.registerChildScreen(QStringLiteral("供货商管理"), [] { return new Tfrm_Gsgl; });
+    mainWindow.registerChildScreen(QStringLiteral("采购进货"),
+                                   [] { return TMb_Public_Unit::CreateScreen<TFrm_Cgjh>(); });
+    mainWindow.registerChildScreen(QStringLiteral("采购退货"),
+                                   [] { return TMb_Public_Unit::CreateScreen<TFrm_Cgth>(); });
+    mainWindow.registerChildScreen(QStringLiteral("销售出货"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_xsch>(); });
+    mainWindow.registerChildScreen(QStringLiteral("销售退货"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_xsth>(); });
+    mainWindow.registerChildScreen(QStringLiteral("客户管理"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_Khgl>(); });
+    mainWindow.registerChildScreen(QStringLiteral("供货商管理"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_Gsgl>(); });
     mainWindow.registerChildScreen(QStringLiteral("月销售统计"), [] { return new Tfrm_xs_chart; });
     mainWindow.registerChildScreen(QStringLiteral("员工销售统计"), [] { return new Tfrm_rjxstj; });
     mainWindow.registerDialog(QStringLiteral("公司基础信息设置"),

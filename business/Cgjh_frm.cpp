@@ -2,7 +2,6 @@
 
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
-#include "business/sql_values.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/sql_values.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,31 +29,16 @@ namespace {
 
 const QString kReturnMarker = QStringLiteral("退货");
 
-// The delete question: Yes and No, no icon.
-// Runs a cascade step; its errors are shown as the program's top-level handler shows them.
-template <typename Step> void runShowingErrors(QWidget* parent, Step step) {
-    try {
-        step();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), parent);
-    }
-}
-
 } // namespace
 
 TFrm_Cgjh::TFrm_Cgjh(QWidget* parent)
     : TFrm_Cgjh(QString(), parent) {}
 
 TFrm_Cgjh::TFrm_Cgjh(const QString& docKind, QWidget* parent)
-    : TFrm_Cgjh(docKind, Creation::Purchase, parent) {}
-
-TFrm_Cgjh::TFrm_Cgjh(const QString& docKind, Creation creation, QWidget* parent)
     : TMb_Public_Unit(parent) {
     setObjectName(QStringLiteral("TFrm_Cgjh"));
     DocKind = docKind;
     buildScreen();
-    if (creation == Creation::Purchase)
-        FormCreate();
     setWindowTitle(IsReturnMode() ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));
 }
 
@@ -85,7 +70,7 @@ void TFrm_Cgjh::buildScreen() {
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     SpeedButton1->setToolTip(QStringLiteral("快速查找以前录入的商品"));
     m_entryLayout->addWidget(SpeedButton1, 0, 8);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    Bind(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
 
     LbButton4->setText(QStringLiteral("所有记录"));
 
@@ -94,15 +79,11 @@ void TFrm_Cgjh::buildScreen() {
     applyReturnLabels();
     setTabOrder();
 
-    connect(DBComboBoxEh1, &QComboBox::currentTextChanged, this,
-            [this] { runShowingErrors(this, [this] { DBComboBoxEh1Change(); }); });
-    connect(DBComboBoxEh2, &QComboBox::currentTextChanged, this,
-            [this] { runShowingErrors(this, [this] { DBComboBoxEh2Change(); }); });
-    connect(DBComboBoxEh3, &QComboBox::currentTextChanged, this,
-            [this] { runShowingErrors(this, [this] { DBComboBoxEh3Change(); }); });
-    connect(DBComboBoxEh4, &QComboBox::currentTextChanged, this,
-            [this] { runShowingErrors(this, [this] { DBComboBoxEh4Change(); }); });
-    connect(DBGridEh1, &DataGrid::clicked, this, [this] { DBGridEh1CellClick(); });
+    Bind(DBComboBoxEh1, &QComboBox::currentTextChanged, [this] { DBComboBoxEh1Change(); });
+    Bind(DBComboBoxEh2, &QComboBox::currentTextChanged, [this] { DBComboBoxEh2Change(); });
+    Bind(DBComboBoxEh3, &QComboBox::currentTextChanged, [this] { DBComboBoxEh3Change(); });
+    Bind(DBComboBoxEh4, &QComboBox::currentTextChanged, [this] { DBComboBoxEh4Change(); });
+    Bind(DBGridEh1, &DataGrid::clicked, [this] { DBGridEh1CellClick(); });
 }
 
 void TFrm_Cgjh::buildLookupPanel() {
@@ -142,9 +123,9 @@ void TFrm_Cgjh::buildLookupPanel() {
     Panel4->setMinimumWidth(300);
     Panel4->hide();
 
-    connect(mmEdit1, &QLineEdit::textChanged, this, [this] { mmEdit1Change(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    Bind(mmEdit1, &QLineEdit::textChanged, [this] { mmEdit1Change(); });
+    Bind(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    Bind(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     // Panel4Exit: the focus leaving the panel for another control of this window hides it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (Panel4->isVisible() && now && !Panel4->isAncestorOf(now) && now->window() == window())
@@ -159,10 +140,6 @@ void TFrm_Cgjh::applyReturnLabels() {
     setLabelText(sldb, QStringLiteral("退货数量(必填)"));
     setLabelText(DBDateTimeEditEh1, QStringLiteral("退货日期"));
     setLabelText(DBComboBoxEh6, QStringLiteral("退货人"));
-    DBGridEh1->setColumnTitle(QStringLiteral("进货人"), QStringLiteral("退货人"));
-    DBGridEh1->setColumnTitle(QStringLiteral("进货日期"), QStringLiteral("退货日期"));
-    DBGridEh1->setColumnTitle(QStringLiteral("进货单价"), QStringLiteral("退货单价"));
-    DBGridEh1->setColumnTitle(QStringLiteral("进货数量"), QStringLiteral("退货数量"));
 }
 
 void TFrm_Cgjh::setTabOrder() {
@@ -177,27 +154,16 @@ void TFrm_Cgjh::setTabOrder() {
 void TFrm_Cgjh::FormCreate() {
     StartQueryTiming();
     DBDateTimeEditEh1->setDate(QDate::currentDate());
-
-    Append_Ado.open(QStringLiteral("Select 客户简称 From Tab_khgl where 类型=") +
-                    db::quoted(QStringLiteral("供商资料")) +
-                    QStringLiteral(" Order by 客户简称 Desc"));
-    QStringList suppliers;
-    for (; !Append_Ado.eof(); Append_Ado.next())
-        suppliers << Append_Ado.text(QStringLiteral("客户简称")).trimmed();
-    Append_Ado.close();
+    const QStringList suppliers = Append_Ado.column(
+        QStringLiteral("Select 客户简称 From Tab_khgl where 类型=") +
+        db::quoted(QStringLiteral("供商资料")) + QStringLiteral(" Order by 客户简称 Desc"));
     for (QComboBox* box : {DBComboBoxEh5, Panel3->partnerBox}) {
         box->clear();
         box->addItems(suppliers);
         box->setCurrentIndex(-1);
     }
-
     ReportQueryTiming(Dbgrid_Ado.open(TodayListSql()));
-
-    Append_Ado.open(ProductCategoriesSql());
-    QStringList categories;
-    for (; !Append_Ado.eof(); Append_Ado.next())
-        categories << Append_Ado.value(0).toString().trimmed();
-    Append_Ado.close();
+    const QStringList categories = Append_Ado.column(ProductCategoriesSql());
     for (QComboBox* box : {DBComboBoxEh1, Panel3->categoryBox}) {
         const QSignalBlocker blocker(box);
         box->clear();
@@ -219,11 +185,7 @@ void TFrm_Cgjh::writeLog(const QString& content) {
 // ---- cascade -------------------------------------------------------------------------------
 
 bool TFrm_Cgjh::fillCascadeBox(QComboBox* box, const QString& sql) {
-    Append_Ado.open(sql);
-    QStringList items;
-    for (; !Append_Ado.eof(); Append_Ado.next())
-        items << Append_Ado.value(0).toString().trimmed();
-    Append_Ado.close();
+    const QStringList items = Append_Ado.column(sql);
     {
         const QSignalBlocker blocker(box);
         const QString typed = box->currentText();
@@ -313,16 +275,14 @@ bool TFrm_Cgjh::LbButton1Click() {
 
         // A new product (no line of this kind under its category and name) may not take a code
         // already used by lines of this kind.
-        Append_Ado.open(QStringLiteral("select 商品编码 From Tab_Cgjh Where  商品大类=") +
-                        db::quoted(category) + QStringLiteral(" And 商品名称=") + db::quoted(name) +
-                        QStringLiteral(" and 类型=") + db::quoted(kind));
-        const bool knownProduct = !Append_Ado.eof();
-        Append_Ado.close();
+        const bool knownProduct =
+            Append_Ado.exists(QStringLiteral("select 商品编码 From Tab_Cgjh Where  商品大类=") +
+                              db::quoted(category) + QStringLiteral(" And 商品名称=") +
+                              db::quoted(name) + QStringLiteral(" and 类型=") + db::quoted(kind));
         if (!knownProduct) {
-            Append_Ado.open(QStringLiteral("select 商品编码 From Tab_Cgjh Where  商品编码=") +
-                            db::quoted(code) + QStringLiteral(" and 类型=") + db::quoted(kind));
-            const bool codeUsed = !Append_Ado.eof();
-            Append_Ado.close();
+            const bool codeUsed = Append_Ado.exists(
+                QStringLiteral("select 商品编码 From Tab_Cgjh Where  商品编码=") +
+                db::quoted(code) + QStringLiteral(" and 类型=") + db::quoted(kind));
             if (codeUsed) {
                 ShowInformation(QStringLiteral("编码重复,不能新增!"), this);
                 DBComboBoxEh4->setFocus();
@@ -355,8 +315,8 @@ bool TFrm_Cgjh::LbButton1Click() {
             Append_Ado);
 
         ShowInformation(QStringLiteral("增加记录成功!"), this);
-        Panel3->hide();
-        openTodayList();
+        HideQueryPanel();
+        OpenList(TodayListSql());
         writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 增加--") +
                  kind + QStringLiteral(" 单据成功!新增的商品名称为") + name);
         return true;
@@ -371,14 +331,10 @@ bool TFrm_Cgjh::LbButton3Click() {
     try {
         const QString kind = LineKind();
         const QString code = boxText(DBComboBoxEh4);
-        Append_Ado.open(QStringLiteral("select 商品编码 From Tab_cgjh Where 商品编码=") +
-                        db::quoted(code));
-        const bool codeKnown = !Append_Ado.eof();
-        Append_Ado.close();
-        if (!codeKnown || DBGridEh1->selectedCount() == 0) {
-            Append_Ado.close();
+        const bool codeKnown = Append_Ado.exists(
+            QStringLiteral("select 商品编码 From Tab_cgjh Where 商品编码=") + db::quoted(code));
+        if (!codeKnown || DBGridEh1->selectedCount() == 0)
             return LbButton1Click();
-        }
         const QString number = DBGridEh1->currentValue(QStringLiteral("编号")).toString();
         Append_Ado.exec(QStringLiteral("Update Tab_Cgjh Set 商品大类=") +
                         TextSql(DBComboBoxEh1->currentText()) + QStringLiteral(",商品名称=") +
@@ -406,10 +362,8 @@ bool TFrm_Cgjh::LbButton3Click() {
 bool TFrm_Cgjh::LbButton2Click() {
     if (!TMb_Public_Unit::LbButton2Click())
         return false;
-    const QList<int> rows = DBGridEh1->selectedRows();
+    const QList<int> rows = ConfirmedRowsToDelete();
     if (rows.isEmpty())
-        return false;
-    if (!AskDeleteLines(int(rows.size())))
         return false;
     try {
         for (int row : rows) {
@@ -497,12 +451,10 @@ void TFrm_Cgjh::mmEdit1Change() {
 
 void TFrm_Cgjh::BitBtn1Click() {
     if (!mmEdit1->text().trimmed().isEmpty()) {
-        runShowingErrors(this, [this] {
-            DBComboBoxEh1->setEditText(mmEdit2->text());
-            DBComboBoxEh2->setEditText(mmEdit3->text());
-            DBComboBoxEh3->setEditText(mmCb1->currentText());
-            DBComboBoxEh4->setEditText(mmEdit1->text());
-        });
+        DBComboBoxEh1->setEditText(mmEdit2->text());
+        DBComboBoxEh2->setEditText(mmEdit3->text());
+        DBComboBoxEh3->setEditText(mmCb1->currentText());
+        DBComboBoxEh4->setEditText(mmEdit1->text());
     }
     Panel4->hide();
 }

@@ -4,18 +4,18 @@
 
 #include <QLineEdit>
 
-namespace {
-
-const QString kSupplierKind = QStringLiteral("供商资料");
-
-} // namespace
-
 Tfrm_Gsgl::Tfrm_Gsgl(QWidget* parent)
-    : Tfrm_Khgl(kSupplierKind, parent) {
+    : Tfrm_Khgl(SupplierKind(), parent) {
     setObjectName(QStringLiteral("Tfrm_Gsgl"));
     setLabelText(Edit1, QStringLiteral("供商简称(必填)"));
     setLabelText(Edit10, QStringLiteral("供商公司名"));
 
+    setWindowTitle(QStringLiteral("供应商管理"));
+}
+
+Tfrm_Gsgl::~Tfrm_Gsgl() = default;
+
+std::vector<GridColumn> Tfrm_Gsgl::ListColumns() const {
     // Supplier columns: only the web column hidden, every title a button.
     std::vector<GridColumn> columns = PartnerColumns();
     for (GridColumn& column : columns) {
@@ -26,13 +26,10 @@ Tfrm_Gsgl::Tfrm_Gsgl(QWidget* parent)
         if (column.field == QStringLiteral("公司名"))
             column.title = QStringLiteral("供商公司名");
     }
-    DBGridEh1->setColumns(columns);
-    setWindowTitle(QStringLiteral("供应商管理"));
+    return columns;
 }
 
-Tfrm_Gsgl::~Tfrm_Gsgl() = default;
-
 bool Tfrm_Gsgl::LbButton1Click() {
-    DocKind = kSupplierKind;
+    DocKind = SupplierKind();
     return Tfrm_Khgl::LbButton1Click();
 }

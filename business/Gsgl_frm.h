@@ -13,4 +13,7 @@ public:
 
     // Sets DocKind to the supplier kind, then adds.
     bool LbButton1Click() override;
+
+    // The partner columns with the supplier titles; only the web column hidden.
+    std::vector<GridColumn> ListColumns() const override;
 };

@@ -1,7 +1,6 @@
 #include "business/Khgl_frm.h"
 
 #include "business/period_query_panel.h"
-#include "business/sql_values.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/sql_values.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString kSupplierKind = QStringLiteral("供商资料");
 const QString kCustomerKind = QStringLiteral("客户资料");
 
 QLineEdit* makeEdit(QWidget* parent, const char* name) {
@@ -34,7 +33,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name) {
 }
 
 QString kindOf(const QString& field) {
-    return field == kSupplierKind ? kSupplierKind : kCustomerKind;
+    return field == Tfrm_Khgl::SupplierKind() ? Tfrm_Khgl::SupplierKind() : kCustomerKind;
 }
 
 } // namespace
@@ -43,16 +42,25 @@ Tfrm_Khgl::Tfrm_Khgl(QWidget* parent)
     : Tfrm_Khgl(QString(), parent) {}
 
 Tfrm_Khgl::Tfrm_Khgl(const QString& partnerKind, QWidget* parent)
-    : TFrm_Cgjh(QString(), Creation::None, parent) {
+    : TFrm_Cgjh(QString(), parent) {
     setObjectName(QStringLiteral("Tfrm_Khgl"));
     PartnerKind = partnerKind;
     buildEntryPanel();
     buildQueryPanel();
-    listAll();
     setWindowTitle(QStringLiteral("客户管理"));
 }
 
+void Tfrm_Khgl::FormCreate() {
+    // Replaces the purchase creation: only the list of partners.
+    OpenList(AllListSql());
+    HideQueryPanel();
+}
+
 Tfrm_Khgl::~Tfrm_Khgl() = default;
+
+QString Tfrm_Khgl::SupplierKind() {
+    return QStringLiteral("供商资料");
+}
 
 QString Tfrm_Khgl::ListKind() const {
     return kindOf(PartnerKind);
@@ -92,10 +100,7 @@ void Tfrm_Khgl::buildEntryPanel() {
     LbButton5->hide();
     KlLbButton11->hide();
     // The line total does nothing here: its editors are hidden and unused.
-    for (NumberEdit* edit : {djdb, sldb, sumdb}) {
-        disconnect(edit, &NumberEdit::valueChanged, this, nullptr);
-        disconnect(edit, &NumberEdit::focusEntered, this, nullptr);
-    }
+    SetLineTotal(LineTotal::Off);
 
     QWidget* panel = m_entryPanel;
     Edit1 = makeEdit(panel, "Edit1");
@@ -130,14 +135,12 @@ void Tfrm_Khgl::buildEntryPanel() {
         m_entryLayout->removeWidget(labelOf(reused));
     }
     auto place = [this](QWidget* control, const QString& label, int row, int column, int span = 1) {
-        QLabel* caption = labelOf(control);
-        if (!caption) {
+        if (!labelOf(control)) {
             addEntry(control, label, row, column, span);
             return;
         }
-        caption->setText(label);
-        m_entryLayout->addWidget(caption, row, column, Qt::AlignRight | Qt::AlignVCenter);
-        m_entryLayout->addWidget(control, row, column + 1, 1, 2 * span - 1);
+        setLabelText(control, label);
+        moveEntry(control, row, column, span);
     };
     place(Edit1, QStringLiteral("客户简称(必填)"), 3, 0);
     place(Edit10, QStringLiteral("公司名"), 3, 2);
@@ -164,6 +167,11 @@ void Tfrm_Khgl::buildEntryPanel() {
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
+    // The footer row of the purchase screen stays, empty.
+    DBGridEh1->setFooterVisible(true);
+}
+
+std::vector<GridColumn> Tfrm_Khgl::ListColumns() const {
     // Customer columns: the phone and web columns hidden, title buttons up to QQMSN.
     std::vector<GridColumn> columns = PartnerColumns();
     bool afterQq = false;
@@ -177,9 +185,7 @@ void Tfrm_Khgl::buildEntryPanel() {
         if (column.field == QStringLiteral("通讯地址"))
             column.title = QStringLiteral("通讯地址/联系电话");
     }
-    DBGridEh1->setColumns(columns);
-    // The footer row of the purchase screen stays, empty.
-    DBGridEh1->setFooterVisible(true);
+    return columns;
 }
 
 void Tfrm_Khgl::buildQueryPanel() {
@@ -211,26 +217,12 @@ void Tfrm_Khgl::buildQueryPanel() {
 
 // ---- lists ---------------------------------------------------------------------------------
 
-void Tfrm_Khgl::listAll() {
-    StartQueryTiming();
-    const int rows =
-        Dbgrid_Ado.open(QStringLiteral("select * from Tab_khgl where 类型=") +
-                        db::quoted(ListKind()) + QStringLiteral(" order by 客户简称 "));
-    ReportQueryTiming(rows);
-    Panel3->hide();
+QString Tfrm_Khgl::AllListSql() const {
+    return QStringLiteral("select * from Tab_khgl where 类型=") + db::quoted(ListKind()) +
+           QStringLiteral(" order by 客户简称 ");
 }
 
-bool Tfrm_Khgl::LbButton4Click() {
-    try {
-        listAll();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-        return false;
-    }
-    return true;
-}
-
-bool Tfrm_Khgl::LbButton9Click() {
+QString Tfrm_Khgl::QueryListSql() const {
     // Partners of either kind with the text in any column of the grid, hidden ones included;
     // the join keeps those of this screen's kind.
     const QString pattern = db::containsPattern(Edit13->text());
@@ -242,13 +234,15 @@ bool Tfrm_Khgl::LbButton9Click() {
         inner += column.field + QStringLiteral(" like ") + pattern;
         first = false;
     }
-    StartQueryTiming();
+    return QStringLiteral("select Tab_khgl.* from Tab_khgl,(") + inner +
+           QStringLiteral(")as a where Tab_khgl.类型=") + db::quoted(ListKind()) +
+           QStringLiteral(" and  Tab_khgl.客户简称=a.客户简称 order by Tab_khgl.客户简称");
+}
+
+bool Tfrm_Khgl::LbButton9Click() {
+    // The panel stays open for the next search; a refused statement ends without a message.
     try {
-        const int rows = Dbgrid_Ado.open(
-            QStringLiteral("select Tab_khgl.* from Tab_khgl,(") + inner +
-            QStringLiteral(")as a where Tab_khgl.类型=") + db::quoted(ListKind()) +
-            QStringLiteral(" and  Tab_khgl.客户简称=a.客户简称 order by Tab_khgl.客户简称"));
-        ReportQueryTiming(rows);
+        OpenList(QueryListSql());
     } catch (const db::SqlError&) {
         return false;
     }
@@ -262,10 +256,9 @@ bool Tfrm_Khgl::LbButton1Click() {
     if (shortName.isEmpty())
         return false;
     try {
-        Append_Ado.open(QStringLiteral("select 客户简称 From tab_khgl Where 客户简称=") +
-                        db::quoted(shortName));
-        const bool taken = !Append_Ado.eof();
-        Append_Ado.close();
+        const bool taken =
+            Append_Ado.exists(QStringLiteral("select 客户简称 From tab_khgl Where 客户简称=") +
+                              db::quoted(shortName));
         if (taken) {
             ShowInformation(QStringLiteral("对不起此简称已经存在,请选择其它的简称!"), this);
             Edit1->setFocus();
@@ -321,10 +314,8 @@ bool Tfrm_Khgl::LbButton1Click() {
 bool Tfrm_Khgl::LbButton3Click() {
     try {
         const QString shortName = db::quoted(Edit1->text().trimmed());
-        Append_Ado.open(QStringLiteral("select 客户简称 From Tab_khgl Where 客户简称=") +
-                        shortName);
-        const bool known = !Append_Ado.eof();
-        Append_Ado.close();
+        const bool known = Append_Ado.exists(
+            QStringLiteral("select 客户简称 From Tab_khgl Where 客户简称=") + shortName);
         // A new short name, or nothing chosen in the grid: the partner is added.
         if (!known || DBGridEh1->selectedCount() == 0)
             return LbButton1Click();
@@ -351,10 +342,8 @@ bool Tfrm_Khgl::LbButton3Click() {
 }
 
 bool Tfrm_Khgl::LbButton2Click() {
-    const QList<int> rows = DBGridEh1->selectedRows();
+    const QList<int> rows = ConfirmedRowsToDelete();
     if (rows.isEmpty())
-        return false;
-    if (!AskDeleteLines(int(rows.size())))
         return false;
     try {
         QStringList names;

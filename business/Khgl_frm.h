@@ -27,11 +27,12 @@ public:
     bool LbButton1Click() override; // 增 加
     bool LbButton2Click() override; // 删 除
     bool LbButton3Click() override; // 修 改
-    bool LbButton4Click() override; // 所有记录
     bool LbButton9Click() override; // 查询 in the query panel
     bool LbButton7Click() override; // 导出Excel
     void DBGridEh1CellClick() override;
 
+    // The kind of the suppliers' rows, "供商资料".
+    static QString SupplierKind();
     // The kinds of Tab_khgl.类型 chosen by PartnerKind (lists) and DocKind (add).
     QString ListKind() const;
     QString AddKind() const;
@@ -40,9 +41,16 @@ public:
     // before it hides and re-titles some.
     static std::vector<GridColumn> PartnerColumns();
 
+    std::vector<GridColumn> ListColumns() const override;
+    QString AllListSql() const override;
+    QString QueryListSql() const override;
+
 protected:
     // The supplier screen passes its PartnerKind, which the creation's list needs.
     Tfrm_Khgl(const QString& partnerKind, QWidget* parent);
+
+    // Replaces the purchase creation: the list of every partner of the list kind.
+    void FormCreate() override;
 
     QLineEdit* Edit1;  // 客户简称
     QLineEdit* Edit10; // 公司名
@@ -63,6 +71,4 @@ protected:
 private:
     void buildEntryPanel();
     void buildQueryPanel();
-    // Opens every partner of the list kind; statement errors propagate.
-    void listAll();
 };

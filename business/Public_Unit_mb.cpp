@@ -1,22 +1,26 @@
 #include "business/Public_Unit_mb.h"
 
+#include "business/period_query_panel.h"
+
 #include "db/Public_DM.h"
+#include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
-#include "platform/grid/grid_export.h"
 #include "platform/sys/tick_counter.h"
 #include "platform/widgets/date_edit.h"
-#include "platform/widgets/file_dialog.h"
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
+#include "shell/grid_export.h"
 #include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/report_printing.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -109,14 +113,14 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent)
     LbButton7 = makeButton(this, "LbButton7", QStringLiteral("导出Excel"));
     LbButton5 = makeButton(this, "LbButton5", QStringLiteral("打 印"));
     KlLbButton11 = makeButton(this, "KlLbButton11", QStringLiteral("设计报表"));
-    LbButton1->setClickHandler([this] { return LbButton1Click(); });
-    LbButton2->setClickHandler([this] { return LbButton2Click(); });
-    LbButton3->setClickHandler([this] { return LbButton3Click(); });
-    LbButton4->setClickHandler([this] { return LbButton4Click(); });
-    LbButton6->setClickHandler([this] { return LbButton6Click(); });
-    LbButton7->setClickHandler([this] { return LbButton7Click(); });
-    LbButton5->setClickHandler([this] { return LbButton5Click(); });
-    KlLbButton11->setClickHandler([this] { return KlLbButton11Click(); });
+    bindButton(LbButton1, [this] { return LbButton1Click(); });
+    bindButton(LbButton2, [this] { return LbButton2Click(); });
+    bindButton(LbButton3, [this] { return LbButton3Click(); });
+    bindButton(LbButton4, [this] { return LbButton4Click(); });
+    bindButton(LbButton6, [this] { return LbButton6Click(); });
+    bindButton(LbButton7, [this] { return LbButton7Click(); });
+    bindButton(LbButton5, [this] { return LbButton5Click(); });
+    bindButton(KlLbButton11, [this] { return KlLbButton11Click(); });
 
     m_buttonRow = new QHBoxLayout;
     m_buttonRow->setContentsMargins(8, 0, 8, 4);
@@ -144,17 +148,52 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent)
     m_mainLayout->addWidget(DBGridEh1, 1);
 
     // The line total follows price and quantity, and is recomputed when the total is entered.
-    connect(djdb, &NumberEdit::valueChanged, this, [this] { djdbChange(); });
-    connect(sldb, &NumberEdit::valueChanged, this, [this] { djdbChange(); });
-    connect(djdb, &NumberEdit::focusEntered, this, [this] { djdbChange(); });
-    connect(sldb, &NumberEdit::focusEntered, this, [this] { djdbChange(); });
-    connect(sumdb, &NumberEdit::focusEntered, this, [this] { djdbChange(); });
+    for (NumberEdit* editor : {djdb, sldb}) {
+        connect(editor, &NumberEdit::valueChanged, this, [this] {
+            if (m_lineTotal != LineTotal::Off)
+                djdbChange();
+        });
+    }
+    for (NumberEdit* editor : {djdb, sldb, sumdb})
+        lineTotalOnFocus(editor);
+    connect(DBGridEh1, &DataGrid::titleClicked, this,
+            [this](const QString& field) { RunGuarded([&] { DBGridEh1TitleBtnClick(field); }); });
 
     // The owner box takes no typed keys.
     DBComboBoxEh6->installEventFilter(this);
 }
 
 TMb_Public_Unit::~TMb_Public_Unit() = default;
+
+void TMb_Public_Unit::Create() {
+    if (m_created)
+        return;
+    m_created = true;
+    const std::vector<GridColumn> columns = ListColumns();
+    if (!columns.empty())
+        DBGridEh1->setColumns(columns);
+    FormCreate();
+}
+
+bool TMb_Public_Unit::RunGuarded(const std::function<void()>& handler) {
+    return RunHandler(this, handler, HandlerErrors == DbErrors::Show);
+}
+
+void TMb_Public_Unit::bindButton(LbButton* button, std::function<bool()> handler) {
+    button->setClickHandler([this, handler] {
+        bool accepted = false;
+        RunGuarded([&] { accepted = handler(); });
+        return accepted;
+    });
+}
+
+void TMb_Public_Unit::lineTotalOnFocus(NumberEdit* editor) {
+    connect(editor, &NumberEdit::focusEntered, this, [this, editor] {
+        if (m_lineTotal == LineTotal::Full ||
+            (m_lineTotal == LineTotal::OnChange && editor == sldb))
+            djdbChange();
+    });
+}
 
 QLabel* TMb_Public_Unit::addEntry(QWidget* control, const QString& label, int row, int column,
                                   int columnSpan) {
@@ -178,10 +217,22 @@ void TMb_Public_Unit::hideControl(QWidget* control) {
         label->hide();
 }
 
+void TMb_Public_Unit::moveEntry(QWidget* control, int row, int column, int columnSpan) {
+    QLabel* label = labelOf(control);
+    m_entryLayout->removeWidget(control);
+    if (label) {
+        m_entryLayout->removeWidget(label);
+        m_entryLayout->addWidget(label, row, column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_entryLayout->addWidget(control, row, column + 1, 1, 2 * columnSpan - 1);
+}
+
 void TMb_Public_Unit::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        // A screen built without CreateScreen creates itself now.
+        RunGuarded([this] { Create(); });
         // Enter moves the focus on like Tab in every editor of the screen.
         for (QWidget* child : findChildren<QWidget*>())
             if (child->focusPolicy() != Qt::NoFocus)
@@ -201,7 +252,16 @@ void TMb_Public_Unit::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void TMb_Public_Unit::FormClose() {}
+void TMb_Public_Unit::FormClose() {
+    if (TFrm_Main* main = TFrm_Main::instance())
+        main->setStatusPanelText(0, QString());
+}
+
+void TMb_Public_Unit::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_queryPanel && !m_queryPanelDocked && m_queryPanel->isVisible())
+        placeQueryPanel();
+}
 
 bool TMb_Public_Unit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
@@ -274,27 +334,7 @@ bool TMb_Public_Unit::KlLbButton11Click() {
 }
 
 bool TMb_Public_Unit::ExportGrid(DataGrid* grid, const QString& defaultFileName) {
-    if (!grid || !grid->isOpen())
-        return false;
-    int filterIndex = 1;
-    const QString file = FileDialog::getSaveFileName(
-        this, QStringLiteral("导出"), defaultFileName,
-        QStringLiteral("Microsoft Excel 文件(*.xls)|*.XLS|文本文件(*.txt)|*.TXT|"
-                       "Csv文件(*.csv)|*.Csv|HTML文件(*.htm)|*.htm|"
-                       "RTF文件(*.rtf)|*.RTF"),
-        QStringLiteral("xls"), &filterIndex);
-    if (file.isEmpty())
-        return false;
-    const ExportFormat format =
-        exportFormatFromFilterIndex(filterIndex).value_or(ExportFormat::Excel);
-    try {
-        exportGrid(*grid, file, format, ExportScope::SelectedOrAll);
-    } catch (const GridExportError& e) {
-        ShowError(QString::fromUtf8(e.what()), this);
-        return false;
-    }
-    ShowInformation(QStringLiteral("导出成功!"), this);
-    return true;
+    return ExportDataGrid(this, grid, defaultFileName);
 }
 
 bool TMb_Public_Unit::AskDeleteLines(int count) {
@@ -304,6 +344,13 @@ bool TMb_Public_Unit::AskDeleteLines(int count) {
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+QList<int> TMb_Public_Unit::ConfirmedRowsToDelete() {
+    const QList<int> rows = DBGridEh1->selectedRows();
+    if (rows.isEmpty() || !AskDeleteLines(int(rows.size())))
+        return {};
+    return rows;
 }
 
 void TMb_Public_Unit::StartQueryTiming() {
@@ -320,4 +367,161 @@ void TMb_Public_Unit::ReportQueryTiming(int rows) {
     QueryEndTick = sys::tickCountMs();
     if (TFrm_Main* main = TFrm_Main::instance())
         main->setStatusPanelText(0, QueryTimingText(QueryStartTick, QueryEndTick, rows));
+}
+
+// ---- the list ------------------------------------------------------------------------------
+
+int TMb_Public_Unit::OpenList(const QString& sql) {
+    StartQueryTiming();
+    const int rows = Dbgrid_Ado.open(sql);
+    ReportQueryTiming(rows);
+    return rows;
+}
+
+void TMb_Public_Unit::SetQueryPanel(PeriodQueryPanel* panel, QPoint offset) {
+    m_queryPanel = panel;
+    m_queryPanelOffset = offset;
+    bindButton(panel->LbButton9, [this] { return LbButton9Click(); });
+    bindButton(panel->LbButton10, [this] { return LbButton4Click(); });
+    bindButton(panel->LbButton8, [this] { return LbButton8Click(); });
+}
+
+void TMb_Public_Unit::DockQueryPanel() {
+    if (!m_queryPanel)
+        return;
+    m_queryPanelDocked = true;
+    m_queryPanel->setHideOnFocusLeave(false);
+    m_mainLayout->insertWidget(0, m_queryPanel);
+    m_queryPanel->show();
+}
+
+void TMb_Public_Unit::HideQueryPanel() {
+    if (m_queryPanel && !m_queryPanelDocked)
+        m_queryPanel->hide();
+}
+
+void TMb_Public_Unit::placeQueryPanel() {
+    m_queryPanel->adjustSize();
+    m_queryPanel->move(DBGridEh1->geometry().topLeft() + m_queryPanelOffset);
+    m_queryPanel->raise();
+}
+
+bool TMb_Public_Unit::LbButton4Click() {
+    const QString sql = AllListSql();
+    if (sql.isEmpty())
+        return true;
+    StartQueryTiming();
+    HideQueryPanel();
+    try {
+        ReportQueryTiming(Dbgrid_Ado.open(sql));
+    } catch (const db::SqlError& e) {
+        ShowError(e.message(), this);
+        return false;
+    }
+    return true;
+}
+
+bool TMb_Public_Unit::LbButton6Click() {
+    if (!m_queryPanel || m_queryPanelDocked)
+        return true;
+    m_queryPanel->toggle();
+    if (m_queryPanel->isVisible())
+        placeQueryPanel();
+    return true;
+}
+
+bool TMb_Public_Unit::LbButton8Click() {
+    HideQueryPanel();
+    return true;
+}
+
+bool TMb_Public_Unit::LbButton9Click() {
+    try {
+        StartQueryTiming();
+        ReportQueryTiming(Dbgrid_Ado.open(QueryListSql()));
+        HideQueryPanel();
+    } catch (const db::SqlError&) {
+        Dbgrid_Ado.close();
+        ShowInformation(QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!"),
+                        this);
+        return false;
+    }
+    return true;
+}
+
+void TMb_Public_Unit::DBGridEh1TitleBtnClick(const QString& field) {
+    DBGridEh1->sortByClickRule(field);
+}
+
+// ---- printing, report design and export ----------------------------------------------------
+
+void TMb_Public_Unit::BuildReportMenus(const ReportMenus& menus) {
+    m_reportMenus = menus;
+    m_printMenu = new QMenu(this);
+    m_printMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = m_printMenu->addAction(menus.periodPrint);
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = m_printMenu->addAction(menus.documentPrint);
+    N2->setObjectName(QStringLiteral("N2"));
+    if (menus.separatorBeforeHeader)
+        m_printMenu->addSeparator();
+    N3 = m_printMenu->addAction(QStringLiteral("报表抬头信息设置"));
+    N3->setObjectName(QStringLiteral("N3"));
+    Bind(N1, &QAction::triggered, [this] { N1Click(); });
+    Bind(N2, &QAction::triggered, [this] { N2Click(); });
+    Bind(N3, &QAction::triggered, [this] { N3Click(); });
+    LbButton5->setDropDownMenu(m_printMenu);
+
+    m_designMenu = new QMenu(this);
+    m_designMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    MenuItem1 = m_designMenu->addAction(QStringLiteral("设置日/月/周报表"));
+    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+    MenuItem2 = m_designMenu->addAction(menus.documentDesign);
+    MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
+    Bind(MenuItem1, &QAction::triggered, [this] { MenuItem1Click(); });
+    Bind(MenuItem2, &QAction::triggered, [this] { MenuItem2Click(); });
+    KlLbButton11->setDropDownMenu(m_designMenu);
+}
+
+void TMb_Public_Unit::PrintWith(const QString& layoutFile) {
+    try {
+        PrintSelectedLines(this, m_reportMenus.table, *DBGridEh1, Dbgrid_Ado.sql(),
+                           m_reportMenus.flaggedLinesSql, layoutFile, Append_Ado);
+    } catch (const db::SqlError&) {
+        // A failed print ends silently; flags already written stay.
+    }
+}
+
+void TMb_Public_Unit::N1Click() {
+    PrintWith(PeriodReportFile());
+}
+
+void TMb_Public_Unit::N2Click() {
+    PrintWith(DocumentReportFile());
+}
+
+void TMb_Public_Unit::N3Click() {
+    // The company dialog belongs to the administration; the main window opens it.
+    if (TFrm_Main* main = TFrm_Main::instance())
+        main->runCommand(QStringLiteral("公司基础信息设置"));
+}
+
+void TMb_Public_Unit::MenuItem1Click() {
+    DesignReport(this, PeriodReportFile(), m_reportMenus.flaggedLinesSql, Append_Ado);
+}
+
+void TMb_Public_Unit::MenuItem2Click() {
+    DesignReport(this, DocumentReportFile(), m_reportMenus.flaggedLinesSql, Append_Ado);
+}
+
+bool TMb_Public_Unit::ExportAndLog(const QString& module) {
+    if (!TMb_Public_Unit::LbButton7Click())
+        return false;
+    RunGuarded([&] {
+        AddOperationLog(CurComputer, CurUserName, CurUserNo,
+                        QStringLiteral("工号为：") + CurUserNo.trimmed() +
+                            QStringLiteral("导出表格数据成功!导出的模块为--") + module,
+                        QStringLiteral("重要"), Append_Ado);
+    });
+    return true;
 }

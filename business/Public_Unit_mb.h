@@ -1,19 +1,27 @@
 #pragma once
 
-#include "business/grid_query.h"
 #include "db/query.h"
+#include "platform/grid/grid_column.h"
+#include "shell/grid_query.h"
 
 #include <QHash>
+#include <QPoint>
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 class DataGrid;
 class DateEdit;
 class LbButton;
 class NumberEdit;
+class PeriodQueryPanel;
+class QAction;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QVBoxLayout;
 
@@ -27,12 +35,57 @@ class QVBoxLayout;
 // buttons are bound to the virtual handlers, so an override is what a click runs.
 //
 // The template never touches a business table: every statement belongs to the derived screen.
+//
+// How a screen is made (Gsgl_frm.cpp is the model of a small one):
+// - Creation has two phases. Constructors build widgets only. The virtual FormCreate() runs
+//   once after the most derived constructor, before the first show: CreateScreen<T>() runs it,
+//   and a screen shown without it runs it on its first show. A screen that replaces its
+//   parent's creation overrides FormCreate() and calls the parent's only when it builds on it.
+// - The list: ListColumns() gives the grid's columns (set before FormCreate), AllListSql() the
+//   statement of 全部记录 and QueryListSql() the statement of the query panel's 查询 for the
+//   panel's current settings. The template runs them with the timing, hides the panel, sorts
+//   on title clicks, and clears the status panel on close. BuildReportMenus() builds the print
+//   and design menus from a ReportMenus description. A screen that draws its own cells sets
+//   DBGridEh1->setCellPaintHook() in its FormCreate().
+// - Errors: every handler the template binds (buttons, and boxes or grids bound with Bind())
+//   runs through RunGuarded(); a database error is shown in the error box or dropped as the
+//   screen's HandlerErrors says. No exception leaves a Qt signal.
+// - The query panel (SetQueryPanel) and the entry panel offer what derived screens change:
+//   PeriodQueryPanel::setGroupVisible / setFieldLabel / setTitle, DockQueryPanel(),
+//   moveEntry(), setLabelText(), hideControl(), SetLineTotal().
 class TMb_Public_Unit : public QWidget {
     Q_OBJECT
 
 public:
     explicit TMb_Public_Unit(QWidget* parent = nullptr);
     ~TMb_Public_Unit() override;
+
+    // Builds a screen and runs its creation; a failing creation discards the screen and throws.
+    template <typename Screen, typename... Args> static Screen* CreateScreen(Args&&... args) {
+        auto* screen = new Screen(std::forward<Args>(args)...);
+        try {
+            screen->Create();
+        } catch (...) {
+            delete screen;
+            throw;
+        }
+        return screen;
+    }
+    // Sets the list columns and runs FormCreate, once; later calls do nothing.
+    void Create();
+    bool IsCreated() const { return m_created; }
+
+    // What a database error raised in a bound handler does.
+    enum class DbErrors { Show, Drop };
+    DbErrors HandlerErrors = DbErrors::Show;
+    // Runs a handler; a database error it raises is shown in the error box ("" caption, the
+    // database's message) or dropped, as HandlerErrors says. False when an error was caught.
+    bool RunGuarded(const std::function<void()>& handler);
+    // Connects a signal to a handler that runs through RunGuarded.
+    template <typename Sender, typename Signal, typename Handler>
+    void Bind(Sender* sender, Signal signal, Handler handler) {
+        connect(sender, signal, this, [this, handler] { RunGuarded(handler); });
+    }
 
     // State fields set by derived screens before they call the inherited handlers.
     QString TableName;
@@ -48,20 +101,53 @@ public:
     // Delete and modify checks: right 删除修改.
     virtual bool LbButton2Click();
     virtual bool LbButton3Click();
-    // Buttons without a template handler ("全部记录", "查 询", "打 印").
-    virtual bool LbButton4Click() { return true; }
-    virtual bool LbButton6Click() { return true; }
+    // 全部记录: the list of AllListSql() with its timing, the query panel closed first. A
+    // refused statement shows the database's message. Nothing when the screen has no such list.
+    virtual bool LbButton4Click();
+    // 查 询: opens or closes the query panel (a docked panel stays).
+    virtual bool LbButton6Click();
+    // 打 印 has no template handler; its menu is built by BuildReportMenus.
     virtual bool LbButton5Click() { return true; }
+    // 查询 in the query panel: the list of QueryListSql() with its timing; the panel closes. A
+    // statement the database refuses (or a year or month that is not digits) closes the list,
+    // keeps the panel and shows "查询资料格式输入有误!比如年月份只能输入[数字]请检查!".
+    virtual bool LbButton9Click();
+    // 关闭 in the query panel.
+    virtual bool LbButton8Click();
     // Export: right 导出数据, then ExportGrid with ExportFileName. True when a file was written.
     virtual bool LbButton7Click();
     // Report design check: right 设计报表.
     virtual bool KlLbButton11Click();
 
+    // The print menu (N1 period report, N2 document, N3 the company dialog) and the design menu
+    // (MenuItem1, MenuItem2) of the list screens.
+    virtual void N1Click();
+    virtual void N2Click();
+    void N3Click();
+    virtual void MenuItem1Click();
+    virtual void MenuItem2Click();
+    // Title clicks sort the list by the grid's click rule.
+    virtual void DBGridEh1TitleBtnClick(const QString& field);
+
+    // The list of the screen: columns, the statement of 全部记录 and that of the query panel
+    // for its current settings (empty: no such list).
+    virtual std::vector<GridColumn> ListColumns() const { return {}; }
+    virtual QString AllListSql() const { return {}; }
+    virtual QString QueryListSql() const { return {}; }
+    // The report layout files of the two print commands.
+    virtual QString PeriodReportFile() const { return {}; }
+    virtual QString DocumentReportFile() const { return {}; }
+    // The statement of the list shown in the grid.
+    const QString& CurrentListSql() const { return Dbgrid_Ado.sql(); }
+
     // The question before deleting the selected lines: "真的要删除这<n>行单据吗？" with the
     // caption "单据删除", no icon, Yes and No. True only for Yes.
     bool AskDeleteLines(int count);
+    // The selected rows of the grid once the user has confirmed their deletion with
+    // AskDeleteLines; empty when no row is selected or the answer is No.
+    QList<int> ConfirmedRowsToDelete();
 
-    // Writes the grid to a file the user chooses, in the format of the chosen filter entry.
+    // Writes the grid to a file the user chooses (ExportDataGrid of shell/grid_export.h).
     // Returns false when the list is closed or the dialog was cancelled.
     bool ExportGrid(DataGrid* grid, const QString& defaultFileName);
 
@@ -75,21 +161,63 @@ public:
     // The line total: djdb × sldb into sumdb; an empty editor gives an empty total.
     void djdbChange();
 
+    // When the line total is recomputed: never; when price or quantity change and when the
+    // quantity is entered; or also when the price or the total is entered (the default).
+    enum class LineTotal { Off, OnChange, Full };
+    void SetLineTotal(LineTotal mode) { m_lineTotal = mode; }
+
     // The label shown before a control of the entry panel.
     QLabel* labelOf(QWidget* control) const { return m_labels.value(control); }
     void setLabelText(QWidget* control, const QString& text);
     // Hides a control with its label.
     void hideControl(QWidget* control);
+    // Moves a control of the entry panel with its label to a grid position.
+    void moveEntry(QWidget* control, int row, int column, int columnSpan = 1);
+
+    // The query panel of the screen (may be none).
+    PeriodQueryPanel* QueryPanel() const { return m_queryPanel; }
+    // Docks the query panel permanently above the entry panel: it stays shown.
+    void DockQueryPanel();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // FormCreate: what a screen loads once before it is first shown (nothing here).
+    virtual void FormCreate() {}
     // FormShow: the owner box gets the logged-in user as its only entry.
     virtual void FormShow();
-    // FormClose: the screen is destroyed; derived screens clear the status panel.
+    // FormClose: the screen is destroyed; the first status panel is cleared.
     virtual void FormClose();
+
+    // Opens a list statement in the grid with its timing; returns the rows. Errors throw.
+    int OpenList(const QString& sql);
+    // Hides the query panel unless it is docked.
+    void HideQueryPanel();
+
+    // The query panel: bound to 查询, 所有记录 and 关闭, and opened by 查 询 at the offset from
+    // the grid's top left corner.
+    void SetQueryPanel(PeriodQueryPanel* panel, QPoint offset);
+
+    // The print and design menus of a list screen.
+    struct ReportMenus {
+        QString table;           // its print flags 打印标志 mark the printed lines
+        QString flaggedLinesSql; // the flagged lines, for the reports and the designer
+        QString periodPrint;     // N1
+        QString documentPrint;   // N2
+        QString documentDesign;  // MenuItem2
+        bool separatorBeforeHeader = false;
+    };
+    void BuildReportMenus(const ReportMenus& menus);
+    // Flags the selected rows and previews them (or the list) with a layout; a refused
+    // statement ends the print silently, flags already written stay.
+    void PrintWith(const QString& layoutFile);
+
+    // The template's export, then, when a file was written, the log row
+    // "工号为：<工号>导出表格数据成功!导出的模块为--<module>".
+    bool ExportAndLog(const QString& module);
 
     // Adds a control with its label to the entry panel at a grid position.
     QLabel* addEntry(QWidget* control, const QString& label, int row, int column,
@@ -118,6 +246,14 @@ protected:
 
     DataGrid* DBGridEh1;
 
+    QMenu* m_printMenu = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QMenu* m_designMenu = nullptr;
+    QAction* MenuItem1 = nullptr;
+    QAction* MenuItem2 = nullptr;
+
     // Look-ups and changes of the screen, and the list in the grid.
     db::Query Append_Ado;
     GridQuery Dbgrid_Ado;
@@ -129,7 +265,16 @@ protected:
 
 private:
     bool warnUnlessRight(const QString& right, const QString& message);
+    void bindButton(LbButton* button, std::function<bool()> handler);
+    void lineTotalOnFocus(NumberEdit* editor);
+    void placeQueryPanel();
 
     QHash<QWidget*, QLabel*> m_labels;
+    PeriodQueryPanel* m_queryPanel = nullptr;
+    QPoint m_queryPanelOffset;
+    bool m_queryPanelDocked = false;
+    ReportMenus m_reportMenus;
+    LineTotal m_lineTotal = LineTotal::Full;
+    bool m_created = false;
     bool m_shown = false;
 };

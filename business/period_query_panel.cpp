@@ -1,11 +1,13 @@
 #include "business/period_query_panel.h"
 
 #include "business/product_lookups.h"
-#include "business/sql_values.h"
 #include "db/query.h"
+#include "db/sql_error.h"
 #include "db/sql_text.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
+#include "shell/message_boxes.h"
+#include "shell/sql_values.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,7 +31,39 @@ QComboBox* makeBox(QWidget* parent, const QString& name) {
     return box;
 }
 
+// A year or month of the period group: digits only, blanks around them trimmed, quoted.
+QString periodNumber(const QComboBox* box) {
+    const QString text = box->currentText().trimmed();
+    const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!digits)
+        throw db::SqlError(QStringLiteral("invalid input syntax for a number: \"%1\"").arg(text));
+    return db::quoted(text);
+}
+
 } // namespace
+
+PeriodQueryPanel::Names PeriodQueryPanel::Names::numbered(const QString& panel,
+                                                          const QString& title, int firstBox,
+                                                          const QString& partnerLabel,
+                                                          const QString& ownerLabel) {
+    auto box = [firstBox](int offset) {
+        return QStringLiteral("DBComboBoxEh") + QString::number(firstBox + offset);
+    };
+    Names names;
+    names.panel = panel;
+    names.title = title;
+    names.category = box(0);
+    names.name = box(1);
+    names.spec = box(2);
+    names.code = box(3);
+    names.partner = box(4);
+    names.owner = box(5);
+    names.partnerLabel = partnerLabel;
+    names.ownerLabel = ownerLabel;
+    return names;
+}
 
 PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
     : QFrame(parent) {
@@ -88,26 +124,25 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
     specBox = makeBox(product, names.spec);
     codeBox = makeBox(product, names.code);
     auto* productLayout = new QGridLayout(product);
-    productLayout->addWidget(new QLabel(QStringLiteral("商品大类(必填)"), product), 0, 0);
+    productLayout->addWidget(addFieldLabel(categoryBox, QStringLiteral("商品大类(必填)"), product),
+                             0, 0);
     productLayout->addWidget(categoryBox, 0, 1);
-    productLayout->addWidget(new QLabel(QStringLiteral("商品名称(必填)"), product), 0, 2);
+    productLayout->addWidget(addFieldLabel(nameBox, QStringLiteral("商品名称(必填)"), product), 0,
+                             2);
     productLayout->addWidget(nameBox, 0, 3);
-    productLayout->addWidget(new QLabel(names.specLabel, product), 1, 0);
+    productLayout->addWidget(addFieldLabel(specBox, names.specLabel, product), 1, 0);
     productLayout->addWidget(specBox, 1, 1);
-    productLayout->addWidget(new QLabel(QStringLiteral("商品编码(必填）"), product), 1, 2);
+    productLayout->addWidget(addFieldLabel(codeBox, QStringLiteral("商品编码(必填）"), product), 1,
+                             2);
     productLayout->addWidget(codeBox, 1, 3);
 
     auto* persons = m_personsGroup = new QGroupBox(QStringLiteral("按人员查询记录"), this);
     partnerBox = makeBox(persons, names.partner);
     ownerBox = makeBox(persons, names.owner);
     auto* personsLayout = new QGridLayout(persons);
-    auto* partnerLabel = new QLabel(names.partnerLabel, persons);
-    partnerLabel->setObjectName(names.partner + QStringLiteral("_label"));
-    auto* ownerLabel = new QLabel(names.ownerLabel, persons);
-    ownerLabel->setObjectName(names.owner + QStringLiteral("_label"));
-    personsLayout->addWidget(partnerLabel, 0, 0);
+    personsLayout->addWidget(addFieldLabel(partnerBox, names.partnerLabel, persons), 0, 0);
     personsLayout->addWidget(partnerBox, 0, 1);
-    personsLayout->addWidget(ownerLabel, 0, 2);
+    personsLayout->addWidget(addFieldLabel(ownerBox, names.ownerLabel, persons), 0, 2);
     personsLayout->addWidget(ownerBox, 0, 3);
 
     LbButton9 = new LbButton(QStringLiteral("查询"), this);
@@ -135,9 +170,12 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
 
     for (QRadioButton* rb : {rb1, rb2, rb3, rb4, rb5})
         connect(rb, &QRadioButton::clicked, this, [this] { applyMode(); });
-    connect(categoryBox, &QComboBox::currentTextChanged, this, [this] { categoryChanged(); });
-    connect(nameBox, &QComboBox::currentTextChanged, this, [this] { nameChanged(); });
-    connect(specBox, &QComboBox::currentTextChanged, this, [this] { specChanged(); });
+    connect(categoryBox, &QComboBox::currentTextChanged, this,
+            [this] { RunHandler(this, [this] { categoryChanged(); }); });
+    connect(nameBox, &QComboBox::currentTextChanged, this,
+            [this] { RunHandler(this, [this] { nameChanged(); }); });
+    connect(specBox, &QComboBox::currentTextChanged, this,
+            [this] { RunHandler(this, [this] { specChanged(); }); });
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (m_hideOnFocusLeave && isVisible() && now && !isAncestorOf(now) &&
@@ -151,6 +189,34 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
 
 void PeriodQueryPanel::setTitle(const QString& title) {
     m_title->setText(title);
+}
+
+QLabel* PeriodQueryPanel::addFieldLabel(QWidget* box, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(box->objectName() + QStringLiteral("_label"));
+    m_fieldLabels.insert(box, label);
+    return label;
+}
+
+void PeriodQueryPanel::setFieldLabel(QWidget* box, const QString& text) {
+    if (QLabel* label = m_fieldLabels.value(box))
+        label->setText(text);
+}
+
+QGroupBox* PeriodQueryPanel::groupOf(Group group) const {
+    switch (group) {
+    case Group::Period:
+        return m_periodGroup;
+    case Group::Product:
+        return m_productGroup;
+    case Group::Persons:
+        break;
+    }
+    return m_personsGroup;
+}
+
+void PeriodQueryPanel::setGroupVisible(Group group, bool visible) {
+    groupOf(group)->setVisible(visible);
 }
 
 void PeriodQueryPanel::setFilterContent(QWidget* content) {
@@ -204,15 +270,15 @@ void PeriodQueryPanel::applyMode() {
 QString PeriodQueryPanel::periodCondition(const QString& dateColumn) const {
     using Part = db::SqlDialect::DatePart;
     const db::SqlDialect& d = db::dialect();
-    const QString year = db::quoted(cbyear->currentText().trimmed());
     switch (mode()) {
     case Mode::Year:
-        return QStringLiteral(" and  ") + d.datePartEquals(Part::Year, dateColumn, year);
+        return QStringLiteral(" and  ") +
+               d.datePartEquals(Part::Year, dateColumn, periodNumber(cbyear));
     case Mode::Month:
         return QStringLiteral(" and  ") +
-               d.datePartEquals(Part::Month, dateColumn,
-                                db::quoted(cbmos->currentText().trimmed())) +
-               QStringLiteral(" and  ") + d.datePartEquals(Part::Year, dateColumn, year);
+               d.datePartEquals(Part::Month, dateColumn, periodNumber(cbmos)) +
+               QStringLiteral(" and  ") +
+               d.datePartEquals(Part::Year, dateColumn, periodNumber(cbyear));
     case Mode::Day:
         return QStringLiteral(" and ") + dateColumn + QLatin1Char('=') + DateSql(dt1->date());
     case Mode::Range:
@@ -245,11 +311,7 @@ void PeriodQueryPanel::toggle() {
 
 void PeriodQueryPanel::fillBox(QComboBox* box, const QString& sql) {
     Q_ASSERT(m_lookup);
-    m_lookup->open(sql);
-    QStringList items;
-    for (; !m_lookup->eof(); m_lookup->next())
-        items << m_lookup->value(0).toString().trimmed();
-    m_lookup->close();
+    const QStringList items = m_lookup->column(sql);
     {
         const QSignalBlocker blocker(box);
         box->clear();

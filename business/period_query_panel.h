@@ -3,6 +3,7 @@
 #include "db/dialect.h"
 
 #include <QFrame>
+#include <QHash>
 
 class DateEdit;
 class LbButton;
@@ -26,6 +27,7 @@ class PeriodQueryPanel : public QFrame {
 
 public:
     enum class Mode { Year, Month, Day, Range, AllTime };
+    enum class Group { Period, Product, Persons };
 
     struct Names {
         QString panel;                      // objectName of the panel
@@ -34,12 +36,21 @@ public:
         QString partner, owner;             // persons boxes
         QString partnerLabel, ownerLabel;
         QString specLabel = QStringLiteral("规格(型号颜色口味)");
+
+        // The boxes named DBComboBoxEh<first> to DBComboBoxEh<first + 5>: category, name,
+        // spec, code, partner and owner.
+        static Names numbered(const QString& panel, const QString& title, int firstBox,
+                              const QString& partnerLabel, const QString& ownerLabel);
     };
 
     PeriodQueryPanel(const Names& names, QWidget* parent);
 
     // The caption shown on the panel.
     void setTitle(const QString& title);
+    // Shows or hides one of the three groups.
+    void setGroupVisible(Group group, bool visible);
+    // The caption before a box of the product or persons group.
+    void setFieldLabel(QWidget* box, const QString& text);
     // Puts a screen's own filter content in place of the period, product and persons groups,
     // which are hidden (screens that search in another way). The panel takes ownership.
     void setFilterContent(QWidget* content);
@@ -48,7 +59,8 @@ public:
     void setMode(Mode mode);
 
     // The date condition of the chosen mode over a date column, beginning with " and ", or
-    // empty for all time. A year or month that is not a number makes the statement fail.
+    // empty for all time. A year or month is digits only (blanks around them trimmed); any
+    // other text throws db::SqlError, as a statement the database refuses would.
     QString periodCondition(const QString& dateColumn) const;
 
     // " and <column> like '%text%'" for a box.
@@ -92,6 +104,8 @@ Q_SIGNALS:
 private:
     void applyMode();
     void fillBox(QComboBox* box, const QString& sql);
+    QGroupBox* groupOf(Group group) const;
+    QLabel* addFieldLabel(QWidget* box, const QString& text, QWidget* parent);
 
     QLabel* m_title;
     QGroupBox* m_periodGroup;
@@ -103,6 +117,7 @@ private:
     QLabel* m_monthLabel;
     QLabel* m_fromLabel;
     QLabel* m_toLabel;
+    QHash<QWidget*, QLabel*> m_fieldLabels;
     db::Query* m_lookup = nullptr;
     bool m_hideOnFocusLeave = false;
 };

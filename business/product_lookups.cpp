@@ -1,5 +1,6 @@
 #include "business/product_lookups.h"
 
+#include "db/query.h"
 #include "db/sql_text.h"
 
 QString ProductCategoriesSql() {
@@ -22,4 +23,70 @@ QString NewestCodeOfSpecSql(const QString& spec) {
     return QStringLiteral("Select 商品编码,编号 From Tab_Cgjh Where 规格=") +
            db::quoted(spec.trimmed()) +
            QStringLiteral(" Group By 商品编码,编号 Order by 编号 Desc limit 1");
+}
+
+namespace {
+
+QString exactProductCondition(const ProductKey& product) {
+    return QStringLiteral("商品大类=") + db::quoted(product.category) +
+           QStringLiteral(" and 商品名称=") + db::quoted(product.name) +
+           QStringLiteral(" and 规格=") + db::quoted(product.spec) +
+           QStringLiteral(" and 商品编码=") + db::quoted(product.code);
+}
+
+double stockOf(const QVariant& value) {
+    bool ok = false;
+    const double stock = value.toDouble(&ok);
+    return value.isNull() || !ok ? 0.0 : stock;
+}
+
+} // namespace
+
+QString StockSumsSql(const QString& sameProduct) {
+    auto sum = [&sameProduct](const char* table, const char* column, const char* kind,
+                              const char* alias) -> QString {
+        return QStringLiteral("(select coalesce(sum(") + QString::fromUtf8(column) +
+               QStringLiteral("),0) from ") + QString::fromUtf8(table) + QStringLiteral(" where ") +
+               sameProduct + QStringLiteral(" and 类型='") + QString::fromUtf8(kind) +
+               QStringLiteral("') as ") + QString::fromUtf8(alias);
+    };
+    return sum("tab_cgjh", "进货数量", "采购入库", "进货数量") + QLatin1Char(',') +
+           sum("tab_cgjh", "进货数量", "采购退货", "采购退货数量") + QLatin1Char(',') +
+           sum("tab_xsch", "出货数量", "销售出库", "销售数量") + QLatin1Char(',') +
+           sum("tab_xsch", "出货数量", "销售退库", "销售退货数量");
+}
+
+QString ProductExistsSql(const ProductKey& product) {
+    return QStringLiteral("select 商品编码 from tab_cgjh where ") + exactProductCondition(product) +
+           QStringLiteral(" limit 1");
+}
+
+QString ProductStockSql(const ProductKey& product) {
+    return QStringLiteral("select (进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量 from "
+                          "(select ") +
+           StockSumsSql(exactProductCondition(product)) + QStringLiteral(") as s");
+}
+
+QString MatchingProductStockSql(const ProductKey& pattern) {
+    const QString filter =
+        QStringLiteral(" 商品大类 like ") + db::containsPattern(pattern.category) +
+        QStringLiteral(" and 商品名称 like ") + db::containsPattern(pattern.name) +
+        QStringLiteral(" and 规格 like ") + db::containsPattern(pattern.spec) +
+        QStringLiteral(" and 商品编码 like ") + db::containsPattern(pattern.code);
+    return QStringLiteral("select 商品大类,商品名称,规格,商品编码,"
+                          "(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量 from "
+                          "(select a.商品大类,a.商品名称,a.规格,a.商品编码,") +
+           StockSumsSql(QStringLiteral("商品大类=a.商品大类 and 商品名称=a.商品名称 and "
+                                       "规格=a.规格 and 商品编码=a.商品编码")) +
+           QStringLiteral(" from (select 商品大类,商品名称,规格,商品编码 from tab_cgjh where ") +
+           filter + QStringLiteral(" group by 商品大类,商品名称,规格,商品编码 limit 1) as a) as b");
+}
+
+double ReadProductStock(const ProductKey& product, db::Query& query) {
+    const QString sql = query.exists(ProductExistsSql(product)) ? ProductStockSql(product)
+                                                                : MatchingProductStockSql(product);
+    query.open(sql);
+    const double stock = query.eof() ? 0.0 : stockOf(query.value(QStringLiteral("库存数量")));
+    query.close();
+    return stock;
 }

@@ -14,3 +14,33 @@ QString ProductNamesSql(const QString& category);
 QString ProductSpecsSql(const QString& name);
 // The code of the newest purchase line with this specification (one row at most).
 QString NewestCodeOfSpecSql(const QString& spec);
+
+namespace db {
+class Query;
+}
+
+// A product as the entry panels name it: category, name, specification and code.
+struct ProductKey {
+    QString category;
+    QString name;
+    QString spec;
+    QString code;
+};
+
+// The stock of products: purchases less purchase returns, less sales plus sales returns, over
+// all dates and owners.
+
+// The four sums of the stock as select columns 进货数量, 采购退货数量, 销售数量 and
+// 销售退货数量, each over the lines that satisfy sameProduct (a condition on the columns of
+// tab_cgjh and tab_xsch).
+QString StockSumsSql(const QString& sameProduct);
+// A purchase line of exactly this product, if any (one row at most).
+QString ProductExistsSql(const ProductKey& product);
+// The stock of exactly this product: one row, column 库存数量.
+QString ProductStockSql(const ProductKey& product);
+// The stock of the first product whose four fields contain the texts: columns 商品大类, 商品名称,
+// 规格, 商品编码 and 库存数量, one row at most.
+QString MatchingProductStockSql(const ProductKey& pattern);
+// The stock of the product entered: that of the product with exactly these fields when it was
+// purchased, else that of the first product whose fields contain them, else 0.
+double ReadProductStock(const ProductKey& product, db::Query& query);

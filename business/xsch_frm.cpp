@@ -2,7 +2,6 @@
 
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
-#include "business/sql_values.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
@@ -15,6 +14,7 @@
 #include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/sql_values.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,41 +86,10 @@ Tfrm_xsch::Tfrm_xsch(QWidget* parent, const QString& docKind)
     DocKind = docKind;
     buildEntryPanel();
     buildLookupPanel();
-
-    PeriodQueryPanel::Names names;
-    names.panel = QStringLiteral("Panel4");
-    names.title = QStringLiteral("销售记录查询窗");
-    names.category = QStringLiteral("DBComboBoxEh11");
-    names.name = QStringLiteral("DBComboBoxEh12");
-    names.spec = QStringLiteral("DBComboBoxEh13");
-    names.code = QStringLiteral("DBComboBoxEh14");
-    names.partner = QStringLiteral("DBComboBoxEh15");
-    names.owner = QStringLiteral("DBComboBoxEh16");
-    names.partnerLabel = QStringLiteral("客户名称");
-    names.ownerLabel = QStringLiteral("出货人");
-    Panel4 = new PeriodQueryPanel(names, this);
-    Panel4->setLookupQuery(&Append_Ado);
-    Panel4->LbButton9->setClickHandler([this] {
-        LbButton9Click();
-        return true;
-    });
-    Panel4->LbButton10->setClickHandler([this] { return LbButton4Click(); });
-    Panel4->LbButton8->setClickHandler([this] {
-        LbButton8Click();
-        return true;
-    });
-
-    buildMenus();
-
-    DBGridEh1->setColumns(SalesColumns(false));
-    DBGridEh1->setSortMarker(QStringLiteral("备注"), SortMarker::Down);
+    buildListPart();
     DBGridEh1->setFooterVisible(true);
-    connect(DBGridEh1, &DataGrid::titleClicked, this,
-            [this](const QString& field) { DBGridEh1TitleBtnClick(field); });
-    connect(DBGridEh1, &QAbstractItemView::clicked, this, [this] { DBGridEh1CellClick(); });
-
+    Bind(DBGridEh1, &QAbstractItemView::clicked, [this] { DBGridEh1CellClick(); });
     setWindowTitle(QStringLiteral("销售出货开单"));
-    FormCreate();
 }
 
 Tfrm_xsch::~Tfrm_xsch() = default;
@@ -148,16 +117,6 @@ std::vector<GridColumn> Tfrm_xsch::SalesColumns(bool returnMode) {
         columns.push_back(GridColumn(QStringLiteral("打印标志")).hidden());
     }
     return columns;
-}
-
-void Tfrm_xsch::placeEntry(QWidget* control, int row, int column, int columnSpan) {
-    QLabel* label = labelOf(control);
-    m_entryLayout->removeWidget(control);
-    if (label) {
-        m_entryLayout->removeWidget(label);
-        m_entryLayout->addWidget(label, row, column, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    m_entryLayout->addWidget(control, row, column + 1, 1, 2 * columnSpan - 1);
 }
 
 void Tfrm_xsch::buildEntryPanel() {
@@ -210,26 +169,26 @@ void Tfrm_xsch::buildEntryPanel() {
     m_entryLayout->addWidget(codeBox, 0, 1);
     addEntry(Edit2, QStringLiteral("商品大类(必填)"), 0, 2);
     addEntry(Edit3, QStringLiteral("商品名称(必填)"), 0, 4);
-    placeEntry(DBComboBoxEh3, 0, 6);
+    moveEntry(DBComboBoxEh3, 0, 6);
     setLabelText(DBComboBoxEh3, QStringLiteral("规格(型号颜色口味)"));
 
-    placeEntry(djdb, 1, 0);
+    moveEntry(djdb, 1, 0);
     setLabelText(djdb, QStringLiteral("出货单价(必填)"));
-    placeEntry(sldb, 1, 2);
+    moveEntry(sldb, 1, 2);
     setLabelText(sldb, QStringLiteral("出货数量(必填)"));
-    placeEntry(sumdb, 1, 4);
+    moveEntry(sumdb, 1, 4);
     setLabelText(sumdb, QStringLiteral("合计(付款金额)"));
     addEntry(Qkje, QStringLiteral("欠款金额"), 1, 6);
 
-    placeEntry(DBDateTimeEditEh1, 2, 0);
+    moveEntry(DBDateTimeEditEh1, 2, 0);
     setLabelText(DBDateTimeEditEh1, QStringLiteral("出货日期"));
-    placeEntry(DBComboBoxEh5, 2, 2);
+    moveEntry(DBComboBoxEh5, 2, 2);
     setLabelText(DBComboBoxEh5, QStringLiteral("客户名称"));
     addEntry(DBNumberEditEh2, QStringLiteral("库存数量"), 2, 4);
     m_entryLayout->addWidget(MLabel14, 2, 6, 1, 2);
-    placeEntry(DBComboBoxEh6, 3, 6);
+    moveEntry(DBComboBoxEh6, 3, 6);
     setLabelText(DBComboBoxEh6, QStringLiteral("出货人"));
-    placeEntry(Memo1, 3, 0, 3);
+    moveEntry(Memo1, 3, 0, 3);
 
     QWidget::setTabOrder(Edit1, SpeedButton1);
     QWidget::setTabOrder(SpeedButton1, Edit2);
@@ -244,13 +203,12 @@ void Tfrm_xsch::buildEntryPanel() {
     QWidget::setTabOrder(Qkje, Memo1);
 
     // Entering the price or the total does not recompute the total here; the quantity does.
-    disconnect(djdb, &NumberEdit::focusEntered, this, nullptr);
-    disconnect(sumdb, &NumberEdit::focusEntered, this, nullptr);
+    SetLineTotal(LineTotal::OnChange);
 
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(DBComboBoxEh3, &QComboBox::currentTextChanged, this, [this] { DBComboBoxEh3Change(); });
-    connect(DBComboBoxEh5, &QComboBox::currentTextChanged, this, [this] { DBComboBoxEh5Change(); });
+    Bind(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
+    Bind(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    Bind(DBComboBoxEh3, &QComboBox::currentTextChanged, [this] { DBComboBoxEh3Change(); });
+    Bind(DBComboBoxEh5, &QComboBox::currentTextChanged, [this] { DBComboBoxEh5Change(); });
     connect(sumdb, &NumberEdit::valueChanged, this, [this] { sumdbChange(); });
 }
 
@@ -292,10 +250,10 @@ void Tfrm_xsch::buildLookupPanel() {
     Panel3->setFixedWidth(320);
     Panel3->hide();
 
-    connect(DBComboBoxEh7, &QComboBox::currentTextChanged, this, [this] { DBComboBoxEh7Change(); });
-    connect(DBComboBoxEh8, &QComboBox::currentTextChanged, this, [this] { DBComboBoxEh8Change(); });
-    connect(DBComboBoxEh9, &QComboBox::currentTextChanged, this, [this] { DBComboBoxEh9Change(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    Bind(DBComboBoxEh7, &QComboBox::currentTextChanged, [this] { DBComboBoxEh7Change(); });
+    Bind(DBComboBoxEh8, &QComboBox::currentTextChanged, [this] { DBComboBoxEh8Change(); });
+    Bind(DBComboBoxEh9, &QComboBox::currentTextChanged, [this] { DBComboBoxEh9Change(); });
+    Bind(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (Panel3->isVisible() && now && now->window() == window() && now != Panel3 &&
             !Panel3->isAncestorOf(now) && now != SpeedButton1)
@@ -322,20 +280,12 @@ QString Tfrm_xsch::TodayListSql() const {
            QStringLiteral(" order by 编号 desc ");
 }
 
-QStringList Tfrm_xsch::readColumn(const QString& sql) {
-    Append_Ado.open(sql);
-    QStringList values;
-    for (; !Append_Ado.eof(); Append_Ado.next())
-        values << Append_Ado.value(0).toString().trimmed();
-    Append_Ado.close();
-    return values;
-}
-
 void Tfrm_xsch::FormCreate() {
+    DBGridEh1->setSortMarker(QStringLiteral("备注"), SortMarker::Down);
     FillUserCombo(Panel4->ownerBox, Append_Ado);
     StartQueryTiming();
     DBDateTimeEditEh1->setDate(QDate::currentDate());
-    const QStringList customers = readColumn(QStringLiteral(
+    const QStringList customers = Append_Ado.column(QStringLiteral(
         "Select 客户简称 From Tab_khgl where 类型='客户资料' Order by 客户简称 Desc"));
     setItemsQuietly(DBComboBoxEh5, customers);
     setItemsQuietly(Panel4->partnerBox, customers);
@@ -344,14 +294,8 @@ void Tfrm_xsch::FormCreate() {
     LoadCategoryLists();
 }
 
-void Tfrm_xsch::FormClose() {
-    TMb_Public_Unit::FormClose();
-    if (TFrm_Main* main = TFrm_Main::instance())
-        main->setStatusPanelText(0, QString());
-}
-
 void Tfrm_xsch::LoadCategoryLists() {
-    const QStringList categories = readColumn(ProductCategoriesSql());
+    const QStringList categories = Append_Ado.column(ProductCategoriesSql());
     setItemsQuietly(Panel4->categoryBox, categories);
     setItemsQuietly(DBComboBoxEh7, categories);
 }
@@ -380,9 +324,9 @@ bool Tfrm_xsch::eventFilter(QObject* watched, QEvent* event) {
 // ---- Look-ups -----------------------------------------------------------------------------
 
 QStringList Tfrm_xsch::specsOf(const QString& name, const QString& code) {
-    return readColumn(QStringLiteral("Select 规格 From Tab_Cgjh Where 商品名称=") + TextSql(name) +
-                      QStringLiteral(" and 商品编码=") + TextSql(code) +
-                      QStringLiteral(" Group By 规格 Order by 规格 limit 1000"));
+    return Append_Ado.column(QStringLiteral("Select 规格 From Tab_Cgjh Where 商品名称=") +
+                             TextSql(name) + QStringLiteral(" and 商品编码=") + TextSql(code) +
+                             QStringLiteral(" Group By 规格 Order by 规格 limit 1000"));
 }
 
 void Tfrm_xsch::fillSpecList(const QStringList& specs, const QString& text) {
@@ -449,14 +393,14 @@ void Tfrm_xsch::DBComboBoxEh7Change() {
     const QString category = DBComboBoxEh7->currentText().trimmed();
     if (category.isEmpty())
         return;
-    setItemsSelectFirst(DBComboBoxEh8, readColumn(ProductNamesSql(category)));
+    setItemsSelectFirst(DBComboBoxEh8, Append_Ado.column(ProductNamesSql(category)));
 }
 
 void Tfrm_xsch::DBComboBoxEh8Change() {
     const QString name = DBComboBoxEh8->currentText().trimmed();
     if (name.isEmpty())
         return;
-    const QStringList specs = readColumn(ProductSpecsSql(name));
+    const QStringList specs = Append_Ado.column(ProductSpecsSql(name));
     fillSpecList(specs, DBComboBoxEh3->currentText());
     setItemsSelectFirst(DBComboBoxEh9, specs);
 }
@@ -465,7 +409,7 @@ void Tfrm_xsch::DBComboBoxEh9Change() {
     const QString spec = DBComboBoxEh9->currentText().trimmed();
     if (spec.isEmpty())
         return;
-    setItemsSelectFirst(DBComboBoxEh10, readColumn(NewestCodeOfSpecSql(spec)));
+    setItemsSelectFirst(DBComboBoxEh10, Append_Ado.column(NewestCodeOfSpecSql(spec)));
 }
 
 void Tfrm_xsch::BitBtn1Click() {
@@ -528,83 +472,13 @@ void Tfrm_xsch::sumdbChange() {
         Qkje->setValue(debt);
 }
 
-double Tfrm_xsch::stockOf(const QString& condition) {
-    // The stock of one product: purchases less purchase returns, less sales plus sales
-    // returns, over all dates and owners.
-    auto sum = [&condition](const char* table, const char* column, const char* kind,
-                            const char* alias) -> QString {
-        return QStringLiteral("(select coalesce(sum(") + QString::fromUtf8(column) +
-               QStringLiteral("),0) from ") + QString::fromUtf8(table) + QStringLiteral(" where ") +
-               condition + QStringLiteral(" and 类型='") + QString::fromUtf8(kind) +
-               QStringLiteral("') as ") + QString::fromUtf8(alias);
-    };
-    const QString sql =
-        QStringLiteral("select (进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量 from "
-                       "(select ") +
-        sum("tab_cgjh", "进货数量", "采购入库", "进货数量") + QLatin1Char(',') +
-        sum("tab_cgjh", "进货数量", "采购退货", "采购退货数量") + QLatin1Char(',') +
-        sum("tab_xsch", "出货数量", "销售出库", "销售数量") + QLatin1Char(',') +
-        sum("tab_xsch", "出货数量", "销售退库", "销售退货数量") + QStringLiteral(") as s");
-    Append_Ado.open(sql);
-    const double stock = numberOf(Append_Ado.value(QStringLiteral("库存数量"))).value_or(0.0);
-    Append_Ado.close();
-    return stock;
-}
-
 void Tfrm_xsch::ShowProductStock() {
-    const QString category = Edit2->text().trimmed();
-    const QString name = Edit3->text().trimmed();
-    const QString spec = DBComboBoxEh3->currentText().trimmed();
-    const QString code = Edit1->text().trimmed();
-
-    // A product whose four fields are those entered is the one meant; its stock is found over
-    // the product index.
-    const QString exact = QStringLiteral("商品大类=") + db::quoted(category) +
-                          QStringLiteral(" and 商品名称=") + db::quoted(name) +
-                          QStringLiteral(" and 规格=") + db::quoted(spec) +
-                          QStringLiteral(" and 商品编码=") + db::quoted(code);
-    Append_Ado.open(QStringLiteral("select 商品编码 from tab_cgjh where ") + exact +
-                    QStringLiteral(" limit 1"));
-    const bool exists = !Append_Ado.eof();
-    Append_Ado.close();
-    if (exists) {
-        DBNumberEditEh2->setValue(stockOf(exact));
-        return;
-    }
-
-    // Otherwise the first product whose fields contain the entered texts.
-    const QString filter = QStringLiteral(" 商品大类 like ") + db::containsPattern(category) +
-                           QStringLiteral(" and 商品名称 like ") + db::containsPattern(name) +
-                           QStringLiteral(" and 规格 like ") + db::containsPattern(spec) +
-                           QStringLiteral(" and 商品编码 like ") + db::containsPattern(code);
-    const QString same = QStringLiteral(
-        "商品大类=a.商品大类 and 商品名称=a.商品名称 and 规格=a.规格 and 商品编码=a.商品编码");
-    auto sum = [&same](const char* table, const char* column, const char* kind,
-                       const char* alias) -> QString {
-        return QStringLiteral("(select coalesce(sum(") + QString::fromUtf8(column) +
-               QStringLiteral("),0) from ") + QString::fromUtf8(table) + QStringLiteral(" where ") +
-               same + QStringLiteral(" and 类型='") + QString::fromUtf8(kind) +
-               QStringLiteral("') as ") + QString::fromUtf8(alias);
-    };
-    const QString sql =
-        QStringLiteral("select 商品大类,商品名称,规格,商品编码,"
-                       "(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量 from "
-                       "(select a.商品大类,a.商品名称,a.规格,a.商品编码,") +
-        sum("tab_cgjh", "进货数量", "采购入库", "进货数量") + QLatin1Char(',') +
-        sum("tab_cgjh", "进货数量", "采购退货", "采购退货数量") + QLatin1Char(',') +
-        sum("tab_xsch", "出货数量", "销售出库", "销售数量") + QLatin1Char(',') +
-        sum("tab_xsch", "出货数量", "销售退库", "销售退货数量") +
-        QStringLiteral(" from (select 商品大类,商品名称,规格,商品编码 from tab_cgjh where ") +
-        filter + QStringLiteral(" group by 商品大类,商品名称,规格,商品编码 limit 1) as a) as b");
-    Append_Ado.open(sql);
-    const double stock = Append_Ado.eof()
-                             ? 0.0
-                             : numberOf(Append_Ado.value(QStringLiteral("库存数量"))).value_or(0.0);
-    Append_Ado.close();
-    DBNumberEditEh2->setValue(stock);
+    const ProductKey product{Edit2->text().trimmed(), Edit3->text().trimmed(),
+                             DBComboBoxEh3->currentText().trimmed(), Edit1->text().trimmed()};
+    DBNumberEditEh2->setValue(ReadProductStock(product, Append_Ado));
 }
 
-// ---- Row click and sorting ------------------------------------------------------------------
+// ---- Row click ------------------------------------------------------------------
 
 void Tfrm_xsch::DBGridEh1CellClick() {
     const int row = DBGridEh1->currentRow();
@@ -636,10 +510,6 @@ void Tfrm_xsch::DBGridEh1CellClick() {
     // The owner box keeps the logged-in user. The spec list follows the product.
     fillSpecList(specsOf(name, code), spec);
     ShowProductStock();
-}
-
-void Tfrm_xsch::DBGridEh1TitleBtnClick(const QString& field) {
-    DBGridEh1->sortByClickRule(field);
 }
 
 // ---- Add, modify, delete --------------------------------------------------------------------
@@ -682,10 +552,8 @@ bool Tfrm_xsch::LbButton1Click() {
             },
             Append_Ado);
         ShowInformation(QStringLiteral("增加记录成功!"), this);
-        StartQueryTiming();
-        Panel4->hide();
-        const int rows = Dbgrid_Ado.open(TodayListSql());
-        ReportQueryTiming(rows);
+        HideQueryPanel();
+        OpenList(TodayListSql());
         AddOperationLog(
             CurComputer, CurUserName, CurUserNo,
             QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 增加--") + type +
@@ -704,10 +572,8 @@ bool Tfrm_xsch::LbButton3Click() {
     const QString type = LineType();
     try {
         const QString code = Edit1->text().trimmed();
-        Append_Ado.open(QStringLiteral("select 商品编码 From Tab_xsch Where 商品编码=") +
-                        db::quoted(code));
-        const bool sold = !Append_Ado.eof();
-        Append_Ado.close();
+        const bool sold = Append_Ado.exists(
+            QStringLiteral("select 商品编码 From Tab_xsch Where 商品编码=") + db::quoted(code));
         int row = DBGridEh1->currentRow();
         const QList<int> selected = DBGridEh1->selectedRows();
         if (!sold || selected.isEmpty())
@@ -744,13 +610,10 @@ bool Tfrm_xsch::LbButton3Click() {
 bool Tfrm_xsch::LbButton2Click() {
     if (!TMb_Public_Unit::LbButton2Click())
         return false;
-    const QList<int> selected = DBGridEh1->selectedRows();
-    const int n = int(selected.size());
-    if (n == 0)
+    const QList<int> selected = ConfirmedRowsToDelete();
+    if (selected.isEmpty())
         return false;
     try {
-        if (!AskDeleteLines(n))
-            return false;
         QStringList statements;
         for (int row : selected) {
             auto value = [this, row](const char* field) {

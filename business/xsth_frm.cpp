@@ -27,16 +27,15 @@ Tfrm_xsth::Tfrm_xsth(QWidget* parent)
     hideControl(Qkje);
     MLabel14->hide();
 
-    // The grid keeps the rows it loaded; only the titles and the debt column change.
-    DBGridEh1->setColumns(SalesColumns(true));
-    DBGridEh1->setSortMarker(QStringLiteral("备注"), SortMarker::Down);
-
-    if (auto* title = Panel4->findChild<QLabel*>(QStringLiteral("Panel4_title")))
-        title->setText(QStringLiteral("销售退货记录查询窗"));
-    if (auto* owner = Panel4->findChild<QLabel*>(QStringLiteral("DBComboBoxEh16_label")))
-        owner->setText(QStringLiteral(" 退货人"));
+    Panel4->setTitle(QStringLiteral("销售退货记录查询窗"));
+    Panel4->setFieldLabel(Panel4->ownerBox, QStringLiteral(" 退货人"));
     N1->setText(QStringLiteral("打印日/周/年销售退货报表"));
     N2->setText(QStringLiteral("打印销售退单据(先过滤客户再打印)"));
+}
+
+std::vector<GridColumn> Tfrm_xsth::ListColumns() const {
+    // The sales columns under the return titles; the debt column hidden.
+    return SalesColumns(true);
 }
 
 void Tfrm_xsth::setReturnMode() {

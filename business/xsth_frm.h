@@ -20,6 +20,8 @@ public:
     void MenuItem1Click() override;
     void MenuItem2Click() override;
 
+    std::vector<GridColumn> ListColumns() const override;
+
 private:
     void setReturnMode();
 };

@@ -75,4 +75,20 @@ QVariant Query::value(int column) const {
     return m_query.value(column);
 }
 
+bool Query::exists(const QString& sql) {
+    open(sql);
+    const bool found = !eof();
+    close();
+    return found;
+}
+
+QStringList Query::column(const QString& sql) {
+    open(sql);
+    QStringList values;
+    for (; !eof(); next())
+        values << value(0).toString().trimmed();
+    close();
+    return values;
+}
+
 } // namespace db

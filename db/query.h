@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace db {
@@ -24,6 +25,12 @@ public:
         setSql(sql);
         open();
     }
+
+    // Runs the select and tells whether it returned a row; the query is closed afterwards.
+    bool exists(const QString& sql);
+    // Runs the select and reads its first column as trimmed texts (null gives ""); the query is
+    // closed afterwards.
+    QStringList column(const QString& sql);
 
     // Runs a statement that changes data; returns the number of rows it touched.
     int exec(const QString& sql);

@@ -1,5 +1,6 @@
 #include "shell/message_boxes.h"
 
+#include "db/sql_error.h"
 #include "shell/public_unit.h"
 
 #include <QGuiApplication>
@@ -33,4 +34,15 @@ void ShowError(const QString& text, QWidget* parent) {
 bool AskYesNo(const QString& caption, const QString& text, QWidget* parent) {
     return showBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                    parent) == QMessageBox::Yes;
+}
+
+bool RunHandler(QWidget* parent, const std::function<void()>& handler, bool showErrors) {
+    try {
+        handler();
+    } catch (const db::SqlError& e) {
+        if (showErrors)
+            ShowError(e.message(), parent);
+        return false;
+    }
+    return true;
 }

@@ -1,17 +1,54 @@
 // What every business screen has from the template: Enter moving on like Tab, the owner box
-// that takes no keys, the row colours of the grid and the query timing text.
+// that takes no keys, the row colours of the grid, the query timing text, the two-phase
+// creation, the docked query panel, database errors that stay inside the screen's handlers,
+// and the period query's year and month that are digits only.
 
 #include "business/Cgjh_frm.h"
 #include "business/Public_Unit_mb.h"
+#include "business/period_query_panel.h"
 #include "platform/grid/data_grid.h"
+#include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
+#include "shell/main_frm.h"
 #include "tests/business/support/purchase_support.h"
+#include "tests/business/support/screen_support.h"
 #include "tests/support/app_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
+#include <QtDebug>
+
+namespace {
+
+// A screen built on the purchase screen that replaces its creation and docks its query panel.
+class CreationProbe : public TFrm_Cgjh {
+public:
+    CreationProbe() {
+        builtBy = QStringLiteral("constructor");
+        DockQueryPanel();
+    }
+    int creations = 0;
+    QString seenAtCreation;
+
+protected:
+    void FormCreate() override {
+        ++creations;
+        seenAtCreation = builtBy;
+    }
+
+private:
+    QString builtBy;
+};
+
+LbButton* buttonOf(QWidget* screen, const char* name) {
+    return screen->findChild<LbButton*>(QLatin1String(name));
+}
+
+} // namespace
 
 using testing::AppFixture;
 using testing::PurchaseLine;
@@ -25,6 +62,12 @@ private Q_SLOTS:
     void rowColours();
     void timingText_data();
     void timingText();
+    void creationRunsOnceAfterTheConstructors();
+    void dockedQueryPanelStays();
+    void databaseErrorsStayInTheScreen_data();
+    void databaseErrorsStayInTheScreen();
+    void periodYearAndMonthAreDigitsOnly_data();
+    void periodYearAndMonthAreDigitsOnly();
 };
 
 void TemplateTest::enterMovesTheFocusLikeTab() {
@@ -96,6 +139,149 @@ void TemplateTest::timingText() {
     QFETCH(int, rows);
     QFETCH(QString, text);
     QCOMPARE(TMb_Public_Unit::QueryTimingText(start, end, rows), text);
+}
+
+void TemplateTest::creationRunsOnceAfterTheConstructors() {
+    AppFixture app;
+    testing::insertPurchaseLine(app, PurchaseLine{.number = "1"});
+    CreationProbe* screen = TMb_Public_Unit::CreateScreen<CreationProbe>();
+    QCOMPARE(screen->creations, 1);
+    QCOMPARE(screen->seenAtCreation, QStringLiteral("constructor"));
+    // The replaced creation opened no list; the purchase columns are set all the same.
+    auto* grid = screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    QVERIFY(!grid->isOpen());
+    QVERIFY(!grid->columns().empty());
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    QCOMPARE(screen->creations, 1);
+    delete screen;
+
+    // A screen shown without CreateScreen creates itself on its first show, once.
+    auto* shown = new CreationProbe;
+    QCOMPARE(shown->creations, 0);
+    shown->show();
+    QCOMPARE(shown->creations, 1);
+    shown->hide();
+    shown->show();
+    QCOMPARE(shown->creations, 1);
+    delete shown;
+}
+
+void TemplateTest::dockedQueryPanelStays() {
+    AppFixture app;
+    testing::insertPurchaseLine(app, PurchaseLine{.number = "1"});
+    CreationProbe* screen = TMb_Public_Unit::CreateScreen<CreationProbe>();
+    screen->resize(1000, 700);
+    screen->show();
+    PeriodQueryPanel* panel = screen->QueryPanel();
+    QVERIFY(panel->isVisible());
+    buttonOf(screen, "LbButton6")->click();
+    QVERIFY(panel->isVisible());
+    buttonOf(panel, "LbButton9")->click();
+    QCOMPARE(screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"))->rowCount(), 1);
+    QVERIFY(panel->isVisible());
+    buttonOf(panel, "LbButton8")->click();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(app.boxes().count(), 0);
+    delete screen;
+}
+
+void TemplateTest::databaseErrorsStayInTheScreen_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("purchase, all records") << "采购进货"
+                                           << "采购进货"
+                                           << "Tab_Cgjh"
+                                           << "LbButton4";
+    QTest::newRow("sales, all records") << "销售出货"
+                                        << "销售出货开单"
+                                        << "Tab_xsch"
+                                        << "LbButton4";
+    QTest::newRow("sales, code box") << "销售出货"
+                                     << "销售出货开单"
+                                     << "Tab_cgjh"
+                                     << "Edit1";
+    QTest::newRow("customers, all records") << "客户管理"
+                                            << "客户管理"
+                                            << "Tab_khgl"
+                                            << "LbButton4";
+}
+
+void TemplateTest::databaseErrorsStayInTheScreen() {
+    QFETCH(QString, command);
+    QFETCH(QString, caption);
+    QFETCH(QString, table);
+    QFETCH(QString, action);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    QWidget* screen = testing::openChildScreen(app.mainWindow(), command, caption);
+    QVERIFY(screen);
+    // The statements of the handler now fail in the database.
+    app.exec(QStringLiteral("alter table ") + table + QStringLiteral(" rename to gone_table"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        app.boxes().clear();
+        if (action == QStringLiteral("Edit1"))
+            screen->findChild<QLineEdit*>(action)->setText(QStringLiteral("A%1").arg(attempt));
+        else
+            buttonOf(screen, action.toUtf8().constData())->click();
+        QCOMPARE(app.boxes().count(), 1);
+        QCOMPARE(app.boxes().icons().value(0), QMessageBox::Critical);
+        QVERIFY(!app.boxes().texts().value(0).isEmpty());
+    }
+    // The program runs on: the screen is still open and answers.
+    QVERIFY(app.mainWindow()->childScreens().contains(screen));
+    app.exec(QStringLiteral("alter table gone_table rename to ") + table);
+    app.boxes().clear();
+    buttonOf(screen, "LbButton4")->click();
+    QCOMPARE(app.boxes().count(), 0);
+}
+
+void TemplateTest::periodYearAndMonthAreDigitsOnly_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<bool>("accepted");
+    const QString thisYear = QString::number(QDate::currentDate().year());
+    QTest::newRow("year with an exponent") << "rb1"
+                                           << "2e3"
+                                           << "" << false;
+    QTest::newRow("year with a sign") << "rb1"
+                                      << "+2026"
+                                      << "" << false;
+    QTest::newRow("year with blanks around") << "rb1" << (" " + thisYear + " ") << "" << true;
+    QTest::newRow("month with an exponent") << "rb2" << thisYear << "8e0" << false;
+    QTest::newRow("month with a decimal point") << "rb2" << thisYear << "8.0" << false;
+    QTest::newRow("empty month") << "rb2" << thisYear << " " << false;
+    QTest::newRow("month with a leading zero") << "rb2" << thisYear << "08" << true;
+}
+
+void TemplateTest::periodYearAndMonthAreDigitsOnly() {
+    QFETCH(QString, radio);
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(bool, accepted);
+    AppFixture app;
+    testing::insertPurchaseLine(app, PurchaseLine{.number = "1"});
+    TFrm_Cgjh* screen = testing::openPurchaseScreen(app);
+    PeriodQueryPanel* panel = screen->QueryPanel();
+    buttonOf(screen, "LbButton6")->click();
+    panel->findChild<QRadioButton*>(radio)->click();
+    panel->cbyear->setEditText(year);
+    if (!month.isEmpty())
+        panel->cbmos->setEditText(month);
+    app.boxes().clear();
+    buttonOf(panel, "LbButton9")->click();
+    if (accepted) {
+        QCOMPARE(app.boxes().count(), 0);
+        QVERIFY(!panel->isVisible());
+    } else {
+        QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral(
+                                          "查询资料格式输入有误!比如年月份只能输入[数字]请检查!")});
+        QVERIFY(panel->isVisible());
+        QCOMPARE(screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"))->rowCount(), 0);
+    }
 }
 
 QTEST_MAIN(TemplateTest)

@@ -8,6 +8,7 @@
 #include "shell/public_unit.h"
 #include "tests/screenshots/sample_data.h"
 #include "tests/support/app_fixture.h"
+#include "tests/updater/updater_screens.h"
 #include "tools/Wnl_frm.h"
 #include "tools/hxCalendar.h"
 
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     }
 
     screenshots::saveScreens(main, &save);
+    screenshots::saveUpdaterScreens(&save);
 
     return g_failures == 0 ? 0 : 1;
 }

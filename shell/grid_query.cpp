@@ -1,4 +1,4 @@
-#include "business/grid_query.h"
+#include "shell/grid_query.h"
 
 #include "db/Public_DM.h"
 #include "db/sql_error.h"

@@ -1,4 +1,4 @@
-#include "business/report_printing.h"
+#include "shell/report_printing.h"
 
 #include "db/Public_DM.h"
 #include "db/query.h"

@@ -1,0 +1,184 @@
+#include "updater/gbk_ini.h"
+#include "updater/update_names.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray gbk(const QString& text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+QString fromGbk(const QByteArray& bytes) {
+    QStringDecoder decoder("GBK");
+    return decoder.decode(bytes);
+}
+
+} // namespace
+
+class UpdateRulesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsValues_data();
+    void readsValues();
+    void valueIsCutToItsByteLimit();
+    void garbageReadsAsEmptyOrReplacement();
+    void writesBackInPlaceAsGbk();
+    void names_data();
+    void names();
+    void safeNames_data();
+    void safeNames();
+};
+
+void UpdateRulesTest::readsValues_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    const QString change = QStringLiteral("[currensys]\r\n更新时间= 2026-12-01 \r\n是否更新=1\r\n"
+                                          "本次更新内容=\"修正了打印\"\r\n;注释=不是键\r\n"
+                                          "[File]\nFILENUMBER=3\n");
+    QTest::newRow("Chinese key, blanks dropped") << change << "currensys"
+                                                 << "更新时间"
+                                                 << "2026-12-01";
+    QTest::newRow("quotes dropped") << change << "currensys"
+                                    << "本次更新内容"
+                                    << "修正了打印";
+    QTest::newRow("section and key ignore case, LF lines") << change << "file"
+                                                           << "filenumber"
+                                                           << "3";
+    QTest::newRow("comment is no key") << change << "currensys"
+                                       << ";注释"
+                                       << "<none>";
+    QTest::newRow("key of another section") << change << "file"
+                                            << "是否更新"
+                                            << "<none>";
+    QTest::newRow("missing key gives the default") << change << "currensys"
+                                                   << "x"
+                                                   << "<none>";
+    QTest::newRow("empty file") << QString() << "currensys"
+                                << "更新时间"
+                                << "<none>";
+    QTest::newRow("value with =") << QStringLiteral("[sql]\nsql1=update t set a='1' where b=2\n")
+                                  << "sql"
+                                  << "sql1"
+                                  << "update t set a='1' where b=2";
+}
+
+void UpdateRulesTest::readsValues() {
+    QFETCH(QString, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    GbkIniFile ini;
+    ini.parse(gbk(file));
+    QCOMPARE(ini.value(section, key, QStringLiteral("<none>")), expected);
+}
+
+void UpdateRulesTest::valueIsCutToItsByteLimit() {
+    // 1,500 two-byte characters: 3,000 bytes, cut at 1,023 whole characters (2,046 bytes).
+    const QString longValue(1500, QChar(0x4E2D));
+    GbkIniFile ini;
+    ini.parse(gbk(QStringLiteral("[a]\nk=") + QLatin1Char('x') + longValue + QLatin1Char('\n')));
+    const QString value = ini.value(QStringLiteral("a"), QStringLiteral("k"));
+    QCOMPARE(gbk(value).size(), 2047);
+    QCOMPARE(value, QLatin1Char('x') + longValue.left(1023));
+}
+
+void UpdateRulesTest::garbageReadsAsEmptyOrReplacement() {
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += char((i * 7919 + 13) % 256);
+    GbkIniFile ini;
+    ini.parse(garbage);
+    QCOMPARE(ini.value(QStringLiteral("file"), QStringLiteral("filenumber"), QStringLiteral("0")),
+             QStringLiteral("0"));
+}
+
+void UpdateRulesTest::writesBackInPlaceAsGbk() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bdchange.ini"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(gbk(QStringLiteral("; 本地记录\r\n[currensys]\r\n更新服务器=http://旧/\r\n"
+                                     "其他=保留\r\n\r\n[其它节]\r\n键=值\r\n")));
+    }
+    GbkIniFile ini(file);
+    ini.setValue(QStringLiteral("currensys"), QStringLiteral("更新服务器"),
+                 QStringLiteral("http://新/"));
+    ini.setValue(QStringLiteral("currensys"), QStringLiteral("更新时间"), QStringLiteral("第二版"));
+    ini.setValue(QStringLiteral("新节"), QStringLiteral("键"), QStringLiteral("新值"));
+    QVERIFY(ini.save(file));
+
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(fromGbk(in.readAll()),
+             QStringLiteral("; 本地记录\r\n[currensys]\r\n更新服务器=http://新/\r\n其他=保留\r\n"
+                            "更新时间=第二版\r\n\r\n[其它节]\r\n键=值\r\n[新节]\r\n键=新值\r\n"));
+    const GbkIniFile again(file);
+    QCOMPARE(again.value(QStringLiteral("currensys"), QStringLiteral("更新时间")),
+             QStringLiteral("第二版"));
+}
+
+void UpdateRulesTest::names_data() {
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("local");
+    QTest::newRow("extension kept") << "a.exe"
+                                    << "a.rar"
+                                    << "a.exe";
+    QTest::newRow("layout") << "report.frf"
+                            << "report.rar"
+                            << "report.frf";
+    QTest::newRow("long extension cut") << "readme.html"
+                                        << "readme.rar"
+                                        << "readme.htm";
+    QTest::newRow("two extensions") << "a.tar.gz"
+                                    << "a.rar"
+                                    << "a.tar";
+    QTest::newRow("Chinese name") << "说明.txt"
+                                  << "说明.rar"
+                                  << "说明.txt";
+    QTest::newRow("no extension") << "merchdesk"
+                                  << "merchdesk.rar"
+                                  << "merchdesk";
+}
+
+void UpdateRulesTest::names() {
+    QFETCH(QString, listed);
+    QFETCH(QString, server);
+    QFETCH(QString, local);
+    QCOMPARE(update_names::serverName(listed), server);
+    QCOMPARE(update_names::localName(listed), local);
+}
+
+void UpdateRulesTest::safeNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("plain") << "merchdesk" << true;
+    QTest::newRow("Chinese") << "说明.txt" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("parent") << "../evil.exe" << false;
+    QTest::newRow("dots inside") << "a..b" << false;
+    QTest::newRow("absolute") << "/tmp/evil" << false;
+    QTest::newRow("subfolder") << "data/SMDT.db" << false;
+    QTest::newRow("backslash") << "..\\evil.exe" << false;
+    QTest::newRow("drive") << "C:evil.exe" << false;
+    QTest::newRow("control character") << "a\nb" << false;
+}
+
+void UpdateRulesTest::safeNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(update_names::isSafeLocalName(name), safe);
+}
+
+QTEST_GUILESS_MAIN(UpdateRulesTest)
+#include "update_rules_test.moc"
