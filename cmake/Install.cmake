@@ -19,7 +19,7 @@ set(MERCHDESK_INSTALL_PROGRAM_DIR "lib/vantrel" CACHE STRING
 set(MERCHDESK_PACKAGE_PROGRAM_DIR "/var/lib/vantrel" CACHE PATH
     "Shared program folder that the Debian package sets up and starts the programs from")
 
-set(MERCHDESK_PROGRAMS merchdesk)
+set(MERCHDESK_PROGRAMS merchdesk patchrunner)
 file(GLOB MERCHDESK_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/reports/*.frf)
 
 install(TARGETS ${MERCHDESK_PROGRAMS} RUNTIME DESTINATION ${MERCHDESK_INSTALL_PROGRAM_DIR})
