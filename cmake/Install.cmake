@@ -26,8 +26,9 @@ install(TARGETS ${MERCHDESK_PROGRAMS} RUNTIME DESTINATION ${MERCHDESK_INSTALL_PR
 install(FILES ${MERCHDESK_LAYOUTS} DESTINATION ${MERCHDESK_INSTALL_PROGRAM_DIR})
 
 # The icon in the hicolor theme: the rendered sizes and the drawing itself.
-install(DIRECTORY ${MERCHDESK_ICON_THEME_DIR}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
-install(FILES ${MERCHDESK_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+set(icon_theme ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
+install(DIRECTORY ${MERCHDESK_ICON_THEME_DIR}/ DESTINATION ${icon_theme})
+install(FILES ${MERCHDESK_ICON_SVG} DESTINATION ${icon_theme}/scalable/apps)
 
 # The start link, relative so that it holds for any prefix.
 file(RELATIVE_PATH merchdesk_link_target ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
@@ -81,10 +82,11 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Vantrel records purchases, sales and returns line by line, keeps customer and
 supplier records, computes stock and profit, prints documents and administers
 users and rights. Simplified Chinese interface. Data in a built-in SQLite
-database below the program folder /var/lib/vantrel, or on one shared
+database below the program folder ${MERCHDESK_PACKAGE_PROGRAM_DIR}, or on one shared
 PostgreSQL server. Operators must be members of the group vantrel.")
-# Libraries the programs link are found by dpkg-shlibdeps; the database drivers, a CJK font
-# and the user tools are loaded at run time and named here.
+# Libraries the programs link are found by dpkg-shlibdeps. The database drivers and the CJK font
+# of the reports are loaded at run time and named here; recommended are the shared server's
+# drivers, a second CJK font, and Qt's input-method plugins for typing Chinese.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "adduser, libqt6sql6-sqlite, libqt6sql6-odbc, fonts-wqy-microhei")

@@ -75,7 +75,10 @@ rm -f "$build_dir"/package/vantrel_*.deb
 cpack --config "$build_dir/CPackConfig.cmake" -B "$build_dir/package" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; exit 1; }
 debs=("$build_dir"/package/vantrel_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: no single package in $build_dir/package" >&2; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "FAIL: no single package in $build_dir/package" >&2
+  exit 1
+fi
 deb=${debs[0]}
 echo "$deb"
 
@@ -119,7 +122,15 @@ grep -qx 'Name=Vantrel' "$entry" && grep -q '^Name\[zh_CN\]=' "$entry" ||
 grep -qx 'Icon=vantrel' "$entry" || fail "desktop entry does not name the icon"
 for size in "${icon_sizes[@]}"; do
   png="$unpacked/usr/share/icons/hicolor/${size}x${size}/apps/vantrel.png"
-  actual=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]) if d[:8]==b"\x89PNG\r\n\x1a\n" else "not a PNG")' "$png")
+  actual=$(python3 - "$png" <<'PY'
+import struct, sys
+head = open(sys.argv[1], "rb").read(24)
+if head[:8] == b"\x89PNG\r\n\x1a\n":
+    print("%dx%d" % struct.unpack(">II", head[16:24]))
+else:
+    print("not a PNG")
+PY
+)
   [ "$actual" = "${size}x${size}" ] || fail "icon ${size}x${size} is $actual"
 done
 
@@ -127,7 +138,8 @@ echo "== Start from a fresh program folder =="
 shop="$scratch/shop"
 mkdir -p "$shop" "$scratch/tmp"
 cp -a "$unpacked/usr/lib/vantrel/." "$shop/"
-TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=offscreen setsid "$shop/merchdesk" >"$scratch/start.log" 2>&1 &
+TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=offscreen setsid "$shop/merchdesk" \
+  >"$scratch/start.log" 2>&1 &
 pid=$!
 if database_created "$shop/data/SMDT.db" "$pid"; then
   echo "merchdesk created $shop/data/SMDT.db"
@@ -140,7 +152,8 @@ stop_program "$pid"
 install_check() {
   echo "== Install with apt-get =="
   export DEBIAN_FRONTEND=noninteractive
-  cleanup_steps+=("apt-get purge -y -qq vantrel >/dev/null 2>&1; rm -rf '$folder'; groupdel vantrel 2>/dev/null")
+  cleanup_steps+=("apt-get purge -y -qq vantrel >/dev/null 2>&1; rm -rf '$folder'")
+  cleanup_steps+=("groupdel vantrel 2>/dev/null")
   apt-get install -y -qq --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 ||
     { cat "$scratch/apt.log" >&2; fail "apt-get install failed"; return; }
 
@@ -152,13 +165,16 @@ install_check() {
   for program in "${programs[@]}"; do
     [ "$(stat -c '%a %U %G' "$folder/$program")" = "775 root vantrel" ] ||
       fail "$folder/$program is $(stat -c '%a %U %G' "$folder/$program")"
-    cmp -s "$folder/$program" "/usr/lib/vantrel/$program" || fail "$folder/$program is not the packaged one"
+    cmp -s "$folder/$program" "/usr/lib/vantrel/$program" ||
+      fail "$folder/$program is not the packaged one"
   done
   for layout in "$root"/reports/*.frf; do
     [ -f "$folder/$(basename "$layout")" ] || fail "$folder lacks $(basename "$layout")"
   done
-  [ "$(readlink -f /usr/bin/merchdesk)" = "$folder/merchdesk" ] || fail "/usr/bin/merchdesk does not lead to $folder"
-  desktop-file-validate /usr/share/applications/vantrel.desktop || fail "installed desktop entry does not validate"
+  [ "$(readlink -f /usr/bin/merchdesk)" = "$folder/merchdesk" ] ||
+    fail "/usr/bin/merchdesk does not lead to $folder"
+  desktop-file-validate /usr/share/applications/vantrel.desktop ||
+    fail "installed desktop entry does not validate"
 
   # Two operators, each with a home of their own, with the usual file mask.
   local operators=(vantrel-ci-a vantrel-ci-b)
@@ -168,7 +184,8 @@ install_check() {
     install -d -o "$user" -g "$user" "$scratch/home-$user" "$scratch/home-$user/tmp"
   done
   operator_command() {
-    echo runuser -u "$1" -- env HOME="$scratch/home-$1" TMPDIR="$scratch/home-$1/tmp" QT_QPA_PLATFORM=offscreen
+    echo runuser -u "$1" -- env HOME="$scratch/home-$1" TMPDIR="$scratch/home-$1/tmp" \
+      QT_QPA_PLATFORM=offscreen
   }
   as_operator() {
     local user=$1
@@ -177,7 +194,8 @@ install_check() {
   }
 
   # Started directly in the background, so that its process ID names its session.
-  (umask 022 && exec setsid $(operator_command vantrel-ci-a) /usr/bin/merchdesk) >"$scratch/operator.log" 2>&1 &
+  (umask 022 && exec setsid $(operator_command vantrel-ci-a) /usr/bin/merchdesk) \
+    >"$scratch/operator.log" 2>&1 &
   local pid=$!
   if database_created "$folder/data/SMDT.db" "$pid"; then
     echo "merchdesk started by an operator created $folder/data/SMDT.db"
@@ -187,22 +205,28 @@ install_check() {
   fi
   stop_program "$pid"
   stat -c '%A %G' "$folder/data/SMDT.db"
-  [ "$(stat -c '%G' "$folder/data/SMDT.db")" = vantrel ] && [ -n "$(find "$folder/data/SMDT.db" -perm -g=rw)" ] ||
+  [ "$(stat -c '%G' "$folder/data/SMDT.db")" = vantrel ] &&
+    [ -n "$(find "$folder/data/SMDT.db" -perm -g=rw)" ] ||
     fail "the database is not readable and writable for the group vantrel"
 
-  as_operator vantrel-ci-b python3 - "$folder/data/SMDT.db" <<'PY' || fail "a second operator cannot write the database"
+  as_operator vantrel-ci-b python3 - "$folder/data/SMDT.db" <<'PY' ||
+    fail "a second operator cannot write the database"
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 db.execute("create table ci_probe (x)")
 db.execute("drop table ci_probe")
 db.commit()
 PY
-  as_operator vantrel-ci-b sh -c "cp '$folder/merchdesk' '$folder/.fetched' && mv -f '$folder/.fetched' '$folder/merchdesk'" ||
+  as_operator vantrel-ci-b sh -c ": >> '$folder/merchdesk'" ||
+    fail "a second operator cannot write a program file in place"
+  # As the updater does: a new file beside the old one, renamed over it.
+  as_operator vantrel-ci-b sh -c \
+    "cp '$folder/merchdesk' '$folder/.fetched' && mv -f '$folder/.fetched' '$folder/merchdesk'" ||
     fail "a second operator cannot replace a program file"
-  as_operator vantrel-ci-b sh -c ": >> '$folder/merchdesk'" || fail "a second operator cannot write a program file in place"
   [ -x "$folder/merchdesk" ] || fail "the replaced program is not executable"
 
-  apt-get purge -y -qq vantrel >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log" >&2; fail "apt-get purge failed"; }
+  apt-get purge -y -qq vantrel >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "apt-get purge failed"; }
   [ ! -e "$folder/merchdesk" ] || fail "removing the package left $folder/merchdesk"
   [ -f "$folder/data/SMDT.db" ] || fail "removing the package took the database"
 }
@@ -215,7 +239,8 @@ if [ "$(id -u)" -eq 0 ] && { [ "${CI:-}" = true ] || [ "${VANTREL_INSTALL_CHECK:
     install_check
   fi
 else
-  echo "NOTE: not root on CI: the apt-get install check was SKIPPED (VANTREL_INSTALL_CHECK=1 runs it)."
+  echo "NOTE: not root on CI: the apt-get install check was SKIPPED" \
+    "(VANTREL_INSTALL_CHECK=1 runs it)."
 fi
 
 if [ "$failures" -ne 0 ]; then
