@@ -198,7 +198,7 @@ QStringList schemaStatements(const SqlDialect& d) {
 void run(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw SqlError(q.lastError().text(), sql);
+        throw SqlError(q.lastError(), sql);
 }
 
 } // namespace
@@ -207,7 +207,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
     {
         QSqlQuery q(db);
         if (!q.exec(dialect.tableExistsQuery(quoted(QStringLiteral("tab_user")))))
-            throw SqlError(q.lastError().text());
+            throw SqlError(q.lastError());
         if (q.next())
             return false;
     }
@@ -221,7 +221,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
         throw;
     }
     if (inTransaction && !db.commit())
-        throw SqlError(db.lastError().text());
+        throw SqlError(db.lastError());
     return true;
 }
 
