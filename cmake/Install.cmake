@@ -84,14 +84,16 @@ supplier records, computes stock and profit, prints documents and administers
 users and rights. Simplified Chinese interface. Data in a built-in SQLite
 database below the program folder ${MERCHDESK_PACKAGE_PROGRAM_DIR}, or on one shared
 PostgreSQL server. Operators must be members of the group vantrel.")
-# Libraries the programs link are found by dpkg-shlibdeps. The database drivers and the CJK font
-# of the reports are loaded at run time and named here; recommended are the shared server's
-# drivers, a second CJK font, and Qt's input-method plugins for typing Chinese.
+# Libraries the programs link are found by dpkg-shlibdeps. The database drivers (the built-in
+# file and the shared server) and the CJK font of the reports are loaded at run time and named
+# here. Recommended: a second CJK font and Qt's input-method plugins for typing Chinese. psqlODBC
+# is only suggested: the program reads the data source itself and talks to the server through
+# Qt's driver, but other programs of the shop may use the same data source.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "adduser, libqt6sql6-sqlite, libqt6sql6-odbc, fonts-wqy-microhei")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-noto-cjk, odbc-postgresql, libqt6sql6-psql, qt6-qpa-plugins")
+    "adduser, libqt6sql6-sqlite, libqt6sql6-psql, fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "odbc-postgresql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_BINARY_DIR}/debian/postinst ${CMAKE_CURRENT_BINARY_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -86,10 +86,10 @@ echo "== Control data =="
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = vantrel ] || fail "package name is '$(field Package)'"
 depends=$(field Depends)
-for dependency in libqt6sql6-sqlite libqt6sql6-odbc libqt6widgets6 fonts-wqy-microhei adduser; do
+for dependency in libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 fonts-wqy-microhei adduser; do
   grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || fail "Depends lacks $dependency: $depends"
 done
-grep -q odbc-postgresql <<<"$(field Recommends)" || fail "Recommends lacks odbc-postgresql"
+grep -q fonts-noto-cjk <<<"$(field Recommends)" || fail "Recommends lacks fonts-noto-cjk"
 mkdir "$scratch/control"
 dpkg-deb --control "$deb" "$scratch/control"
 for script in postinst postrm; do
