@@ -423,9 +423,9 @@ void saveStockScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
         screen->findChild<QComboBox*>(QStringLiteral("cbmos"))->setEditText(month);
         const bool stock = qobject_cast<Tfrm_splr*>(screen) == nullptr;
         if (stock)
-            save(main, QStringLiteral("60_stock_query_panel"));
+            save(main, QStringLiteral("70_stock_query_panel"));
         screen->LbButton9Click();
-        save(main, stock ? QStringLiteral("61_stock_view") : QStringLiteral("62_product_profit"));
+        save(main, stock ? QStringLiteral("71_stock_view") : QStringLiteral("72_product_profit"));
     }
     main->runCommand(QStringLiteral("关闭所有窗口"));
 }
