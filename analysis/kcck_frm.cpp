@@ -14,8 +14,10 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -163,10 +165,16 @@ void Tfrm_kcck::SetPeriodTitles() {
     const QString period =
         PeriodTitleText(ChosenPeriod(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
                         Panel4->dt1->date(), Panel4->dt2->date());
-    for (const PeriodColumn& c : PeriodColumns())
-        DBGridEh1->setColumnTitle(QString::fromUtf8(c.field), QString::fromUtf8(c.band) +
-                                                                  QLatin1Char('|') + period +
-                                                                  QString::fromUtf8(c.caption));
+    const QFontMetrics metrics = DBGridEh1->fontMetrics();
+    for (const PeriodColumn& c : PeriodColumns()) {
+        const QString field = QString::fromUtf8(c.field);
+        const QString caption = period + QString::fromUtf8(c.caption);
+        DBGridEh1->setColumnTitle(field, QString::fromUtf8(c.band) + QLatin1Char('|') + caption);
+        // The column widens or narrows to its new caption.
+        DBGridEh1->horizontalHeader()->resizeSection(
+            DBGridEh1->columnOf(field),
+            std::max(60, metrics.horizontalAdvance(caption) + metrics.height() + 12));
+    }
 }
 
 StockQueryParts Tfrm_kcck::QueryParts() const {

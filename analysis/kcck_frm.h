@@ -32,6 +32,8 @@ public:
 
     std::vector<GridColumn> ListColumns() const override;
     QString QueryListSql() const override;
+    // The pieces of the statement for the query panel's period and filters.
+    StockQueryParts QueryParts() const;
 
     // The title of the grid column bound to a field without its band: the text after the
     // first "|", or empty for a title without one. The printed report's getgridcaption.
@@ -54,9 +56,7 @@ protected:
     virtual std::vector<PeriodColumn> PeriodColumns() const;
     // The numeric columns drawn as whole numbers.
     virtual QStringList WholeNumberFields() const;
-    // The panel's period, filters and the statement pieces they make.
     StockPeriod ChosenPeriod() const;
-    StockQueryParts QueryParts() const;
     // Retitles the period columns for the panel's period.
     void SetPeriodTitles();
 

@@ -84,6 +84,28 @@ QStringList stockIndexStatements() {
     };
 }
 
+// The planner's count of products and line types in each line table, where the engine keeps
+// such statistics: without them it expects several times more groups than there are and sorts
+// the lines instead of summing them in memory.
+struct StockStatistics {
+    const char* name;
+    const char* table;
+};
+const StockStatistics kStockStatistics[] = {{"st_cgjh_stock", "Tab_Cgjh"},
+                                            {"st_xsch_stock", "Tab_xsch"}};
+
+QStringList stockStatisticsStatements(const SqlDialect& d) {
+    QStringList statements;
+    for (const StockStatistics& s : kStockStatistics) {
+        const QString sql =
+            d.createDistinctStatistics(QString::fromUtf8(s.name), QString::fromUtf8(s.table),
+                                       QStringLiteral("商品大类,商品名称,规格,商品编码,类型"));
+        if (!sql.isEmpty())
+            statements << sql;
+    }
+    return statements;
+}
+
 QStringList schemaStatements(const SqlDialect& d) {
     using C = Column;
     QStringList s;
@@ -196,7 +218,7 @@ QStringList schemaStatements(const SqlDialect& d) {
     // A short name names one partner, customer or supplier, also when two computers add it.
     s << QStringLiteral("create unique index ux_khgl_name on Tab_khgl(客户简称)");
     s << QStringLiteral("create index ix_rz_date on tab_rz(日期,时间)");
-    s << stockIndexStatements();
+    s << stockIndexStatements() << stockStatisticsStatements(d);
 
     // The first administrator: every right, an empty password, to be changed at once.
     QStringList columns = {QStringLiteral("工号"), QStringLiteral("用户名称"),
@@ -216,6 +238,23 @@ void run(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
         throw SqlError(q.lastError(), sql);
+}
+
+// An existing database: the statistics it lacks, counted at once over its lines.
+void addMissingStockStatistics(QSqlDatabase& db, const SqlDialect& d) {
+    for (const StockStatistics& s : kStockStatistics) {
+        const QString exists = d.statisticsExistQuery(QString::fromUtf8(s.name));
+        if (exists.isEmpty())
+            return;
+        QSqlQuery q(db);
+        if (!q.exec(exists) || q.next())
+            continue;
+        q.finish();
+        if (q.exec(
+                d.createDistinctStatistics(QString::fromUtf8(s.name), QString::fromUtf8(s.table),
+                                           QStringLiteral("商品大类,商品名称,规格,商品编码,类型"))))
+            q.exec(QStringLiteral("analyze ") + QString::fromUtf8(s.table));
+    }
 }
 
 // An existing database: the stock indexes it may lack. A computer that starts at the same
@@ -238,6 +277,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
         if (q.next()) {
             q.finish();
             addMissingStockIndexes(db);
+            addMissingStockStatistics(db, dialect);
             return false;
         }
     }

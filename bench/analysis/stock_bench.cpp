@@ -4,11 +4,16 @@
 //   QT_QPA_PLATFORM=offscreen stock_bench HOME [runs=3]
 //   stock_bench HOME --sql                      (prints the statements and their plans)
 //
-// Times the statements as the screens run them, from the query to the filled grid, next to
-// the floor: one GROUP BY pass over each line table summing quantity and amount per product and
-// line type, on the same connection. Prints one table: operation, engine, median time of the
-// runs, and its ratio to the floor.
+// Times the real screens, from the click on 查询 to the filled grid: the stock view and product
+// profit in 所有时间 and in last month, and the stock of one product code. Next to each, in the
+// same run and on the same connection, its floor: one GROUP BY pass by product over each line
+// table with the same sums as the screen shows (per line type, all dates and the period's lines
+// that pass the person filter), and the plain floor: per product and line type the sums of
+// quantity and amount. Prints one table: operation, engine, median time of the runs, floors
+// and ratios, and the memory of the filled screens.
 
+#include "analysis/kcck_frm.h"
+#include "analysis/splr_frm.h"
 #include "analysis/stock_statements.h"
 #include "bench/business/bench_output.h"
 #include "db/Public_DM.h"
@@ -16,28 +21,50 @@
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
-#include "shell/grid_query.h"
+#include "platform/widgets/lb_button.h"
+#include "shell/public_unit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace {
 
-double median(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(timed(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+// Wall-clock and process CPU milliseconds of a piece of work, medians of the runs. On a busy
+// machine the CPU time of the process is what the embedded database really spent; the shared
+// server's work is not in it.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+Timing median(int runs, const std::function<void()>& work) {
+    std::vector<double> walls, cpus;
+    for (int i = 0; i < runs; ++i) {
+        const double cpuBefore = cpuMs();
+        walls.push_back(timed(work));
+        cpus.push_back(cpuMs() - cpuBefore);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
 // Reads every row of a statement, as a list does, and returns how many there were.
@@ -93,26 +120,6 @@ QStringList floorOf(const StockQueryParts& parts, bool profit) {
                          profit)};
 }
 
-StockQueryParts partsFor(const QString& purchasePeriod, const QString& salesPeriod,
-                         const QString& code = QString()) {
-    StockQueryParts parts;
-    parts.purchasePeriod = purchasePeriod;
-    parts.salesPeriod = salesPeriod;
-    parts.purchasePersons = PurchasePersonFilterSql(QString(), QString());
-    parts.salesPersons = SalesPersonFilterSql(QString(), QString());
-    parts.products.code = code;
-    return parts;
-}
-
-QString monthPart(const QString& column, const QDate& month) {
-    using Part = db::SqlDialect::DatePart;
-    const db::SqlDialect& d = db::dialect();
-    return QStringLiteral(" and  ") +
-           d.datePartEquals(Part::Month, column, db::quoted(month.toString(QStringLiteral("MM")))) +
-           QStringLiteral(" and  ") +
-           d.datePartEquals(Part::Year, column, db::quoted(QString::number(month.year())));
-}
-
 void printPlan(const QString& sql) {
     const bool sqlite = db::dialect().engine() == db::SqlDialect::Engine::SQLite;
     QSqlQuery query(TDM_Public::database());
@@ -150,29 +157,40 @@ int main(int argc, char** argv) {
         const bool sqlite = db::dialect().engine() == db::SqlDialect::Engine::SQLite;
         const QString engine = sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
         const QDate month = QDate::currentDate().addMonths(-1);
-        const QString bought = QStringLiteral("进货日期");
-        const QString sold = QStringLiteral("出货日期");
 
+        CurUserNo = QStringLiteral("888");
+        CurUserName = QStringLiteral("系统管理员");
+        CurComputer = QStringLiteral("当前计算机");
+        auto* stock = TMb_Public_Unit::CreateScreen<Tfrm_kcck>();
+        auto* profit = TMb_Public_Unit::CreateScreen<Tfrm_splr>();
+        for (QWidget* screen : {static_cast<QWidget*>(stock), static_cast<QWidget*>(profit)}) {
+            screen->resize(1280, 800);
+            screen->show();
+        }
+        QApplication::processEvents();
+
+        // An operation: the query panel set as the user sets it, then 查询.
         struct Operation {
             QString name;
-            QString sql;
-            QStringList floor;
+            Tfrm_kcck* screen;
+            const char* mode;
+            QString code;
         };
-        auto stock = [](const QString& name, const StockQueryParts& parts) {
-            return Operation{name, StockSql(parts), floorOf(parts, false)};
-        };
-        auto profit = [](const QString& name, const StockQueryParts& parts) {
-            return Operation{name, ProfitSql(parts), floorOf(parts, true)};
-        };
-        const StockQueryParts allTime = partsFor({}, {});
-        const StockQueryParts oneMonth = partsFor(monthPart(bought, month), monthPart(sold, month));
+        const QString year = QString::number(month.year());
+        const QString monthText = month.toString(QStringLiteral("MM"));
         const std::vector<Operation> operations = {
-            stock(QStringLiteral("stock, all time"), allTime),
-            stock(QStringLiteral("stock, one month"), oneMonth),
-            profit(QStringLiteral("profit, all time"), allTime),
-            profit(QStringLiteral("profit, one month"), oneMonth),
-            stock(QStringLiteral("stock, one product code"),
-                  partsFor({}, {}, QStringLiteral("SP012345"))),
+            {QStringLiteral("stock, all time"), stock, "rb5", {}},
+            {QStringLiteral("stock, one month"), stock, "rb2", {}},
+            {QStringLiteral("profit, all time"), profit, "rb5", {}},
+            {QStringLiteral("profit, one month"), profit, "rb2", {}},
+            {QStringLiteral("stock, one product code"), stock, "rb5", QStringLiteral("SP012345")},
+        };
+        auto prepare = [&](const Operation& op) {
+            op.screen->findChild<QRadioButton*>(QLatin1String(op.mode))->setChecked(true);
+            op.screen->findChild<QComboBox*>(QStringLiteral("cbyear"))->setEditText(year);
+            op.screen->findChild<QComboBox*>(QStringLiteral("cbmos"))->setEditText(monthText);
+            op.screen->findChild<QComboBox*>(QStringLiteral("DBComboBoxEh14"))
+                ->setEditText(op.code);
         };
         const QStringList plainFloor = {plainPass("tab_cgjh", "进货数量"),
                                         plainPass("tab_xsch", "出货数量")};
@@ -183,9 +201,13 @@ int main(int argc, char** argv) {
                 printPlan(sql);
             }
             for (const Operation& op : operations) {
-                std::printf("%s:\n%s\n", qPrintable(op.name), qPrintable(op.sql));
-                printPlan(op.sql);
-                std::printf("its floor:\n%s\n", qPrintable(op.floor.join(QLatin1Char('\n'))));
+                prepare(op);
+                const QString sql = op.screen->QueryListSql();
+                std::printf("%s:\n%s\n", qPrintable(op.name), qPrintable(sql));
+                printPlan(sql);
+                std::printf("its floor:\n%s\n",
+                            qPrintable(floorOf(op.screen->QueryParts(), op.screen == profit)
+                                           .join(QLatin1Char('\n'))));
             }
             return 0;
         }
@@ -196,19 +218,34 @@ int main(int argc, char** argv) {
                     readAll(sql);
             });
         };
-        std::printf("\n%-28s %-11s %9s %9s %7s %9s %7s %7s\n", "operation", "engine", "time ms",
-                    "floor ms", "ratio", "plain ms", "ratio", "rows");
-        const double plainMs = readFloor(plainFloor);
-        DataGrid grid;
-        GridQuery list(&grid);
+        std::printf("\n%-26s %-10s %9s %9s %7s %8s %8s %7s %6s\n", "operation", "engine", "time ms",
+                    "floor ms", "ratio", "cpu ms", "cpu flr", "ratio", "rows");
+        const Timing plain = readFloor(plainFloor);
+        std::printf("%-26s %-10s %9.1f %9s %7s %8.1f\n", "plain GROUP BY (type)",
+                    qPrintable(engine), plain.wall, "", "", plain.cpu);
         for (const Operation& op : operations) {
-            int rows = 0;
-            const double ms = median(runs, [&] { rows = list.open(op.sql); });
-            const double floorMs = readFloor(op.floor);
-            std::printf("%-28s %-11s %9.1f %9.1f %6.2fx %9.1f %6.2fx %7d\n", qPrintable(op.name),
-                        qPrintable(engine), ms, floorMs, ms / floorMs, plainMs, ms / plainMs, rows);
+            prepare(op);
+            auto* grid = op.screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+            auto* button = op.screen->findChild<LbButton*>(QStringLiteral("LbButton9"));
+            // From the click to the filled and drawn grid.
+            const Timing t = median(runs, [&] {
+                button->click();
+                QApplication::processEvents();
+            });
+            const Timing floor = readFloor(floorOf(op.screen->QueryParts(), op.screen == profit));
+            std::printf("%-26s %-10s %9.1f %9.1f %6.2fx %8.1f %8.1f %6.2fx %6d\n",
+                        qPrintable(op.name), qPrintable(engine), t.wall, floor.wall,
+                        t.wall / floor.wall, t.cpu, floor.cpu, t.cpu / std::max(floor.cpu, 0.1),
+                        grid->rowCount());
             std::fflush(stdout);
         }
+        // Both screens hold their last list: the profit of one month and the stock of one
+        // product; fill them with everything before measuring.
+        for (const Operation& op : {operations[0], operations[2]}) {
+            prepare(op);
+            op.screen->findChild<LbButton*>(QStringLiteral("LbButton9"))->click();
+        }
+        QApplication::processEvents();
         // Mapped database pages count as resident too (RssFile); the screens' own memory is
         // the anonymous part.
         std::printf("%-28s %-11s %.1f MB own (RssAnon), %.1f MB mapped files (RssFile), "

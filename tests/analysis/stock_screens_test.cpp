@@ -190,6 +190,16 @@ void StockScreensTest::stockOpensEmptyWithItsButtons() {
     QCOMPARE(gridOf(screen)->footerText(QStringLiteral("商品大类")), QStringLiteral("合计："));
     QCOMPARE(gridOf(screen)->footerValue(QStringLiteral("库存数量")).toDouble(), 4.0);
 
+    // The sales screen's export, with its log row.
+    const QString file = app.home() + QStringLiteral("/stock.xls");
+    FileDialog::setNextAnswer(file, 1);
+    click(screen, "LbButton7");
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(
+        app.count(QStringLiteral("tab_rz"),
+                  QStringLiteral("操作内容 like '工号为：888导出表格数据成功!%' and 性质='重要'")),
+        1);
+
     screen->close();
     QTRY_COMPARE(statusText(app), QString());
 }

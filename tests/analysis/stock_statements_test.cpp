@@ -146,6 +146,8 @@ private Q_SLOTS:
     void agreesWithDefinitionsOnRandomLines();
     void periodTitles_data();
     void periodTitles();
+    void embeddedDatePartReadsLikeStrftime();
+    void olderDatabaseGetsTheStockIndexes();
 };
 
 void StockStatementsTest::workedCase_data() {
@@ -511,6 +513,64 @@ void StockStatementsTest::periodTitles() {
     QCOMPARE(PeriodTitleText(StockPeriod(mode), QStringLiteral(" 2007 "), QStringLiteral("08 "),
                              QDate(2007, 8, 1), QDate(2007, 8, 31)),
              title);
+}
+
+void StockStatementsTest::embeddedDatePartReadsLikeStrftime() {
+    // The embedded engine reads year and month from yyyy-MM-dd texts itself; every other value
+    // must come out as strftime() reads it.
+    AppFixture app;
+    if (db::dialect().engine() != db::SqlDialect::Engine::SQLite)
+        QSKIP("dates are a date type on the shared server");
+    using Part = db::SqlDialect::DatePart;
+    for (const char* value :
+         {"'2007-08-15'", "'2000-02-29'", "'1900-02-29'", "'2007-02-29'", "'2007-04-31'",
+          "'2007-13-01'", "'2007-00-10'", "'2007-8-15'", "'2007-08-15 10:30'", "'20070815'",
+          "'abcd-ef-gh'", "2454328.5", "NULL", "'0000-01-01'"}) {
+        for (const Part part : {Part::Year, Part::Month}) {
+            const QString expr = QString::fromUtf8(value);
+            const QVariant fast =
+                app.scalar(QStringLiteral("select ") + db::dialect().datePartOf(part, expr));
+            const QVariant slow =
+                app.scalar(QStringLiteral("select cast(strftime('") +
+                           (part == Part::Year ? QStringLiteral("%Y") : QStringLiteral("%m")) +
+                           QStringLiteral("',") + expr + QStringLiteral(") as integer)"));
+            QVERIFY2(fast.isNull() == slow.isNull() && fast.toInt() == slow.toInt(), value);
+        }
+    }
+}
+
+void StockStatementsTest::olderDatabaseGetsTheStockIndexes() {
+    AppFixture app;
+    addWorkedCase(app);
+    const bool sqlite = db::dialect().engine() == db::SqlDialect::Engine::SQLite;
+    auto has = [&](const char* index) {
+        return !app.rows((sqlite ? QStringLiteral("select name from sqlite_master where "
+                                                  "type='index' and name='")
+                                 : QStringLiteral("select indexname from pg_indexes where "
+                                                  "indexname='")) +
+                         QString::fromUtf8(index) + QLatin1Char('\''))
+                    .isEmpty();
+    };
+    QVERIFY(has("ix_cgjh_stock") && has("ix_xsch_stock"));
+    // A database from before: no stock indexes (nor statistics on the shared server).
+    app.exec(QStringLiteral("drop index ix_cgjh_stock"));
+    app.exec(QStringLiteral("drop index ix_xsch_stock"));
+    if (!sqlite)
+        app.exec(QStringLiteral("drop statistics st_cgjh_stock"));
+    QVERIFY(!has("ix_cgjh_stock"));
+
+    app.reopenDatabase();
+    QVERIFY(has("ix_cgjh_stock") && has("ix_xsch_stock"));
+    if (!sqlite)
+        QCOMPARE(app.scalar(QStringLiteral("select count(*) from pg_statistic_ext where "
+                                           "stxname in ('st_cgjh_stock','st_xsch_stock')"))
+                     .toInt(),
+                 2);
+    QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 2);
+    QCOMPARE(app.count(QStringLiteral("Tab_xsch")), 2);
+    QCOMPARE(app.count(QStringLiteral("tab_user")), 1);
+    QCOMPARE(byCode(app, StockSql(partsFor({}))).value(QStringLiteral("A1")).value("库存数量"),
+             QVariant(4.0));
 }
 
 QTEST_MAIN(StockStatementsTest)
