@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "admin/company_info_frm.h"
+#include "analysis/khdz_frm.h"
 #include "analysis/rjxstj_frm.h"
 #include "analysis/xs_chart_frm.h"
 #include "business/Cgjh_frm.h"
@@ -25,6 +26,8 @@ void RegisterScreens(TFrm_Main& mainWindow) {
                                    [] { return TMb_Public_Unit::CreateScreen<Tfrm_Khgl>(); });
     mainWindow.registerChildScreen(QStringLiteral("供货商管理"),
                                    [] { return TMb_Public_Unit::CreateScreen<Tfrm_Gsgl>(); });
+    mainWindow.registerChildScreen(QStringLiteral("客户对账单"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_khdz>(); });
     mainWindow.registerChildScreen(QStringLiteral("月销售统计"), [] { return new Tfrm_xs_chart; });
     mainWindow.registerChildScreen(QStringLiteral("员工销售统计"), [] { return new Tfrm_rjxstj; });
     mainWindow.registerDialog(QStringLiteral("公司基础信息设置"),
