@@ -10,6 +10,9 @@ namespace {
 
 const QString kSale = QStringLiteral("'销售出库'");
 const QString kReturn = QStringLiteral("'销售退库'");
+// Lines that owe nothing add nothing to a debt; the condition is that of the index that holds
+// the owing lines (db/schema.cpp), so it must stay written this way.
+const QString kOwing = QStringLiteral(" and 欠款金额<>0");
 
 // A year or month typed into the panel: digits only, within [low, high].
 std::optional<int> numberIn(const QString& text, int low, int high) {
@@ -37,7 +40,7 @@ QString owed() {
 QString owedLines(const QString& customerCondition, const StatementPeriod& period,
                   const QString& ownerFilter) {
     QString where = QStringLiteral(" from Tab_xsch where ") + customerCondition +
-                    QStringLiteral("类型=") + kSale;
+                    QStringLiteral("类型=") + kSale + kOwing;
     if (period.to.isValid())
         where += QStringLiteral(" and 出货日期<=") + DateSql(period.to);
     return where + ownerFilter;
@@ -122,7 +125,7 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
     auto owedUntil = [&](const QString& dateCondition) {
         return QStringLiteral("(select coalesce(sum(") + owed() +
                QStringLiteral("),0) from Tab_xsch where ") + who + QStringLiteral("类型=") + kSale +
-               dateCondition + ownerFilter + QLatin1Char(')');
+               kOwing + dateCondition + ownerFilter + QLatin1Char(')');
     };
     auto balanceRow = [&](int order, const QDate& date, const char* text, const QString& amount) {
         return QStringLiteral("select ") + QString::number(order) + QStringLiteral(" as 序,") +

@@ -68,6 +68,31 @@ QString createTable(const SqlDialect& d, const char* table, std::initializer_lis
            parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+// ---- Indexes of the customer statements ---------------------------------------------------
+//
+// A statement reads one customer's lines by type and date; what is owed is summed over the
+// sales lines whose 欠款金额 is not 0, a tenth of them or less, which the partial index holds
+// alone (the statements repeat its condition so that both engines use it). A database made
+// before they existed gets them at start-up.
+QStringList receivablesIndexStatements() {
+    return {
+        QStringLiteral(
+            "create index if not exists ix_xsch_customer on Tab_xsch(客户,类型,出货日期)"),
+        QStringLiteral(
+            "create index if not exists ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额) "
+            "where 类型='销售出库' and 欠款金额<>0"),
+    };
+}
+
+// An existing database: the statement indexes it may lack. A failure (another computer
+// building the same index at this moment) only leaves the statements slower.
+void addMissingReceivablesIndexes(QSqlDatabase& db) {
+    for (const QString& statement : receivablesIndexStatements()) {
+        QSqlQuery q(db);
+        q.exec(statement);
+    }
+}
+
 QStringList schemaStatements(const SqlDialect& d) {
     using C = Column;
     QStringList s;
@@ -180,6 +205,7 @@ QStringList schemaStatements(const SqlDialect& d) {
     // A short name names one partner, customer or supplier, also when two computers add it.
     s << QStringLiteral("create unique index ux_khgl_name on Tab_khgl(客户简称)");
     s << QStringLiteral("create index ix_rz_date on tab_rz(日期,时间)");
+    s << receivablesIndexStatements();
 
     // The first administrator: every right, an empty password, to be changed at once.
     QStringList columns = {QStringLiteral("工号"), QStringLiteral("用户名称"),
@@ -208,8 +234,11 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
         QSqlQuery q(db);
         if (!q.exec(dialect.tableExistsQuery(quoted(QStringLiteral("tab_user")))))
             throw SqlError(q.lastError().text());
-        if (q.next())
+        if (q.next()) {
+            q.finish();
+            addMissingReceivablesIndexes(db);
             return false;
+        }
     }
     const bool inTransaction = db.transaction();
     try {

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void commandNeedsSalesRight();
     void printedStatementReadBack();
     void exportWritesFileAndLog();
+    void olderDatabaseGetsTheIndexes();
 };
 
 void StatementTest::balancesAroundThePeriod() {
@@ -338,6 +339,22 @@ void StatementTest::exportWritesFileAndLog() {
                        QStringLiteral("操作内容='工号为：888导出表格数据成功!导出的模块为--"
                                       "客户对账单''张三超市'''")),
              1);
+}
+
+void StatementTest::olderDatabaseGetsTheIndexes() {
+    AppFixture app;
+    const QString catalog =
+        testing::usingSharedServer()
+            ? QStringLiteral("select count(*) from pg_indexes where indexname in "
+                             "('ix_xsch_customer','ix_xsch_owed')")
+            : QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
+                             "('ix_xsch_customer','ix_xsch_owed')");
+    QCOMPARE(app.scalar(catalog).toInt(), 2);
+    app.exec(QStringLiteral("drop index ix_xsch_customer"));
+    app.exec(QStringLiteral("drop index ix_xsch_owed"));
+    QCOMPARE(app.scalar(catalog).toInt(), 0);
+    app.reopenDatabase();
+    QCOMPARE(app.scalar(catalog).toInt(), 2);
 }
 
 QTEST_MAIN(StatementTest)
