@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class TFrm_Main;
+
+namespace screenshots {
+
+// The receivables summary, a customer's statement with its aging and its printed form.
+void saveStatementScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&));
+
+} // namespace screenshots
