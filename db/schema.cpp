@@ -72,14 +72,15 @@ QString createTable(const SqlDialect& d, const char* table, std::initializer_lis
 //
 // A statement reads one customer's lines by type and date; what is owed is summed over the
 // sales lines whose 欠款金额 is not 0, a tenth of them or less, which the partial index holds
-// alone (the statements repeat its condition so that both engines use it). A database made
+// alone, with the owner that the login's filter reads (the statements repeat its condition so
+// that both engines use it). A database made
 // before they existed gets them at start-up.
 QStringList receivablesIndexStatements() {
     return {
         QStringLiteral(
             "create index if not exists ix_xsch_customer on Tab_xsch(客户,类型,出货日期)"),
         QStringLiteral(
-            "create index if not exists ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额) "
+            "create index if not exists ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额,出货人) "
             "where 类型='销售出库' and 欠款金额<>0"),
     };
 }

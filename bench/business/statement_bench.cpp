@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
         CurUserNo = QStringLiteral("888");
         CurUserName = QStringLiteral("系统管理员");
         CurComputer = QStringLiteral("当前计算机");
-        SalesOwnerFilter.clear();
+        // As the login sets it for a user who may see every line.
+        SalesOwnerFilter = QStringLiteral(" and 出货人 like '%%'");
         std::printf("%lld sales lines, %lld customers with lines, %lld lines owing\n",
                     scalar(QStringLiteral("select count(*) from Tab_xsch")),
                     scalar(QStringLiteral("select count(distinct 客户) from Tab_xsch")),
