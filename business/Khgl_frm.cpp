@@ -291,7 +291,7 @@ bool Tfrm_Khgl::LbButton1Click() {
                             values.join(QLatin1Char(',')) + QLatin1Char(')'));
         } catch (const db::SqlError& e) {
             // Another computer took the short name between the check and the insert.
-            if (!db::dialect().isUniqueViolation(e.message()))
+            if (!db::dialect().isUniqueViolation(e))
                 throw;
             ShowInformation(QStringLiteral("对不起此简称已经存在,请选择其它的简称!"), this);
             Edit1->setFocus();

@@ -52,6 +52,26 @@ QString TDM_Public::embeddedDatabaseFile() {
     return sys::programFolder() + QStringLiteral("/data/SMDT.db");
 }
 
+QSqlDatabase TDM_Public::addServerDatabase(const db::OdbcDataSource& source,
+                                           const QString& connectionName) {
+    static const QString driver = QStringLiteral("QPSQL");
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        throw db::SqlError(QStringLiteral("无法连接数据源 %1：没有安装 Qt 的 PostgreSQL 驱动 "
+                                          "QPSQL（Debian 软件包 libqt6sql6-psql）。")
+                               .arg(source.name));
+    }
+    const db::ServerAddress address = db::serverAddress(source);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName);
+    db.setHostName(address.host);
+    db.setPort(address.port);
+    db.setDatabaseName(address.database);
+    db.setUserName(QLatin1String(DataSourceUser));
+    db.setPassword(QLatin1String(DataSourcePassword));
+    // A server that does not answer ends the start within seconds instead of minutes.
+    db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=10").arg(address.sslMode));
+    return db;
+}
+
 void TDM_Public::openConnection() {
     using db::SqlDialect;
     const auto source = db::findOdbcDataSource(QLatin1String(DataSourceName));
@@ -61,16 +81,11 @@ void TDM_Public::openConnection() {
         if (!db::isPostgresDriver(*source)) {
             throw db::SqlError(
                 QStringLiteral("数据源 %1 使用的数据库驱动“%2”不受支持：共享数据库只支持 "
-                               "PostgreSQL（psqlODBC）。")
+                               "PostgreSQL。")
                     .arg(source->name, source->driver));
         }
         engine = SqlDialect::Engine::PostgreSQL;
-        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), kConnectionName);
-        // Results are fetched through a cursor in blocks instead of being held twice in memory,
-        // once by the driver and once by the list that reads them.
-        db.setDatabaseName(source->name + QStringLiteral(";UseDeclareFetch=1;Fetch=10000"));
-        db.setUserName(QLatin1String(DataSourceUser));
-        db.setPassword(QLatin1String(DataSourcePassword));
+        db = addServerDatabase(*source, kConnectionName);
     } else {
         const QString file = embeddedDatabaseFile();
         QDir().mkpath(QFileInfo(file).absolutePath());
@@ -78,10 +93,10 @@ void TDM_Public::openConnection() {
         db.setDatabaseName(file);
     }
     if (!db.open()) {
-        const QString message = db.lastError().text();
+        const db::SqlError error(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(kConnectionName);
-        throw db::SqlError(message);
+        throw error;
     }
     SqlDialect::setCurrent(engine);
     const SqlDialect& dialect = SqlDialect::current();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/odbc_sources.h"
 #include "db/query.h"
 
 #include <QObject>
@@ -12,7 +13,8 @@
 // constructor throws db::SqlError with the database's message.
 //
 // The engine follows from the configuration of this computer: when an ODBC data source named
-// "korvane" is defined, the module connects to it (PostgreSQL through psqlODBC); otherwise it
+// "korvane" is defined, the module reads the server, port, database and SSL mode from its entries
+// and connects to that PostgreSQL server with Qt's own client (QPSQL over libpq); otherwise it
 // opens the embedded database data/SMDT.db below the program folder. A database without the
 // tables of the system gets them, with the first administrator, at its first connection.
 class TDM_Public : public QObject {
@@ -29,6 +31,12 @@ public:
 
     QSqlDatabase ADOConnection1() const;
     db::Query& ADOQuery1() { return *m_query; }
+
+    // A connection (not yet open) to the PostgreSQL server a data source names, as the fixed
+    // database user. Throws db::SqlError when the client driver is missing or an entry of
+    // the data source cannot be used.
+    static QSqlDatabase addServerDatabase(const db::OdbcDataSource& source,
+                                          const QString& connectionName);
 
     // The file of the embedded database below the program folder.
     static QString embeddedDatabaseFile();

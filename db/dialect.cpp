@@ -1,7 +1,11 @@
 #include "db/dialect.h"
 
+#include "db/sql_error.h"
+#include "db/sql_text.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -93,9 +97,18 @@ public:
         }
     }
 
+    // SQLite's messages are never translated; its result code alone does not tell a unique key
+    // from the other constraints.
+    bool isUniqueViolation(const SqlError& error) const override {
+        return isUniqueViolation(error.message());
+    }
+
     bool isUniqueViolation(const QString& message) const override {
         return message.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive);
     }
+
+    // like has no escape character unless one is named.
+    QString likePattern(const QString& pattern) const override { return quoted(pattern); }
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -131,12 +144,36 @@ public:
                QLatin1Char(')');
     }
 
-    void prepareConnection(QSqlDatabase&) const override {}
-
-    bool isUniqueViolation(const QString& message) const override {
-        return message.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive) ||
-               message.contains(QLatin1String("unique constraint"), Qt::CaseInsensitive);
+    void prepareConnection(QSqlDatabase& db) const override {
+        // Values are quoted by doubling single quotes only: a backslash inside a literal must
+        // stay an ordinary character whatever the server's configuration says.
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("set standard_conforming_strings to on"));
+        // The server's notices ("drop cascades to ...") are not for the user.
+        query.exec(QStringLiteral("set client_min_messages to warning"));
     }
+
+    bool isUniqueViolation(const SqlError& error) const override {
+        if (!error.code().isEmpty())
+            return error.code() == QLatin1String(kUniqueViolation);
+        return isUniqueViolation(error.message());
+    }
+
+    // The client library appends the SQLSTATE to the server's message, "(23505)"; the English
+    // words are a last resort for messages that came another way.
+    bool isUniqueViolation(const QString& message) const override {
+        return message.contains(QLatin1Char('(') + QLatin1String(kUniqueViolation) +
+                                QLatin1Char(')')) ||
+               message.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive);
+    }
+
+    // like takes the backslash as its escape character unless told otherwise: name none.
+    QString likePattern(const QString& pattern) const override {
+        return quoted(pattern) + QStringLiteral(" escape ''");
+    }
+
+private:
+    static constexpr const char* kUniqueViolation = "23505";
 };
 
 SqlDialect::Engine g_engine = SqlDialect::Engine::SQLite;

@@ -6,6 +6,8 @@ class QSqlDatabase;
 
 namespace db {
 
+class SqlError;
+
 // What differs between the database engines. Screens build their statements in one common
 // dialect and ask this class for the few fragments that the engines write differently; they
 // never ask which engine runs.
@@ -49,8 +51,16 @@ public:
     // Engine-specific set-up of a freshly opened connection (functions, pragmas).
     virtual void prepareConnection(QSqlDatabase& db) const = 0;
 
-    // True when an error message reports a violated unique key.
+    // True when the error reports a violated unique key: by the error code where the engine
+    // gives one that does not depend on the server's language, else by the message.
+    virtual bool isUniqueViolation(const SqlError& error) const = 0;
+    // The same for a caller that kept only the error's message.
     virtual bool isUniqueViolation(const QString& message) const = 0;
+
+    // A pattern for `like`, quoted, with what the engine needs after it so that only % and _
+    // are special: a backslash or any other character matches itself, as in the statements'
+    // own dialect. Write it right after `like`.
+    virtual QString likePattern(const QString& pattern) const = 0;
 
     // The dialect of the open connection.
     static const SqlDialect& current();

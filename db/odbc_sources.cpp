@@ -1,5 +1,7 @@
 #include "db/odbc_sources.h"
 
+#include "db/sql_error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -70,6 +72,7 @@ std::optional<OdbcDataSource> findOdbcDataSource(const QString& name) {
         OdbcDataSource source;
         source.name = name;
         source.definedIn = path;
+        source.entries = *it;
         source.driver = it->value(QStringLiteral("driver"));
         if (source.driver.startsWith(QLatin1Char('/'))) {
             source.driverLibrary = source.driver;
@@ -82,6 +85,33 @@ std::optional<OdbcDataSource> findOdbcDataSource(const QString& name) {
         return source;
     }
     return std::nullopt;
+}
+
+ServerAddress serverAddress(const OdbcDataSource& source) {
+    ServerAddress address;
+    address.host = source.entry(QStringLiteral("Servername"));
+    if (address.host.isEmpty())
+        address.host = source.entry(QStringLiteral("Server"));
+    address.database = source.entry(QStringLiteral("Database"));
+    const QString port = source.entry(QStringLiteral("Port"));
+    if (!port.isEmpty()) {
+        bool ok = false;
+        address.port = port.toInt(&ok);
+        if (!ok || address.port <= 0 || address.port > 65535)
+            throw SqlError(
+                QStringLiteral("数据源 %1 的端口“%2”不是有效的端口号。").arg(source.name, port));
+    }
+    QString sslMode = source.entry(QStringLiteral("SSLmode")).toLower();
+    if (!sslMode.isEmpty()) {
+        static const QStringList modes = {
+            QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
+            QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+        if (!modes.contains(sslMode))
+            throw SqlError(QStringLiteral("数据源 %1 的 SSL 模式“%2”无效。")
+                               .arg(source.name, source.entry(QStringLiteral("SSLmode"))));
+        address.sslMode = sslMode;
+    }
+    return address;
 }
 
 bool isPostgresDriver(const OdbcDataSource& source) {

@@ -19,7 +19,7 @@ void Query::open() {
     close();
     m_query = QSqlQuery(TDM_Public::database());
     if (!m_query.exec(m_sql))
-        throw SqlError(m_query.lastError().text(), m_sql);
+        throw SqlError(m_query.lastError(), m_sql);
     m_open = true;
     m_query.first();
 }
@@ -29,7 +29,7 @@ int Query::exec(const QString& sql) {
     m_sql = sql;
     m_query = QSqlQuery(TDM_Public::database());
     if (!m_query.exec(sql))
-        throw SqlError(m_query.lastError().text(), sql);
+        throw SqlError(m_query.lastError(), sql);
     const int affected = m_query.numRowsAffected();
     m_query.finish();
     return affected;

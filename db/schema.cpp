@@ -225,7 +225,7 @@ QStringList schemaStatements(const SqlDialect& d) {
 void run(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw SqlError(q.lastError().text(), sql);
+        throw SqlError(q.lastError(), sql);
 }
 
 } // namespace
@@ -234,7 +234,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
     {
         QSqlQuery q(db);
         if (!q.exec(dialect.tableExistsQuery(quoted(QStringLiteral("tab_user")))))
-            throw SqlError(q.lastError().text());
+            throw SqlError(q.lastError());
         if (q.next()) {
             q.finish();
             addMissingReceivablesIndexes(db);
@@ -251,7 +251,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
         throw;
     }
     if (inTransaction && !db.commit())
-        throw SqlError(db.lastError().text());
+        throw SqlError(db.lastError());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/dialect.h"
+
 #include <QString>
 
 namespace db {
@@ -18,9 +20,11 @@ inline QString quoted(const QString& value) {
     return out;
 }
 
-// A LIKE pattern that matches the trimmed text anywhere: '%text%', quoted.
+// A LIKE pattern that matches the trimmed text anywhere: '%text%', quoted, followed by what the
+// engine needs so that a backslash in the text is an ordinary character (% and _ keep their
+// meaning). Write it right after `like`.
 inline QString containsPattern(const QString& text) {
-    return quoted(QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
+    return dialect().likePattern(QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
 }
 
 } // namespace db

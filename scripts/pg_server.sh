@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL server for the tests, owned by an unprivileged user, listening on
-# loopback only, with the ODBC data source "korvane" defined in files of its own folder.
+# loopback only, with the ODBC data source "korvane" defined in files of its own folder. The
+# program reads the data source's entries and connects with its own PostgreSQL client; the
+# psqlODBC driver is named in odbcinst.ini only when it is installed (other tools may use it).
 #
 #   scripts/pg_server.sh start DIR   starts a cluster in DIR and writes DIR/env (source it)
 #   scripts/pg_server.sh stop DIR    stops it
@@ -22,8 +24,8 @@ as_owner() {
 
 case "$cmd" in
 start)
-  if [ -z "$pg_bin" ] || [ ! -x "$pg_bin/initdb" ] || [ -z "$driver" ]; then
-    echo "pg_server: PostgreSQL or psqlODBC is not installed" >&2
+  if [ -z "$pg_bin" ] || [ ! -x "$pg_bin/initdb" ]; then
+    echo "pg_server: PostgreSQL is not installed" >&2
     exit 3
   fi
   mkdir -p "$dir"
@@ -41,11 +43,15 @@ start)
   "${psql[@]}" -d postgres -c "create role kvmdui login password 'kvmdui'"
   "${psql[@]}" -d postgres -c "create database kvmdui owner kvmdui encoding 'UTF8'"
   "${psql[@]}" -d kvmdui -c "alter schema public owner to kvmdui"
-  cat >"$dir/odbcinst.ini" <<INI
+  if [ -n "$driver" ]; then
+    cat >"$dir/odbcinst.ini" <<INI
 [PostgreSQL Unicode]
 Description = PostgreSQL ODBC driver (Unicode)
 Driver = $driver
 INI
+  else
+    : >"$dir/odbcinst.ini"
+  fi
   cat >"$dir/odbc.ini" <<INI
 [korvane]
 Description = Vantrel test database

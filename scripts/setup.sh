@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
-  libqt6sql6-sqlite libqt6sql6-odbc libqt6printsupport6
-  unixodbc unixodbc-dev odbc-postgresql postgresql
+  libqt6sql6-sqlite libqt6sql6-psql libqt6printsupport6
+  postgresql
   fonts-noto-cjk fonts-wqy-microhei poppler-utils
   libsqlite3-dev pkg-config clang-format python3-xlrd libicu-dev
   openssl

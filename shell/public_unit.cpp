@@ -132,7 +132,7 @@ QString InsertWithDocumentNo(const QString& tableName, const QString& number,
             query.exec(insertStatement(current));
             return current;
         } catch (const db::SqlError& e) {
-            if (attempt >= attempts || !db::dialect().isUniqueViolation(e.message()))
+            if (attempt >= attempts || !db::dialect().isUniqueViolation(e))
                 throw;
         }
         // Two computers that keep drawing in step would keep colliding: wait a moment of

@@ -70,6 +70,8 @@ void measureList(TFrm_Cgjh& screen, const QString& label, const std::function<vo
     const int rows = grid->rowCount();
     int bareRows = 0;
     const double bareMs = bareFetch(screen.CurrentListSql(), &bareRows);
+    // The statement, for timing it with the database's own client (psql, sqlite3).
+    std::fprintf(stderr, "%s: %s\n", qPrintable(label), qPrintable(screen.CurrentListSql()));
     line(label + QStringLiteral(" (screen)"), screenMs, QStringLiteral("%1 rows").arg(rows));
     line(label + QStringLiteral(" (bare query)"), bareMs,
          QStringLiteral("%1 rows, screen/bare = %2")

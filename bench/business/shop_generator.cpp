@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <random>
@@ -33,32 +34,74 @@ void check(bool ok, const QSqlQuery& query) {
         throw std::runtime_error(query.lastError().text().toStdString());
 }
 
-// One table in one transaction through one prepared statement.
+// One table in one transaction: on SQLite through one prepared statement, on a server through
+// statements of many rows each (one round trip per row would take half an hour).
 class BulkInsert {
 public:
     BulkInsert(const QString& sql)
         : m_db(TDM_Public::database())
-        , m_query(m_db) {
+        , m_query(m_db)
+        , m_batched(m_db.driverName() != QLatin1String("QSQLITE")) {
         m_db.transaction();
-        check(m_query.prepare(sql), m_query);
+        if (m_batched) {
+            const qsizetype at = sql.lastIndexOf(QLatin1String("values"), -1, Qt::CaseInsensitive);
+            m_prefix = sql.left(at + 6);
+            m_tuple = sql.mid(at + 6).split(QLatin1Char('?'));
+        } else {
+            check(m_query.prepare(sql), m_query);
+        }
     }
     ~BulkInsert() {
         if (!m_done)
             m_db.rollback();
     }
     void row(const QVariantList& values) {
-        for (int i = 0; i < values.size(); ++i)
-            m_query.bindValue(i, values[i]);
-        check(m_query.exec(), m_query);
+        if (!m_batched) {
+            for (int i = 0; i < values.size(); ++i)
+                m_query.bindValue(i, values[i]);
+            check(m_query.exec(), m_query);
+            return;
+        }
+        m_pending += m_rows == 0 ? m_prefix : QStringLiteral(",");
+        for (int i = 0; i < m_tuple.size(); ++i) {
+            m_pending += m_tuple[i];
+            if (i + 1 < m_tuple.size()) {
+                const QVariant& v = values[i];
+                // A null text is NULL, as the prepared statement binds it.
+                if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
+                    m_pending += QStringLiteral("NULL");
+                } else {
+                    QSqlField field(QString(), v.metaType());
+                    field.setValue(v);
+                    m_pending += m_db.driver()->formatValue(field);
+                }
+            }
+        }
+        if (++m_rows == 2000)
+            flush();
     }
     void commit() {
+        flush();
         m_db.commit();
         m_done = true;
     }
 
 private:
+    void flush() {
+        if (m_rows == 0)
+            return;
+        check(m_query.exec(m_pending), m_query);
+        m_pending.clear();
+        m_rows = 0;
+    }
+
     QSqlDatabase m_db;
     QSqlQuery m_query;
+    bool m_batched;
+    QString m_prefix;
+    QStringList m_tuple;
+    QString m_pending;
+    int m_rows = 0;
     bool m_done = false;
 };
 
@@ -182,10 +225,10 @@ ShopFacts generateShop(const ShopSize& size, const std::function<void(const QStr
                size.salesLines, false);
     say(QStringLiteral("sales lines: %1").arg(size.salesLines));
 
-    if (db.driverName() == QLatin1String("QSQLITE")) {
-        QSqlQuery analyze(db);
-        analyze.exec(QStringLiteral("analyze"));
-    }
+    // Both engines plan the lists from fresh statistics, as a shop's would be after a while.
+    QSqlQuery analyze(db);
+    for (const char* table : {"Tab_Cgjh", "Tab_xsch", "Tab_khgl", "tab_user"})
+        analyze.exec(QStringLiteral("analyze ") + QLatin1String(table));
     return facts;
 }
 

@@ -1,12 +1,16 @@
 #include "platform/grid/row_store.h"
 
 #include <QCollator>
+#include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <utility>
 
 void RowStore::clear() {
     reset(QStringList());
@@ -44,6 +48,8 @@ RowStore::Kind RowStore::kindOf(const QVariant& v) {
     case QMetaType::Double:
     case QMetaType::Float:
         return Kind::Real;
+    case QMetaType::QDate:
+        return Kind::Date;
     case QMetaType::QString:
         return Kind::Text;
     default:
@@ -87,6 +93,7 @@ void RowStore::convert(Field& f, Kind to) {
         // From Empty: only nulls so far.
         switch (to) {
         case Kind::Int:
+        case Kind::Date:
             f.ints.resize(n);
             break;
         case Kind::Real:
@@ -106,6 +113,7 @@ void RowStore::append(Field& f, const QVariant& v) {
     if (v.isNull()) {
         switch (f.kind) {
         case Kind::Int:
+        case Kind::Date:
             f.ints.push_back(0);
             break;
         case Kind::Real:
@@ -141,6 +149,9 @@ void RowStore::append(Field& f, const QVariant& v) {
     switch (f.kind) {
     case Kind::Int:
         f.ints.push_back(v.toLongLong());
+        break;
+    case Kind::Date:
+        f.ints.push_back(v.toDate().toJulianDay());
         break;
     case Kind::Real:
         f.reals.push_back(v.toDouble());
@@ -222,6 +233,8 @@ QVariant RowStore::valueOf(const Field& f, int row) const {
     switch (f.kind) {
     case Kind::Int:
         return QVariant(f.ints[r]);
+    case Kind::Date:
+        return QVariant(QDate::fromJulianDay(f.ints[r]));
     case Kind::Real:
         return QVariant(f.reals[r]);
     case Kind::Text:
@@ -292,6 +305,22 @@ bool textLess(const QString& a, const QString& b) {
     return c != 0 ? c < 0 : a < b;
 }
 
+// Dates, times and moments as one comparable number (milliseconds); NaN for anything else.
+double timeKey(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return double(v.toDate().toJulianDay()) * 86400000.0;
+    case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        return double(t.date().toJulianDay()) * 86400000.0 + t.time().msecsSinceStartOfDay();
+    }
+    case QMetaType::QTime:
+        return v.toTime().msecsSinceStartOfDay();
+    default:
+        return std::nan("");
+    }
+}
+
 bool isAscii(const QString& text) {
     for (const QChar ch : text)
         if (ch.unicode() >= 0x80)
@@ -309,6 +338,31 @@ template <typename Less> void stableSort(std::vector<int>& order, bool descendin
     }
 }
 
+// Rows of a column of numbers (or day numbers): nulls first, or last when descending, each
+// group in load order. Setting the nulls apart keeps the comparison to the values alone, which
+// sorts a large list several times faster than testing for nulls in every comparison.
+template <typename T>
+std::vector<int> orderByValues(const std::vector<T>& values, const std::vector<bool>& nulls,
+                               bool descending) {
+    std::vector<int> nullRows;
+    std::vector<int> order;
+    order.reserve(values.size());
+    for (size_t r = 0; r < values.size(); ++r)
+        (nulls[r] ? nullRows : order).push_back(static_cast<int>(r));
+    if (descending) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return values[static_cast<size_t>(b)] < values[static_cast<size_t>(a)];
+        });
+        order.insert(order.end(), nullRows.begin(), nullRows.end());
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return values[static_cast<size_t>(a)] < values[static_cast<size_t>(b)];
+        });
+        order.insert(order.begin(), nullRows.begin(), nullRows.end());
+    }
+    return order;
+}
+
 } // namespace
 
 std::vector<int> RowStore::sortedOrder(int field, bool descending) const {
@@ -323,24 +377,11 @@ std::vector<int> RowStore::sortedOrder(int field, bool descending) const {
     case Kind::Empty:
         break;
     case Kind::Int:
-        stableSort(order, descending, [&](int a, int b) {
-            const bool na = nulls[static_cast<size_t>(a)];
-            const bool nb = nulls[static_cast<size_t>(b)];
-            if (na || nb) {
-                return na && !nb;
-            }
-            return f.ints[static_cast<size_t>(a)] < f.ints[static_cast<size_t>(b)];
-        });
+    case Kind::Date:
+        order = orderByValues(f.ints, nulls, descending);
         break;
     case Kind::Real:
-        stableSort(order, descending, [&](int a, int b) {
-            const bool na = nulls[static_cast<size_t>(a)];
-            const bool nb = nulls[static_cast<size_t>(b)];
-            if (na || nb) {
-                return na && !nb;
-            }
-            return f.reals[static_cast<size_t>(a)] < f.reals[static_cast<size_t>(b)];
-        });
+        order = orderByValues(f.reals, nulls, descending);
         break;
     case Kind::Text: {
         // Rank the distinct texts once, then compare ranks (0 for null).
@@ -390,7 +431,7 @@ std::vector<int> RowStore::sortedOrder(int field, bool descending) const {
         break;
     }
     case Kind::Variant: {
-        // Mixed kinds: nulls, then numbers, then everything else as text.
+        // Mixed kinds: nulls, then numbers, then dates and times, then everything else as text.
         struct Key {
             int group;
             double number;
@@ -402,12 +443,15 @@ std::vector<int> RowStore::sortedOrder(int field, bool descending) const {
             const QVariant& v = f.variants[static_cast<size_t>(r)];
             if (nulls[static_cast<size_t>(r)]) {
                 k.group = 0;
+            } else if (const double t = timeKey(v); !std::isnan(t)) {
+                k.group = 2;
+                k.number = t;
             } else if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray &&
                        v.canConvert<double>()) {
                 k.group = 1;
                 k.number = v.toDouble();
             } else {
-                k.group = 2;
+                k.group = 3;
                 k.text = v.toString();
             }
         }
@@ -417,7 +461,7 @@ std::vector<int> RowStore::sortedOrder(int field, bool descending) const {
             if (ka.group != kb.group) {
                 return ka.group < kb.group;
             }
-            if (ka.group == 1) {
+            if (ka.group == 1 || ka.group == 2) {
                 return ka.number < kb.number;
             }
             return textLess(ka.text, kb.text);

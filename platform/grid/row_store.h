@@ -11,8 +11,8 @@
 class QSqlQuery;
 
 // Compact column-wise store of loaded rows. Each field keeps its values in one typed vector:
-// whole numbers, real numbers, texts (as indexes into a pool of distinct texts) or, for fields
-// that mix kinds, plain QVariants. Rows are addressed by load position.
+// whole numbers, real numbers, dates (as day numbers), texts (as indexes into a pool of distinct
+// texts) or, for fields that mix kinds, plain QVariants. Rows are addressed by load position.
 class RowStore {
 public:
     void clear();
@@ -36,13 +36,15 @@ public:
     // The value as a number; false when null or not a number.
     bool number(int row, int field, double* out) const;
 
-    // Load positions in sorted order: nulls first, numbers as numbers, texts by UTF-16 code
-    // units; stable (equal values keep their load order); descending reverses the comparison.
+    // Load positions in sorted order: nulls first, numbers as numbers, dates and times by
+    // time, texts in Chinese dictionary order; stable (equal values keep their load order);
+    // descending reverses the comparison.
     std::vector<int> sortedOrder(int field, bool descending) const;
 
 private:
     // Text keeps few distinct texts in a pool; Strings holds mostly distinct texts as they are.
-    enum class Kind : std::uint8_t { Empty, Int, Real, Text, Strings, Variant };
+    // Date keeps day numbers in ints.
+    enum class Kind : std::uint8_t { Empty, Int, Real, Date, Text, Strings, Variant };
 
     struct Field {
         Kind kind = Kind::Empty;

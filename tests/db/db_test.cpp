@@ -62,6 +62,9 @@ private Q_SLOTS:
     void corruptDatabaseFileReportsTheMessage();
     void unsupportedDataSourceIsNamed();
     void unreachableServerReportsTheMessage();
+    void serverAddressFromEntries();
+    void serverWithoutOdbcDriverInstalled();
+    void likePatternsTakeBackslashesLiterally();
 };
 
 void DbTest::schemaHasEveryColumn_data() {
@@ -241,7 +244,9 @@ void DbTest::lineNumbersAreUnique() {
             QFAIL(qPrintable(QStringLiteral("a second row with the same key was accepted in ") +
                              QString::fromUtf8(key.table)));
         } catch (const db::SqlError& e) {
-            QVERIFY2(db::dialect().isUniqueViolation(e.message()), qPrintable(e.message()));
+            QVERIFY2(db::dialect().isUniqueViolation(e), qPrintable(e.message()));
+            // Screens that kept only the message recognise it too.
+            QVERIFY(db::dialect().isUniqueViolation(e.message()));
         }
     }
 }
@@ -322,23 +327,14 @@ void DbTest::unsupportedDataSourceIsNamed() {
     QVERIFY(!TDM_Public::instance());
 }
 
-// A data source whose server does not answer: the data module fails with the driver's message
-// instead of opening the embedded database.
+// A data source whose server does not answer: the data module fails with the client's message
+// instead of opening the embedded database. The data source's driver need not be installed:
+// only its entries are read.
 void DbTest::unreachableServerReportsTheMessage() {
-    const QString driver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so");
-    if (!QFile::exists(driver))
-        QSKIP("psqlODBC is not installed");
-    // unixODBC keeps the data sources it has read for the rest of the process.
-    if (testing::usingSharedServer())
-        QSKIP("this process already reads the shared server's data source");
     QTemporaryDir config;
-    QFile inst(config.path() + QStringLiteral("/odbcinst.ini"));
-    QVERIFY(inst.open(QIODevice::WriteOnly));
-    inst.write(QStringLiteral("[PostgreSQL Unicode]\nDriver = %1\n").arg(driver).toUtf8());
-    inst.close();
     QFile ini(config.path() + QStringLiteral("/odbc.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    // Port 1 on loopback: nothing listens there.
+    // Port 1 on loopback: nothing listens there. No odbcinst.ini resolves the driver's name.
     ini.write("[korvane]\nDriver = PostgreSQL Unicode\nServername = 127.0.0.1\nPort = 1\n"
               "Database = kvmdui\n");
     ini.close();
@@ -355,10 +351,130 @@ void DbTest::unreachableServerReportsTheMessage() {
             message = e.message();
         }
     }
-    QVERIFY2(!message.isEmpty(), "the data module opened without its server");
+    QVERIFY2(message.contains(QStringLiteral("127.0.0.1")), qPrintable(message));
     QVERIFY(!TDM_Public::instance());
     // The embedded database was not opened in its place.
     QVERIFY(!QFile::exists(home.path() + QStringLiteral("/data/SMDT.db")));
+}
+
+void DbTest::serverAddressFromEntries() {
+    const struct {
+        const char* name;
+        QHash<QString, QString> entries;
+        const char* host;
+        int port;
+        const char* database;
+        const char* sslMode;
+        const char* error; // a word of the message when the entries cannot be used
+    } cases[] = {
+        {"all given",
+         {{"servername", "db.shop"},
+          {"port", "6543"},
+          {"database", "store"},
+          {"sslmode", "Require"}},
+         "db.shop",
+         6543,
+         "store",
+         "require",
+         nullptr},
+        {"psqlODBC's defaults", {}, "", 5432, "", "disable", nullptr},
+        {"Server instead of Servername",
+         {{"server", "10.0.0.2"}},
+         "10.0.0.2",
+         5432,
+         "",
+         "disable",
+         nullptr},
+        {"port of letters", {{"port", "pg"}}, "", 0, "", "", "pg"},
+        {"port out of range", {{"port", "70000"}}, "", 0, "", "", "70000"},
+        {"unknown SSL mode", {{"sslmode", "always"}}, "", 0, "", "", "always"},
+    };
+    for (const auto& c : cases) {
+        db::OdbcDataSource source;
+        source.name = QStringLiteral("korvane");
+        source.entries = c.entries;
+        try {
+            const db::ServerAddress address = db::serverAddress(source);
+            QVERIFY2(!c.error, c.name);
+            QCOMPARE(address.host, QString::fromUtf8(c.host));
+            QCOMPARE(address.port, c.port);
+            QCOMPARE(address.database, QString::fromUtf8(c.database));
+            QCOMPARE(address.sslMode, QString::fromUtf8(c.sslMode));
+        } catch (const db::SqlError& e) {
+            QVERIFY2(c.error, qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QString::fromUtf8(c.error)) &&
+                         e.message().contains(QStringLiteral("korvane")),
+                     qPrintable(e.message()));
+        }
+    }
+}
+
+// The shared server's data source copied to files where its driver's name resolves to no
+// library: the program still connects, since it reads the entries only.
+void DbTest::serverWithoutOdbcDriverInstalled() {
+    if (!testing::usingSharedServer())
+        QSKIP("needs the shared server");
+    const auto source = db::findOdbcDataSource(QLatin1String(TDM_Public::DataSourceName));
+    QVERIFY(source);
+    QTemporaryDir config;
+    QFile ini(config.path() + QStringLiteral("/odbc.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    QString text = QStringLiteral("[korvane]\nDriver = PostgreSQL Unicode\n");
+    for (auto it = source->entries.cbegin(); it != source->entries.cend(); ++it) {
+        if (it.key() != QLatin1String("driver"))
+            text += it.key() + QStringLiteral(" = ") + it.value() + QLatin1Char('\n');
+    }
+    ini.write(text.toUtf8());
+    ini.close();
+    ScopedEnvironment env;
+    env.set("ODBCINI", ini.fileName());
+    env.set("ODBCSYSINI", config.path());
+    AppFixture app;
+    QCOMPARE(db::dialect().engine(), db::SqlDialect::Engine::PostgreSQL);
+    QCOMPARE(app.scalar(QStringLiteral("select count(*) as n from tab_user")).toInt(), 1);
+}
+
+// Only % and _ are special in a search: a backslash, a quote or anything else matches itself.
+void DbTest::likePatternsTakeBackslashesLiterally() {
+    AppFixture app;
+    const QStringList names = {QStringLiteral("C:\\货\\新建\\"),
+                               QStringLiteral("50%折扣"),
+                               QStringLiteral("a_b"),
+                               QStringLiteral("axb"),
+                               QStringLiteral("O'Brien"),
+                               QStringLiteral("a\\_b")};
+    for (const QString& name : names)
+        app.exec(QStringLiteral("insert into Tab_khgl(客户简称,类型)values(") + db::quoted(name) +
+                 QStringLiteral(",'客户资料')"));
+    const struct {
+        const char* search;
+        QStringList found;
+    } cases[] = {
+        {"C:\\货\\新建\\", {names[0]}},
+        {"\\货\\", {names[0]}},
+        {"建\\", {names[0]}},
+        {"\\", {names[0], names[5]}},
+        {"\\_", {names[0], names[5]}},
+        {"'Br", {names[4]}},
+        {"0%折", {names[1]}},
+        {"a_b", {names[2], names[3]}},
+        {"_", names},
+        {"%", names},
+        {"  ", names},
+    };
+    for (const auto& c : cases) {
+        const auto rows =
+            app.rows(QStringLiteral("select 客户简称 from Tab_khgl where 客户简称 like ") +
+                     db::containsPattern(QString::fromUtf8(c.search)));
+        QStringList found;
+        for (const auto& row : rows)
+            found << row.value(QStringLiteral("客户简称")).toString();
+        found.sort();
+        QStringList expected = c.found;
+        expected.sort();
+        QVERIFY2(found == expected, qPrintable(QString::fromUtf8(c.search) + QStringLiteral(": ") +
+                                               found.join(QStringLiteral(" | "))));
+    }
 }
 
 QTEST_MAIN(DbTest)

@@ -83,14 +83,14 @@ namespace {
 void resetSharedServer() {
     const QString name = QStringLiteral("test-reset");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-        db.setDatabaseName(QLatin1String(TDM_Public::DataSourceName));
-        db.setUserName(QLatin1String(TDM_Public::DataSourceUser));
-        db.setPassword(QLatin1String(TDM_Public::DataSourcePassword));
+        const auto source =
+            db::findOdbcDataSource(QLatin1String(TDM_Public::DataSourceName)).value();
+        QSqlDatabase db = TDM_Public::addServerDatabase(source, name);
         if (!db.open())
             qFatal("cannot reach the shared test server: %s", qPrintable(db.lastError().text()));
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("drop schema if exists public cascade")) ||
+        if (!q.exec(QStringLiteral("set client_min_messages to warning")) ||
+            !q.exec(QStringLiteral("drop schema if exists public cascade")) ||
             !q.exec(QStringLiteral("create schema public")))
             qFatal("cannot reset the shared test server: %s", qPrintable(q.lastError().text()));
         db.close();
@@ -179,14 +179,14 @@ void AppFixture::addUser(const QString& workNo, const QString& name, const QStri
 QVariant AppFixture::scalar(const QString& sql) const {
     QSqlQuery q(TDM_Public::database());
     if (!q.exec(sql))
-        throw db::SqlError(q.lastError().text(), sql);
+        throw db::SqlError(q.lastError(), sql);
     return q.next() ? q.value(0) : QVariant();
 }
 
 QList<QVariantMap> AppFixture::rows(const QString& sql) const {
     QSqlQuery q(TDM_Public::database());
     if (!q.exec(sql))
-        throw db::SqlError(q.lastError().text(), sql);
+        throw db::SqlError(q.lastError(), sql);
     QList<QVariantMap> result;
     while (q.next()) {
         QVariantMap row;
@@ -208,7 +208,7 @@ int AppFixture::count(const QString& table, const QString& where) const {
 void AppFixture::exec(const QString& sql) const {
     QSqlQuery q(TDM_Public::database());
     if (!q.exec(sql))
-        throw db::SqlError(q.lastError().text(), sql);
+        throw db::SqlError(q.lastError(), sql);
 }
 
 } // namespace testing

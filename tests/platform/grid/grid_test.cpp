@@ -70,6 +70,7 @@ private Q_SLOTS:
     void sortOrder_data();
     void sortOrder();
     void manyDistinctTextsSortAndReadBack();
+    void datesAndTimesSortByTime();
     void selectionListFollowsRowsThroughSort();
     void footerTextsAndSums();
     void twoLevelTitlesGroupAdjacentBands();
@@ -230,6 +231,42 @@ void GridTest::manyDistinctTextsSortAndReadBack() {
         });
         QVERIFY(g.grid->sortBy(QStringLiteral("备注"), false));
         QCOMPARE(g.column(QStringLiteral("id")), expected);
+    }
+}
+
+// Drivers that return typed dates and moments (the server's) sort them by time, not by their
+// text, and read them back unchanged.
+void GridTest::datesAndTimesSortByTime() {
+    const QDate d(2007, 8, 15);
+    const QTime t(9, 30);
+    const struct {
+        const char* name;
+        QVariantList values; // for ids 1, 2, 3, ...
+        bool descending;
+        QList<int> ids;
+    } cases[] = {
+        {"dates", {d, QVariant(), d.addDays(-400), d.addDays(1)}, false, {2, 3, 1, 4}},
+        {"dates descending", {d, QVariant(), d.addDays(-400), d.addDays(1)}, true, {4, 1, 3, 2}},
+        // As texts the weekday would come first: "Wed Aug 15 ... 2007" after "Fri Aug 15 ... 2008".
+        {"moments",
+         {QDateTime(d, t), QDateTime(d.addDays(365), t.addSecs(-3600)), QDateTime(d, t.addSecs(1))},
+         false,
+         {1, 3, 2}},
+        {"times", {QTime(10, 0), QTime(9, 0), QTime(23, 59)}, false, {2, 1, 3}},
+        {"dates among texts", {QStringLiteral("x"), d, 3, d.addDays(-1)}, false, {3, 4, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        ShownGrid g;
+        QList<QVariantList> rows;
+        for (int i = 0; i < c.values.size(); ++i)
+            rows.append({i + 1, c.values[i]});
+        g.grid->loadRows({QStringLiteral("id"), QStringLiteral("日期")}, rows);
+        QVERIFY(g.grid->sortBy(QStringLiteral("日期"), c.descending));
+        QVERIFY2(g.column(QStringLiteral("id")) == c.ids, c.name);
+        for (int i = 0; i < c.values.size(); ++i) {
+            const int id = g.grid->value(i, QStringLiteral("id")).toInt();
+            QVERIFY2(g.grid->value(i, QStringLiteral("日期")) == c.values[id - 1], c.name);
+        }
     }
 }
 
