@@ -1,7 +1,9 @@
 #include "app/application.h"
+#include "app/icons/program_icon.h"
 #include "app/screens.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "platform/sys/program_folder.h"
 #include "platform/sys/single_instance.h"
 #include "shell/main_frm.h"
 #include "shell/message_boxes.h"
@@ -13,6 +15,8 @@
 
 int main(int argc, char** argv) {
     MerchdeskApplication app(argc, argv);
+    SetProgramIcon();
+    sys::shareNewFilesWithFolderGroup();
     // The lock is named after the program file, before the application title is set.
     sys::SingleInstanceGuard guard(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
     if (guard.anotherCopyRuns()) {
@@ -25,6 +29,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TDM_Public> dataModule;
     try {
         dataModule = std::make_unique<TDM_Public>();
+        sys::shareFileWithFolderGroup(TDM_Public::embeddedDatabaseFile());
     } catch (const db::SqlError& e) {
         ShowError(e.message());
         return 1;

@@ -1,6 +1,9 @@
 #include "app/screens.h"
 
 #include "admin/company_info_frm.h"
+#include "admin/databack_frm.h"
+#include "admin/rzhi_frm.h"
+#include "admin/user_add_frm.h"
 #include "analysis/khdz_frm.h"
 #include "analysis/rjxstj_frm.h"
 #include "analysis/xs_chart_frm.h"
@@ -32,6 +35,16 @@ void RegisterScreens(TFrm_Main& mainWindow) {
     mainWindow.registerChildScreen(QStringLiteral("员工销售统计"), [] { return new Tfrm_rjxstj; });
     mainWindow.registerDialog(QStringLiteral("公司基础信息设置"),
                               [](QWidget* parent) { return new Tfrm_reprot(parent); });
+    mainWindow.registerDialog(QStringLiteral("用户权限管理"),
+                              [](QWidget* parent) { return new Tfrm_user_add(parent); });
+    mainWindow.registerDialog(QStringLiteral("系统日志"),
+                              [](QWidget* parent) { return new Tfrm_option_system_rz(parent); });
+    mainWindow.registerDialog(QStringLiteral("数据备份"), [](QWidget* parent) {
+        return new Tfrm_databack(Tfrm_databack::Mode::Backup, parent);
+    });
+    mainWindow.registerDialog(QStringLiteral("数据还原"), [](QWidget* parent) {
+        return new Tfrm_databack(Tfrm_databack::Mode::Restore, parent);
+    });
     mainWindow.registerDialog(QStringLiteral("万年历"),
                               [](QWidget* parent) { return new Tfrm_Wnl(parent); });
 }

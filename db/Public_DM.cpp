@@ -26,14 +26,43 @@ TDM_Public::TDM_Public(QObject* parent)
 }
 
 TDM_Public::~TDM_Public() {
-    m_query.reset();
     if (g_instance == this)
         g_instance = nullptr;
+    releaseConnection();
+}
+
+void TDM_Public::releaseConnection() {
+    m_query.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(kConnectionName, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(kConnectionName);
+}
+
+void TDM_Public::closeConnection() {
+    if (!isConnected())
+        return;
+    releaseConnection();
+    // A query on no connection: it fails with a message instead of touching the old one.
+    m_query = std::make_unique<db::Query>();
+}
+
+void TDM_Public::reopenConnection() {
+    if (isConnected())
+        return;
+    openConnection();
+    m_query = std::make_unique<db::Query>();
+}
+
+bool TDM_Public::isConnected() const {
+    return QSqlDatabase::contains(kConnectionName);
+}
+
+QString TDM_Public::databaseFile() const {
+    return db::SqlDialect::current().engine() == db::SqlDialect::Engine::SQLite
+               ? embeddedDatabaseFile()
+               : QString();
 }
 
 TDM_Public* TDM_Public::instance() {

@@ -41,12 +41,22 @@ public:
     // The file of the embedded database below the program folder.
     static QString embeddedDatabaseFile();
 
+    // Backup and restore copy the database file while no connection holds it: closeConnection()
+    // releases it (every statement fails until then), reopenConnection() opens a new
+    // connection, which the shared query and every query opened afterwards use.
+    void closeConnection();
+    void reopenConnection();
+    bool isConnected() const;
+    // The file that holds the database, or empty when it lives on a shared server.
+    QString databaseFile() const;
+
     static constexpr const char* DataSourceName = "korvane";
     static constexpr const char* DataSourceUser = "kvmdui";
     static constexpr const char* DataSourcePassword = "kvmdui";
 
 private:
     void openConnection();
+    void releaseConnection();
 
     QString m_connectionName;
     std::unique_ptr<db::Query> m_query;

@@ -7,6 +7,19 @@
 
 namespace db {
 
+namespace {
+
+// The shared connection; while backup or restore holds it closed, a statement fails with a
+// message that says so instead of the driver's empty one.
+QSqlDatabase sharedConnection(const QString& sql) {
+    QSqlDatabase db = TDM_Public::database();
+    if (!db.isValid())
+        throw SqlError(QStringLiteral("数据库连接已关闭，请在数据备份或还原结束后再操作。"), sql);
+    return db;
+}
+
+} // namespace
+
 Query::Query()
     : m_query(TDM_Public::database()) {}
 
@@ -17,7 +30,7 @@ void Query::close() {
 
 void Query::open() {
     close();
-    m_query = QSqlQuery(TDM_Public::database());
+    m_query = QSqlQuery(sharedConnection(m_sql));
     if (!m_query.exec(m_sql))
         throw SqlError(m_query.lastError(), m_sql);
     m_open = true;
@@ -27,7 +40,7 @@ void Query::open() {
 int Query::exec(const QString& sql) {
     close();
     m_sql = sql;
-    m_query = QSqlQuery(TDM_Public::database());
+    m_query = QSqlQuery(sharedConnection(sql));
     if (!m_query.exec(sql))
         throw SqlError(m_query.lastError(), sql);
     const int affected = m_query.numRowsAffected();

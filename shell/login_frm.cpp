@@ -208,6 +208,10 @@ void Tfrm_login::ExitClick() {
 bool Tfrm_login::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_passwordBox && event->type() == QEvent::FocusIn) {
         QTimer::singleShot(0, this, [this] {
+            // The login may have finished before this turn came: a closed dialog has nothing
+            // to look up, and the database may already be busy elsewhere (a backup closes it).
+            if (!isVisible())
+                return;
             try {
                 Lookup();
             } catch (const db::SqlError& e) {

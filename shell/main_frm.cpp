@@ -126,6 +126,13 @@ QIcon toolIcon(const QString& caption, const QColor& colour) {
     return QIcon(picture);
 }
 
+const QString kServerBackupMessage =
+    QStringLiteral("本系统的数据保存在共享的数据库服务器上，不能在这台电脑上备份。\n"
+                   "请系统管理员在数据库服务器上用 PostgreSQL 的 pg_dump 备份数据库。");
+const QString kServerRestoreMessage =
+    QStringLiteral("本系统的数据保存在共享的数据库服务器上，不能在这台电脑上还原。\n"
+                   "请系统管理员在数据库服务器上用 PostgreSQL 的 pg_restore 还原数据库。");
+
 bool isChildCommand(const QString& command) {
     for (const char* c : kChildCommands)
         if (command == QString::fromUtf8(c))
@@ -428,6 +435,11 @@ void TFrm_Main::backupOrRestore(bool restore) {
     const QString right = restore ? QStringLiteral("数据还原") : QStringLiteral("数据备份");
     if (!HasRight(CurUserNo, right)) {
         NoRightMessage();
+        return;
+    }
+    if (TDM_Public::instance()->databaseFile().isEmpty()) {
+        // The data lives on the shared server, not in a file of this computer.
+        ShowWarning(right, restore ? kServerRestoreMessage : kServerBackupMessage, this);
         return;
     }
     if (!m_mdiArea->subWindowList().isEmpty()) {

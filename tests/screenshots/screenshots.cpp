@@ -2,6 +2,9 @@
 //   screenshots OUTPUT_FOLDER
 // Each shot is one entry of the table in main(); a new screen adds its entry there.
 #include "admin/company_info_frm.h"
+#include "admin/databack_frm.h"
+#include "admin/rzhi_frm.h"
+#include "admin/user_add_frm.h"
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
 #include "shell/modify_password_frm.h"
@@ -110,6 +113,31 @@ int main(int argc, char** argv) {
         Tfrm_reprot dialog(main);
         dialog.show();
         save(&dialog, QStringLiteral("11_company_info"));
+    }
+    {
+        Tfrm_user_add dialog(main);
+        dialog.show();
+        save(&dialog, QStringLiteral("60_users_browse"));
+        dialog.ModifyClick();
+        save(&dialog, QStringLiteral("61_users_edit"));
+        dialog.DiscardClick();
+    }
+    {
+        Tfrm_option_system_rz dialog(main);
+        dialog.setWindowState(Qt::WindowNoState);
+        dialog.resize(1200, 640);
+        dialog.show();
+        dialog.QueryClick();
+        save(&dialog, QStringLiteral("62_log_viewer"));
+        dialog.DeleteLogClick();
+        save(&dialog, QStringLiteral("63_log_delete_panel"));
+    }
+    for (const auto mode : {Tfrm_databack::Mode::Backup, Tfrm_databack::Mode::Restore}) {
+        Tfrm_databack dialog(mode, main);
+        dialog.show();
+        save(&dialog, mode == Tfrm_databack::Mode::Backup ? QStringLiteral("64_backup")
+                                                          : QStringLiteral("65_restore"));
+        dialog.CancelClick();
     }
 
     {

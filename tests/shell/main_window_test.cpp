@@ -263,6 +263,8 @@ void MainWindowTest::exitQuestion() {
 }
 
 void MainWindowTest::backupQuestionAnsweredNoKeepsWindows() {
+    if (testing::usingSharedServer())
+        QSKIP("on the shared server the backup commands only name the server's own tools");
     AppFixture app;
     TFrm_Main* main = app.mainWindow();
     registerTestScreens(main);

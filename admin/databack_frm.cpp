@@ -1,0 +1,245 @@
+#include "admin/databack_frm.h"
+
+#include "admin/database_files.h"
+#include "db/Public_DM.h"
+#include "db/sql_error.h"
+#include "platform/widgets/file_dialog.h"
+#include "shell/message_boxes.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPixmap bannerPicture(const QString& text) {
+    QPixmap picture(460, 64);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, picture.width(), 0);
+    gradient.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
+    gradient.setColorAt(1, QColor(0x5b, 0x9b, 0xd5));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPointSize(15);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(picture.rect().adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    return picture;
+}
+
+// A box whose text is the message itself; the details go underneath.
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& details) {
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.setInformativeText(details);
+    box.exec();
+}
+
+const QString kUnchanged = QStringLiteral("当前的数据库没有任何改动。");
+
+} // namespace
+
+Tfrm_databack::Tfrm_databack(Mode mode, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
+    , m_mode(mode) {
+    setObjectName(QStringLiteral("Tfrm_databack"));
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("pictureLabel"));
+    m_noteLabel = new QLabel(this);
+    m_noteLabel->setObjectName(QStringLiteral("noteLabel"));
+    m_noteLabel->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_pathLabel = new QLabel(this);
+    m_pathLabel->setObjectName(QStringLiteral("pathLabel"));
+    m_pathEdit = new QLineEdit(this);
+    m_pathEdit->setObjectName(QStringLiteral("pathEdit"));
+    m_pathEdit->setReadOnly(true);
+    m_pathEdit->setMinimumWidth(300);
+
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    m_backupBrowse = button("backupBrowseButton", QStringLiteral("浏览..."));
+    m_restoreBrowse = button("restoreBrowseButton", QStringLiteral("浏览..."));
+    m_backupButton = button("backupButton", QStringLiteral("备  份"));
+    m_restoreButton = button("restoreButton", QStringLiteral("还  原"));
+    m_cancelButton = button("cancelButton", QStringLiteral("取  消"));
+    m_clockLabel = new QLabel(this);
+    m_clockLabel->setObjectName(QStringLiteral("clockLabel"));
+
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_pathEdit, 1);
+    pathRow->addWidget(m_backupBrowse);
+    pathRow->addWidget(m_restoreBrowse);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_clockLabel);
+    buttons->addStretch();
+    buttons->addWidget(m_backupButton);
+    buttons->addWidget(m_restoreButton);
+    buttons->addWidget(m_cancelButton);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(18, 10, 18, 14);
+    body->setSpacing(8);
+    body->addWidget(m_noteLabel);
+    body->addWidget(m_pathLabel);
+    body->addLayout(pathRow);
+    body->addSpacing(6);
+    body->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(picture);
+    layout->addLayout(body);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    applyMode();
+    picture->setPixmap(bannerPicture(m_mode == Mode::Backup ? QStringLiteral("数据库备份")
+                                                            : QStringLiteral("数据库还原")));
+
+    connect(m_backupBrowse, &QPushButton::clicked, this, &Tfrm_databack::BackupBrowseClick);
+    connect(m_restoreBrowse, &QPushButton::clicked, this, &Tfrm_databack::RestoreBrowseClick);
+    connect(m_backupButton, &QPushButton::clicked, this, &Tfrm_databack::BackupClick);
+    connect(m_restoreButton, &QPushButton::clicked, this, &Tfrm_databack::RestoreClick);
+    connect(m_cancelButton, &QPushButton::clicked, this, &Tfrm_databack::CancelClick);
+
+    m_clockLabel->setText(ClockText());
+    m_clock = new QTimer(this);
+    m_clock->setInterval(500);
+    connect(m_clock, &QTimer::timeout, this, [this] { m_clockLabel->setText(ClockText()); });
+    m_clock->start();
+
+    // The database file is copied while nothing holds it open.
+    if (TDM_Public* module = TDM_Public::instance(); module && module->isConnected()) {
+        module->closeConnection();
+        m_holdsConnectionClosed = true;
+    }
+}
+
+Tfrm_databack::~Tfrm_databack() {
+    reopenConnection();
+}
+
+void Tfrm_databack::applyMode() {
+    const bool backup = m_mode == Mode::Backup;
+    setWindowTitle(backup ? QStringLiteral("Torvek软件数据库备份系统")
+                          : QStringLiteral("Torvek软件数据库还原系统"));
+    m_pathLabel->setText(backup ? QStringLiteral("数据备份目的路径")
+                                : QStringLiteral("数据还原路径"));
+    m_noteLabel->setText(backup ? QStringLiteral("注意：在备份数据库之前请关闭所有的程序窗口")
+                                : QStringLiteral("注意：在还原数据库之前请关闭所有的程序窗口"));
+    m_backupButton->setVisible(backup);
+    m_backupBrowse->setVisible(backup);
+    m_restoreButton->setVisible(!backup);
+    m_restoreBrowse->setVisible(!backup);
+}
+
+QString Tfrm_databack::ClockText() {
+    return QStringLiteral("操作时间：") +
+           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+void Tfrm_databack::done(int result) {
+    m_clock->stop();
+    reopenConnection();
+    QDialog::done(result);
+}
+
+void Tfrm_databack::reopenConnection() {
+    if (!m_holdsConnectionClosed)
+        return;
+    m_holdsConnectionClosed = false;
+    if (TDM_Public* module = TDM_Public::instance()) {
+        try {
+            module->reopenConnection();
+        } catch (const db::SqlError& e) {
+            ShowError(e.message(), parentWidget());
+        }
+    }
+}
+
+void Tfrm_databack::BackupBrowseClick() {
+    const QString file =
+        FileDialog::getSaveFileName(this, QStringLiteral("数据库备份"), QString(),
+                                    QStringLiteral("*.db|*.db"), QStringLiteral("db"));
+    if (!file.isEmpty())
+        m_pathEdit->setText(file);
+}
+
+void Tfrm_databack::RestoreBrowseClick() {
+    const QString file = FileDialog::getOpenFileName(this, QStringLiteral("数据库还原"), QString(),
+                                                     QStringLiteral("*.db|*.db"));
+    if (!file.isEmpty())
+        m_pathEdit->setText(file);
+}
+
+void Tfrm_databack::BackupClick() {
+    const QString source = TDM_Public::embeddedDatabaseFile();
+    if (!QFileInfo::exists(source)) {
+        ShowInformation(QStringLiteral("原数据库文件不存在！文件备份失败!"), this);
+        reject();
+        return;
+    }
+    const QString target = m_pathEdit->text().trimmed();
+    if (target.isEmpty()) {
+        ShowError(QStringLiteral("请选择正确的备份路径!"), this);
+        return;
+    }
+    try {
+        BackupDatabaseFile(source, target);
+    } catch (const DatabaseFileError& e) {
+        showBox(this, QMessageBox::Critical, QStringLiteral("数据备份失败!"), e.message());
+        return;
+    }
+    ShowInformation(QStringLiteral("数据备份成功!"), this);
+    accept();
+}
+
+void Tfrm_databack::RestoreClick() {
+    const QString database = TDM_Public::embeddedDatabaseFile();
+    const QString chosen = m_pathEdit->text().trimmed();
+    if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) {
+        ShowInformation(QStringLiteral("数据库文件不存在！文件恢复失败!"), this);
+        reject();
+        return;
+    }
+    if (!QFileInfo::exists(database)) {
+        ShowInformation(QStringLiteral("请确保本程序目录下面有数据库文件！文件恢复失败!"), this);
+        reject();
+        return;
+    }
+    QString snapshot;
+    try {
+        snapshot = RestoreDatabaseFile(chosen, database);
+    } catch (const DatabaseFileError& e) {
+        if (e.kind() == DatabaseFileError::Kind::NotADatabase)
+            showBox(this, QMessageBox::Critical,
+                    QStringLiteral("所选文件不是本系统的数据库文件，或者已经损坏，不能用来还原!"),
+                    e.message() + QStringLiteral("。") + kUnchanged);
+        else
+            showBox(this, QMessageBox::Critical, QStringLiteral("数据还原失败!"),
+                    e.message() + QStringLiteral("。") + kUnchanged);
+        return;
+    }
+    showBox(this, QMessageBox::Information, QStringLiteral("数据还原成功!"),
+            QStringLiteral("原来的数据库已保存为 %1，需要时可以用它还原。").arg(snapshot));
+    accept();
+}
+
+void Tfrm_databack::CancelClick() {
+    reject();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// Backup and restore of the embedded database file. The dialog closes the program's shared
+// connection while it is open, so the file is not in use, and opens a new connection when it
+// closes, whichever way it closes. One dialog serves both modes; the mode sets the captions
+// and which action and browse buttons are visible.
+class Tfrm_databack : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class Mode { Backup, Restore };
+
+    explicit Tfrm_databack(Mode mode, QWidget* parent = nullptr);
+    ~Tfrm_databack() override;
+
+    Mode mode() const { return m_mode; }
+
+    void BackupBrowseClick();
+    void RestoreBrowseClick();
+    void BackupClick();
+    void RestoreClick();
+    void CancelClick();
+
+    // "操作时间：" with today's date and the time, as the clock label shows it.
+    static QString ClockText();
+
+public Q_SLOTS:
+    void done(int result) override;
+
+private:
+    void applyMode();
+    void reopenConnection();
+
+    Mode m_mode;
+    bool m_holdsConnectionClosed = false;
+
+    QLabel* m_noteLabel = nullptr;
+    QLabel* m_pathLabel = nullptr;
+    QLineEdit* m_pathEdit = nullptr;
+    QPushButton* m_backupBrowse = nullptr;
+    QPushButton* m_restoreBrowse = nullptr;
+    QPushButton* m_backupButton = nullptr;
+    QPushButton* m_restoreButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QLabel* m_clockLabel = nullptr;
+    QTimer* m_clock = nullptr;
+};

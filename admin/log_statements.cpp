@@ -1,0 +1,45 @@
+#include "admin/log_statements.h"
+
+#include "db/sql_text.h"
+
+using db::quoted;
+
+namespace {
+
+// The log keeps its dates as "YYYY-MM-DD" text, so the bounds are written the same way.
+QString logDate(const QDate& date) {
+    return quoted(date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString conditions(const QString& workNoPattern, const QString& naturePattern, const QDate& from,
+                   const QDate& to) {
+    return QStringLiteral(" where 工号 like ") + workNoPattern + QStringLiteral(" and 性质 like ") +
+           naturePattern + QStringLiteral(" and 日期>=") + logDate(from) +
+           QStringLiteral(" and 日期<=") + logDate(to);
+}
+
+} // namespace
+
+QString LogWorkNumbersSql() {
+    return QStringLiteral("select 工号 from 权限密码 order by 工号");
+}
+
+QString LogPattern(const QString& choice) {
+    const QString text = choice.trimmed();
+    if (text.isEmpty() || text == QStringLiteral("全部"))
+        return quoted(QStringLiteral("%%"));
+    return db::containsPattern(text);
+}
+
+QString LogQuerySql(const QString& workNoPattern, const QString& naturePattern, const QDate& from,
+                    const QDate& to) {
+    return QStringLiteral("select * from tab_rz ") +
+           conditions(workNoPattern, naturePattern, from, to) +
+           QStringLiteral("order by 日期,时间");
+}
+
+QString LogDeleteSql(const QString& workNoPattern, const QString& naturePattern, const QDate& from,
+                     const QDate& to) {
+    return QStringLiteral("delete from tab_rz") +
+           conditions(workNoPattern, naturePattern, from, to);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "shell/grid_query.h"
+
+#include <QDialog>
+#include <QHash>
+
+class DataGrid;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+// Users and their rights. Browse mode shows the users (never "888" nor the logged-in user);
+// 新增单据 inserts a placeholder row (work number "0000", level "级别") and edits it like any
+// other row; 修改单据 edits the selected row; 保存单据 writes the rights from the captions of
+// the ticked boxes; 放弃此单据 leaves edit mode and removes every placeholder row. The dialog
+// cannot be closed in edit mode.
+class Tfrm_user_add : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Tfrm_user_add(QWidget* parent = nullptr);
+    ~Tfrm_user_add() override;
+
+    bool isEditing() const { return m_editing; }
+
+    void NewClick();
+    void ModifyClick();
+    void SaveClick();
+    void DiscardClick();
+    void DeleteClick();
+    void SelectAllClick();
+    void SelectNoneClick();
+    void ExitClick();
+    // A click on a row of the user grid.
+    void GridClick(int row);
+
+public Q_SLOTS:
+    void done(int result) override;
+
+private:
+    void list(const QString& sql);
+    void listUsers();
+    void setEditMode(bool editing);
+    void showSelectedRow();
+    void showSelectedRowIgnoringErrors();
+    void tickAll(bool ticked);
+
+    bool m_editing = false;
+
+    QLineEdit* m_nameEdit = nullptr;
+    QLineEdit* m_workNoEdit = nullptr;
+    QComboBox* m_levelBox = nullptr;
+    DataGrid* m_grid = nullptr;
+    GridQuery m_list;
+    QList<QCheckBox*> m_rightBoxes;
+
+    QToolButton* m_exitButton = nullptr;
+    QToolButton* m_newButton = nullptr;
+    QToolButton* m_modifyButton = nullptr;
+    QToolButton* m_saveButton = nullptr;
+    QToolButton* m_discardButton = nullptr;
+    QToolButton* m_deleteButton = nullptr;
+    QToolButton* m_selectAllButton = nullptr;
+    QToolButton* m_selectNoneButton = nullptr;
+};

@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# Packs the Debian package from a built tree and checks it:
+#  1. its control data: name, the run-time dependencies that no library link reveals, the
+#     maintainer scripts;
+#  2. its files, unpacked into a scratch root: both programs, the report layouts, the start link,
+#     the desktop entry (desktop-file-validate), the icons, and nothing else;
+#  3. that the packaged main program, copied into a fresh program folder, starts offscreen and
+#     creates its database there;
+#  4. as root on CI (CI=true), or when asked (VANTREL_INSTALL_CHECK=1), on a computer without
+#     Vantrel: installs it for real with apt-get, checks the shared program folder and its group,
+#     starts the program from the start link as one operator, lets a second operator write the
+#     database and replace a program file as the updater does, then removes it all again.
+#
+#   scripts/check_package.sh BUILD_DIR
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+
+programs=(merchdesk patchrunner)
+icon_sizes=(16 22 24 32 48 64 128 256)
+folder=/var/lib/vantrel
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+scratch=$(mktemp -d)
+chmod 755 "$scratch"
+cleanup_steps=()
+cleanup() {
+  local i
+  for ((i = ${#cleanup_steps[@]} - 1; i >= 0; i--)); do eval "${cleanup_steps[i]}" || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# The embedded database, whatever data sources this computer defines.
+mkdir -p "$scratch/odbc"
+touch "$scratch/odbc/odbc.ini" "$scratch/odbc/odbcinst.ini"
+export ODBCSYSINI="$scratch/odbc" ODBCINI="$scratch/odbc/odbc.ini"
+unset MERCHDESK_HOME
+
+# Waits until the database file $1 holds the first administrator, while process $2 runs.
+database_created() {
+  local file=$1 pid=$2
+  for _ in $(seq 1 120); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "the program ended early" >&2
+      return 1
+    fi
+    if [ -f "$file" ] && python3 - "$file" 2>/dev/null <<'PY'; then
+import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True, timeout=1)
+rows = db.execute("select count(*) from tab_user where 工号 = '888'").fetchone()
+sys.exit(0 if rows[0] == 1 else 1)
+PY
+      return 0
+    fi
+    sleep 0.5
+  done
+  echo "no database after 60 s" >&2
+  return 1
+}
+
+# Programs are started in a session of their own (setsid); this ends the whole session.
+stop_program() {
+  kill -- "-$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+echo "== Packing =="
+rm -f "$build_dir"/package/vantrel_*.deb
+cpack --config "$build_dir/CPackConfig.cmake" -B "$build_dir/package" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; exit 1; }
+debs=("$build_dir"/package/vantrel_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "FAIL: no single package in $build_dir/package" >&2
+  exit 1
+fi
+deb=${debs[0]}
+echo "$deb"
+
+echo "== Control data =="
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = vantrel ] || fail "package name is '$(field Package)'"
+depends=$(field Depends)
+for dependency in libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 fonts-wqy-microhei adduser; do
+  grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || fail "Depends lacks $dependency: $depends"
+done
+grep -q fonts-noto-cjk <<<"$(field Recommends)" || fail "Recommends lacks fonts-noto-cjk"
+mkdir "$scratch/control"
+dpkg-deb --control "$deb" "$scratch/control"
+for script in postinst postrm; do
+  [ -x "$scratch/control/$script" ] || fail "maintainer script $script missing or not executable"
+  sh -n "$scratch/control/$script" || fail "maintainer script $script does not parse"
+done
+
+echo "== Files =="
+unpacked="$scratch/root"
+dpkg-deb --extract "$deb" "$unpacked"
+expected=(./usr/bin/merchdesk ./usr/share/applications/vantrel.desktop
+          ./usr/share/icons/hicolor/scalable/apps/vantrel.svg)
+for program in "${programs[@]}"; do expected+=("./usr/lib/vantrel/$program"); done
+for layout in "$root"/reports/*.frf; do expected+=("./usr/lib/vantrel/$(basename "$layout")"); done
+for size in "${icon_sizes[@]}"; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/vantrel.png")
+done
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$unpacked" && find . ! -type d | sort) ||
+  fail "the package's files differ from the expected ones (< expected, > packaged)"
+for program in "${programs[@]}"; do
+  [ -x "$unpacked/usr/lib/vantrel/$program" ] || fail "$program is not executable"
+done
+[ "$(readlink "$unpacked/usr/bin/merchdesk")" = "$folder/merchdesk" ] ||
+  fail "usr/bin/merchdesk points at '$(readlink "$unpacked/usr/bin/merchdesk")'"
+entry="$unpacked/usr/share/applications/vantrel.desktop"
+desktop-file-validate "$entry" || fail "desktop entry does not validate"
+grep -qx "Exec=$folder/merchdesk" "$entry" || fail "desktop entry does not start $folder/merchdesk"
+grep -qx 'Name=Vantrel' "$entry" && grep -q '^Name\[zh_CN\]=' "$entry" ||
+  fail "desktop entry lacks its English or Chinese name"
+grep -qx 'Icon=vantrel' "$entry" || fail "desktop entry does not name the icon"
+for size in "${icon_sizes[@]}"; do
+  png="$unpacked/usr/share/icons/hicolor/${size}x${size}/apps/vantrel.png"
+  actual=$(python3 - "$png" <<'PY'
+import struct, sys
+head = open(sys.argv[1], "rb").read(24)
+if head[:8] == b"\x89PNG\r\n\x1a\n":
+    print("%dx%d" % struct.unpack(">II", head[16:24]))
+else:
+    print("not a PNG")
+PY
+)
+  [ "$actual" = "${size}x${size}" ] || fail "icon ${size}x${size} is $actual"
+done
+
+echo "== Start from a fresh program folder =="
+shop="$scratch/shop"
+mkdir -p "$shop" "$scratch/tmp"
+cp -a "$unpacked/usr/lib/vantrel/." "$shop/"
+TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=offscreen setsid "$shop/merchdesk" \
+  >"$scratch/start.log" 2>&1 &
+pid=$!
+if database_created "$shop/data/SMDT.db" "$pid"; then
+  echo "merchdesk created $shop/data/SMDT.db"
+else
+  fail "the packaged merchdesk did not start and create its database"
+  cat "$scratch/start.log" >&2
+fi
+stop_program "$pid"
+
+install_check() {
+  echo "== Install with apt-get =="
+  export DEBIAN_FRONTEND=noninteractive
+  cleanup_steps+=("apt-get purge -y -qq vantrel >/dev/null 2>&1; rm -rf '$folder'")
+  cleanup_steps+=("groupdel vantrel 2>/dev/null")
+  apt-get install -y -qq --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "apt-get install failed"; return; }
+
+  getent group vantrel >/dev/null || fail "the group vantrel was not created"
+  for dir in "$folder" "$folder/data"; do
+    [ "$(stat -c '%a %U %G' "$dir")" = "2775 root vantrel" ] ||
+      fail "$dir is $(stat -c '%a %U %G' "$dir"), not 2775 root vantrel"
+  done
+  for program in "${programs[@]}"; do
+    [ "$(stat -c '%a %U %G' "$folder/$program")" = "775 root vantrel" ] ||
+      fail "$folder/$program is $(stat -c '%a %U %G' "$folder/$program")"
+    cmp -s "$folder/$program" "/usr/lib/vantrel/$program" ||
+      fail "$folder/$program is not the packaged one"
+  done
+  for layout in "$root"/reports/*.frf; do
+    [ -f "$folder/$(basename "$layout")" ] || fail "$folder lacks $(basename "$layout")"
+  done
+  [ "$(readlink -f /usr/bin/merchdesk)" = "$folder/merchdesk" ] ||
+    fail "/usr/bin/merchdesk does not lead to $folder"
+  desktop-file-validate /usr/share/applications/vantrel.desktop ||
+    fail "installed desktop entry does not validate"
+
+  # Two operators, each with a home of their own, with the usual file mask.
+  local operators=(vantrel-ci-a vantrel-ci-b)
+  for user in "${operators[@]}"; do
+    useradd -M -U -G vantrel -s /bin/sh "$user" || { fail "cannot add the operator $user"; return; }
+    cleanup_steps+=("userdel '$user' 2>/dev/null")
+    install -d -o "$user" -g "$user" "$scratch/home-$user" "$scratch/home-$user/tmp"
+  done
+  operator_command() {
+    echo runuser -u "$1" -- env HOME="$scratch/home-$1" TMPDIR="$scratch/home-$1/tmp" \
+      QT_QPA_PLATFORM=offscreen
+  }
+  as_operator() {
+    local user=$1
+    shift
+    (umask 022 && exec $(operator_command "$user") "$@")
+  }
+
+  # Started directly in the background, so that its process ID names its session.
+  (umask 022 && exec setsid $(operator_command vantrel-ci-a) /usr/bin/merchdesk) \
+    >"$scratch/operator.log" 2>&1 &
+  local pid=$!
+  if database_created "$folder/data/SMDT.db" "$pid"; then
+    echo "merchdesk started by an operator created $folder/data/SMDT.db"
+  else
+    fail "merchdesk started by an operator did not create its database"
+    cat "$scratch/operator.log" >&2
+  fi
+  stop_program "$pid"
+  stat -c '%A %G' "$folder/data/SMDT.db"
+  [ "$(stat -c '%G' "$folder/data/SMDT.db")" = vantrel ] &&
+    [ -n "$(find "$folder/data/SMDT.db" -perm -g=rw)" ] ||
+    fail "the database is not readable and writable for the group vantrel"
+
+  as_operator vantrel-ci-b python3 - "$folder/data/SMDT.db" <<'PY' ||
+    fail "a second operator cannot write the database"
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("create table ci_probe (x)")
+db.execute("drop table ci_probe")
+db.commit()
+PY
+  as_operator vantrel-ci-b sh -c ": >> '$folder/merchdesk'" ||
+    fail "a second operator cannot write a program file in place"
+  # As the updater does: a new file beside the old one, renamed over it.
+  as_operator vantrel-ci-b sh -c \
+    "cp '$folder/merchdesk' '$folder/.fetched' && mv -f '$folder/.fetched' '$folder/merchdesk'" ||
+    fail "a second operator cannot replace a program file"
+  [ -x "$folder/merchdesk" ] || fail "the replaced program is not executable"
+
+  apt-get purge -y -qq vantrel >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "apt-get purge failed"; }
+  [ ! -e "$folder/merchdesk" ] || fail "removing the package left $folder/merchdesk"
+  [ -f "$folder/data/SMDT.db" ] || fail "removing the package took the database"
+}
+
+if [ "$(id -u)" -eq 0 ] && { [ "${CI:-}" = true ] || [ "${VANTREL_INSTALL_CHECK:-}" = 1 ]; }; then
+  if dpkg-query -W -f='${Status}' vantrel 2>/dev/null | grep -q installed || [ -e "$folder" ] ||
+    getent group vantrel >/dev/null; then
+    echo "NOTE: Vantrel is already installed on this computer; the install check was SKIPPED."
+  else
+    install_check
+  fi
+else
+  echo "NOTE: not root on CI: the apt-get install check was SKIPPED" \
+    "(VANTREL_INSTALL_CHECK=1 runs it)."
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "package checks passed"

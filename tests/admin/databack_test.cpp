@@ -1,0 +1,574 @@
+#include "admin/databack_frm.h"
+#include "admin/database_files.h"
+#include "db/Public_DM.h"
+#include "db/query.h"
+#include "db/sql_error.h"
+#include "platform/widgets/file_dialog.h"
+#include "shell/login_frm.h"
+#include "shell/main_frm.h"
+#include "shell/public_unit.h"
+#include "tests/support/app_fixture.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using testing::AppFixture;
+
+namespace {
+
+QByteArray contents(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QString databaseFile() {
+    return TDM_Public::embeddedDatabaseFile();
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Runs the backup or restore command of the main window; inside runs while the dialog is open.
+// Returns whether the dialog opened.
+bool runCommand(AppFixture& app, const QString& command,
+                const std::function<void(Tfrm_databack*)>& inside) {
+    bool opened = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<Tfrm_databack*>(QApplication::activeModalWidget());
+        if (opened || !dialog || !dialog->isVisible())
+            return;
+        opened = true;
+        watch.stop();
+        inside(dialog);
+        if (dialog->isVisible())
+            dialog->CancelClick();
+    });
+    watch.start();
+    app.mainWindow()->runCommand(command);
+    return opened;
+}
+
+void choose(Tfrm_databack* dialog, const QString& file) {
+    FileDialog::setNextAnswer(file);
+    if (dialog->mode() == Tfrm_databack::Mode::Backup)
+        dialog->BackupBrowseClick();
+    else
+        dialog->RestoreBrowseClick();
+}
+
+// Writes beyond this many bytes fail in this process while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+// Log rows enough to make the database a few hundred kilobytes.
+void fillLog(AppFixture& app, int rows) {
+    QSqlDatabase db = TDM_Public::database();
+    db.transaction();
+    QSqlQuery q(db);
+    for (int i = 0; i < rows; ++i)
+        q.exec(QStringLiteral("insert into tab_rz(日期,时间,操作内容,性质,工号)values("
+                              "'2026-01-01','08:00:00','%1','一般','0001')")
+                   .arg(QString(200, QLatin1Char('x')) + QString::number(i)));
+    db.commit();
+    QVERIFY(app.count(QStringLiteral("tab_rz")) >= rows);
+}
+
+const char* const kOnServer = "the shared server's database is backed up on the server";
+
+} // namespace
+
+class DatabackTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { FileDialog::clearAnswers(); }
+
+    void bothModesHoldTheConnectionClosed_data();
+    void bothModesHoldTheConnectionClosed();
+    void backupReplacesReadOnlyFile();
+    void backupWithEmptyPathStaysOpen();
+    void backupFailingHalfWayKeepsOldFile();
+    void restoreOfGoodBackupThroughReopenedConnection();
+    void restoreRefusesForeignFiles_data();
+    void restoreRefusesForeignFiles();
+    void restoreFailingHalfWayKeepsDatabase();
+    void restoreWithEmptyPathCloses();
+    void missingDatabaseFile_data();
+    void missingDatabaseFile();
+    void refusedRightOpensNothing();
+    void noQuestionAnsweredNoKeepsWindows();
+    void lateLoginLookupHarmless();
+    void serverBackupNamesServerTool_data();
+    void serverBackupNamesServerTool();
+};
+
+void DatabackTest::bothModesHoldTheConnectionClosed_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("pathLabel");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("backup") << "数据备份"
+                            << "Torvek软件数据库备份系统"
+                            << "数据备份目的路径"
+                            << "注意：在备份数据库之前请关闭所有的程序窗口"
+                            << "工号为：888备份数据成功!";
+    QTest::newRow("restore") << "数据还原"
+                             << "Torvek软件数据库还原系统"
+                             << "数据还原路径"
+                             << "注意：在还原数据库之前请关闭所有的程序窗口"
+                             << "工号为：888还原数据成功!";
+}
+
+void DatabackTest::bothModesHoldTheConnectionClosed() {
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(QString, pathLabel);
+    QFETCH(QString, note);
+    QFETCH(QString, logged);
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    // The purchase screen that the login opened must be closed first.
+    QCOMPARE(app.mainWindow()->childScreens().size(), 1);
+    app.boxes().clear();
+    const bool backup = command == QStringLiteral("数据备份");
+    QVERIFY(runCommand(app, command, [&](Tfrm_databack* dialog) {
+        QCOMPARE(dialog->windowTitle(), title);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("pathLabel"))->text(), pathLabel);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("noteLabel"))->text(), note);
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("backupButton"))->isVisible(),
+                 backup);
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("restoreButton"))->isVisible(),
+                 !backup);
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("backupBrowseButton"))->isVisible(),
+                 backup);
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("pathEdit"))->isReadOnly());
+        // The clock moves on while the dialog is open.
+        auto* clock = dialog->findChild<QLabel*>(QStringLiteral("clockLabel"));
+        QVERIFY(clock->text().startsWith(QStringLiteral("操作时间：") +
+                                         QDate::currentDate().toString(Qt::ISODate) +
+                                         QLatin1Char(' ')));
+        const QString before = clock->text();
+        QTRY_VERIFY_WITH_TIMEOUT(clock->text() != before, 2500);
+
+        // Nothing in the program holds the database while the dialog is open.
+        QVERIFY(!TDM_Public::instance()->isConnected());
+        db::Query query;
+        QVERIFY_THROWS_EXCEPTION(db::SqlError,
+                                 query.open(QStringLiteral("select * from tab_user")));
+        QVERIFY_THROWS_EXCEPTION(db::SqlError,
+                                 HasRight(QStringLiteral("888"), QStringLiteral("用户管理")));
+        // A browse that is cancelled leaves the path as it was.
+        FileDialog::setNextCancel();
+        backup ? dialog->BackupBrowseClick() : dialog->RestoreBrowseClick();
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("pathEdit"))->text().isEmpty());
+    }));
+    QCOMPARE(app.boxes().texts().first(),
+             backup
+                 ? QStringLiteral("备份数据库之前必须关闭所有业务录入窗口,现在是否关闭所有窗口？")
+                 : QStringLiteral("还原数据库之前必须关闭所有业务录入窗口,现在是否关闭所有窗口？"));
+    QCOMPARE(app.boxes().count(), 1);
+    QTRY_COMPARE(app.mainWindow()->childScreens().size(), 0);
+    // Cancelled: the new connection serves the shared query, and the line is still logged.
+    QVERIFY(TDM_Public::instance()->isConnected());
+    QCOMPARE(app.count(QStringLiteral("tab_rz"),
+                       QStringLiteral("操作内容='%1' and 性质='重要'").arg(logged)),
+             1);
+    QVERIFY(HasRight(QStringLiteral("888"), QStringLiteral("用户管理")));
+}
+
+void DatabackTest::backupReplacesReadOnlyFile() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("备份.db"));
+    write(target, "an older backup");
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    app.boxes().clear();
+    QByteArray original;
+    QVERIFY(runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack* dialog) {
+        original = contents(databaseFile());
+        choose(dialog, target);
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("pathEdit"))->text(), target);
+        QCOMPARE(FileDialog::lastRequest().caption, QStringLiteral("数据库备份"));
+        QCOMPARE(FileDialog::lastRequest().filters, QStringLiteral("*.db|*.db"));
+        dialog->BackupClick();
+        QVERIFY(!dialog->isVisible());
+    }));
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("数据备份成功!")});
+    QVERIFY(!original.isEmpty());
+    QCOMPARE(contents(target), original);
+    QVERIFY(QFileInfo(target).isWritable());
+    QCOMPARE(filesIn(out.path()), QStringList{QStringLiteral("备份.db")});
+    QCOMPARE(DatabaseFileProblem(target), QString());
+}
+
+void DatabackTest::backupWithEmptyPathStaysOpen() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    app.boxes().clear();
+    QVERIFY(runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack* dialog) {
+        dialog->BackupClick();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("请选择正确的备份路径!")});
+        QCOMPARE(app.boxes().icons().first(), QMessageBox::Critical);
+    }));
+    QVERIFY(TDM_Public::instance()->isConnected());
+}
+
+void DatabackTest::backupFailingHalfWayKeepsOldFile() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    fillLog(app, 3000);
+    QTemporaryDir out;
+    const QString kept = out.filePath(QStringLiteral("kept.db"));
+    const QString fresh = out.filePath(QStringLiteral("fresh.db"));
+    write(kept, "an older backup");
+    app.boxes().clear();
+    QVERIFY(runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack* dialog) {
+        const qint64 size = QFileInfo(databaseFile()).size();
+        QVERIFY(size > 400 * 1024);
+        {
+            FileSizeLimit full(size / 2);
+            choose(dialog, kept);
+            dialog->BackupClick();
+            choose(dialog, fresh);
+            dialog->BackupClick();
+        }
+        QVERIFY(dialog->isVisible());
+    }));
+    QCOMPARE(app.boxes().texts(), QStringList(2, QStringLiteral("数据备份失败!")));
+    QCOMPARE(contents(kept), QByteArray("an older backup"));
+    QCOMPARE(filesIn(out.path()), QStringList{QStringLiteral("kept.db")});
+}
+
+void DatabackTest::restoreOfGoodBackupThroughReopenedConnection() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    app.addUser(QStringLiteral("0001"), QStringLiteral("备份前"), QString(), {});
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("shop.db"));
+    QVERIFY(runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack* dialog) {
+        choose(dialog, backup);
+        dialog->BackupClick();
+    }));
+    app.addUser(QStringLiteral("0002"), QStringLiteral("备份后"), QString(), {});
+    const QString log = TDM_Public::embeddedDatabaseFile().chopped(3) + QStringLiteral(".LOG");
+    write(log, "engine log");
+    app.boxes().clear();
+
+    QString snapshot;
+    QVERIFY(runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
+        choose(dialog, backup);
+        dialog->RestoreClick();
+        QVERIFY(!dialog->isVisible());
+    }));
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("数据还原成功!")});
+    QVERIFY(!QFileInfo::exists(log));
+    // The reopened connection sees the restored data.
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0001'")), 1);
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0002'")), 0);
+    QCOMPARE(
+        app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容='工号为：888还原数据成功!'")),
+        1);
+
+    // The replaced database was kept and restores like any backup.
+    const QStringList snapshots = QDir(QFileInfo(databaseFile()).absolutePath())
+                                      .entryList({QStringLiteral("SMDT.before-restore-*.db")});
+    QCOMPARE(snapshots.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^SMDT\\.before-restore-\\d{8}-\\d{6}\\.db$"))
+                .match(snapshots.first())
+                .hasMatch());
+    snapshot = QFileInfo(databaseFile()).absolutePath() + QLatin1Char('/') + snapshots.first();
+    QVERIFY(runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
+        choose(dialog, snapshot);
+        dialog->RestoreClick();
+    }));
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0002'")), 1);
+    QVERIFY(!filesIn(QFileInfo(databaseFile()).absolutePath())
+                 .contains(QStringLiteral("SMDT.db.restoring")));
+}
+
+void DatabackTest::restoreRefusesForeignFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text file") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("truncated backup") << "truncated";
+    QTest::newRow("damaged backup") << "damaged";
+    QTest::newRow("database of another program") << "foreign";
+}
+
+void DatabackTest::restoreRefusesForeignFiles() {
+    QFETCH(QString, kind);
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    fillLog(app, 2000);
+    QTemporaryDir out;
+    const QString chosen = out.filePath(QStringLiteral("chosen.db"));
+    if (kind == QStringLiteral("text")) {
+        write(chosen, "这不是数据库\n");
+    } else if (kind == QStringLiteral("empty")) {
+        write(chosen, QByteArray());
+    } else if (kind == QStringLiteral("foreign")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kind);
+        db.setDatabaseName(chosen);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table tab_user(工号 text, 用户名称 text)")));
+        QVERIFY(q.exec(QStringLiteral("create table notes(body text)")));
+        q.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(kind);
+    } else {
+        TDM_Public::instance()->closeConnection();
+        QByteArray bytes = contents(databaseFile());
+        TDM_Public::instance()->reopenConnection();
+        if (kind == QStringLiteral("truncated")) {
+            bytes.truncate(bytes.size() / 2);
+        } else {
+            // Overwrite pages in the middle of the file with noise.
+            for (qsizetype i = bytes.size() / 3; i < bytes.size() / 3 + 16384; ++i)
+                bytes[i] = char(i * 7919 % 251);
+        }
+        write(chosen, bytes);
+    }
+    app.exec(QStringLiteral("insert into tab_user(工号,用户名称)values('0077','还原前')"));
+    app.reopenDatabase();
+    const QByteArray before = contents(databaseFile());
+    app.boxes().clear();
+
+    QVERIFY(runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
+        choose(dialog, chosen);
+        dialog->RestoreClick();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(contents(databaseFile()), before);
+    }));
+    QCOMPARE(app.boxes().count(), 1);
+    QCOMPARE(app.boxes().texts().first(),
+             QStringLiteral("所选文件不是本系统的数据库文件，或者已经损坏，不能用来还原!"));
+    QCOMPARE(app.boxes().icons().first(), QMessageBox::Critical);
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0077'")), 1);
+    const QString folder = QFileInfo(databaseFile()).absolutePath();
+    QCOMPARE(filesIn(folder).filter(QStringLiteral("SMDT.")).filter(QStringLiteral(".db")),
+             QStringList{QStringLiteral("SMDT.db")});
+}
+
+void DatabackTest::restoreFailingHalfWayKeepsDatabase() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    fillLog(app, 3000);
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("big.db"));
+    QVERIFY(runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack* dialog) {
+        choose(dialog, backup);
+        dialog->BackupClick();
+    }));
+    app.exec(QStringLiteral("delete from tab_rz"));
+    app.exec(QStringLiteral("insert into tab_user(工号,用户名称)values('0077','还原前')"));
+    app.reopenDatabase();
+    const QByteArray before = contents(databaseFile());
+    app.boxes().clear();
+    QVERIFY(runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
+        choose(dialog, backup);
+        {
+            FileSizeLimit full(QFileInfo(backup).size() / 2);
+            dialog->RestoreClick();
+        }
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(contents(databaseFile()), before);
+    }));
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("数据还原失败!")});
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0077'")), 1);
+    QCOMPARE(filesIn(QFileInfo(databaseFile()).absolutePath()),
+             QStringList{QStringLiteral("SMDT.db")});
+}
+
+void DatabackTest::restoreWithEmptyPathCloses() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    app.boxes().clear();
+    QVERIFY(runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
+        dialog->RestoreClick();
+        QVERIFY(!dialog->isVisible());
+    }));
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("数据库文件不存在！文件恢复失败!")});
+    QCOMPARE(
+        app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容='工号为：888还原数据成功!'")),
+        1);
+}
+
+void DatabackTest::missingDatabaseFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("backup") << "数据备份"
+                            << "原数据库文件不存在！文件备份失败!";
+    QTest::newRow("restore") << "数据还原"
+                             << "请确保本程序目录下面有数据库文件！文件恢复失败!";
+}
+
+void DatabackTest::missingDatabaseFile() {
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    QTemporaryDir out;
+    const QString chosen = out.filePath(QStringLiteral("chosen.db"));
+    app.boxes().clear();
+    QVERIFY(runCommand(app, command, [&](Tfrm_databack* dialog) {
+        QVERIFY(QFile::copy(databaseFile(), chosen));
+        QVERIFY(QFile::remove(databaseFile()));
+        choose(dialog, chosen);
+        dialog->mode() == Tfrm_databack::Mode::Backup ? dialog->BackupClick()
+                                                      : dialog->RestoreClick();
+        QVERIFY(!dialog->isVisible());
+    }));
+    QCOMPARE(app.boxes().texts(), QStringList{message});
+}
+
+void DatabackTest::refusedRightOpensNothing() {
+    AppFixture app;
+    app.addUser(QStringLiteral("0001"), QStringLiteral("张三"), QString(),
+                {QStringLiteral("数据还原")});
+    QVERIFY(app.login(QStringLiteral("0001")));
+    app.boxes().clear();
+    QVERIFY(!runCommand(app, QStringLiteral("数据备份"), [](Tfrm_databack*) {}));
+    QCOMPARE(app.boxes().captions(), QStringList{QStringLiteral("操作提示")});
+    QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%备份%'")), 0);
+}
+
+void DatabackTest::noQuestionAnsweredNoKeepsWindows() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    QCOMPARE(app.mainWindow()->childScreens().size(), 1);
+    app.boxes().answer(QMessageBox::No);
+    QVERIFY(!runCommand(app, QStringLiteral("数据还原"), [](Tfrm_databack*) {}));
+    QCOMPARE(app.mainWindow()->childScreens().size(), 1);
+    QVERIFY(TDM_Public::instance()->isConnected());
+    QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%还原%'")), 0);
+}
+
+void DatabackTest::lateLoginLookupHarmless() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    app.addUser(QStringLiteral("0001"), QStringLiteral("张三"), QString(),
+                {QStringLiteral("数据备份")});
+    bool backupOpened = false;
+    testing::whenModal("Tfrm_login", [&](QWidget* widget) {
+        auto* login = static_cast<Tfrm_login*>(widget);
+        login->findChild<QComboBox*>(QStringLiteral("workNoBox"))
+            ->setEditText(QStringLiteral("0001"));
+        // Entering the password box queues the lookup; the login is done before its turn.
+        auto* password = login->findChild<QLineEdit*>(QStringLiteral("passwordBox"));
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(password, &focusIn);
+        login->LoginClick();
+        QVERIFY(!login->isVisible());
+        // A backup right away, before the queued lookup had its turn.
+        backupOpened =
+            runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack*) { QTest::qWait(50); });
+    });
+    app.mainWindow()->show();
+    QTRY_VERIFY(backupOpened);
+    QCOMPARE(app.boxes().texts(), QStringList());
+    QCOMPARE(CurUserNo, QStringLiteral("0001"));
+    QCOMPARE(
+        app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容='工号为：0001备份数据成功!'")),
+        1);
+}
+
+void DatabackTest::serverBackupNamesServerTool_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("backup") << "数据备份"
+                            << "pg_dump";
+    QTest::newRow("restore") << "数据还原"
+                             << "pg_restore";
+}
+
+void DatabackTest::serverBackupNamesServerTool() {
+    QFETCH(QString, command);
+    QFETCH(QString, tool);
+    if (!testing::usingSharedServer())
+        QSKIP("only the shared server leaves backups to its own tools");
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    QCOMPARE(app.mainWindow()->childScreens().size(), 1);
+    app.boxes().clear();
+    QVERIFY(!runCommand(app, command, [](Tfrm_databack*) {}));
+    QCOMPARE(app.boxes().count(), 1);
+    QVERIFY(app.boxes().texts().first().contains(tool));
+    QCOMPARE(app.boxes().captions().first(), command);
+    // Nothing else happened: the windows stay, the connection stays, nothing is logged.
+    QCOMPARE(app.mainWindow()->childScreens().size(), 1);
+    QVERIFY(TDM_Public::instance()->isConnected());
+    QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%数据成功%'")), 0);
+}
+
+QTEST_MAIN(DatabackTest)
+#include "databack_test.moc"
