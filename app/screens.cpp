@@ -4,8 +4,10 @@
 #include "admin/databack_frm.h"
 #include "admin/rzhi_frm.h"
 #include "admin/user_add_frm.h"
+#include "analysis/kcck_frm.h"
 #include "analysis/khdz_frm.h"
 #include "analysis/rjxstj_frm.h"
+#include "analysis/splr_frm.h"
 #include "analysis/xs_chart_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/Cgth_frm.h"
@@ -31,6 +33,10 @@ void RegisterScreens(TFrm_Main& mainWindow) {
                                    [] { return TMb_Public_Unit::CreateScreen<Tfrm_Gsgl>(); });
     mainWindow.registerChildScreen(QStringLiteral("客户对账单"),
                                    [] { return TMb_Public_Unit::CreateScreen<Tfrm_khdz>(); });
+    mainWindow.registerChildScreen(QStringLiteral("库存查看"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_kcck>(); });
+    mainWindow.registerChildScreen(QStringLiteral("商品利润"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_splr>(); });
     mainWindow.registerChildScreen(QStringLiteral("月销售统计"), [] { return new Tfrm_xs_chart; });
     mainWindow.registerChildScreen(QStringLiteral("员工销售统计"), [] { return new Tfrm_rjxstj; });
     mainWindow.registerDialog(QStringLiteral("公司基础信息设置"),

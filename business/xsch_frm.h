@@ -49,7 +49,7 @@ public:
     void DBComboBoxEh3Change();
     void DBComboBoxEh5Change();
     void sumdbChange();
-    void DBGridEh1CellClick();
+    virtual void DBGridEh1CellClick();
 
     // The computed stock of the entered product into the stock field.
     void ShowProductStock();

@@ -18,6 +18,14 @@ QString SqlDialect::castDouble(const QString& expr) const {
     return QStringLiteral("cast(") + expr + QStringLiteral(" as double precision)");
 }
 
+QString SqlDialect::createDistinctStatistics(const QString&, const QString&, const QString&) const {
+    return {};
+}
+
+QString SqlDialect::statisticsExistQuery(const QString&) const {
+    return {};
+}
+
 namespace {
 
 // vt_number(x): x as a number; text that is not a number is an error, as it is on servers that
@@ -53,6 +61,38 @@ void sqliteNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_double(ctx, number);
 }
 
+// vt_datepart(part, d): the year (part 1) or month (part 2) of a date written yyyy-MM-dd, read
+// straight from the text; NULL for any other value, which strftime() then reads. The stock
+// and profit queries test the date of every line, and strftime() costs several times more.
+void sqliteDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[1]) != SQLITE_TEXT || sqlite3_value_bytes(argv[1]) != 10) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* d = reinterpret_cast<const unsigned char*>(sqlite3_value_text(argv[1]));
+    auto digits = [d](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (d[i] < '0' || d[i] > '9')
+                return -1;
+            value = value * 10 + (d[i] - '0');
+        }
+        return value;
+    };
+    const int year = digits(0, 4);
+    const int month = digits(5, 2);
+    const int day = digits(8, 2);
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    // Anything strftime() would read differently (or normalise, as 02-30) is left to it.
+    if (d[4] != '-' || d[7] != '-' || year < 0 || month < 1 || month > 12 || day < 1 ||
+        day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, sqlite3_value_int(argv[0]) == 1 ? year : month);
+}
+
 class SqliteDialect final : public SqlDialect {
 public:
     Engine engine() const override { return Engine::SQLite; }
@@ -62,9 +102,11 @@ public:
     }
 
     QString datePartOf(DatePart part, const QString& dateColumn) const override {
-        const char* format = part == DatePart::Year ? "%Y" : "%m";
-        return QStringLiteral("cast(strftime('") + QLatin1String(format) + QStringLiteral("',") +
-               dateColumn + QStringLiteral(") as integer)");
+        const bool year = part == DatePart::Year;
+        return QStringLiteral("coalesce(vt_datepart(") + QLatin1Char(year ? '1' : '2') +
+               QLatin1Char(',') + dateColumn + QStringLiteral("),cast(strftime('") +
+               QLatin1String(year ? "%Y" : "%m") + QStringLiteral("',") + dateColumn +
+               QStringLiteral(") as integer))");
     }
 
     QString datePartEquals(DatePart part, const QString& dateColumn,
@@ -92,7 +134,13 @@ public:
             if (h) {
                 sqlite3_create_function_v2(h, "vt_number", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                            nullptr, &sqliteNumber, nullptr, nullptr, nullptr);
+                sqlite3_create_function_v2(h, "vt_datepart", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                           nullptr, &sqliteDatePart, nullptr, nullptr, nullptr);
                 sqlite3_busy_timeout(h, 5000);
+                // Stock and profit read whole indexes of the line tables: mapped into memory
+                // they are read where the system caches them, without copying every page
+                // through SQLite's small page cache.
+                sqlite3_exec(h, "pragma mmap_size=2147418112", nullptr, nullptr, nullptr);
             }
         }
     }
@@ -170,6 +218,17 @@ public:
     // like takes the backslash as its escape character unless told otherwise: name none.
     QString likePattern(const QString& pattern) const override {
         return quoted(pattern) + QStringLiteral(" escape ''");
+    }
+
+    QString createDistinctStatistics(const QString& name, const QString& table,
+                                     const QString& columns) const override {
+        return QStringLiteral("create statistics if not exists ") + name +
+               QStringLiteral(" (ndistinct) on ") + columns + QStringLiteral(" from ") + table;
+    }
+
+    QString statisticsExistQuery(const QString& name) const override {
+        return QStringLiteral("select stxname from pg_statistic_ext where stxname=lower('") + name +
+               QStringLiteral("')");
     }
 
 private:

@@ -48,6 +48,14 @@ public:
     virtual QString integerType() const { return QStringLiteral("integer"); }
     virtual QString dateType() const { return QStringLiteral("date"); }
 
+    // Extended statistics on the number of distinct value combinations of some columns, for
+    // engines whose planner uses them (the stock and profit queries group by the product key
+    // and line type). Empty where the engine has none.
+    virtual QString createDistinctStatistics(const QString& name, const QString& table,
+                                             const QString& columns) const;
+    // A statement returning a row when statistics of this name exist (empty: none).
+    virtual QString statisticsExistQuery(const QString& name) const;
+
     // Engine-specific set-up of a freshly opened connection (functions, pragmas).
     virtual void prepareConnection(QSqlDatabase& db) const = 0;
 

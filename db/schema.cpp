@@ -104,6 +104,44 @@ void addMissingReceivablesAndWarnings(QSqlDatabase& db, const SqlDialect& d) {
     }
 }
 
+// ---- Indexes of the stock and profit queries -------------------------------------------------
+//
+// Stock and profit sum every line of each product in one grouped pass per line table. These
+// indexes hold, in product order, every column those sums and their conditions read (type,
+// date, quantity, amount, partner and owner), so that pass reads the index alone and needs no
+// sort. A database made before they existed gets them at start-up ("if not exists" makes that
+// a no-op afterwards); building them reads the lines and changes none.
+QStringList stockIndexStatements() {
+    return {
+        QStringLiteral("create index if not exists ix_cgjh_stock on Tab_Cgjh(商品大类,商品名称,"
+                       "规格,商品编码,类型,进货日期,进货数量,合计,供货商,进货人)"),
+        QStringLiteral("create index if not exists ix_xsch_stock on Tab_xsch(商品大类,商品名称,"
+                       "规格,商品编码,类型,出货日期,出货数量,合计,客户,出货人)"),
+    };
+}
+
+// The planner's count of products and line types in each line table, where the engine keeps
+// such statistics: without them it expects several times more groups than there are and sorts
+// the lines instead of summing them in memory.
+struct StockStatistics {
+    const char* name;
+    const char* table;
+};
+const StockStatistics kStockStatistics[] = {{"st_cgjh_stock", "Tab_Cgjh"},
+                                            {"st_xsch_stock", "Tab_xsch"}};
+
+QStringList stockStatisticsStatements(const SqlDialect& d) {
+    QStringList statements;
+    for (const StockStatistics& s : kStockStatistics) {
+        const QString sql =
+            d.createDistinctStatistics(QString::fromUtf8(s.name), QString::fromUtf8(s.table),
+                                       QStringLiteral("商品大类,商品名称,规格,商品编码,类型"));
+        if (!sql.isEmpty())
+            statements << sql;
+    }
+    return statements;
+}
+
 QStringList schemaStatements(const SqlDialect& d) {
     using C = Column;
     QStringList s;
@@ -216,6 +254,7 @@ QStringList schemaStatements(const SqlDialect& d) {
     // A short name names one partner, customer or supplier, also when two computers add it.
     s << QStringLiteral("create unique index ux_khgl_name on Tab_khgl(客户简称)");
     s << QStringLiteral("create index ix_rz_date on tab_rz(日期,时间)");
+    s << stockIndexStatements() << stockStatisticsStatements(d);
     s << receivablesAndWarningStatements(d);
 
     // The first administrator: every right, an empty password, to be changed at once.
@@ -238,6 +277,33 @@ void run(QSqlDatabase& db, const QString& sql) {
         throw SqlError(q.lastError(), sql);
 }
 
+// An existing database: the statistics it lacks, counted at once over its lines.
+void addMissingStockStatistics(QSqlDatabase& db, const SqlDialect& d) {
+    for (const StockStatistics& s : kStockStatistics) {
+        const QString exists = d.statisticsExistQuery(QString::fromUtf8(s.name));
+        if (exists.isEmpty())
+            return;
+        QSqlQuery q(db);
+        if (!q.exec(exists) || q.next())
+            continue;
+        q.finish();
+        if (q.exec(
+                d.createDistinctStatistics(QString::fromUtf8(s.name), QString::fromUtf8(s.table),
+                                           QStringLiteral("商品大类,商品名称,规格,商品编码,类型"))))
+            q.exec(QStringLiteral("analyze ") + QString::fromUtf8(s.table));
+    }
+}
+
+// An existing database: the stock indexes it may lack. A computer that starts at the same
+// moment may be building the same index; the program then starts without waiting for it, and
+// the queries are only slower until it exists.
+void addMissingStockIndexes(QSqlDatabase& db) {
+    for (const QString& statement : stockIndexStatements()) {
+        QSqlQuery q(db);
+        q.exec(statement);
+    }
+}
+
 } // namespace
 
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
@@ -247,6 +313,8 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             throw SqlError(q.lastError());
         if (q.next()) {
             q.finish();
+            addMissingStockIndexes(db);
+            addMissingStockStatistics(db, dialect);
             addMissingReceivablesAndWarnings(db, dialect);
             return false;
         }

@@ -1,6 +1,8 @@
 #include "tests/screenshots/sample_data.h"
 
+#include "analysis/kcck_frm.h"
 #include "analysis/rjxstj_frm.h"
+#include "analysis/splr_frm.h"
 #include "analysis/xs_chart_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/Khgl_frm.h"
@@ -358,6 +360,76 @@ void saveChartScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     main->runCommand(QStringLiteral("关闭所有窗口"));
 }
 
+// Lines that give the stock view a negative stock (糖果, sold before it was bought in full)
+// and a stock of 0 drawn as an empty cell (菜籽油, sold out), beside the earlier samples.
+void insertStockSamples() {
+    db::Query query;
+    struct Line {
+        const char* table;
+        int daysAgo;
+        const char *category, *name, *spec, *code;
+        double price, quantity;
+        const char *partner, *kind;
+    };
+    const Line lines[] = {
+        {"Tab_Cgjh", 20, "零食类", "糖果", "500g 水果味", "LS0031", 9.5, 10, "杭州副食批发部",
+         "采购入库"},
+        {"Tab_xsch", 3, "零食类", "糖果", "500g 水果味", "LS0031", 13, 14, "联华超市", "销售出库"},
+        {"Tab_xsch", 1, "副食类", "菜籽油", "5L 压榨", "FS0103", 79, 8, "好又多便利店", "销售出库"},
+        {"Tab_xsch", 1, "零食类", "牛肉干", "100g 五香", "LS0020", 18, 1, "联华超市", "销售退库"},
+    };
+    int number = 500;
+    for (const Line& line : lines) {
+        const QDate date = QDate::currentDate().addDays(-line.daysAgo);
+        auto q = [](const char* text) { return db::quoted(QString::fromUtf8(text)); };
+        auto n = [](double value) { return db::quoted(QString::number(value, 'g', 15)); };
+        const bool purchase = qstrcmp(line.table, "Tab_Cgjh") == 0;
+        const QString values =
+            db::quoted(date.toString(QStringLiteral("yyyyMMdd")) +
+                       QStringLiteral("%1").arg(++number, 7, 10, QLatin1Char('0'))) +
+            QLatin1Char(',') + q(line.category) + QLatin1Char(',') + q(line.name) +
+            QLatin1Char(',') + q(line.spec) + QLatin1Char(',') + q(line.code) + QLatin1Char(',') +
+            n(line.price) + QLatin1Char(',') + n(line.quantity) + QLatin1Char(',') +
+            n(line.price * line.quantity) + QLatin1Char(',') +
+            db::quoted(date.toString(Qt::ISODate)) + QLatin1Char(',') + q(line.partner) +
+            QStringLiteral(",'0001(王经理)','',") + q(line.kind);
+        query.exec(purchase ? QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,"
+                                             "商品编码,进货单价,进货数量,合计,进货日期,供货商,"
+                                             "进货人,备注,类型,打印标志)values(") +
+                                  values + QStringLiteral(",0)")
+                            : QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,"
+                                             "商品编码,出货单价,出货数量,合计,出货日期,客户,"
+                                             "出货人,备注,类型,欠款金额,打印标志,客户地址电话)"
+                                             "values(") +
+                                  values + QStringLiteral(",0,0,'')"));
+    }
+}
+
+// The stock view and product profit in this month's mode, and the stock query panel.
+void saveStockScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+    insertStockSamples();
+    const QString year = QDate::currentDate().toString(QStringLiteral("yyyy"));
+    const QString month = QDate::currentDate().toString(QStringLiteral("MM"));
+    for (const char* command : {"库存查看", "商品利润"}) {
+        main->runCommand(QString::fromUtf8(command));
+        auto* screen = qobject_cast<Tfrm_kcck*>(main->mdiArea()->activeSubWindow()->widget());
+        if (!screen)
+            return;
+        main->mdiArea()->activeSubWindow()->showMaximized();
+        screen->LbButton6Click();
+        screen->findChild<QRadioButton*>(QStringLiteral("rb2"))->click();
+        screen->findChild<QComboBox*>(QStringLiteral("cbyear"))->setEditText(year);
+        screen->findChild<QComboBox*>(QStringLiteral("cbmos"))->setEditText(month);
+        const bool stock = qobject_cast<Tfrm_splr*>(screen) == nullptr;
+        if (stock)
+            save(main, QStringLiteral("70_stock_query_panel"));
+        screen->LbButton9Click();
+        save(main, stock ? QStringLiteral("71_stock_view") : QStringLiteral("72_product_profit"));
+    }
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+}
+
 } // namespace
 
 void fillSampleData(testing::AppFixture& fixture) {
@@ -376,6 +448,7 @@ void saveScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     savePartnerScreens(main, save);
     saveReportScreens(main, save);
     saveChartScreens(main, save);
+    saveStockScreens(main, save);
 }
 
 } // namespace screenshots

@@ -1,0 +1,272 @@
+#include "analysis/kcck_frm.h"
+
+#include "business/period_query_panel.h"
+#include "business/product_lookups.h"
+#include "db/sql_error.h"
+#include "platform/grid/data_grid.h"
+#include "platform/report/report_engine.h"
+#include "platform/sys/program_folder.h"
+#include "platform/widgets/date_edit.h"
+#include "platform/widgets/lb_button.h"
+#include "shell/main_frm.h"
+#include "shell/message_boxes.h"
+#include "shell/public_unit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Replaces the items of a box without raising its change handler; the text is left empty.
+void setItemsQuietly(QComboBox* box, const QStringList& items) {
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
+} // namespace
+
+Tfrm_kcck::Tfrm_kcck(QWidget* parent)
+    : Tfrm_xsch(parent) {
+    setObjectName(QStringLiteral("frm_kcck"));
+    setWindowTitle(QStringLiteral("库存查看"));
+    // A read-only list: the entry panel and its product lookup are not used.
+    m_entryPanel->hide();
+    LbButton5->setDropDownMenu(nullptr);
+    KlLbButton11->setDropDownMenu(nullptr);
+
+    LbButton11 = new LbButton(QStringLiteral("刷新"), this);
+    LbButton11->setObjectName(QStringLiteral("LbButton11"));
+    LbButton11->setMinimumWidth(84);
+    LbButton11->setClickHandler([this] {
+        bool accepted = false;
+        RunGuarded([&] { accepted = LbButton11Click(); });
+        return accepted;
+    });
+    arrangeButtons();
+
+    Panel4->setTitle(QStringLiteral("库存查询窗"));
+    DBGridEh1->setFooterColors(Qt::green, Qt::red);
+}
+
+Tfrm_kcck::~Tfrm_kcck() = default;
+
+void Tfrm_kcck::arrangeButtons() {
+    for (LbButton* hidden : {LbButton1, LbButton2, LbButton3, LbButton4, KlLbButton11})
+        hidden->hide();
+    // 查 询, 刷新, 导出Excel and 打 印, from the left.
+    const std::initializer_list<LbButton*> shown = {LbButton6, LbButton11, LbButton7, LbButton5};
+    for (LbButton* button : shown)
+        m_buttonRow->removeWidget(button);
+    int at = 0;
+    for (LbButton* button : shown)
+        m_buttonRow->insertWidget(at++, button);
+}
+
+std::vector<GridColumn> Tfrm_kcck::ListColumns() const {
+    std::vector<GridColumn> columns{
+        GridColumn(QStringLiteral("商品大类")).withFooterText(QStringLiteral("合计：")),
+        GridColumn(QStringLiteral("商品名称")).withWidth(110),
+        GridColumn(QStringLiteral("规格"), QStringLiteral("规格(型号颜色口味)")).withWidth(120),
+        GridColumn(QStringLiteral("商品编码")).withWidth(90),
+        GridColumn(QStringLiteral("库存数量"), QStringLiteral("库存数")).withFooterSum(),
+        GridColumn(QStringLiteral("进货数量"), QStringLiteral("进货统计|累计采购进货数"))
+            .withFooterSum(),
+        GridColumn(QStringLiteral("采购进货数"), QStringLiteral("进货统计|采购进货数"))
+            .withFooterSum(),
+        GridColumn(QStringLiteral("采购退货数量"), QStringLiteral("进货统计|累计采购退货数"))
+            .withFooterSum(),
+        GridColumn(QStringLiteral("采购退货数"), QStringLiteral("进货统计|采购退货数"))
+            .withFooterSum(),
+        GridColumn(QStringLiteral("销售数量"), QStringLiteral("销售统计|累计销售出货数"))
+            .withFooterSum(),
+        GridColumn(QStringLiteral("销售出货数"), QStringLiteral("销售统计|销售出货数"))
+            .withFooterSum(),
+        GridColumn(QStringLiteral("销售退货数量"), QStringLiteral("销售统计|累计销售退货数"))
+            .withFooterSum(),
+        GridColumn(QStringLiteral("销售退货数"), QStringLiteral("销售统计|销售退货数"))
+            .withFooterSum(),
+    };
+    return columns;
+}
+
+std::vector<Tfrm_kcck::PeriodColumn> Tfrm_kcck::PeriodColumns() const {
+    return {{"采购进货数", "进货统计", "采购进货数"},
+            {"采购退货数", "进货统计", "采购退货数"},
+            {"销售出货数", "销售统计", "销售出货数"},
+            {"销售退货数", "销售统计", "销售退货数"}};
+}
+
+QStringList Tfrm_kcck::WholeNumberFields() const {
+    return {QStringLiteral("库存数量"),   QStringLiteral("进货数量"),
+            QStringLiteral("采购进货数"), QStringLiteral("采购退货数量"),
+            QStringLiteral("采购退货数"), QStringLiteral("销售数量"),
+            QStringLiteral("销售出货数"), QStringLiteral("销售退货数量"),
+            QStringLiteral("销售退货数")};
+}
+
+void Tfrm_kcck::FormCreate() {
+    if (TFrm_Main* main = TFrm_Main::instance())
+        main->setStatusPanelText(0, QString());
+    setItemsQuietly(Panel4->partnerBox,
+                    Append_Ado.column(QStringLiteral("Select 客户简称 From Tab_khgl where "
+                                                     "类型='客户资料' Order by 客户简称 Desc")));
+    setItemsQuietly(Panel4->categoryBox, Append_Ado.column(ProductCategoriesSql()));
+    Panel4->setMode(PeriodQueryPanel::Mode::AllTime);
+
+    const QStringList numeric = WholeNumberFields();
+    DBGridEh1->setCellPaintHook([this, numeric](int row, const QString& field, CellStyle& style) {
+        if (numeric.contains(field))
+            style.text = WholeNumberText(DBGridEh1->value(row, field));
+    });
+}
+
+void Tfrm_kcck::FormShow() {
+    TMb_Public_Unit::FormShow();
+    FillUserCombo(Panel4->ownerBox, Append_Ado);
+}
+
+QString Tfrm_kcck::WholeNumberText(const QVariant& value) {
+    bool ok = false;
+    const double number = value.isNull() ? 0 : value.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return {};
+    // The default rounding mode takes a half to the even neighbour.
+    const double whole = std::nearbyint(number);
+    if (whole == 0)
+        return {};
+    return QString::number(whole, 'f', 0);
+}
+
+StockPeriod Tfrm_kcck::ChosenPeriod() const {
+    switch (Panel4->mode()) {
+    case PeriodQueryPanel::Mode::Year:
+        return StockPeriod::Year;
+    case PeriodQueryPanel::Mode::Month:
+        return StockPeriod::Month;
+    case PeriodQueryPanel::Mode::Day:
+        return StockPeriod::Day;
+    case PeriodQueryPanel::Mode::Range:
+        return StockPeriod::Range;
+    case PeriodQueryPanel::Mode::AllTime:
+        break;
+    }
+    return StockPeriod::AllTime;
+}
+
+void Tfrm_kcck::SetPeriodTitles() {
+    const QString period =
+        PeriodTitleText(ChosenPeriod(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
+                        Panel4->dt1->date(), Panel4->dt2->date());
+    const QFontMetrics metrics = DBGridEh1->fontMetrics();
+    for (const PeriodColumn& c : PeriodColumns()) {
+        const QString field = QString::fromUtf8(c.field);
+        const QString caption = period + QString::fromUtf8(c.caption);
+        DBGridEh1->setColumnTitle(field, QString::fromUtf8(c.band) + QLatin1Char('|') + caption);
+        // The column widens or narrows to its new caption.
+        DBGridEh1->horizontalHeader()->resizeSection(
+            DBGridEh1->columnOf(field),
+            std::max(60, metrics.horizontalAdvance(caption) + metrics.height() + 12));
+    }
+}
+
+StockQueryParts Tfrm_kcck::QueryParts() const {
+    StockQueryParts parts;
+    parts.purchasePeriod = Panel4->periodCondition(QStringLiteral("进货日期"));
+    parts.salesPeriod = Panel4->periodCondition(QStringLiteral("出货日期"));
+    const QString partner = Panel4->partnerBox->currentText();
+    const QString owner = Panel4->ownerBox->currentText();
+    parts.purchasePersons = PurchasePersonFilterSql(partner, owner);
+    parts.salesPersons = SalesPersonFilterSql(partner, owner);
+    parts.products = {Panel4->categoryBox->currentText(), Panel4->nameBox->currentText(),
+                      Panel4->specBox->currentText(), Panel4->codeBox->currentText()};
+    return parts;
+}
+
+QString Tfrm_kcck::QueryListSql() const {
+    return StockSql(QueryParts());
+}
+
+bool Tfrm_kcck::LbButton9Click() {
+    // Errors go on to the error box: the list, closed first, stays empty, the status text
+    // stays and so does the query panel.
+    Dbgrid_Ado.close();
+    StartQueryTiming();
+    SetPeriodTitles();
+    const int rows = Dbgrid_Ado.open(QueryListSql());
+    ReportQueryTiming(rows);
+    HideQueryPanel();
+    return true;
+}
+
+bool Tfrm_kcck::LbButton11Click() {
+    if (!LbButton9Click())
+        return false;
+    Dbgrid_Ado.reopen();
+    return true;
+}
+
+bool Tfrm_kcck::LbButton4Click() {
+    Panel4->setMode(PeriodQueryPanel::Mode::AllTime);
+    for (QComboBox* box : {Panel4->categoryBox, Panel4->nameBox, Panel4->specBox, Panel4->codeBox,
+                           Panel4->partnerBox, Panel4->ownerBox}) {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+    }
+    return LbButton9Click();
+}
+
+void Tfrm_kcck::DBGridEh1CellClick() {
+    // Rows are not copied anywhere.
+}
+
+void Tfrm_kcck::DBGridEh1TitleBtnClick(const QString& field) {
+    try {
+        Tfrm_xsch::DBGridEh1TitleBtnClick(field);
+    } catch (const std::exception&) {
+        // A list that cannot be sorted stays as it is.
+    }
+}
+
+QString Tfrm_kcck::GridCaptionTail(const QString& field) const {
+    const GridColumn* column = DBGridEh1->column(field);
+    if (!column)
+        return {};
+    const qsizetype bar = column->title.indexOf(QLatin1Char('|'));
+    return bar < 0 ? QString() : column->title.mid(bar + 1);
+}
+
+bool Tfrm_kcck::LbButton5Click() {
+    if (DBGridEh1->rowCount() == 0)
+        return true;
+    report::ReportEngine engine;
+    QString error;
+    if (!engine.load(sys::programFile(QStringLiteral("kcbb.frf")), &error)) {
+        ShowError(error, this);
+        return false;
+    }
+    // The listed rows in the grid's order.
+    report::ReportDataSet rows;
+    for (const GridColumn& column : DBGridEh1->columns())
+        rows.columns << column.field;
+    for (int row = 0; row < DBGridEh1->rowCount(); ++row) {
+        QVariantList values;
+        for (const QString& field : rows.columns)
+            values << DBGridEh1->value(row, field);
+        rows.rows << values;
+    }
+    engine.setMainData(std::move(rows));
+    engine.registerFunction(QStringLiteral("getgridcaption"), [this](const QVariantList& args) {
+        return QVariant(GridCaptionTail(args.value(0).toString()));
+    });
+    engine.showPreview(this);
+    return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "analysis/stock_statements.h"
+#include "business/xsch_frm.h"
+
+#include <vector>
+
+class LbButton;
+
+// 库存查看: for every product ever purchased, the stock computed from all purchase and sales
+// lines, the cumulative quantities it comes from and the same four movements within a period.
+// A read-only screen on the sales screen: it keeps the sales query panel (period, product and
+// person filters), the title sorting and the export, hides the entry controls, and shows its
+// own statement, columns and printed report, with a refresh button.
+//
+// The list stays empty until a query runs. Errors of the query reach the error box with the
+// database's message; the list then stays empty and the query panel open.
+class Tfrm_kcck : public Tfrm_xsch {
+    Q_OBJECT
+
+public:
+    explicit Tfrm_kcck(QWidget* parent = nullptr);
+    ~Tfrm_kcck() override;
+
+    bool LbButton9Click() override; // 查询: the stock query
+    bool LbButton4Click() override; // 所有记录: every filter cleared, then the query
+    bool LbButton5Click() override; // 打 印: kcbb.frf over the listed rows
+    // 刷新: the query, then the list reopened with the same statement.
+    virtual bool LbButton11Click();
+    void DBGridEh1CellClick() override;
+    void DBGridEh1TitleBtnClick(const QString& field) override;
+
+    std::vector<GridColumn> ListColumns() const override;
+    QString QueryListSql() const override;
+    // The pieces of the statement for the query panel's period and filters.
+    StockQueryParts QueryParts() const;
+
+    // The title of the grid column bound to a field without its band: the text after the
+    // first "|", or empty for a title without one. The printed report's getgridcaption.
+    QString GridCaptionTail(const QString& field) const;
+
+    // How a quantity or amount is drawn: the value to the nearest whole number (a half to the
+    // even neighbour), as plain digits with its sign; empty for 0 and for no value.
+    static QString WholeNumberText(const QVariant& value);
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+
+    // A column whose title follows the chosen period: "<band>|<period text><caption>".
+    struct PeriodColumn {
+        const char* field;
+        const char* band;
+        const char* caption;
+    };
+    virtual std::vector<PeriodColumn> PeriodColumns() const;
+    // The numeric columns drawn as whole numbers.
+    virtual QStringList WholeNumberFields() const;
+    StockPeriod ChosenPeriod() const;
+    // Retitles the period columns for the panel's period.
+    void SetPeriodTitles();
+
+    LbButton* LbButton11;
+
+private:
+    void arrangeButtons();
+};

@@ -1,0 +1,95 @@
+#include "analysis/splr_frm.h"
+
+#include "business/period_query_panel.h"
+#include "db/sql_error.h"
+#include "platform/grid/data_grid.h"
+#include "platform/widgets/lb_button.h"
+#include "shell/public_unit.h"
+
+#include <QComboBox>
+
+Tfrm_splr::Tfrm_splr(QWidget* parent)
+    : Tfrm_kcck(parent) {
+    setObjectName(QStringLiteral("frm_splr"));
+    setWindowTitle(QStringLiteral("商品利润查看"));
+    LbButton5->hide();
+    Panel4->setTitle(QStringLiteral("商品利润查询窗"));
+}
+
+Tfrm_splr::~Tfrm_splr() = default;
+
+std::vector<GridColumn> Tfrm_splr::ListColumns() const {
+    auto sum = [](const char* field, const char* title) {
+        return GridColumn(QString::fromUtf8(field), QString::fromUtf8(title)).withFooterSum();
+    };
+    std::vector<GridColumn> columns{
+        GridColumn(QStringLiteral("商品大类")).withFooterText(QStringLiteral("合计：")),
+        GridColumn(QStringLiteral("商品名称")).withWidth(110),
+        GridColumn(QStringLiteral("规格"), QStringLiteral("规格(型号颜色口味)")).withWidth(120),
+        GridColumn(QStringLiteral("商品编码")).withWidth(90),
+        sum("库存数量", "库存数"),
+        sum("库存金额", "库存金额"),
+        sum("累计进货数量", "进货统计|累计进货数"),
+        sum("采购进货数", "进货统计|采购进货数"),
+        sum("累计采购进货金额", "进货统计|累计进货金额"),
+        sum("采购进货数金额", "进货统计|进货金额"),
+        sum("累计销售数量", "销售统计|累计出货数"),
+        sum("销售出货数", "销售统计|销售出货数"),
+        sum("累计销售金额", "销售统计|累计出货金额"),
+        sum("销售出货数金额", "销售统计|出货金额"),
+        sum("累计利润", "利润统计|累计利润"),
+        sum("累计利润1", "利润统计|利润"),
+    };
+    // The other columns of the statement are fetched but not shown.
+    for (const char* field :
+         {"进货数量", "进货金额", "采购退货数量", "采购退货金额", "销售数量", "销售金额",
+          "销售退货数量", "销售退货金额", "进货数量1", "进货金额1", "采购退货数量1",
+          "采购退货金额1", "销售数量1", "销售金额1", "销售退货数量1", "销售退货金额1"})
+        columns.push_back(GridColumn(QString::fromUtf8(field)).hidden());
+    return columns;
+}
+
+std::vector<Tfrm_kcck::PeriodColumn> Tfrm_splr::PeriodColumns() const {
+    return {{"采购进货数", "进货统计", "采购进货数"},
+            {"采购进货数金额", "进货统计", "进货金额"},
+            {"销售出货数", "销售统计", "销售出货数"},
+            {"销售出货数金额", "销售统计", "出货金额"},
+            {"累计利润1", "利润统计", "利润"}};
+}
+
+QStringList Tfrm_splr::WholeNumberFields() const {
+    return {QStringLiteral("库存数量"),         QStringLiteral("库存金额"),
+            QStringLiteral("累计进货数量"),     QStringLiteral("采购进货数"),
+            QStringLiteral("累计采购进货金额"), QStringLiteral("采购进货数金额"),
+            QStringLiteral("累计销售数量"),     QStringLiteral("销售出货数"),
+            QStringLiteral("累计销售金额"),     QStringLiteral("销售出货数金额"),
+            QStringLiteral("累计利润"),         QStringLiteral("累计利润1")};
+}
+
+void Tfrm_splr::FormShow() {
+    Tfrm_kcck::FormShow();
+    FillUserCombo(Panel4->ownerBox, Append_Ado);
+}
+
+QString Tfrm_splr::QueryListSql() const {
+    return ProfitSql(QueryParts());
+}
+
+bool Tfrm_splr::LbButton9Click() {
+    // A refused statement (or a year or month that is not a number) is dropped without a
+    // message: the list stays empty, the status text and the query panel stay.
+    StartQueryTiming();
+    int rows = 0;
+    try {
+        const QString sql = QueryListSql();
+        SetPeriodTitles();
+        Dbgrid_Ado.close();
+        rows = Dbgrid_Ado.open(sql);
+    } catch (const db::SqlError&) {
+        Dbgrid_Ado.close();
+        return false;
+    }
+    ReportQueryTiming(rows);
+    HideQueryPanel();
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "analysis/kcck_frm.h"
+
+// 商品利润查看: for every product ever stocked in, its stock and stock value, its purchases and
+// sales since records began and within a period, and the gross profit of both: the net amount
+// sold less the net quantity sold at the average net purchase price over all dates. The stock
+// view with its own statement and columns, no printing and no report design.
+//
+// The person filter reaches only the period's sales. A statement the database refuses leaves
+// the list empty without a message; the status text stays and so does the query panel.
+class Tfrm_splr : public Tfrm_kcck {
+    Q_OBJECT
+
+public:
+    explicit Tfrm_splr(QWidget* parent = nullptr);
+    ~Tfrm_splr() override;
+
+    bool LbButton9Click() override; // 查询: the profit query
+
+    std::vector<GridColumn> ListColumns() const override;
+    QString QueryListSql() const override;
+
+protected:
+    void FormShow() override;
+    std::vector<PeriodColumn> PeriodColumns() const override;
+    QStringList WholeNumberFields() const override;
+};

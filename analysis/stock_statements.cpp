@@ -1,0 +1,240 @@
+#include "analysis/stock_statements.h"
+
+#include "db/sql_text.h"
+#include "shell/sql_values.h"
+
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QStringList& keyColumns() {
+    static const QStringList columns = {QStringLiteral("商品大类"), QStringLiteral("商品名称"),
+                                        QStringLiteral("规格"), QStringLiteral("商品编码")};
+    return columns;
+}
+
+QString keyList() {
+    return keyColumns().join(QLatin1Char(','));
+}
+
+// F, split by where its terms are tested. Each term tests only the product's key, so it
+// gives the same rows whether lines or grouped products are tested: a box holding a text is
+// tested on every line, so the sums skip the lines of other products; an empty box (whose
+// pattern only leaves out an empty key) is tested once per product.
+struct FilterTerms {
+    QStringList lines;
+    QStringList products;
+};
+
+FilterTerms filterTerms(const ProductFilter& f) {
+    const std::pair<const char*, const QString*> boxes[] = {
+        {"商品大类", &f.category}, {"商品名称", &f.name}, {"规格", &f.spec}, {"商品编码", &f.code}};
+    FilterTerms terms;
+    for (const auto& [column, text] : boxes) {
+        const QString term =
+            QString::fromUtf8(column) + QStringLiteral(" like ") + db::containsPattern(*text);
+        (text->trimmed().isEmpty() ? terms.products : terms.lines) << term;
+    }
+    return terms;
+}
+
+// A line table as one pass reads it: per product and line type, the sum of the quantity
+// (数量) and, for profit, of the amount (金额), and the same over the lines that meet the
+// period's conditions (期间数量, 期间金额).
+struct LineTable {
+    QString table;
+    QString quantity;
+    QString period; // the period's date part and the person filter, each " and …"
+};
+
+// The period's conditions as one condition; all time without persons is always true.
+QString periodCondition(const QString& conditions) {
+    const QString joiner = QStringLiteral(" and ");
+    if (conditions.trimmed().isEmpty())
+        return QStringLiteral("1=1");
+    return conditions.startsWith(joiner) ? conditions.mid(joiner.size()) : conditions;
+}
+
+QString typePass(const LineTable& t, const FilterTerms& filter, bool amounts) {
+    const QString when =
+        QStringLiteral("sum(case when ") + periodCondition(t.period) + QStringLiteral(" then ");
+    QString sql = QStringLiteral("select ") + keyList() + QStringLiteral(",类型,sum(") +
+                  t.quantity + QStringLiteral(") as 数量,") + when + t.quantity +
+                  QStringLiteral(" end) as 期间数量");
+    if (amounts)
+        sql +=
+            QStringLiteral(",sum(合计) as 金额,") + when + QStringLiteral("合计 end) as 期间金额");
+    sql += QStringLiteral(" from ") + t.table;
+    if (!filter.lines.isEmpty())
+        sql += QStringLiteral(" where ") + filter.lines.join(QStringLiteral(" and "));
+    return sql + QStringLiteral(" group by ") + keyList() + QStringLiteral(",类型");
+}
+
+// A column of the product row: one per-type sum of the pass, 0 when the product has no line
+// of that type (or none that counts).
+struct Column {
+    QString alias;
+    const char* lineType;
+    const char* sum; // 数量, 期间数量, 金额 or 期间金额
+};
+
+// One row per product of a line table, its columns laid out from the per-type sums.
+QString productRows(const LineTable& t, const std::vector<Column>& columns,
+                    const FilterTerms& filter, bool amounts,
+                    const QString& extraHaving = QString()) {
+    QStringList list = keyColumns();
+    for (const Column& c : columns)
+        list << QStringLiteral("coalesce(sum(case when 类型=") +
+                    db::quoted(QString::fromUtf8(c.lineType)) + QStringLiteral(" then ") +
+                    QString::fromUtf8(c.sum) + QStringLiteral(" end),0) as ") + c.alias;
+    QString sql = QStringLiteral("select ") + list.join(QLatin1Char(',')) +
+                  QStringLiteral(" from (") + typePass(t, filter, amounts) +
+                  QStringLiteral(") as t group by ") + keyList();
+    QStringList having = filter.products;
+    if (!extraHaving.isEmpty())
+        having << extraHaving;
+    if (!having.isEmpty())
+        sql += QStringLiteral(" having ") + having.join(QStringLiteral(" and "));
+    return sql;
+}
+
+// The purchase columns of each listed product with its sales columns beside it (0 for a
+// product never sold), as the select "m". The sales pass sees the same product filter: the
+// filter tests only the product's key, so every line of a listed product passes it.
+QString movements(const LineTable& purchases, const std::vector<Column>& purchaseColumns,
+                  const LineTable& sales, const std::vector<Column>& salesColumns,
+                  const ProductFilter& products, bool amounts, const QString& purchaseHaving) {
+    const FilterTerms filter = filterTerms(products);
+    QStringList list;
+    for (const QString& key : keyColumns())
+        list << QStringLiteral("p.") + key + QStringLiteral(" as ") + key;
+    for (const Column& c : purchaseColumns)
+        list << QStringLiteral("p.") + c.alias + QStringLiteral(" as ") + c.alias;
+    for (const Column& c : salesColumns)
+        list << QStringLiteral("coalesce(s.") + c.alias + QStringLiteral(",0) as ") + c.alias;
+    QStringList same;
+    for (const QString& key : keyColumns())
+        same << QStringLiteral("s.") + key + QStringLiteral("=p.") + key;
+    return QStringLiteral("(select ") + list.join(QLatin1Char(',')) + QStringLiteral(" from (") +
+           productRows(purchases, purchaseColumns, filter, amounts, purchaseHaving) +
+           QStringLiteral(") as p left join (") +
+           productRows(sales, salesColumns, filter, amounts) + QStringLiteral(") as s on ") +
+           same.join(QStringLiteral(" and ")) + QStringLiteral(") as m");
+}
+
+} // namespace
+
+QString PurchasePersonFilterSql(const QString& partner, const QString& owner) {
+    return QStringLiteral(" and 供货商 like ") + db::containsPattern(partner) +
+           QStringLiteral(" and 进货人 like ") + db::containsPattern(owner);
+}
+
+QString SalesPersonFilterSql(const QString& partner, const QString& owner) {
+    return QStringLiteral(" and 客户 like ") + db::containsPattern(partner) +
+           QStringLiteral(" and 出货人 like ") + db::containsPattern(owner);
+}
+
+QString StockSql(const StockQueryParts& parts) {
+    const LineTable purchases = {QStringLiteral("tab_cgjh"), QStringLiteral("进货数量"),
+                                 parts.purchasePeriod + parts.purchasePersons};
+    const LineTable sales = {QStringLiteral("tab_xsch"), QStringLiteral("出货数量"),
+                             parts.salesPeriod + parts.salesPersons};
+    const std::vector<Column> purchaseColumns = {
+        {QStringLiteral("进货数量"), "采购入库", "数量"},
+        {QStringLiteral("采购退货数量"), "采购退货", "数量"},
+        {QStringLiteral("采购进货数"), "采购入库", "期间数量"},
+        {QStringLiteral("采购退货数"), "采购退货", "期间数量"},
+    };
+    const std::vector<Column> salesColumns = {
+        {QStringLiteral("销售数量"), "销售出库", "数量"},
+        {QStringLiteral("销售退货数量"), "销售退库", "数量"},
+        {QStringLiteral("销售出货数"), "销售出库", "期间数量"},
+        {QStringLiteral("销售退货数"), "销售退库", "期间数量"},
+    };
+    return QStringLiteral("select ") + keyList() +
+           QStringLiteral(",进货数量,采购退货数量,销售数量,销售退货数量,"
+                          "(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量,"
+                          "采购进货数,采购退货数,销售出货数,销售退货数 from ") +
+           movements(purchases, purchaseColumns, sales, salesColumns, parts.products, false,
+                     QString());
+}
+
+QString ProfitSql(const StockQueryParts& parts) {
+    // Purchases in the period count whoever made them; sales only those of the persons.
+    const LineTable purchases = {QStringLiteral("tab_cgjh"), QStringLiteral("进货数量"),
+                                 parts.purchasePeriod};
+    const LineTable sales = {QStringLiteral("tab_xsch"), QStringLiteral("出货数量"),
+                             parts.salesPeriod + parts.salesPersons};
+    const std::vector<Column> purchaseColumns = {
+        {QStringLiteral("进货数量"), "采购入库", "数量"},
+        {QStringLiteral("进货金额"), "采购入库", "金额"},
+        {QStringLiteral("采购退货数量"), "采购退货", "数量"},
+        {QStringLiteral("采购退货金额"), "采购退货", "金额"},
+        {QStringLiteral("进货数量1"), "采购入库", "期间数量"},
+        {QStringLiteral("进货金额1"), "采购入库", "期间金额"},
+        {QStringLiteral("采购退货数量1"), "采购退货", "期间数量"},
+        {QStringLiteral("采购退货金额1"), "采购退货", "期间金额"},
+    };
+    const std::vector<Column> salesColumns = {
+        {QStringLiteral("销售数量"), "销售出库", "数量"},
+        {QStringLiteral("销售金额"), "销售出库", "金额"},
+        {QStringLiteral("销售退货数量"), "销售退库", "数量"},
+        {QStringLiteral("销售退货金额"), "销售退库", "金额"},
+        {QStringLiteral("销售数量1"), "销售出库", "期间数量"},
+        {QStringLiteral("销售金额1"), "销售出库", "期间金额"},
+        {QStringLiteral("销售退货数量1"), "销售退库", "期间数量"},
+        {QStringLiteral("销售退货金额1"), "销售退库", "期间金额"},
+    };
+    const QString sums = QStringLiteral("进货数量,进货金额,采购退货数量,采购退货金额,销售数量,"
+                                        "销售金额,销售退货数量,销售退货金额");
+    const QString periodSums = QStringLiteral("进货数量1,进货金额1,采购退货数量1,采购退货金额1,"
+                                              "销售数量1,销售金额1,销售退货数量1,销售退货金额1");
+    // The net quantities and amounts, over all dates and within the period. Only products
+    // with a stock-in line are listed.
+    const QString net =
+        QStringLiteral("select ") + keyList() + QLatin1Char(',') + sums + QLatin1Char(',') +
+        periodSums +
+        QStringLiteral(",(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量,"
+                       "(进货数量-采购退货数量) as 累计进货数量,"
+                       "(进货金额-采购退货金额) as 累计采购进货金额,"
+                       "(销售数量-销售退货数量) as 累计销售数量,"
+                       "(销售金额-销售退货金额) as 累计销售金额,"
+                       "(进货数量1-采购退货数量1) as 采购进货数,"
+                       "(进货金额1-采购退货金额1) as 采购进货数金额,"
+                       "(销售数量1-销售退货数量1) as 销售出货数,"
+                       "(销售金额1-销售退货金额1) as 销售出货数金额 from ") +
+        movements(purchases, purchaseColumns, sales, salesColumns, parts.products, true,
+                  QStringLiteral("count(case when 类型='采购入库' then 1 end)>0"));
+    // The average net purchase price over all dates; 0 when nothing was bought on balance.
+    const QString unitCost =
+        QStringLiteral("(case when 累计进货数量=0 then 0 else 累计采购进货金额/累计进货数量 end)");
+    return QStringLiteral("select ") + keyList() + QLatin1Char(',') + sums +
+           QStringLiteral(",库存数量,(case when 进货数量=0 then null else "
+                          "进货金额/进货数量*库存数量 end) as 库存金额,"
+                          "累计进货数量,累计采购进货金额,累计销售数量,累计销售金额,"
+                          "(累计销售金额-累计销售数量*") +
+           unitCost + QStringLiteral(") as 累计利润,") + periodSums +
+           QStringLiteral(",采购进货数,采购进货数金额,销售出货数,销售出货数金额,"
+                          "(销售出货数金额-销售出货数*") +
+           unitCost + QStringLiteral(") as 累计利润1 from (") + net + QStringLiteral(") as n");
+}
+
+QString PeriodTitleText(StockPeriod period, const QString& year, const QString& month,
+                        const QDate& from, const QDate& to) {
+    switch (period) {
+    case StockPeriod::Year:
+        return year.trimmed() + QStringLiteral("年");
+    case StockPeriod::Month:
+        return year.trimmed() + QStringLiteral("年") + month.trimmed() + QStringLiteral("月");
+    case StockPeriod::Day:
+        return ShortDate(from) + QStringLiteral("日");
+    case StockPeriod::Range:
+        return ShortDate(from) + QStringLiteral("日至") + ShortDate(to) + QStringLiteral("日");
+    case StockPeriod::AllTime:
+        break;
+    }
+    return {};
+}

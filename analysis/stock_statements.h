@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The statements of the stock view and the product profit screen. Stock and profit are never
+// stored: each query sums every purchase and sales line of each product.
+//
+// Both statements read each line table once: per product and line type they sum the
+// quantity (and amount), all dates, and the same over the lines of the chosen period that pass
+// the table's person filter. The per-type sums are then laid out as the columns of one row per
+// product, and the sales sums are joined to the purchased products. Derived columns (stock,
+// net quantities, unit cost, profit) are computed in enclosing selects from the named sums,
+// since neither engine lets a select list use the names given earlier in the same list.
+
+// The texts of the query panel's product boxes.
+struct ProductFilter {
+    QString category;
+    QString name;
+    QString spec;
+    QString code;
+};
+
+// The pieces a stock or profit query is built from, as the query panel gives them.
+struct StockQueryParts {
+    // The date part of the chosen period over 进货日期 and over 出货日期: " and  datepart(…)=…",
+    // " and 进货日期=…", …, or empty for all time.
+    QString purchasePeriod;
+    QString salesPeriod;
+    // " and 供货商 like … and 进货人 like …" (the stock view's purchase person filter).
+    QString purchasePersons;
+    // " and 客户 like … and 出货人 like …".
+    QString salesPersons;
+    // The product filter F: " 商品大类 like … and 商品名称 like … and 规格 like … and 商品编码
+    // like …", each text trimmed and matched anywhere.
+    ProductFilter products;
+};
+
+// The purchase person filter P: the partner box against the supplier, the owner box against
+// the purchase owner.
+QString PurchasePersonFilterSql(const QString& partner, const QString& owner);
+// The sales person filter S: the partner box against the customer, the owner box against the
+// seller.
+QString SalesPersonFilterSql(const QString& partner, const QString& owner);
+
+// The stock view: one row per product found in the purchase lines (any type) that passes the
+// product filter, with the columns 商品大类, 商品名称, 规格, 商品编码, 进货数量, 采购退货数量,
+// 销售数量, 销售退货数量, 库存数量, 采购进货数, 采购退货数, 销售出货数 and 销售退货数. The
+// period columns count the lines that meet the movement condition and the person filter of
+// their table; the cumulative columns see only the product filter.
+QString StockSql(const StockQueryParts& parts);
+
+// Product profit: one row per product with a stock-in line that passes the product filter.
+// Columns, in this order: the key, 进货数量, 进货金额, 采购退货数量, 采购退货金额, 销售数量,
+// 销售金额, 销售退货数量, 销售退货金额, 库存数量, 库存金额, 累计进货数量, 累计采购进货金额,
+// 累计销售数量, 累计销售金额, 累计利润, 进货数量1, 进货金额1, 采购退货数量1, 采购退货金额1,
+// 销售数量1, 销售金额1, 销售退货数量1, 销售退货金额1, 采购进货数, 采购进货数金额, 销售出货数,
+// 销售出货数金额 and 累计利润1. The person filter (salesPersons) reaches only the period sale
+// and sales-return columns; purchases in the period count whoever made them (purchasePersons
+// is not used).
+//
+// The unit cost of both profit columns is the net purchased amount over the net purchased
+// quantity, all dates, and 0 when that quantity is 0. 库存金额 is empty (NULL) for a product
+// whose stock-in quantities add up to 0, instead of a division by zero.
+QString ProfitSql(const StockQueryParts& parts);
+
+// The period part of the period column titles: "<Y>年", "<Y>年<M>月", "<d1>日",
+// "<d1>日至<d2>日", or empty for all time. year and month are taken trimmed.
+enum class StockPeriod { Year, Month, Day, Range, AllTime };
+QString PeriodTitleText(StockPeriod period, const QString& year, const QString& month,
+                        const QDate& from, const QDate& to);
