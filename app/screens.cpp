@@ -8,6 +8,7 @@
 #include "analysis/khdz_frm.h"
 #include "analysis/rjxstj_frm.h"
 #include "analysis/splr_frm.h"
+#include "analysis/stock_warning_notice.h"
 #include "analysis/xs_chart_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/Cgth_frm.h"
@@ -51,6 +52,8 @@ void RegisterScreens(TFrm_Main& mainWindow) {
     mainWindow.registerDialog(QStringLiteral("数据还原"), [](QWidget* parent) {
         return new Tfrm_databack(Tfrm_databack::Mode::Restore, parent);
     });
+    // After a login, the stock warning in the status bar.
+    new StockWarningNotice(&mainWindow);
     mainWindow.registerDialog(QStringLiteral("万年历"),
                               [](QWidget* parent) { return new Tfrm_Wnl(parent); });
 }

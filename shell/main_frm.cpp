@@ -291,6 +291,7 @@ void TFrm_Main::afterLogin() {
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
     }
+    Q_EMIT loggedIn();
 }
 
 void TFrm_Main::endProgram() {
