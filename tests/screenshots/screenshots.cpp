@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
 
     screenshots::saveScreens(main, &save);
     screenshots::saveStatementScreens(main, &save);
+    screenshots::saveStockWarningScreens(main, &save);
     screenshots::saveUpdaterScreens(&save);
 
     return g_failures == 0 ? 0 : 1;

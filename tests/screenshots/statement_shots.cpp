@@ -1,6 +1,8 @@
 #include "tests/screenshots/statement_shots.h"
 
+#include "analysis/kcck_frm.h"
 #include "analysis/khdz_frm.h"
+#include "analysis/stock_warning_notice.h"
 #include "db/query.h"
 #include "db/sql_text.h"
 #include "shell/main_frm.h"
@@ -53,15 +55,53 @@ void saveStatementScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&
     auto* screen = qobject_cast<Tfrm_khdz*>(main->mdiArea()->activeSubWindow()->widget());
     if (!screen)
         return;
-    save(main, QStringLiteral("60_receivables_summary"));
+    save(main, QStringLiteral("80_receivables_summary"));
     screen->ShowStatement(QStringLiteral("联华超市"));
-    save(main, QStringLiteral("61_customer_statement"));
+    save(main, QStringLiteral("81_customer_statement"));
     testing::whenModal("report::ReportPreview", [save](QWidget* preview) {
         preview->resize(1100, 900);
-        save(preview, QStringLiteral("62_customer_statement_printed"));
+        save(preview, QStringLiteral("82_customer_statement_printed"));
         preview->close();
     });
     screen->LbButton5Click();
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+}
+
+void saveStockWarningScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+    db::Query query;
+    struct Minimum {
+        const char *category, *name, *spec, *code;
+        double minimum;
+    };
+    const Minimum minimums[] = {{"食品类", "苏打饼干", "400g 原味", "SP0001", 30},
+                                {"酒类", "黄酒", "500ml 五年陈", "JL0012", 20},
+                                {"副食类", "酱油", "500ml 生抽", "FS0021", 10}};
+    for (const Minimum& m : minimums)
+        query.exec(QStringLiteral("insert into Tab_kcyj(商品大类,商品名称,规格,商品编码,库存下限)"
+                                  "values(") +
+                   db::quoted(QString::fromUtf8(m.category)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(m.name)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(m.spec)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(m.code)) + QLatin1Char(',') +
+                   db::quoted(QString::number(m.minimum)) + QLatin1Char(')'));
+
+    main->runCommand(QStringLiteral("库存查看"));
+    auto* stock = qobject_cast<Tfrm_kcck*>(main->mdiArea()->activeSubWindow()->widget());
+    if (!stock)
+        return;
+    stock->LbButton4Click();
+    save(main, QStringLiteral("73_stock_warnings"));
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+
+    // As after a login: the count in the status bar, and the list a click opens.
+    auto* notice = main->findChild<StockWarningNotice*>();
+    if (!notice)
+        return;
+    notice->Refresh();
+    save(main, QStringLiteral("74_stock_warning_notice"));
+    notice->Open();
+    save(main, QStringLiteral("75_stock_warned_only"));
     main->runCommand(QStringLiteral("关闭所有窗口"));
 }
 
