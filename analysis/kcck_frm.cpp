@@ -1,5 +1,6 @@
 #include "analysis/kcck_frm.h"
 
+#include "analysis/stock_warnings_view.h"
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
 #include "db/sql_error.h"
@@ -12,6 +13,7 @@
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -122,9 +124,20 @@ void Tfrm_kcck::FormCreate() {
     Panel4->setMode(PeriodQueryPanel::Mode::AllTime);
 
     const QStringList numeric = WholeNumberFields();
+    if (HasStockWarnings()) {
+        m_warnings = new StockWarningsView(this, DBGridEh1, Panel4, Append_Ado);
+        connect(m_warnings, &StockWarningsView::minimumsChanged, this, [this] {
+            RunGuarded([this] {
+                if (Dbgrid_Ado.isOpen())
+                    Dbgrid_Ado.reopen();
+            });
+        });
+    }
     DBGridEh1->setCellPaintHook([this, numeric](int row, const QString& field, CellStyle& style) {
         if (numeric.contains(field))
             style.text = WholeNumberText(DBGridEh1->value(row, field));
+        if (m_warnings)
+            m_warnings->Style(row, style);
     });
 }
 
@@ -191,7 +204,8 @@ StockQueryParts Tfrm_kcck::QueryParts() const {
 }
 
 QString Tfrm_kcck::QueryListSql() const {
-    return StockSql(QueryParts());
+    const QString sql = StockSql(QueryParts());
+    return m_warnings ? m_warnings->ListSql(sql) : sql;
 }
 
 bool Tfrm_kcck::LbButton9Click() {
@@ -200,6 +214,8 @@ bool Tfrm_kcck::LbButton9Click() {
     Dbgrid_Ado.close();
     StartQueryTiming();
     SetPeriodTitles();
+    if (m_warnings)
+        m_warnings->LoadMinimums();
     const int rows = Dbgrid_Ado.open(QueryListSql());
     ReportQueryTiming(rows);
     HideQueryPanel();
@@ -222,6 +238,13 @@ bool Tfrm_kcck::LbButton4Click() {
         box->setEditText(QString());
     }
     return LbButton9Click();
+}
+
+void Tfrm_kcck::ShowWarnedOnly() {
+    if (!m_warnings)
+        return;
+    m_warnings->CheckBox1->setChecked(true);
+    LbButton4Click();
 }
 
 void Tfrm_kcck::DBGridEh1CellClick() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 class LbButton;
+class StockWarningsView;
 
 // 库存查看: for every product ever purchased, the stock computed from all purchase and sales
 // lines, the cumulative quantities it comes from and the same four movements within a period.
@@ -28,6 +29,10 @@ public:
     // 刷新: the query, then the list reopened with the same statement.
     virtual bool LbButton11Click();
     void DBGridEh1CellClick() override;
+    // Every product again, with only the warned ones listed ("只显示预警商品" checked).
+    void ShowWarnedOnly();
+    // The stock warnings of the list (none on the screens derived from this one).
+    StockWarningsView* StockWarnings() const { return m_warnings; }
     void DBGridEh1TitleBtnClick(const QString& field) override;
 
     std::vector<GridColumn> ListColumns() const override;
@@ -60,8 +65,14 @@ protected:
     // Retitles the period columns for the panel's period.
     void SetPeriodTitles();
 
+    // Whether the list shows the stock warnings: rows at or below their minimum stock drawn in
+    // the warning colour, the check box "只显示预警商品" and the minimum's right-click menu.
+    virtual bool HasStockWarnings() const { return true; }
+
     LbButton* LbButton11;
 
 private:
     void arrangeButtons();
+
+    StockWarningsView* m_warnings = nullptr;
 };

@@ -25,4 +25,5 @@ protected:
     void FormShow() override;
     std::vector<PeriodColumn> PeriodColumns() const override;
     QStringList WholeNumberFields() const override;
+    bool HasStockWarnings() const override { return false; }
 };

@@ -6,8 +6,10 @@
 #include "admin/user_add_frm.h"
 #include "analysis/jysy_frm.h"
 #include "analysis/kcck_frm.h"
+#include "analysis/khdz_frm.h"
 #include "analysis/rjxstj_frm.h"
 #include "analysis/splr_frm.h"
+#include "analysis/stock_warning_notice.h"
 #include "analysis/xs_chart_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/Cgth_frm.h"
@@ -31,6 +33,8 @@ void RegisterScreens(TFrm_Main& mainWindow) {
                                    [] { return TMb_Public_Unit::CreateScreen<Tfrm_Khgl>(); });
     mainWindow.registerChildScreen(QStringLiteral("供货商管理"),
                                    [] { return TMb_Public_Unit::CreateScreen<Tfrm_Gsgl>(); });
+    mainWindow.registerChildScreen(QStringLiteral("客户对账单"),
+                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_khdz>(); });
     mainWindow.registerChildScreen(QStringLiteral("库存查看"),
                                    [] { return TMb_Public_Unit::CreateScreen<Tfrm_kcck>(); });
     mainWindow.registerChildScreen(QStringLiteral("商品利润"),
@@ -51,6 +55,8 @@ void RegisterScreens(TFrm_Main& mainWindow) {
     mainWindow.registerDialog(QStringLiteral("数据还原"), [](QWidget* parent) {
         return new Tfrm_databack(Tfrm_databack::Mode::Restore, parent);
     });
+    // After a login, the stock warning in the status bar.
+    new StockWarningNotice(&mainWindow);
     mainWindow.registerDialog(QStringLiteral("万年历"),
                               [](QWidget* parent) { return new Tfrm_Wnl(parent); });
 }

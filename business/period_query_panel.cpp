@@ -219,6 +219,13 @@ void PeriodQueryPanel::setGroupVisible(Group group, bool visible) {
     groupOf(group)->setVisible(visible);
 }
 
+void PeriodQueryPanel::addOption(QWidget* option) {
+    option->setParent(this);
+    // The buttons' row is the last item of the layout.
+    m_layout->insertWidget(m_layout->count() - 1, option);
+    option->show();
+}
+
 void PeriodQueryPanel::setFilterContent(QWidget* content) {
     for (QGroupBox* group : {m_periodGroup, m_productGroup, m_personsGroup})
         group->hide();

@@ -51,6 +51,9 @@ public:
     void setGroupVisible(Group group, bool visible);
     // The caption before a box of the product or persons group.
     void setFieldLabel(QWidget* box, const QString& text);
+    // Adds a screen's own option (a check box) below the groups, above the buttons. The panel
+    // takes ownership.
+    void addOption(QWidget* option);
     // Puts a screen's own filter content in place of the period, product and persons groups,
     // which are hidden (screens that search in another way). The panel takes ownership.
     void setFilterContent(QWidget* content);

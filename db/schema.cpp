@@ -68,6 +68,42 @@ QString createTable(const SqlDialect& d, const char* table, std::initializer_lis
            parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+// ---- Customer statements and stock warnings ------------------------------------------------
+//
+// Created with the schema, and added at start-up to a database made before them ("if not
+// exists" makes that a no-op afterwards).
+//
+// A statement reads one customer's lines by type and date; what is owed is summed over the
+// sales lines whose 欠款金额 is not 0, a tenth of them or less, which the partial index holds
+// alone, with the owner that the login's filter reads (the statements repeat its condition so
+// that both engines use it).
+//
+// Tab_kcyj keeps the minimum stock 库存下限 of a product, one row per product key.
+QStringList receivablesAndWarningStatements(const SqlDialect& d) {
+    return {
+        QStringLiteral(
+            "create index if not exists ix_xsch_customer on Tab_xsch(客户,类型,出货日期)"),
+        QStringLiteral(
+            "create index if not exists ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额,出货人) "
+            "where 类型='销售出库' and 欠款金额<>0"),
+        QStringLiteral("create table if not exists Tab_kcyj(商品大类 ") + d.textType() +
+            QStringLiteral(",商品名称 ") + d.textType() + QStringLiteral(",规格 ") + d.textType() +
+            QStringLiteral(",商品编码 ") + d.textType() + QStringLiteral(",库存下限 ") +
+            d.numberType() + QLatin1Char(')'),
+        QStringLiteral("create unique index if not exists ux_kcyj_product on "
+                       "Tab_kcyj(商品大类,商品名称,规格,商品编码)"),
+    };
+}
+
+// An existing database: what it may lack of the above. A failure (another computer adding the
+// same at this moment) leaves it to that computer.
+void addMissingReceivablesAndWarnings(QSqlDatabase& db, const SqlDialect& d) {
+    for (const QString& statement : receivablesAndWarningStatements(d)) {
+        QSqlQuery q(db);
+        q.exec(statement);
+    }
+}
+
 // ---- Indexes of the stock and profit queries -------------------------------------------------
 //
 // Stock and profit sum every line of each product in one grouped pass per line table. These
@@ -219,6 +255,7 @@ QStringList schemaStatements(const SqlDialect& d) {
     s << QStringLiteral("create unique index ux_khgl_name on Tab_khgl(客户简称)");
     s << QStringLiteral("create index ix_rz_date on tab_rz(日期,时间)");
     s << stockIndexStatements() << stockStatisticsStatements(d);
+    s << receivablesAndWarningStatements(d);
 
     // The first administrator: every right, an empty password, to be changed at once.
     QStringList columns = {QStringLiteral("工号"), QStringLiteral("用户名称"),
@@ -278,6 +315,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             q.finish();
             addMissingStockIndexes(db);
             addMissingStockStatistics(db, dialect);
+            addMissingReceivablesAndWarnings(db, dialect);
             return false;
         }
     }

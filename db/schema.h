@@ -13,7 +13,8 @@ const QStringList& rightsColumns();
 
 // Creates the tables, indexes and the 权限密码 view with the first administrator when the
 // database has no tab_user table yet; an existing database keeps its data and only gets the
-// indexes of the stock and profit queries that it lacks.
+// indexes of the stock and profit queries, the indexes of the customer statements and the
+// minimum stock table that it lacks.
 // Returns true when it created the schema.
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect);
 

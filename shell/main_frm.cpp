@@ -40,6 +40,7 @@ const MenuEntry kMenus[] = {
     {"采购管理", "采购退货", "采购退货"},
     {"销售管理", "销售出货", "销售出货"},
     {"销售管理", "销售退货", "销售退货"},
+    {"销售管理", "客户对账单", "销售出货"},
     {"库存管理", "库存查看", "库存查看"},
     {"利润统计", "商品利润", "商品利润"},
     {"利润统计", "经营收营", "经营利润"},
@@ -69,9 +70,9 @@ const MenuEntry kMenus[] = {
 };
 
 // Commands that open a business screen as a child window.
-const char* const kChildCommands[] = {"采购进货",   "采购退货",   "销售出货",    "销售退货",
-                                      "库存查看",   "商品利润",   "经营收营",    "客户管理",
-                                      "供货商管理", "月销售统计", "员工销售统计"};
+const char* const kChildCommands[] = {"采购进货",   "采购退货",   "销售出货",     "销售退货",
+                                      "库存查看",   "商品利润",   "经营收营",     "客户管理",
+                                      "供货商管理", "月销售统计", "员工销售统计", "客户对账单"};
 
 // Commands that log a line before the right is asked.
 struct OpeningLog {
@@ -290,6 +291,7 @@ void TFrm_Main::afterLogin() {
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
     }
+    Q_EMIT loggedIn();
 }
 
 void TFrm_Main::endProgram() {

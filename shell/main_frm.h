@@ -58,6 +58,10 @@ public:
     // quits the event loop; tests replace it.
     static void setProgramEnder(std::function<void()> ender);
 
+Q_SIGNALS:
+    // A user logged in: the login state is set and the opening command has run.
+    void loggedIn();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

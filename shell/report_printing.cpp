@@ -36,10 +36,13 @@ report::ReportDataSet readRows(const QString& sql, bool withRows) {
     return data;
 }
 
-void prepare(report::ReportEngine& engine, db::Query& lookupQuery) {
+void prepare(report::ReportEngine& engine, db::Query& lookupQuery,
+             const QList<ReportDataSql>& extraSets) {
     engine.addDataSet(
         QStringLiteral("company"),
         readRows(QStringLiteral("select 公司名,销售电话,传真,地址 from tab_company_info"), true));
+    for (const ReportDataSql& set : extraSets)
+        engine.addDataSet(set.name, readRows(set.sql, true));
     engine.registerFunction(QStringLiteral("NtoC"), [](const QVariantList& args) {
         return QVariant(MoneyToChinese(args.value(0).toDouble()));
     });
@@ -60,7 +63,7 @@ QString CustomerAddress(const QString& shortName, db::Query& query) {
 }
 
 bool PreviewReport(QWidget* parent, const QString& layoutFile, const QString& linesSql,
-                   db::Query& lookupQuery) {
+                   db::Query& lookupQuery, const QList<ReportDataSql>& extraSets) {
     report::ReportDataSet lines = readRows(linesSql, true);
     if (lines.rows.isEmpty())
         return false;
@@ -74,7 +77,7 @@ bool PreviewReport(QWidget* parent, const QString& layoutFile, const QString& li
         return false;
     }
     engine.setMainData(std::move(lines));
-    prepare(engine, lookupQuery);
+    prepare(engine, lookupQuery, extraSets);
     engine.showPreview(parent);
     return true;
 }
@@ -100,7 +103,7 @@ void PrintSelectedLines(QWidget* parent, const QString& table, const DataGrid& g
 }
 
 void DesignReport(QWidget* parent, const QString& layoutFile, const QString& linesSql,
-                  db::Query& lookupQuery) {
+                  db::Query& lookupQuery, const QList<ReportDataSql>& extraSets) {
     ShowInformation(
         QStringLiteral("建议您在设计报表前先备份一份报表文件!\n"
                        "备份方法:将本软件安装目录下面扩展名为[.frf]文件 复制一份起来即可!"),
@@ -114,6 +117,6 @@ void DesignReport(QWidget* parent, const QString& layoutFile, const QString& lin
     }
     engine.setFileName(path);
     engine.setMainData(readRows(linesSql, false));
-    prepare(engine, lookupQuery);
+    prepare(engine, lookupQuery, extraSets);
     engine.design(parent);
 }

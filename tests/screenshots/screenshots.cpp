@@ -10,6 +10,7 @@
 #include "shell/modify_password_frm.h"
 #include "shell/public_unit.h"
 #include "tests/screenshots/sample_data.h"
+#include "tests/screenshots/statement_shots.h"
 #include "tests/support/app_fixture.h"
 #include "tests/updater/updater_screens.h"
 #include "tools/Wnl_frm.h"
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
     }
 
     screenshots::saveScreens(main, &save);
+    screenshots::saveStatementScreens(main, &save);
+    screenshots::saveStockWarningScreens(main, &save);
     screenshots::saveUpdaterScreens(&save);
 
     return g_failures == 0 ? 0 : 1;

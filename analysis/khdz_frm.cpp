@@ -1,0 +1,250 @@
+#include "analysis/khdz_frm.h"
+
+#include "business/period_query_panel.h"
+#include "db/sql_error.h"
+#include "db/sql_text.h"
+#include "platform/grid/data_grid.h"
+#include "platform/widgets/date_edit.h"
+#include "platform/widgets/lb_button.h"
+#include "shell/message_boxes.h"
+#include "shell/public_unit.h"
+#include "shell/sql_values.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kMoney = QStringLiteral("0.00");
+const QString kStatementName = QStringLiteral("客户对账单");
+const QString kSummaryName = QStringLiteral("应收账款汇总");
+
+QString queryErrorText() {
+    return QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!");
+}
+
+GridColumn money(const char* field, const QString& title) {
+    return GridColumn(QString::fromUtf8(field), title).withFormat(kMoney);
+}
+
+} // namespace
+
+Tfrm_khdz::Tfrm_khdz(QWidget* parent)
+    : TMb_Public_Unit(parent) {
+    setObjectName(QStringLiteral("frm_khdz"));
+
+    // Nothing is entered here: the panel chooses, the buttons print and export.
+    m_entryPanel->hide();
+    for (LbButton* button : {LbButton1, LbButton2, LbButton3, LbButton4, LbButton6})
+        button->hide();
+
+    Panel4 = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(
+                                      QStringLiteral("Panel4"), QStringLiteral("客户对账单查询窗"),
+                                      11, QStringLiteral("客户名称"), QString()),
+                                  this);
+    Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
+    Panel4->ownerBox->hide();
+    Panel4->LbButton9->setText(QStringLiteral("查询对账单"));
+    Panel4->LbButton10->setText(kSummaryName);
+    Panel4->LbButton8->hide();
+    SetQueryPanel(Panel4, QPoint());
+    DockQueryPanel();
+
+    DBGridEh1->setFooterVisible(true);
+    Bind(DBGridEh1, &QAbstractItemView::doubleClicked, [this] { DBGridEh1DblClick(); });
+
+    m_agingPanel = new QWidget(this);
+    m_agingPanel->setObjectName(QStringLiteral("AgingPanel"));
+    m_agingTitle = new QLabel(m_agingPanel);
+    m_agingTitle->setObjectName(QStringLiteral("AgingTitle"));
+    QFont bold = m_agingTitle->font();
+    bold.setBold(true);
+    m_agingTitle->setFont(bold);
+    DBGridEh2 = new DataGrid(m_agingPanel);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setColumns(AgingColumns());
+    DBGridEh2->setFixedHeight(DBGridEh2->horizontalHeader()->sizeHint().height() * 2 +
+                              DBGridEh2->verticalHeader()->defaultSectionSize() + 6);
+    m_agingQuery.setGrid(DBGridEh2);
+    auto* agingLayout = new QVBoxLayout(m_agingPanel);
+    agingLayout->setContentsMargins(8, 2, 8, 4);
+    agingLayout->addWidget(m_agingTitle);
+    agingLayout->addWidget(DBGridEh2);
+    m_mainLayout->addWidget(m_agingPanel);
+
+    showView(View::Summary);
+    setWindowTitle(kStatementName);
+}
+
+Tfrm_khdz::~Tfrm_khdz() = default;
+
+std::vector<GridColumn> Tfrm_khdz::StatementColumns() {
+    return {
+        GridColumn(QStringLiteral("序")).hidden(),
+        GridColumn(QStringLiteral("出货日期"), QStringLiteral("日期")).withWidth(90),
+        GridColumn(QStringLiteral("编号"), QStringLiteral("单号")).withWidth(130),
+        GridColumn(QStringLiteral("摘要")).withFooterText(QStringLiteral("本期合计：")),
+        GridColumn(QStringLiteral("商品名称")).withWidth(120),
+        GridColumn(QStringLiteral("规格")).withWidth(100),
+        GridColumn(QStringLiteral("商品编码")).withWidth(90),
+        GridColumn(QStringLiteral("出货数量"), QStringLiteral("数量")).withFooterSum(),
+        money("出货单价", QStringLiteral("单价")),
+        money("合计", QStringLiteral("金额")).withFooterSum(),
+        money("欠款金额", QStringLiteral("欠款金额")),
+    };
+}
+
+std::vector<GridColumn> Tfrm_khdz::SummaryColumns() {
+    return {
+        GridColumn(QStringLiteral("客户")).withWidth(160).withFooterText(QStringLiteral("合计：")),
+        money("欠款合计", QStringLiteral("欠款合计")).withFooterSum(),
+        money("三十天内", QStringLiteral("账龄|0-30天")).withFooterSum(),
+        money("三十一至六十天", QStringLiteral("账龄|31-60天")).withFooterSum(),
+        money("六十一至九十天", QStringLiteral("账龄|61-90天")).withFooterSum(),
+        money("九十天以上", QStringLiteral("账龄|90天以上")).withFooterSum(),
+    };
+}
+
+std::vector<GridColumn> Tfrm_khdz::AgingColumns() {
+    std::vector<GridColumn> columns{
+        GridColumn(QStringLiteral("账龄日期"), QStringLiteral("截止日期")).withWidth(90),
+        money("三十天内", QStringLiteral("0-30天")).withWidth(110),
+        money("三十一至六十天", QStringLiteral("31-60天")).withWidth(110),
+        money("六十一至九十天", QStringLiteral("61-90天")).withWidth(110),
+        money("九十天以上", QStringLiteral("90天以上")).withWidth(110),
+        money("欠款合计", QStringLiteral("欠款合计")).withWidth(110),
+    };
+    for (GridColumn& column : columns)
+        column.withoutTitleButton();
+    return columns;
+}
+
+void Tfrm_khdz::FormCreate() {
+    const QStringList customers = Append_Ado.column(CustomerNamesSql());
+    {
+        const QSignalBlocker blocker(Panel4->partnerBox);
+        Panel4->partnerBox->clear();
+        Panel4->partnerBox->addItems(customers);
+        Panel4->partnerBox->setCurrentIndex(-1);
+        Panel4->partnerBox->setEditText(QString());
+    }
+    // The panel stays docked, so the year and month are preset here rather than on opening.
+    const QDate today = QDate::currentDate();
+    Panel4->cbyear->setEditText(today.toString(QStringLiteral("yyyy")));
+    Panel4->cbmos->setEditText(today.toString(QStringLiteral("MM")));
+    Panel4->dt2->setDate(today);
+    m_period = StatementPeriod{};
+    OpenList(AllListSql());
+}
+
+StatementPeriod Tfrm_khdz::panelPeriod() const {
+    const std::optional<StatementPeriod> period =
+        PeriodOfQuery(Panel4->mode(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
+                      Panel4->dt1->date(), Panel4->dt2->date());
+    if (!period)
+        throw db::SqlError(queryErrorText());
+    return *period;
+}
+
+QString Tfrm_khdz::AllListSql() const {
+    const StatementPeriod period = panelPeriod();
+    return ReceivablesSummarySql(period, period.agingDate(QDate::currentDate()), SalesOwnerFilter);
+}
+
+QString Tfrm_khdz::QueryListSql() const {
+    return StatementSql(Panel4->partnerBox->currentText(), panelPeriod(), SalesOwnerFilter);
+}
+
+void Tfrm_khdz::showView(View view) {
+    m_view = view;
+    m_agingPanel->setVisible(view == View::Statement);
+    LbButton5->setEnabled(view == View::Statement);
+    ExportFileName = view == View::Statement ? kStatementName : kSummaryName;
+    if (view == View::Summary) {
+        m_customer.clear();
+        m_agingQuery.close();
+    }
+}
+
+bool Tfrm_khdz::LbButton9Click() {
+    const QString customer = Panel4->partnerBox->currentText().trimmed();
+    if (customer.isEmpty()) {
+        ShowInformation(QStringLiteral("请选择或输入客户名称!"), this);
+        return false;
+    }
+    DBGridEh1->setColumns(StatementColumns());
+    showView(View::Statement);
+    m_customer.clear();
+    m_agingQuery.close();
+    m_agingTitle->clear();
+    if (!TMb_Public_Unit::LbButton9Click())
+        return false;
+    m_customer = customer;
+    m_period = panelPeriod();
+    m_agingDate = m_period.agingDate(QDate::currentDate());
+    m_agingTitle->setText(QStringLiteral("应收账款账龄（") + customer + QStringLiteral("，截止") +
+                          ShortDate(m_agingDate) + QStringLiteral("）"));
+    m_agingQuery.open(CustomerAgingSql(customer, m_period, m_agingDate, SalesOwnerFilter));
+    return true;
+}
+
+bool Tfrm_khdz::LbButton4Click() {
+    const std::optional<StatementPeriod> period =
+        PeriodOfQuery(Panel4->mode(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
+                      Panel4->dt1->date(), Panel4->dt2->date());
+    if (!period) {
+        ShowInformation(queryErrorText(), this);
+        return false;
+    }
+    DBGridEh1->setColumns(SummaryColumns());
+    showView(View::Summary);
+    m_period = *period;
+    return TMb_Public_Unit::LbButton4Click();
+}
+
+bool Tfrm_khdz::ShowStatement(const QString& customer) {
+    Panel4->partnerBox->setEditText(customer);
+    return LbButton9Click();
+}
+
+void Tfrm_khdz::DBGridEh1DblClick() {
+    if (m_view != View::Summary)
+        return;
+    const int row = DBGridEh1->currentRow();
+    if (row < 0)
+        return;
+    ShowStatement(DBGridEh1->value(row, QStringLiteral("客户")).toString());
+}
+
+QList<ReportDataSql> Tfrm_khdz::statementData() const {
+    const QDate agingDate = m_agingDate.isValid() ? m_agingDate : QDate::currentDate();
+    return {{QStringLiteral("statement"),
+             CustomerAgingSql(m_customer, m_period, agingDate, SalesOwnerFilter)}};
+}
+
+bool Tfrm_khdz::LbButton5Click() {
+    if (m_view != View::Statement || m_customer.isEmpty() || !Dbgrid_Ado.isOpen())
+        return false;
+    PreviewReport(this, StatementLayoutFile(), CurrentListSql(), Append_Ado, statementData());
+    return true;
+}
+
+bool Tfrm_khdz::LbButton7Click() {
+    const QString module =
+        m_view == View::Statement ? kStatementName + db::quoted(m_customer) : kSummaryName;
+    return ExportAndLog(module);
+}
+
+bool Tfrm_khdz::KlLbButton11Click() {
+    if (!TMb_Public_Unit::KlLbButton11Click())
+        return false;
+    // The designer offers the statement's fields, with the statement shown when there is one.
+    const QString linesSql = m_view == View::Statement && !m_customer.isEmpty()
+                                 ? CurrentListSql()
+                                 : StatementSql(QString(), StatementPeriod{}, SalesOwnerFilter);
+    DesignReport(this, StatementLayoutFile(), linesSql, Append_Ado, statementData());
+    return true;
+}

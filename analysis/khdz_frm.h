@@ -1,0 +1,83 @@
+#pragma once
+
+#include "analysis/receivables_sql.h"
+#include "business/Public_Unit_mb.h"
+#include "platform/grid/grid_column.h"
+#include "shell/grid_query.h"
+#include "shell/report_printing.h"
+
+#include <vector>
+
+class PeriodQueryPanel;
+class QLabel;
+
+// 客户对账单: what a customer owes and since when. Two views share the grid:
+// - the statement of one customer over a period (查询对账单): an opening row with what was owed
+//   before the period, the sales and sales-return lines of the period and a closing row with
+//   what is owed at its end; under the grid the aging of that debt (DBGridEh2);
+// - 应收账款汇总: one row per customer that owes something at the end of the period, with the
+//   aging, the largest debt first; a double click opens that customer's statement.
+// The query panel stays docked: its period group and its customer box (the customers of the
+// sales screens). The screen opens on the summary of all time. It writes no business data;
+// the export writes its log row.
+class Tfrm_khdz : public TMb_Public_Unit {
+    Q_OBJECT
+
+public:
+    enum class View { Statement, Summary };
+
+    explicit Tfrm_khdz(QWidget* parent = nullptr);
+    ~Tfrm_khdz() override;
+
+    View CurrentView() const { return m_view; }
+    // The customer of the statement shown (empty in the summary).
+    const QString& ShownCustomer() const { return m_customer; }
+
+    // 查询对账单: the statement of the customer and period of the panel, and its aging. Without
+    // a customer it says so; a period that cannot be read shows the query error message.
+    bool LbButton9Click() override;
+    // 应收账款汇总: the summary at the end of the panel's period.
+    bool LbButton4Click() override;
+    // 打 印: the statement shown, with the layout statement.frf.
+    bool LbButton5Click() override;
+    // 导出Excel: the grid of the view, then the log row.
+    bool LbButton7Click() override;
+    // 设计报表: the designer on statement.frf, behind the right 设计报表.
+    bool KlLbButton11Click() override;
+    // A double click on a customer of the summary opens its statement for the same period.
+    void DBGridEh1DblClick();
+
+    // The statement of a customer for the panel's period (as if chosen and queried).
+    bool ShowStatement(const QString& customer);
+
+    static std::vector<GridColumn> StatementColumns();
+    static std::vector<GridColumn> SummaryColumns();
+    static std::vector<GridColumn> AgingColumns();
+    static QString StatementLayoutFile() { return QStringLiteral("statement.frf"); }
+
+    std::vector<GridColumn> ListColumns() const override { return SummaryColumns(); }
+    // The summary and the statement for the panel's settings; a period that cannot be read
+    // throws db::SqlError.
+    QString AllListSql() const override;
+    QString QueryListSql() const override;
+
+protected:
+    void FormCreate() override;
+
+    PeriodQueryPanel* Panel4;
+    DataGrid* DBGridEh2;
+    QLabel* m_agingTitle;
+
+private:
+    StatementPeriod panelPeriod() const;
+    void showView(View view);
+    // The data set "statement" of the printed statement: customer, period, aging.
+    QList<ReportDataSql> statementData() const;
+
+    View m_view = View::Summary;
+    QString m_customer;
+    StatementPeriod m_period;
+    QDate m_agingDate;
+    GridQuery m_agingQuery;
+    QWidget* m_agingPanel;
+};

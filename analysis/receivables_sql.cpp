@@ -1,0 +1,185 @@
+#include "analysis/receivables_sql.h"
+
+#include "db/dialect.h"
+#include "db/sql_text.h"
+#include "shell/sql_values.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kSale = QStringLiteral("'销售出库'");
+const QString kReturn = QStringLiteral("'销售退库'");
+// Lines that owe nothing add nothing to a debt; the condition is that of the index that holds
+// the owing lines (db/schema.cpp), so it must stay written this way.
+const QString kOwing = QStringLiteral(" and 欠款金额<>0");
+
+// A year or month typed into the panel: digits only, within [low, high].
+std::optional<int> numberIn(const QString& text, int low, int high) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 4 ||
+        !std::all_of(trimmed.begin(), trimmed.end(),
+                     [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return std::nullopt;
+    const int value = trimmed.toInt();
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+QString number(const QString& column) {
+    return db::dialect().castDouble(column);
+}
+
+// The owed amount of a line (empty counts as 0).
+QString owed() {
+    return QStringLiteral("coalesce(") + number(QStringLiteral("欠款金额")) + QStringLiteral(",0)");
+}
+
+// The sales lines of one customer (or of all) whose debt counts at the end of the period.
+QString owedLines(const QString& customerCondition, const StatementPeriod& period,
+                  const QString& ownerFilter) {
+    QString where = QStringLiteral(" from Tab_xsch where ") + customerCondition +
+                    QStringLiteral("类型=") + kSale + kOwing;
+    if (period.to.isValid())
+        where += QStringLiteral(" and 出货日期<=") + DateSql(period.to);
+    return where + ownerFilter;
+}
+
+QString agingColumns(const QDate& agingDate) {
+    const QString d30 = DateSql(agingDate.addDays(-30));
+    const QString d60 = DateSql(agingDate.addDays(-60));
+    const QString d90 = DateSql(agingDate.addDays(-90));
+    auto bucket = [](const QString& condition, const char* alias) {
+        return QStringLiteral("coalesce(sum(case when ") + condition + QStringLiteral(" then ") +
+               owed() + QStringLiteral(" else 0 end),0) as ") + QString::fromUtf8(alias);
+    };
+    return QStringLiteral("coalesce(sum(") + owed() + QStringLiteral("),0) as 欠款合计,") +
+           bucket(QStringLiteral("出货日期>=") + d30, "三十天内") + QLatin1Char(',') +
+           bucket(QStringLiteral("出货日期<") + d30 + QStringLiteral(" and 出货日期>=") + d60,
+                  "三十一至六十天") +
+           QLatin1Char(',') +
+           bucket(QStringLiteral("出货日期<") + d60 + QStringLiteral(" and 出货日期>=") + d90,
+                  "六十一至九十天") +
+           QLatin1Char(',') + bucket(QStringLiteral("出货日期<") + d90, "九十天以上");
+}
+
+QString customerIs(const QString& customer) {
+    return QStringLiteral("客户=") + db::quoted(customer.trimmed()) + QStringLiteral(" and ");
+}
+
+} // namespace
+
+QDate StatementPeriod::agingDate(const QDate& today) const {
+    return to.isValid() && to < today ? to : today;
+}
+
+QString StatementPeriod::text() const {
+    if (!from.isValid() && !to.isValid())
+        return QStringLiteral("所有时间");
+    return ShortDate(from) + QStringLiteral("至") + ShortDate(to);
+}
+
+std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const QString& yearText,
+                                             const QString& monthText, const QDate& from,
+                                             const QDate& to) {
+    using Mode = PeriodQueryPanel::Mode;
+    switch (mode) {
+    case Mode::Year: {
+        const std::optional<int> year = numberIn(yearText, 1, 9999);
+        if (!year)
+            return std::nullopt;
+        return StatementPeriod{QDate(*year, 1, 1), QDate(*year, 12, 31)};
+    }
+    case Mode::Month: {
+        const std::optional<int> year = numberIn(yearText, 1, 9999);
+        const std::optional<int> month = numberIn(monthText, 1, 12);
+        if (!year || !month)
+            return std::nullopt;
+        const QDate first(*year, *month, 1);
+        return StatementPeriod{first, first.addMonths(1).addDays(-1)};
+    }
+    case Mode::Day:
+        if (!from.isValid())
+            return std::nullopt;
+        return StatementPeriod{from, from};
+    case Mode::Range:
+        if (!from.isValid() || !to.isValid() || from > to)
+            return std::nullopt;
+        return StatementPeriod{from, to};
+    case Mode::AllTime:
+        break;
+    }
+    return StatementPeriod{};
+}
+
+QString CustomerNamesSql() {
+    return QStringLiteral(
+        "Select 客户简称 From Tab_khgl where 类型='客户资料' Order by 客户简称 Desc");
+}
+
+QString StatementSql(const QString& customer, const StatementPeriod& period,
+                     const QString& ownerFilter) {
+    const QString who = customerIs(customer);
+    const QString none = QStringLiteral("null");
+    auto owedUntil = [&](const QString& dateCondition) {
+        return QStringLiteral("(select coalesce(sum(") + owed() +
+               QStringLiteral("),0) from Tab_xsch where ") + who + QStringLiteral("类型=") + kSale +
+               kOwing + dateCondition + ownerFilter + QLatin1Char(')');
+    };
+    auto balanceRow = [&](int order, const QDate& date, const char* text, const QString& amount) {
+        return QStringLiteral("select ") + QString::number(order) + QStringLiteral(" as 序,") +
+               (date.isValid() ? DateSql(date) : none) + QStringLiteral(" as 出货日期,") + none +
+               QStringLiteral(" as 编号,'") + QString::fromUtf8(text) +
+               QStringLiteral("' as 摘要,") + none + QStringLiteral(" as 商品名称,") + none +
+               QStringLiteral(" as 规格,") + none + QStringLiteral(" as 商品编码,") + none +
+               QStringLiteral(" as 出货数量,") + none + QStringLiteral(" as 出货单价,") + none +
+               QStringLiteral(" as 合计,") + amount + QStringLiteral(" as 欠款金额");
+    };
+
+    const QString opening = period.from.isValid()
+                                ? owedUntil(QStringLiteral(" and 出货日期<") + DateSql(period.from))
+                                : number(QStringLiteral("0"));
+    const QString closing = owedUntil(
+        period.to.isValid() ? QStringLiteral(" and 出货日期<=") + DateSql(period.to) : QString());
+
+    QString inPeriod;
+    if (period.from.isValid())
+        inPeriod += QStringLiteral(" and 出货日期>=") + DateSql(period.from);
+    if (period.to.isValid())
+        inPeriod += QStringLiteral(" and 出货日期<=") + DateSql(period.to);
+    auto signedNumber = [](const char* column) {
+        const QString value = number(QString::fromUtf8(column));
+        return QStringLiteral("case when 类型=") + kReturn + QStringLiteral(" then -") + value +
+               QStringLiteral(" else ") + value + QStringLiteral(" end as ") +
+               QString::fromUtf8(column);
+    };
+    const QString lines =
+        QStringLiteral("select 1 as 序,出货日期,编号,类型 as 摘要,商品名称,规格,商品编码,") +
+        signedNumber("出货数量") + QLatin1Char(',') + number(QStringLiteral("出货单价")) +
+        QStringLiteral(" as 出货单价,") + signedNumber("合计") +
+        QStringLiteral(",case when 类型=") + kSale + QStringLiteral(" then ") + owed() +
+        QStringLiteral(" else 0 end as 欠款金额 from Tab_xsch where ") + who +
+        QStringLiteral("类型 in (") + kSale + QLatin1Char(',') + kReturn + QLatin1Char(')') +
+        inPeriod + ownerFilter;
+
+    return balanceRow(0, period.from, "期初欠款", opening) + QStringLiteral(" union all ") + lines +
+           QStringLiteral(" union all ") + balanceRow(2, period.to, "期末欠款", closing) +
+           QStringLiteral(" order by 序,出货日期,编号");
+}
+
+QString CustomerAgingSql(const QString& customer, const StatementPeriod& period,
+                         const QDate& agingDate, const QString& ownerFilter) {
+    return QStringLiteral("select ") + db::quoted(customer.trimmed()) +
+           QStringLiteral(" as 客户,") + db::quoted(period.text()) +
+           QStringLiteral(" as 对账期间,") + DateSql(agingDate) + QStringLiteral(" as 账龄日期,") +
+           agingColumns(agingDate) + owedLines(customerIs(customer), period, ownerFilter);
+}
+
+QString ReceivablesSummarySql(const StatementPeriod& period, const QDate& agingDate,
+                              const QString& ownerFilter) {
+    return QStringLiteral("select 客户,") + agingColumns(agingDate) +
+           owedLines(QString(), period, ownerFilter) +
+           QStringLiteral(" group by 客户 having abs(coalesce(sum(") + owed() +
+           QStringLiteral("),0))>=0.005 order by 欠款合计 desc,客户");
+}

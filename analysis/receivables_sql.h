@@ -1,0 +1,61 @@
+#pragma once
+
+#include "business/period_query_panel.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// The statements of the customer statement (客户对账单) and the receivables summary
+// (应收账款汇总).
+//
+// What a customer owes is the 欠款金额 of its sales lines (类型 "销售出库"); an operator sets it
+// to 0 when the line is paid. Sales returns are listed on a statement, with their quantity and
+// amount negative, but owe nothing. Every statement takes the owner filter of the login
+// (SalesOwnerFilter, " and 出货人=…" or empty) so that a user sees no other lines than in the
+// sales lists.
+
+// The days of a statement: from `from` to `to`, both included. An invalid date leaves that end
+// open (all time).
+struct StatementPeriod {
+    QDate from;
+    QDate to;
+
+    // The day on which the age of the owed lines is taken: the end of the period, or today when
+    // the period ends later or is open.
+    QDate agingDate(const QDate& today) const;
+    // "2007-01-01至2007-12-31", "至2007-12-31" or "所有时间".
+    QString text() const;
+};
+
+// The period of a query panel's settings: a whole year, a month of a year, one day, a range or
+// all time. Empty when the year or month is not a number (year 1–9999, month 1–12) or a range
+// ends before it starts.
+std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const QString& yearText,
+                                             const QString& monthText, const QDate& from,
+                                             const QDate& to);
+
+// The customers of the sales screens, as their customer boxes list them.
+QString CustomerNamesSql();
+
+// The statement of one customer: an opening row (序 0, 摘要 "期初欠款": owed before the
+// period), the sales and sales-return lines of the period (序 1, 摘要 the line type, oldest
+// first) and a closing row (序 2, 摘要 "期末欠款": owed at the end of the period). Columns 序,
+// 出货日期, 编号, 摘要, 商品名称, 规格, 商品编码, 出货数量, 出货单价, 合计, 欠款金额.
+QString StatementSql(const QString& customer, const StatementPeriod& period,
+                     const QString& ownerFilter);
+
+// The aging columns of what is owed at the end of a period, by the age of the lines on
+// agingDate: 三十天内 (0–30 days), 三十一至六十天, 六十一至九十天, 九十天以上 and their sum
+// 欠款合计. A line dated after agingDate counts as 0 days old.
+
+// One row for one customer, also when it owes nothing: 客户, 对账期间 (the period's text), 账龄日期
+// and the aging columns. Layouts read it as the data set "statement".
+QString CustomerAgingSql(const QString& customer, const StatementPeriod& period,
+                         const QDate& agingDate, const QString& ownerFilter);
+
+// One row per customer that owes something at the end of the period: 客户 and the aging columns,
+// the largest debt first.
+QString ReceivablesSummarySql(const StatementPeriod& period, const QDate& agingDate,
+                              const QString& ownerFilter);

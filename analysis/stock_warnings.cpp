@@ -1,0 +1,58 @@
+#include "analysis/stock_warnings.h"
+
+#include "db/sql_text.h"
+#include "shell/sql_values.h"
+
+namespace {
+
+QString keyEquals(const ProductKey& product) {
+    return QStringLiteral("商品大类=") + db::quoted(product.category) +
+           QStringLiteral(" and 商品名称=") + db::quoted(product.name) +
+           QStringLiteral(" and 规格=") + db::quoted(product.spec) +
+           QStringLiteral(" and 商品编码=") + db::quoted(product.code);
+}
+
+// The key columns of two row sources are equal.
+QString sameKey(const char* left, const char* right) {
+    const QString l = QString::fromUtf8(left) + QLatin1Char('.');
+    const QString r = QString::fromUtf8(right) + QLatin1Char('.');
+    QStringList parts;
+    for (const char* column : {"商品大类", "商品名称", "规格", "商品编码"})
+        parts << l + QString::fromUtf8(column) + QLatin1Char('=') + r + QString::fromUtf8(column);
+    return parts.join(QStringLiteral(" and "));
+}
+
+} // namespace
+
+QString SetMinimumStockSql(const ProductKey& product, double minimum) {
+    return QStringLiteral("insert into Tab_kcyj(商品大类,商品名称,规格,商品编码,库存下限)values(") +
+           db::quoted(product.category) + QLatin1Char(',') + db::quoted(product.name) +
+           QLatin1Char(',') + db::quoted(product.spec) + QLatin1Char(',') +
+           db::quoted(product.code) + QLatin1Char(',') + NumberSql(minimum) +
+           QStringLiteral(") on conflict(商品大类,商品名称,规格,商品编码) do update set "
+                          "库存下限=excluded.库存下限");
+}
+
+QString ClearMinimumStockSql(const ProductKey& product) {
+    return QStringLiteral("delete from Tab_kcyj where ") + keyEquals(product);
+}
+
+QString MinimumStocksSql() {
+    return QStringLiteral("select 商品大类,商品名称,规格,商品编码,库存下限 from Tab_kcyj");
+}
+
+QString WarnedOnlySql(const QString& stockSql) {
+    return QStringLiteral("select * from (") + stockSql +
+           QStringLiteral(") as w where 库存数量<0 or exists(select 1 from Tab_kcyj m where ") +
+           sameKey("m", "w") + QStringLiteral(" and w.库存数量<=m.库存下限)");
+}
+
+QString BelowMinimumCountSql() {
+    return QStringLiteral("select count(*) as 预警数 from (select 库存下限,"
+                          "(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量 from "
+                          "(select m.库存下限,") +
+           StockSumsSql(QStringLiteral("商品大类=m.商品大类 and 商品名称=m.商品名称 and "
+                                       "规格=m.规格 and 商品编码=m.商品编码")) +
+           QStringLiteral(" from Tab_kcyj m where exists(select 1 from tab_cgjh c where ") +
+           sameKey("c", "m") + QStringLiteral(")) as s) as t where 库存数量<=库存下限");
+}

@@ -1,0 +1,361 @@
+#include "analysis/khdz_frm.h"
+#include "platform/grid/data_grid.h"
+#include "platform/report/report_layout.h"
+#include "platform/report/report_preview.h"
+#include "platform/widgets/date_edit.h"
+#include "platform/widgets/file_dialog.h"
+#include "platform/widgets/lb_button.h"
+#include "shell/main_frm.h"
+#include "shell/public_unit.h"
+#include "tests/business/support/sales_support.h"
+#include "tests/support/app_fixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using testing::AppFixture;
+
+namespace {
+
+template <class T> T* get(QWidget* screen, const char* name) {
+    T* widget = screen->findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qFatal("no control %s", name);
+    return widget;
+}
+
+void click(QWidget* screen, const char* button) {
+    QTest::mouseClick(get<LbButton>(screen, button), Qt::LeftButton);
+}
+
+Tfrm_khdz* openStatements(AppFixture& app, const QString& workNo = QStringLiteral("888")) {
+    if (CurComputer.isEmpty() && !app.login(workNo))
+        return nullptr;
+    return qobject_cast<Tfrm_khdz*>(testing::openChildScreen(
+        app.mainWindow(), QStringLiteral("客户对账单"), QStringLiteral("客户对账单")));
+}
+
+// A sale (or return) of a customer on a day, with what is still owed on it.
+void sell(AppFixture& app, const QString& customer, const QDate& date, double amount, double debt,
+          const QString& kind = QStringLiteral("销售出库"),
+          const QString& owner = QStringLiteral("888(系统管理员)")) {
+    sales::addSale(app, {.price = amount,
+                         .customer = customer,
+                         .kind = kind,
+                         .date = date,
+                         .debt = debt,
+                         .owner = owner});
+}
+
+// Chooses a range of days in the panel.
+void chooseRange(Tfrm_khdz* screen, const QDate& from, const QDate& to) {
+    QTest::mouseClick(get<QRadioButton>(screen, "rb4"), Qt::LeftButton);
+    get<DateEdit>(screen, "dt1")->setDate(from);
+    get<DateEdit>(screen, "dt2")->setDate(to);
+}
+
+bool showStatement(Tfrm_khdz* screen, const QString& customer) {
+    get<QComboBox>(screen, "DBComboBoxEh15")->setEditText(customer);
+    click(screen, "LbButton9");
+    return screen->CurrentView() == Tfrm_khdz::View::Statement &&
+           screen->ShownCustomer() == customer;
+}
+
+double number(const DataGrid* grid, int row, const char* field) {
+    return grid->value(row, QString::fromUtf8(field)).toDouble();
+}
+
+// The aging row under the statement: 0-30, 31-60, 61-90, over 90 days, and the sum.
+QList<double> aging(QWidget* screen) {
+    auto* grid = get<DataGrid>(screen, "DBGridEh2");
+    if (grid->rowCount() != 1)
+        return {};
+    QList<double> values;
+    for (const char* field :
+         {"三十天内", "三十一至六十天", "六十一至九十天", "九十天以上", "欠款合计"})
+        values << number(grid, 0, field);
+    return values;
+}
+
+} // namespace
+
+class StatementTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void balancesAroundThePeriod();
+    void agingBuckets();
+    void summaryAgreesWithStatements();
+    void badInputSaysSo();
+    void ownLinesOnlyWithoutTheRightToSeeAll();
+    void commandNeedsSalesRight();
+    void printedStatementReadBack();
+    void exportWritesFileAndLog();
+    void olderDatabaseGetsTheIndexes();
+};
+
+void StatementTest::balancesAroundThePeriod() {
+    AppFixture app;
+    const QString customer = QStringLiteral("张三超市");
+    app.exec(QStringLiteral("insert into Tab_khgl(客户简称,类型) values('张三超市','客户资料')"));
+    sell(app, customer, QDate(2007, 6, 10), 100, 100);
+    sell(app, customer, QDate(2007, 6, 20), 40, 0); // paid
+    sell(app, customer, QDate(2007, 8, 5), 50, 50);
+    sell(app, customer, QDate(2007, 8, 10), 20, 5, QStringLiteral("销售退库"));
+    sell(app, customer, QDate(2007, 9, 2), 70, 70); // after the period
+    sell(app, QStringLiteral("李四商店"), QDate(2007, 8, 6), 999, 999);
+
+    Tfrm_khdz* screen = openStatements(app);
+    QVERIFY(screen);
+    QVERIFY(get<QComboBox>(screen, "DBComboBoxEh15")->findText(customer) >= 0);
+    QTest::mouseClick(get<QRadioButton>(screen, "rb2"), Qt::LeftButton);
+    get<QComboBox>(screen, "cbyear")->setEditText(QStringLiteral("2007"));
+    get<QComboBox>(screen, "cbmos")->setEditText(QStringLiteral("08"));
+    QVERIFY(showStatement(screen, customer));
+
+    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    QCOMPARE(testing::gridColumn(grid, QStringLiteral("摘要")),
+             (QStringList{"期初欠款", "销售出库", "销售退库", "期末欠款"}));
+    QCOMPARE(number(grid, 0, "欠款金额"), 100.0);
+    QCOMPARE(number(grid, 1, "合计"), 50.0);
+    // The return is shown with its quantity and amount taken back, and owes nothing.
+    QCOMPARE(number(grid, 2, "出货数量"), -1.0);
+    QCOMPARE(number(grid, 2, "合计"), -20.0);
+    QCOMPARE(number(grid, 2, "欠款金额"), 0.0);
+    QCOMPARE(number(grid, 3, "欠款金额"), 150.0);
+    QCOMPARE(grid->footerValue(QStringLiteral("合计")).toDouble(), 30.0);
+    // On the last day of August the June debt is 82 days old, the August one 26.
+    QCOMPARE(aging(screen), (QList<double>{50, 0, 100, 0, 150}));
+    QVERIFY(get<QLabel>(screen, "AgingTitle")->text().contains(QStringLiteral("2007-08-31")));
+    QVERIFY(app.mainWindow()->statusPanelText(0).startsWith(QStringLiteral("查询时间：")));
+
+    // All time: no opening debt, and the September line is owed too.
+    QTest::mouseClick(get<QRadioButton>(screen, "rb5"), Qt::LeftButton);
+    QVERIFY(showStatement(screen, customer));
+    QCOMPARE(grid->rowCount(), 7);
+    QCOMPARE(number(grid, 0, "欠款金额"), 0.0);
+    QCOMPARE(number(grid, 6, "欠款金额"), 220.0);
+}
+
+void StatementTest::agingBuckets() {
+    AppFixture app;
+    const QString customer = QStringLiteral("王五");
+    const QDate end(2020, 3, 31);
+    // Each age owes its own power of two, so every bucket's sum names its lines.
+    const int ages[] = {0, 30, 31, 60, 61, 90, 91};
+    for (int i = 0; i < 7; ++i)
+        sell(app, customer, end.addDays(-ages[i]), 1 << i, 1 << i);
+    sell(app, customer, end.addDays(1), 500, 500); // after the end: not owed yet
+
+    Tfrm_khdz* screen = openStatements(app);
+    QVERIFY(screen);
+    chooseRange(screen, QDate(2019, 1, 1), end);
+    QVERIFY(showStatement(screen, customer));
+    // 0 and 30 days; 31 and 60; 61 and 90; 91.
+    QCOMPARE(aging(screen), (QList<double>{1 + 2, 4 + 8, 16 + 32, 64, 127}));
+}
+
+void StatementTest::summaryAgreesWithStatements() {
+    AppFixture app;
+    const QString quoted = QStringLiteral("老王's 店");
+    const QDate today = QDate::currentDate();
+    sell(app, quoted, today.addDays(-100), 300, 300);
+    sell(app, quoted, today.addDays(-5), 30, 25);
+    sell(app, QStringLiteral("甲商店"), today.addDays(-40), 500, 500);
+    sell(app, QStringLiteral("乙商店"), today.addDays(-70), 80, 80);
+    sell(app, QStringLiteral("乙商店"), today, 80, 0);
+    sell(app, QStringLiteral("丙商店"), today, 60, 0); // owes nothing
+
+    Tfrm_khdz* screen = openStatements(app);
+    QVERIFY(screen);
+    // The screen opens on the summary of everything owed today, largest debt first.
+    QCOMPARE(screen->CurrentView(), Tfrm_khdz::View::Summary);
+    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    QCOMPARE(testing::gridColumn(grid, QStringLiteral("客户")),
+             (QStringList{"甲商店", quoted, "乙商店"}));
+    QCOMPARE(grid->footerValue(QStringLiteral("欠款合计")).toDouble(), 905.0);
+    QCOMPARE(grid->footerValue(QStringLiteral("九十天以上")).toDouble(), 300.0);
+
+    for (int row = 0; row < 3; ++row) {
+        const QString customer = grid->value(row, QStringLiteral("客户")).toString();
+        QList<double> expected;
+        for (const char* field :
+             {"三十天内", "三十一至六十天", "六十一至九十天", "九十天以上", "欠款合计"})
+            expected << number(grid, row, field);
+
+        // A double click opens the customer's statement for the same period.
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(screen->CurrentView(), Tfrm_khdz::View::Statement);
+        QCOMPARE(screen->ShownCustomer(), customer);
+        QCOMPARE(aging(screen), expected);
+        QCOMPARE(number(grid, grid->rowCount() - 1, "欠款金额"), expected.last());
+
+        click(screen, "LbButton10"); // back to the summary
+        QCOMPARE(screen->CurrentView(), Tfrm_khdz::View::Summary);
+    }
+}
+
+void StatementTest::badInputSaysSo() {
+    AppFixture app;
+    sell(app, QStringLiteral("张三超市"), QDate::currentDate(), 10, 10);
+    Tfrm_khdz* screen = openStatements(app);
+    QVERIFY(screen);
+
+    app.boxes().clear();
+    click(screen, "LbButton9"); // no customer chosen
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("请选择或输入客户名称!")});
+    QCOMPARE(screen->CurrentView(), Tfrm_khdz::View::Summary);
+
+    app.boxes().clear();
+    QTest::mouseClick(get<QRadioButton>(screen, "rb1"), Qt::LeftButton);
+    get<QComboBox>(screen, "cbyear")->setEditText(QStringLiteral("abc"));
+    get<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张三超市"));
+    click(screen, "LbButton9");
+    click(screen, "LbButton10");
+    const QString error = QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!");
+    QCOMPARE(app.boxes().texts(), (QStringList{error, error}));
+    QVERIFY(!get<DataGrid>(screen, "DBGridEh1")->isOpen());
+    QCOMPARE(get<DataGrid>(screen, "DBGridEh2")->rowCount(), 0);
+
+    // A range that ends before it starts is refused as well.
+    app.boxes().clear();
+    chooseRange(screen, QDate(2020, 5, 1), QDate(2020, 4, 1));
+    click(screen, "LbButton9");
+    QCOMPARE(app.boxes().texts(), QStringList{error});
+}
+
+void StatementTest::ownLinesOnlyWithoutTheRightToSeeAll() {
+    AppFixture app;
+    app.addUser(QStringLiteral("0002"), QStringLiteral("李销售"), QString(),
+                {QStringLiteral("销售出货")});
+    const QDate today = QDate::currentDate();
+    sell(app, QStringLiteral("张三超市"), today, 10, 10, QStringLiteral("销售出库"),
+         QStringLiteral("0002(李销售)"));
+    sell(app, QStringLiteral("张三超市"), today, 30, 30);
+
+    // A seller who may not see all lines gets the statement and the summary of its own.
+    Tfrm_khdz* screen = openStatements(app, QStringLiteral("0002"));
+    QVERIFY(screen);
+    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    QCOMPARE(grid->footerValue(QStringLiteral("欠款合计")).toDouble(), 10.0);
+    QVERIFY(showStatement(screen, QStringLiteral("张三超市")));
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(aging(screen).last(), 10.0);
+}
+
+void StatementTest::commandNeedsSalesRight() {
+    AppFixture app;
+    app.addUser(QStringLiteral("0003"), QStringLiteral("赵仓管"), QString(),
+                {QStringLiteral("库存查看")});
+    QVERIFY(app.login(QStringLiteral("0003")));
+    app.boxes().clear();
+    app.mainWindow()->runCommand(QStringLiteral("客户对账单"));
+    QVERIFY(app.mainWindow()->childScreens().isEmpty());
+    QCOMPARE(app.boxes().count(), 1);
+}
+
+void StatementTest::printedStatementReadBack() {
+    AppFixture app;
+    sales::copyLayoutFile(app, Tfrm_khdz::StatementLayoutFile());
+    // The shipped layout is in the form the designer saves.
+    {
+        QFile file(app.home() + QLatin1Char('/') + Tfrm_khdz::StatementLayoutFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray shipped = file.readAll();
+        report::ReportLayout layout;
+        QString error;
+        QVERIFY2(layout.fromXml(shipped, file.fileName(), &error), qPrintable(error));
+        QCOMPARE(layout.toXml(), shipped);
+    }
+    app.exec(QStringLiteral("insert into tab_company_info(公司名,销售电话,传真,地址) "
+                            "values('华联贸易','0571-1','0571-2','杭州')"));
+    const QString customer = QStringLiteral("老王's店");
+    app.exec(QStringLiteral("insert into Tab_khgl(客户简称,类型,通讯地址) "
+                            "values('老王''s店','客户资料','西湖路1号')"));
+    const QDate today = QDate::currentDate();
+    sell(app, customer, today.addDays(-120), 1000, 1000);
+    sell(app, customer, today.addDays(-3), 234.5, 234.5);
+
+    Tfrm_khdz* screen = openStatements(app);
+    QVERIFY(screen);
+    chooseRange(screen, today.addDays(-30), today);
+    QVERIFY(showStatement(screen, customer));
+
+    const QString pdf = app.home() + QStringLiteral("/statement.pdf");
+    bool saved = false;
+    testing::whenModal("report::ReportPreview", [&](QWidget* widget) {
+        auto* preview = static_cast<report::ReportPreview*>(widget);
+        FileDialog::setNextAnswer(pdf);
+        saved = preview->saveAsPdf();
+        preview->reject();
+    });
+    click(screen, "LbButton5");
+    QVERIFY(saved);
+
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    text.remove(QRegularExpression(QStringLiteral("\\s+"))); // pdftotext drops some blanks
+    // The opening row, the line and the closing row in order, then the aging and the total.
+    const QString line = QStringLiteral("销售出库饼干500g1234.5234.5234.5");
+    for (const QString& expected :
+         {QStringLiteral("华联贸易"), QStringLiteral("客户对账单"), customer,
+          QStringLiteral("西湖路1号"),
+          QStringLiteral("期初欠款1000") + today.addDays(-3).toString(QStringLiteral("yyyy-MM-dd")),
+          line + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("期末欠款1234.5"),
+          QStringLiteral("234.500.000.001000.001234.50"), MoneyToChinese(1234.5)})
+        QVERIFY2(text.contains(QString(expected).remove(QLatin1Char(' '))),
+                 qPrintable(expected + QStringLiteral(" not in ") + text));
+}
+
+void StatementTest::exportWritesFileAndLog() {
+    AppFixture app;
+    const QString customer = QStringLiteral("张三超市");
+    sell(app, customer, QDate::currentDate(), 10, 10);
+    Tfrm_khdz* screen = openStatements(app);
+    QVERIFY(screen);
+    QVERIFY(showStatement(screen, customer));
+
+    const QString csv = app.home() + QStringLiteral("/statement.csv");
+    FileDialog::setNextAnswer(csv, 3);
+    click(screen, "LbButton7");
+    QCOMPARE(FileDialog::lastRequest().presetName, QStringLiteral("客户对账单"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    QVERIFY2(written.contains(QStringLiteral("期初欠款")) &&
+                 written.contains(QStringLiteral("期末欠款")),
+             qPrintable(written));
+    QCOMPARE(app.count(QStringLiteral("tab_rz"),
+                       QStringLiteral("操作内容='工号为：888导出表格数据成功!导出的模块为--"
+                                      "客户对账单''张三超市'''")),
+             1);
+}
+
+void StatementTest::olderDatabaseGetsTheIndexes() {
+    AppFixture app;
+    const QString catalog =
+        testing::usingSharedServer()
+            ? QStringLiteral("select count(*) from pg_indexes where indexname in "
+                             "('ix_xsch_customer','ix_xsch_owed')")
+            : QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
+                             "('ix_xsch_customer','ix_xsch_owed')");
+    QCOMPARE(app.scalar(catalog).toInt(), 2);
+    app.exec(QStringLiteral("drop index ix_xsch_customer"));
+    app.exec(QStringLiteral("drop index ix_xsch_owed"));
+    QCOMPARE(app.scalar(catalog).toInt(), 0);
+    app.reopenDatabase();
+    QCOMPARE(app.scalar(catalog).toInt(), 2);
+}
+
+QTEST_MAIN(StatementTest)
+#include "statement_test.moc"

@@ -1,0 +1,108 @@
+#include "tests/screenshots/statement_shots.h"
+
+#include "analysis/kcck_frm.h"
+#include "analysis/khdz_frm.h"
+#include "analysis/stock_warning_notice.h"
+#include "db/query.h"
+#include "db/sql_text.h"
+#include "shell/main_frm.h"
+#include "tests/support/app_fixture.h"
+
+#include <QDate>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace screenshots {
+
+namespace {
+
+// Older unpaid lines, so that every age of the aging has a debt.
+void insertOlderDebts() {
+    struct Debt {
+        int daysAgo;
+        const char* customer;
+        double amount;
+    };
+    const Debt debts[] = {{45, "联华超市", 860},
+                          {75, "好又多便利店", 1240},
+                          {120, "联华超市", 530},
+                          {200, "城西副食店", 96}};
+    db::Query query;
+    int number = 0;
+    for (const Debt& debt : debts) {
+        const QDate date = QDate::currentDate().addDays(-debt.daysAgo);
+        const QString amount = db::quoted(QString::number(debt.amount, 'g', 15));
+        query.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,"
+                                  "出货单价,出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,"
+                                  "打印标志,客户地址电话)values(") +
+                   db::quoted(date.toString(QStringLiteral("yyyyMMdd")) +
+                              QStringLiteral("%1").arg(++number + 900, 7, 10, QLatin1Char('0'))) +
+                   QStringLiteral(",'酒类','黄酒','500ml 五年陈','JL0012',") + amount +
+                   QStringLiteral(",1,") + amount + QLatin1Char(',') +
+                   db::quoted(date.toString(Qt::ISODate)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(debt.customer)) +
+                   QStringLiteral(",'0001(王经理)','','销售出库',") + amount +
+                   QStringLiteral(",0,'')"));
+    }
+}
+
+} // namespace
+
+void saveStatementScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+    insertOlderDebts();
+    main->runCommand(QStringLiteral("客户对账单"));
+    auto* screen = qobject_cast<Tfrm_khdz*>(main->mdiArea()->activeSubWindow()->widget());
+    if (!screen)
+        return;
+    save(main, QStringLiteral("84_receivables_summary"));
+    screen->ShowStatement(QStringLiteral("联华超市"));
+    save(main, QStringLiteral("85_customer_statement"));
+    testing::whenModal("report::ReportPreview", [save](QWidget* preview) {
+        preview->resize(1100, 900);
+        save(preview, QStringLiteral("86_customer_statement_printed"));
+        preview->close();
+    });
+    screen->LbButton5Click();
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+}
+
+void saveStockWarningScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+    db::Query query;
+    struct Minimum {
+        const char *category, *name, *spec, *code;
+        double minimum;
+    };
+    const Minimum minimums[] = {{"食品类", "苏打饼干", "400g 原味", "SP0001", 30},
+                                {"酒类", "黄酒", "500ml 五年陈", "JL0012", 20},
+                                {"副食类", "酱油", "500ml 生抽", "FS0021", 10}};
+    for (const Minimum& m : minimums)
+        query.exec(QStringLiteral("insert into Tab_kcyj(商品大类,商品名称,规格,商品编码,库存下限)"
+                                  "values(") +
+                   db::quoted(QString::fromUtf8(m.category)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(m.name)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(m.spec)) + QLatin1Char(',') +
+                   db::quoted(QString::fromUtf8(m.code)) + QLatin1Char(',') +
+                   db::quoted(QString::number(m.minimum)) + QLatin1Char(')'));
+
+    main->runCommand(QStringLiteral("库存查看"));
+    auto* stock = qobject_cast<Tfrm_kcck*>(main->mdiArea()->activeSubWindow()->widget());
+    if (!stock)
+        return;
+    stock->LbButton4Click();
+    save(main, QStringLiteral("73_stock_warnings"));
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+
+    // As after a login: the count in the status bar, and the list a click opens.
+    auto* notice = main->findChild<StockWarningNotice*>();
+    if (!notice)
+        return;
+    notice->Refresh();
+    save(main, QStringLiteral("74_stock_warning_notice"));
+    notice->Open();
+    save(main, QStringLiteral("75_stock_warned_only"));
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+}
+
+} // namespace screenshots
