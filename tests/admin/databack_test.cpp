@@ -115,11 +115,13 @@ QString databaseFolder() {
     return QFileInfo(databaseFile()).absolutePath();
 }
 
-// Logs in as 888 and closes the screen the login opened, so that the dialogs open straight away.
+// Logs in as 888 and closes the screen the login opened, so that the dialogs open straight away;
+// the message boxes seen so far are forgotten.
 bool loginWithNoWindows(AppFixture& app) {
     if (!app.login(QStringLiteral("888")))
         return false;
     app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    app.boxes().clear();
     return true;
 }
 
@@ -298,7 +300,6 @@ void DatabackTest::backupWithEmptyPathStaysOpen() {
         QSKIP(kOnServer);
     AppFixture app;
     QVERIFY(loginWithNoWindows(app));
-    app.boxes().clear();
     QVERIFY(runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack* dialog) {
         dialog->BackupClick();
         QVERIFY(dialog->isVisible());
@@ -475,7 +476,6 @@ void DatabackTest::restoreWithEmptyPathCloses() {
         QSKIP(kOnServer);
     AppFixture app;
     QVERIFY(loginWithNoWindows(app));
-    app.boxes().clear();
     QVERIFY(runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
         dialog->RestoreClick();
         QVERIFY(!dialog->isVisible());
