@@ -3,6 +3,7 @@
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
+#include "platform/widgets/banner_picture.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 
@@ -10,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,34 +20,13 @@ const QString Tfrm_reprot::SampleTelephone = QStringLiteral("010-12345678");
 const QString Tfrm_reprot::SampleFax = QStringLiteral("010-12345679");
 const QString Tfrm_reprot::SampleAddress = QStringLiteral("XX省XX市XX区XX路XX号");
 
-namespace {
-
-QPixmap bannerPicture() {
-    QPixmap picture(420, 56);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, picture.width(), 0);
-    gradient.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
-    gradient.setColorAt(1, QColor(0x5b, 0x9b, 0xd5));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPointSize(14);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(picture.rect().adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("公司基础信息"));
-    return picture;
-}
-
-} // namespace
-
 Tfrm_reprot::Tfrm_reprot(QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("Tfrm_reprot"));
     setWindowTitle(QStringLiteral("公司信息设置"));
 
     auto* banner = new QLabel(this);
-    banner->setPixmap(bannerPicture());
+    banner->setPixmap(bannerPicture(QStringLiteral("公司基础信息"), {QSize(420, 56), 14, 16}));
 
     auto edit = [this](const char* name, const QString& text) {
         auto* e = new QLineEdit(text, this);

@@ -3,6 +3,7 @@
 #include "admin/database_files.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "platform/widgets/banner_picture.h"
 #include "platform/widgets/file_dialog.h"
 #include "shell/message_boxes.h"
 
@@ -13,31 +14,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-QPixmap bannerPicture(const QString& text) {
-    QPixmap picture(460, 64);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, picture.width(), 0);
-    gradient.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
-    gradient.setColorAt(1, QColor(0x5b, 0x9b, 0xd5));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPointSize(15);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(picture.rect().adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
-    return picture;
-}
 
 // A box whose text is the message itself; the details go underneath.
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& details) {
@@ -108,7 +91,8 @@ Tfrm_databack::Tfrm_databack(Mode mode, QWidget* parent)
 
     applyMode();
     picture->setPixmap(bannerPicture(m_mode == Mode::Backup ? QStringLiteral("数据库备份")
-                                                            : QStringLiteral("数据库还原")));
+                                                            : QStringLiteral("数据库还原"),
+                                     {QSize(460, 64), 15, 18}));
 
     connect(m_backupBrowse, &QPushButton::clicked, this, &Tfrm_databack::BackupBrowseClick);
     connect(m_restoreBrowse, &QPushButton::clicked, this, &Tfrm_databack::RestoreBrowseClick);

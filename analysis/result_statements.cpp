@@ -1,5 +1,7 @@
 #include "analysis/result_statements.h"
 
+#include "analysis/stock_statements.h"
+
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sql_text.h"
@@ -79,30 +81,27 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
     const QString amount = QStringLiteral("合计");
     // Two passes over each line table: the four sums of all time, and the four of the period
     // over the lines of the period only, so that each line's date is tested once.
-    const QStringList purchase = {
-        sumOf(in, kind("采购入库"), QStringLiteral("进货数量")),
-        sumOf(amount, kind("采购入库"), QStringLiteral("进货金额")),
-        sumOf(in, kind("采购退货"), QStringLiteral("采购退货数量")),
-        sumOf(amount, kind("采购退货"), QStringLiteral("采购退货金额")),
+    // The sums of one line table; the names of the period's sums end in "1".
+    const auto purchaseSums = [&](const QString& suffix) {
+        return QStringList{
+            sumOf(in, kind("采购入库"), QStringLiteral("进货数量") + suffix),
+            sumOf(amount, kind("采购入库"), QStringLiteral("进货金额") + suffix),
+            sumOf(in, kind("采购退货"), QStringLiteral("采购退货数量") + suffix),
+            sumOf(amount, kind("采购退货"), QStringLiteral("采购退货金额") + suffix),
+        };
     };
-    const QStringList purchaseInPeriod = {
-        sumOf(in, kind("采购入库"), QStringLiteral("进货数量1")),
-        sumOf(amount, kind("采购入库"), QStringLiteral("进货金额1")),
-        sumOf(in, kind("采购退货"), QStringLiteral("采购退货数量1")),
-        sumOf(amount, kind("采购退货"), QStringLiteral("采购退货金额1")),
+    const auto salesSums = [&](const QString& suffix) {
+        return QStringList{
+            sumOf(out, kind("销售出库"), QStringLiteral("销售数量") + suffix),
+            sumOf(amount, kind("销售出库"), QStringLiteral("销售金额") + suffix),
+            sumOf(out, kind("销售退库"), QStringLiteral("销售退货数量") + suffix),
+            sumOf(amount, kind("销售退库"), QStringLiteral("销售退货金额") + suffix),
+        };
     };
-    const QStringList sales = {
-        sumOf(out, kind("销售出库"), QStringLiteral("销售数量")),
-        sumOf(amount, kind("销售出库"), QStringLiteral("销售金额")),
-        sumOf(out, kind("销售退库"), QStringLiteral("销售退货数量")),
-        sumOf(amount, kind("销售退库"), QStringLiteral("销售退货金额")),
-    };
-    const QStringList salesInPeriod = {
-        sumOf(out, kind("销售出库"), QStringLiteral("销售数量1")),
-        sumOf(amount, kind("销售出库"), QStringLiteral("销售金额1")),
-        sumOf(out, kind("销售退库"), QStringLiteral("销售退货数量1")),
-        sumOf(amount, kind("销售退库"), QStringLiteral("销售退货金额1")),
-    };
+    const QStringList purchase = purchaseSums(QString());
+    const QStringList purchaseInPeriod = purchaseSums(QStringLiteral("1"));
+    const QStringList sales = salesSums(QString());
+    const QStringList salesInPeriod = salesSums(QStringLiteral("1"));
     auto pass = [](const QStringList& sums, const char* table, const QString& period,
                    const char* alias) {
         QString sql = QStringLiteral("(select ") + sums.join(QLatin1Char(',')) +
@@ -136,16 +135,9 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
                        "then 金额 end),0) as 经营收入 from Tab_jysy) as j");
     // The net figures, then what is formed from them.
     const QString net = QStringLiteral("select ") + sums +
-                        QStringLiteral(",累计利润1,经营支出,经营收入,"
-                                       "(进货数量-采购退货数量) as 累计进货数量,"
-                                       "(进货金额-采购退货金额) as 累计采购进货金额,"
-                                       "(销售数量-销售退货数量) as 累计销售数量,"
-                                       "(销售金额-销售退货金额) as 累计销售金额,"
-                                       "(进货数量1-采购退货数量1) as 采购进货数,"
-                                       "(进货金额1-采购退货金额1) as 采购进货数金额,"
-                                       "(销售数量1-销售退货数量1) as 销售出货数,"
-                                       "销售金额1 as 销售出货数金额 from (") +
-                        base + QStringLiteral(") as b");
+                        QStringLiteral(",累计利润1,经营支出,经营收入,") + NetMovementColumnsSql() +
+                        QStringLiteral(",销售金额1 as 销售出货数金额 from (") + base +
+                        QStringLiteral(") as b");
     return QStringLiteral(
                "select 进货数量,进货金额,采购退货数量,采购退货金额,销售数量,销售金额,销售退货数量,"
                "销售退货金额,累计进货数量,累计采购进货金额,累计销售数量,累计销售金额,"

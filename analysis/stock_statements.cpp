@@ -196,16 +196,9 @@ QString ProfitSql(const StockQueryParts& parts) {
     // with a stock-in line are listed.
     const QString net =
         QStringLiteral("select ") + keyList() + QLatin1Char(',') + sums + QLatin1Char(',') +
-        periodSums +
-        QStringLiteral(",(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量,"
-                       "(进货数量-采购退货数量) as 累计进货数量,"
-                       "(进货金额-采购退货金额) as 累计采购进货金额,"
-                       "(销售数量-销售退货数量) as 累计销售数量,"
-                       "(销售金额-销售退货金额) as 累计销售金额,"
-                       "(进货数量1-采购退货数量1) as 采购进货数,"
-                       "(进货金额1-采购退货金额1) as 采购进货数金额,"
-                       "(销售数量1-销售退货数量1) as 销售出货数,"
-                       "(销售金额1-销售退货金额1) as 销售出货数金额 from ") +
+        periodSums + QStringLiteral(",(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量,") +
+        NetMovementColumnsSql() +
+        QStringLiteral(",(销售金额1-销售退货金额1) as 销售出货数金额 from ") +
         movements(purchases, purchaseColumns, sales, salesColumns, parts.products, true,
                   QStringLiteral("count(case when 类型='采购入库' then 1 end)>0"));
     // The average net purchase price over all dates; 0 when nothing was bought on balance.
@@ -220,6 +213,16 @@ QString ProfitSql(const StockQueryParts& parts) {
            QStringLiteral(",采购进货数,采购进货数金额,销售出货数,销售出货数金额,"
                           "(销售出货数金额-销售出货数*") +
            unitCost + QStringLiteral(") as 累计利润1 from (") + net + QStringLiteral(") as n");
+}
+
+QString NetMovementColumnsSql() {
+    return QStringLiteral("(进货数量-采购退货数量) as 累计进货数量,"
+                          "(进货金额-采购退货金额) as 累计采购进货金额,"
+                          "(销售数量-销售退货数量) as 累计销售数量,"
+                          "(销售金额-销售退货金额) as 累计销售金额,"
+                          "(进货数量1-采购退货数量1) as 采购进货数,"
+                          "(进货金额1-采购退货金额1) as 采购进货数金额,"
+                          "(销售数量1-销售退货数量1) as 销售出货数");
 }
 
 QString PeriodTitleText(StockPeriod period, const QString& year, const QString& month,

@@ -64,6 +64,11 @@ QString StockSql(const StockQueryParts& parts);
 // whose stock-in quantities add up to 0, instead of a division by zero.
 QString ProfitSql(const StockQueryParts& parts);
 
+// The net columns derived from the named sums of all dates and of the period, by the names
+// 累计进货数量, 累计采购进货金额, 累计销售数量, 累计销售金额, 采购进货数, 采购进货数金额 and
+// 销售出货数, separated by commas (no comma before or after).
+QString NetMovementColumnsSql();
+
 // The period part of the period column titles: "<Y>年", "<Y>年<M>月", "<d1>日",
 // "<d1>日至<d2>日", or empty for all time. year and month are taken trimmed.
 enum class StockPeriod { Year, Month, Day, Range, AllTime };

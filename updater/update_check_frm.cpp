@@ -1,8 +1,8 @@
 #include "updater/update_check_frm.h"
 
 #include "platform/widgets/lb_button.h"
+#include "updater/update_buttons.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -30,27 +30,13 @@ Tfrm_update_check::Tfrm_update_check(QWidget* parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LbSpeedButton1->setObjectName(QStringLiteral("LbSpeedButton1"));
-    LbSpeedButton2->setObjectName(QStringLiteral("LbSpeedButton2"));
-    LbSpeedButton1->setClickHandler([this] {
-        LbSpeedButton1Click();
-        return true;
-    });
-    LbSpeedButton2->setClickHandler([this] {
-        LbSpeedButton2Click();
-        return true;
-    });
+    bindButton(LbSpeedButton1, QStringLiteral("LbSpeedButton1"), [this] { LbSpeedButton1Click(); });
+    bindButton(LbSpeedButton2, QStringLiteral("LbSpeedButton2"), [this] { LbSpeedButton2Click(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(LbSpeedButton2);
-    buttons->addSpacing(24);
-    buttons->addWidget(LbSpeedButton1);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_warning);
     layout->addWidget(Memo1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(centredButtonPair(LbSpeedButton2, LbSpeedButton1));
     setFixedSize(420, 300);
 }
 

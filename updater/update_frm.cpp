@@ -8,6 +8,7 @@
 #include "platform/widgets/lb_button.h"
 #include "updater/file_fetch.h"
 #include "updater/gbk_ini.h"
+#include "updater/update_buttons.h"
 #include "updater/update_check_frm.h"
 #include "updater/update_names.h"
 
@@ -16,7 +17,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -76,18 +76,10 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setVisible(false);
-    LbSpeedButton1->setObjectName(QStringLiteral("LbSpeedButton1"));
+    bindButton(LbSpeedButton1, QStringLiteral("LbSpeedButton1"), [this] { LbSpeedButton1Click(); });
     LbSpeedButton1->setToolTip(QStringLiteral("点击开始升级"));
-    LbSpeedButton2->setObjectName(QStringLiteral("LbSpeedButton2"));
+    bindButton(LbSpeedButton2, QStringLiteral("LbSpeedButton2"), [this] { LbSpeedButton2Click(); });
     LbSpeedButton2->setToolTip(QStringLiteral("点击完成升级"));
-    LbSpeedButton1->setClickHandler([this] {
-        LbSpeedButton1Click();
-        return true;
-    });
-    LbSpeedButton2->setClickHandler([this] {
-        LbSpeedButton2Click();
-        return true;
-    });
 
     auto* central = new QWidget;
     auto* layout = new QGridLayout(central);
@@ -98,13 +90,7 @@ Tfrm_main::Tfrm_main(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("升级日志信息：")), 1, 0, 1, 2);
     layout->addWidget(Memo1, 2, 0, 1, 2);
     layout->addWidget(Memo2, 3, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(LbSpeedButton1);
-    buttons->addSpacing(24);
-    buttons->addWidget(LbSpeedButton2);
-    buttons->addStretch();
-    layout->addLayout(buttons, 4, 0, 1, 2);
+    layout->addLayout(centredButtonPair(LbSpeedButton1, LbSpeedButton2), 4, 0, 1, 2);
     setCentralWidget(central);
 
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -111,6 +111,58 @@ void fillLog(AppFixture& app, int rows) {
 
 const char* const kOnServer = "the shared server's database is backed up on the server";
 
+QString databaseFolder() {
+    return QFileInfo(databaseFile()).absolutePath();
+}
+
+// Logs in as 888 and closes the screen the login opened, so that the dialogs open straight away;
+// the message boxes seen so far are forgotten.
+bool loginWithNoWindows(AppFixture& app) {
+    if (!app.login(QStringLiteral("888")))
+        return false;
+    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    app.boxes().clear();
+    return true;
+}
+
+// The data of a test run once with each command, with one more column.
+void commandRows(const char* column, const char* onBackup, const char* onRestore) {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>(column);
+    QTest::newRow("backup") << QStringLiteral("数据备份") << QString::fromUtf8(onBackup);
+    QTest::newRow("restore") << QStringLiteral("数据还原") << QString::fromUtf8(onRestore);
+}
+
+// How many log lines have exactly this content.
+int logLines(AppFixture& app, const QString& content) {
+    return app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容='%1'").arg(content));
+}
+
+// The dialog never opened: the screen the login opened stays, the connection stays, and no
+// log line matches the pattern.
+void checkNothingDone(AppFixture& app, const QString& logPattern) {
+    QCOMPARE(app.mainWindow()->childScreens().size(), 1);
+    QVERIFY(TDM_Public::instance()->isConnected());
+    QCOMPARE(
+        app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%1'").arg(logPattern)),
+        0);
+}
+
+// Backs the database up into file through the dialog; returns whether the dialog opened.
+bool backupTo(AppFixture& app, const QString& file) {
+    return runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack* dialog) {
+        choose(dialog, file);
+        dialog->BackupClick();
+    });
+}
+
+// Adds user 0077 after the backup was made and returns the database file's bytes with it.
+QByteArray databaseWithUser0077(AppFixture& app) {
+    app.exec(QStringLiteral("insert into tab_user(工号,用户名称)values('0077','还原前')"));
+    app.reopenDatabase();
+    return contents(databaseFile());
+}
+
 } // namespace
 
 class DatabackTest : public QObject {
@@ -219,8 +271,7 @@ void DatabackTest::backupReplacesReadOnlyFile() {
     if (testing::usingSharedServer())
         QSKIP(kOnServer);
     AppFixture app;
-    QVERIFY(app.login(QStringLiteral("888")));
-    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    QVERIFY(loginWithNoWindows(app));
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("备份.db"));
     write(target, "an older backup");
@@ -248,9 +299,7 @@ void DatabackTest::backupWithEmptyPathStaysOpen() {
     if (testing::usingSharedServer())
         QSKIP(kOnServer);
     AppFixture app;
-    QVERIFY(app.login(QStringLiteral("888")));
-    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
-    app.boxes().clear();
+    QVERIFY(loginWithNoWindows(app));
     QVERIFY(runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack* dialog) {
         dialog->BackupClick();
         QVERIFY(dialog->isVisible());
@@ -264,8 +313,7 @@ void DatabackTest::backupFailingHalfWayKeepsOldFile() {
     if (testing::usingSharedServer())
         QSKIP(kOnServer);
     AppFixture app;
-    QVERIFY(app.login(QStringLiteral("888")));
-    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    QVERIFY(loginWithNoWindows(app));
     fillLog(app, 3000);
     QTemporaryDir out;
     const QString kept = out.filePath(QStringLiteral("kept.db"));
@@ -293,15 +341,11 @@ void DatabackTest::restoreOfGoodBackupThroughReopenedConnection() {
     if (testing::usingSharedServer())
         QSKIP(kOnServer);
     AppFixture app;
-    QVERIFY(app.login(QStringLiteral("888")));
-    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    QVERIFY(loginWithNoWindows(app));
     app.addUser(QStringLiteral("0001"), QStringLiteral("备份前"), QString(), {});
     QTemporaryDir out;
     const QString backup = out.filePath(QStringLiteral("shop.db"));
-    QVERIFY(runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack* dialog) {
-        choose(dialog, backup);
-        dialog->BackupClick();
-    }));
+    QVERIFY(backupTo(app, backup));
     app.addUser(QStringLiteral("0002"), QStringLiteral("备份后"), QString(), {});
     const QString log = TDM_Public::embeddedDatabaseFile().chopped(3) + QStringLiteral(".LOG");
     write(log, "engine log");
@@ -318,25 +362,22 @@ void DatabackTest::restoreOfGoodBackupThroughReopenedConnection() {
     // The reopened connection sees the restored data.
     QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0001'")), 1);
     QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0002'")), 0);
-    QCOMPARE(
-        app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容='工号为：888还原数据成功!'")),
-        1);
+    QCOMPARE(logLines(app, QStringLiteral("工号为：888还原数据成功!")), 1);
 
     // The replaced database was kept and restores like any backup.
-    const QStringList snapshots = QDir(QFileInfo(databaseFile()).absolutePath())
-                                      .entryList({QStringLiteral("SMDT.before-restore-*.db")});
+    const QStringList snapshots =
+        QDir(databaseFolder()).entryList({QStringLiteral("SMDT.before-restore-*.db")});
     QCOMPARE(snapshots.size(), 1);
     QVERIFY(QRegularExpression(QStringLiteral("^SMDT\\.before-restore-\\d{8}-\\d{6}\\.db$"))
                 .match(snapshots.first())
                 .hasMatch());
-    snapshot = QFileInfo(databaseFile()).absolutePath() + QLatin1Char('/') + snapshots.first();
+    snapshot = databaseFolder() + QLatin1Char('/') + snapshots.first();
     QVERIFY(runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
         choose(dialog, snapshot);
         dialog->RestoreClick();
     }));
     QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0002'")), 1);
-    QVERIFY(!filesIn(QFileInfo(databaseFile()).absolutePath())
-                 .contains(QStringLiteral("SMDT.db.restoring")));
+    QVERIFY(!filesIn(databaseFolder()).contains(QStringLiteral("SMDT.db.restoring")));
 }
 
 void DatabackTest::restoreRefusesForeignFiles_data() {
@@ -353,8 +394,7 @@ void DatabackTest::restoreRefusesForeignFiles() {
     if (testing::usingSharedServer())
         QSKIP(kOnServer);
     AppFixture app;
-    QVERIFY(app.login(QStringLiteral("888")));
-    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    QVERIFY(loginWithNoWindows(app));
     fillLog(app, 2000);
     QTemporaryDir out;
     const QString chosen = out.filePath(QStringLiteral("chosen.db"));
@@ -386,9 +426,7 @@ void DatabackTest::restoreRefusesForeignFiles() {
         }
         write(chosen, bytes);
     }
-    app.exec(QStringLiteral("insert into tab_user(工号,用户名称)values('0077','还原前')"));
-    app.reopenDatabase();
-    const QByteArray before = contents(databaseFile());
+    const QByteArray before = databaseWithUser0077(app);
     app.boxes().clear();
 
     QVERIFY(runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
@@ -402,7 +440,7 @@ void DatabackTest::restoreRefusesForeignFiles() {
              QStringLiteral("所选文件不是本系统的数据库文件，或者已经损坏，不能用来还原!"));
     QCOMPARE(app.boxes().icons().first(), QMessageBox::Critical);
     QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0077'")), 1);
-    const QString folder = QFileInfo(databaseFile()).absolutePath();
+    const QString folder = databaseFolder();
     QCOMPARE(filesIn(folder).filter(QStringLiteral("SMDT.")).filter(QStringLiteral(".db")),
              QStringList{QStringLiteral("SMDT.db")});
 }
@@ -411,19 +449,13 @@ void DatabackTest::restoreFailingHalfWayKeepsDatabase() {
     if (testing::usingSharedServer())
         QSKIP(kOnServer);
     AppFixture app;
-    QVERIFY(app.login(QStringLiteral("888")));
-    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    QVERIFY(loginWithNoWindows(app));
     fillLog(app, 3000);
     QTemporaryDir out;
     const QString backup = out.filePath(QStringLiteral("big.db"));
-    QVERIFY(runCommand(app, QStringLiteral("数据备份"), [&](Tfrm_databack* dialog) {
-        choose(dialog, backup);
-        dialog->BackupClick();
-    }));
+    QVERIFY(backupTo(app, backup));
     app.exec(QStringLiteral("delete from tab_rz"));
-    app.exec(QStringLiteral("insert into tab_user(工号,用户名称)values('0077','还原前')"));
-    app.reopenDatabase();
-    const QByteArray before = contents(databaseFile());
+    const QByteArray before = databaseWithUser0077(app);
     app.boxes().clear();
     QVERIFY(runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
         choose(dialog, backup);
@@ -436,34 +468,25 @@ void DatabackTest::restoreFailingHalfWayKeepsDatabase() {
     }));
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("数据还原失败!")});
     QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0077'")), 1);
-    QCOMPARE(filesIn(QFileInfo(databaseFile()).absolutePath()),
-             QStringList{QStringLiteral("SMDT.db")});
+    QCOMPARE(filesIn(databaseFolder()), QStringList{QStringLiteral("SMDT.db")});
 }
 
 void DatabackTest::restoreWithEmptyPathCloses() {
     if (testing::usingSharedServer())
         QSKIP(kOnServer);
     AppFixture app;
-    QVERIFY(app.login(QStringLiteral("888")));
-    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
-    app.boxes().clear();
+    QVERIFY(loginWithNoWindows(app));
     QVERIFY(runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
         dialog->RestoreClick();
         QVERIFY(!dialog->isVisible());
     }));
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("数据库文件不存在！文件恢复失败!")});
-    QCOMPARE(
-        app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容='工号为：888还原数据成功!'")),
-        1);
+    QCOMPARE(logLines(app, QStringLiteral("工号为：888还原数据成功!")), 1);
 }
 
 void DatabackTest::missingDatabaseFile_data() {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("backup") << "数据备份"
-                            << "原数据库文件不存在！文件备份失败!";
-    QTest::newRow("restore") << "数据还原"
-                             << "请确保本程序目录下面有数据库文件！文件恢复失败!";
+    commandRows("message", "原数据库文件不存在！文件备份失败!",
+                "请确保本程序目录下面有数据库文件！文件恢复失败!");
 }
 
 void DatabackTest::missingDatabaseFile() {
@@ -472,8 +495,7 @@ void DatabackTest::missingDatabaseFile() {
     if (testing::usingSharedServer())
         QSKIP(kOnServer);
     AppFixture app;
-    QVERIFY(app.login(QStringLiteral("888")));
-    app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
+    QVERIFY(loginWithNoWindows(app));
     QTemporaryDir out;
     const QString chosen = out.filePath(QStringLiteral("chosen.db"));
     app.boxes().clear();
@@ -507,9 +529,7 @@ void DatabackTest::noQuestionAnsweredNoKeepsWindows() {
     QCOMPARE(app.mainWindow()->childScreens().size(), 1);
     app.boxes().answer(QMessageBox::No);
     QVERIFY(!runCommand(app, QStringLiteral("数据还原"), [](Tfrm_databack*) {}));
-    QCOMPARE(app.mainWindow()->childScreens().size(), 1);
-    QVERIFY(TDM_Public::instance()->isConnected());
-    QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%还原%'")), 0);
+    checkNothingDone(app, QStringLiteral("%还原%"));
 }
 
 void DatabackTest::lateLoginLookupHarmless() {
@@ -537,18 +557,11 @@ void DatabackTest::lateLoginLookupHarmless() {
     QTRY_VERIFY(backupOpened);
     QCOMPARE(app.boxes().texts(), QStringList());
     QCOMPARE(CurUserNo, QStringLiteral("0001"));
-    QCOMPARE(
-        app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容='工号为：0001备份数据成功!'")),
-        1);
+    QCOMPARE(logLines(app, QStringLiteral("工号为：0001备份数据成功!")), 1);
 }
 
 void DatabackTest::serverBackupNamesServerTool_data() {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("tool");
-    QTest::newRow("backup") << "数据备份"
-                            << "pg_dump";
-    QTest::newRow("restore") << "数据还原"
-                             << "pg_restore";
+    commandRows("tool", "pg_dump", "pg_restore");
 }
 
 void DatabackTest::serverBackupNamesServerTool() {
@@ -565,9 +578,7 @@ void DatabackTest::serverBackupNamesServerTool() {
     QVERIFY(app.boxes().texts().first().contains(tool));
     QCOMPARE(app.boxes().captions().first(), command);
     // Nothing else happened: the windows stay, the connection stays, nothing is logged.
-    QCOMPARE(app.mainWindow()->childScreens().size(), 1);
-    QVERIFY(TDM_Public::instance()->isConnected());
-    QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%数据成功%'")), 0);
+    checkNothingDone(app, QStringLiteral("%数据成功%"));
 }
 
 QTEST_MAIN(DatabackTest)

@@ -4,6 +4,7 @@
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/file_dialog.h"
 #include "shell/main_frm.h"
+#include "tests/admin/controls.h"
 #include "tests/support/app_fixture.h"
 
 #include <QComboBox>
@@ -16,15 +17,10 @@
 #include <QToolButton>
 
 using testing::AppFixture;
+using testing::child;
+using testing::gridColumn;
 
 namespace {
-
-template <typename T> T* child(QWidget* parent, const QString& name) {
-    T* found = parent->findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
 
 QDate daysAgo(int days) {
     return QDate::currentDate().addDays(-days);
@@ -52,12 +48,7 @@ struct LogViewer {
     QGroupBox* deletePanel = child<QGroupBox>(&dialog, QStringLiteral("deletePanel"));
     QToolButton* deleteLog = child<QToolButton>(&dialog, QStringLiteral("deleteLogButton"));
 
-    QStringList contents() const {
-        QStringList values;
-        for (int row = 0; row < grid->rowCount(); ++row)
-            values << grid->value(row, QStringLiteral("操作内容")).toString();
-        return values;
-    }
+    QStringList contents() const { return gridColumn(grid, QStringLiteral("操作内容")); }
     void choose(QComboBox* box, const QString& text) {
         box->setCurrentIndex(text.isEmpty() ? -1 : box->findText(text));
         QCOMPARE(box->currentText(), text);

@@ -5,6 +5,7 @@
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
+#include "tests/admin/controls.h"
 #include "tests/support/app_fixture.h"
 
 #include <QCheckBox>
@@ -14,22 +15,10 @@
 #include <QToolButton>
 
 using testing::AppFixture;
+using testing::child;
+using testing::gridColumn;
 
 namespace {
-
-template <typename T> T* child(QWidget* parent, const QString& name) {
-    T* found = parent->findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
-QStringList gridColumn(DataGrid* grid, const QString& field) {
-    QStringList values;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        values << grid->value(row, field).toString();
-    return values;
-}
 
 int rowOf(DataGrid* grid, const QString& workNo) {
     return int(gridColumn(grid, QStringLiteral("工号")).indexOf(workNo));

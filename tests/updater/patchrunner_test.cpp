@@ -133,6 +133,9 @@ public:
                       .arg(server, stamp)));
     }
     GbkIniFile record() const { return GbkIniFile(file(QStringLiteral("bdchange.ini"))); }
+    QString recordedStamp() const {
+        return record().value(QStringLiteral("currensys"), QStringLiteral("更新时间"));
+    }
 
     TestHttpServer& server() { return m_server; }
     // The base address of the update files: a folder of the server.
@@ -147,6 +150,15 @@ public:
         return m_window.get();
     }
     void closeWindow() { m_window.reset(); }
+    // Installed: the update of 2026-11-01; offered by the server: the one of 2026-12-01, with the
+    // flag whether it carries statements and the main program it names.
+    void offerUpdate(const QString& withStatements,
+                     const QString& exeName = QStringLiteral("merchdesk")) {
+        writeRecord(m_server.base(), QStringLiteral("2026-11-01"));
+        m_server.put(QStringLiteral("change.rar"),
+                     changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), withStatements,
+                               exeName, files()));
+    }
     template <class T> T* control(const QString& name) { return window()->findChild<T*>(name); }
     LbButton* startButton() { return control<LbButton>(QStringLiteral("LbSpeedButton1")); }
     LbButton* exitButton() { return control<LbButton>(QStringLiteral("LbSpeedButton2")); }
@@ -219,10 +231,7 @@ void PatchrunnerTest::databaseUnreachableFetchesNothing() {
     UpdaterFixture f;
     // A file where the database folder should be: the embedded database cannot be opened.
     f.write(QStringLiteral("data"), "not a folder");
-    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("0"),
-                             QStringLiteral("merchdesk"), f.files()));
+    f.offerUpdate(QStringLiteral("0"));
     f.start();
     QCOMPARE(f.boxes().count(), 1);
     QCOMPARE(f.boxes().icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
@@ -266,8 +275,7 @@ void PatchrunnerTest::notOfferedFinishesTheRun() {
     QVERIFY(!f.startButton()->isEnabled());
     QCOMPARE(f.exitButton()->text(), QStringLiteral("完成"));
     QVERIFY(f.manifestsGone());
-    QCOMPARE(f.record().value(QStringLiteral("currensys"), QStringLiteral("更新时间")),
-             QStringLiteral("2026-11-01"));
+    QCOMPARE(f.recordedStamp(), QStringLiteral("2026-11-01"));
 }
 
 void PatchrunnerTest::declinedDialogKeepsEverything() {
@@ -323,10 +331,7 @@ void PatchrunnerTest::serverUnreachableLeavesStartAvailable() {
 
 void PatchrunnerTest::fileListMissing() {
     UpdaterFixture f;
-    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("1"),
-                             QStringLiteral("merchdesk"), f.files()));
+    f.offerUpdate(QStringLiteral("1"));
     DialogAnswerer dialog(true);
     f.start();
     QCOMPARE(dialog.shown, 1);
@@ -337,8 +342,7 @@ void PatchrunnerTest::fileListMissing() {
     QCOMPARE(f.boxes().icons().first(), QMessageBox::NoIcon);
     QVERIFY(!f.startButton()->isEnabled());
     QVERIFY(f.manifestsGone());
-    QCOMPARE(f.record().value(QStringLiteral("currensys"), QStringLiteral("更新时间")),
-             QStringLiteral("2026-11-01"));
+    QCOMPARE(f.recordedStamp(), QStringLiteral("2026-11-01"));
 }
 
 void PatchrunnerTest::wholeUpdate() {
@@ -458,10 +462,7 @@ void PatchrunnerTest::wholeUpdate() {
 
 void PatchrunnerTest::statementsSkippedWithoutDatabaseFlag() {
     UpdaterFixture f;
-    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("0"),
-                             QStringLiteral("merchdesk"), f.files()));
+    f.offerUpdate(QStringLiteral("0"));
     f.server().put(QStringLiteral("files/dataupdate.rar"),
                    gbk(QStringLiteral("[file]\nfilenumber=2\nfilenumber1=a.txt\nfilenumber2=b.txt\n"
                                       "[sql]\nsqlnumber=2\nsql1=create table skipped_t (a int)\n"
@@ -479,16 +480,12 @@ void PatchrunnerTest::statementsSkippedWithoutDatabaseFlag() {
                                    QStringLiteral("成功更新文件：   b.txt"), kDone}));
     QSqlQuery probe(TDM_Public::database());
     QVERIFY(!probe.exec(QStringLiteral("select count(*) from skipped_t")));
-    QCOMPARE(f.record().value(QStringLiteral("currensys"), QStringLiteral("更新时间")),
-             QStringLiteral("2026-12-01"));
+    QCOMPARE(f.recordedStamp(), QStringLiteral("2026-12-01"));
 }
 
 void PatchrunnerTest::newMainProgramIsExecutable() {
     UpdaterFixture f;
-    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("0"),
-                             QStringLiteral("merchdesk"), f.files()));
+    f.offerUpdate(QStringLiteral("0"));
     f.server().put(QStringLiteral("files/dataupdate.rar"),
                    gbk(QStringLiteral("[file]\nfilenumber=1\nfilenumber1=a.txt\n"
                                       "[exe]\n主程序=merchdesk.exe\n")));
@@ -515,15 +512,12 @@ void PatchrunnerTest::brokenDownloadKeepsOldFile() {
     QFETCH(TestHttpServer::Delivery, delivery);
     QFETCH(QString, reason);
     UpdaterFixture f;
-    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
+    f.offerUpdate(QStringLiteral("0"));
     QByteArray oldProgram("#!/bin/sh\necho old\n");
     f.write(QStringLiteral("merchdesk"), oldProgram);
     QFile::setPermissions(f.file(QStringLiteral("merchdesk")),
                           QFile::permissions(f.file(QStringLiteral("merchdesk"))) |
                               QFile::ExeOwner);
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("0"),
-                             QStringLiteral("merchdesk"), f.files()));
     f.server().put(QStringLiteral("files/dataupdate.rar"),
                    gbk(QStringLiteral("[file]\nfilenumber=0\n[exe]\n主程序=merchdesk.exe\n")));
     f.server().put(QStringLiteral("files/merchdesk.rar"), QByteArray(200000, 'n'), delivery);
@@ -605,10 +599,7 @@ void PatchrunnerTest::badManifests() {
     list.replace("%ROOT%", f.root().toUtf8());
     logged.replace(QStringLiteral("%ROOT%"), f.root());
     const QByteArray evil("EVIL CONTENT");
-    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("1"),
-                             exeName, f.files()));
+    f.offerUpdate(QStringLiteral("1"), exeName);
     f.server().put(QStringLiteral("files/dataupdate.rar"), list);
     f.server().setFallback(evil);
     DialogAnswerer dialog(true);
@@ -621,8 +612,7 @@ void PatchrunnerTest::badManifests() {
     if (message != kDone) {
         // Nothing was fetched or recorded; the user may try again.
         QVERIFY(f.startButton()->isEnabled());
-        QCOMPARE(f.record().value(QStringLiteral("currensys"), QStringLiteral("更新时间")),
-                 QStringLiteral("2026-11-01"));
+        QCOMPARE(f.recordedStamp(), QStringLiteral("2026-11-01"));
     }
     QVERIFY(f.manifestsGone());
     // No file anywhere got the server's content, inside the program folder or outside it.
