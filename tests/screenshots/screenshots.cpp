@@ -5,6 +5,7 @@
 #include "admin/databack_frm.h"
 #include "admin/rzhi_frm.h"
 #include "admin/user_add_frm.h"
+#include "app/icons/program_icon.h"
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
 #include "shell/modify_password_frm.h"
@@ -71,6 +72,7 @@ void saveWithMenu(TFrm_Main* main, QMenu* menu, const QString& name) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    SetProgramIcon(); // the windows as the program shows them
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 10));
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(g_folder);
