@@ -12,16 +12,6 @@
 #include <numeric>
 #include <utility>
 
-namespace {
-// Rows loaded before a text column's share of distinct texts is first judged (again at every
-// power of two after it).
-constexpr size_t kPoolSample = 65536;
-} // namespace
-
-bool RowStore::mostlyDistinct(const Field& f) {
-    return f.pool.size() > 1024 && f.pool.size() * 2 > f.texts.size();
-}
-
 void RowStore::clear() {
     reset(QStringList());
 }
@@ -178,12 +168,8 @@ void RowStore::append(Field& f, const QVariant& v) {
             id = it.value();
         }
         f.texts.push_back(id);
-        // Mostly distinct texts (numbers of documents, remarks) gain nothing from the pool. The
-        // share is judged on a large sample only: the first rows of a column with some
-        // thousands of names (products of a big shop) are nearly all distinct, and such a column
-        // sorts far faster through its pool. Smaller lists are judged when loading ends.
-        const size_t rows = f.texts.size();
-        if (rows >= kPoolSample && (rows & (rows - 1)) == 0 && mostlyDistinct(f)) {
+        // Mostly distinct texts (numbers of documents, remarks) gain nothing from the pool.
+        if (f.pool.size() > 1024 && f.pool.size() * 2 > f.texts.size()) {
             f.nulls.push_back(false);
             convert(f, Kind::Strings);
             return;
@@ -227,9 +213,6 @@ void RowStore::loadQuery(QSqlQuery& query) {
 
 void RowStore::finishLoading() {
     for (Field& f : m_fields) {
-        if (f.kind == Kind::Text && mostlyDistinct(f)) {
-            convert(f, Kind::Strings);
-        }
         f.poolIndex.clear();
         f.poolIndex.squeeze();
         f.ints.shrink_to_fit();

@@ -59,8 +59,6 @@ private:
     };
 
     static Kind kindOf(const QVariant& v);
-    // More than a thousand distinct texts making up over half of the column's rows.
-    static bool mostlyDistinct(const Field& f);
     void append(Field& f, const QVariant& v);
     void convert(Field& f, Kind to);
     QVariant valueOf(const Field& f, int row) const;
