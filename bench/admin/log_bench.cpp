@@ -8,6 +8,7 @@
 // the plain statement of the month for comparison.
 
 #include "admin/rzhi_frm.h"
+#include "bench/business/bench_output.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
@@ -27,28 +28,9 @@
 
 namespace {
 
-double timed(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-void line(const QString& what, double ms, const QString& note = QString()) {
-    std::printf("%-44s %10.1f ms  %s\n", qPrintable(what), ms, qPrintable(note));
-    std::fflush(stdout);
-}
-
-int scalar(const QString& sql) {
-    QSqlQuery q(TDM_Public::database());
-    if (!q.exec(sql) || !q.next())
-        throw db::SqlError(q.lastError().text(), sql);
-    return q.value(0).toInt();
-}
-
 // Adds log rows until the table holds `rows`, spread evenly over the last three years.
 void fill(int rows) {
-    const int have = scalar(QStringLiteral("select count(*) from tab_rz"));
+    const int have = static_cast<int>(scalar(QStringLiteral("select count(*) from tab_rz")));
     if (have >= rows)
         return;
     QSqlDatabase db = TDM_Public::database();
@@ -115,7 +97,7 @@ int main(int argc, char** argv) {
         TDM_Public module;
         std::printf("engine: %s\n", qPrintable(TDM_Public::database().driverName()));
         fill(rows);
-        std::printf("tab_rz rows: %d\n", scalar(QStringLiteral("select count(*) from tab_rz")));
+        std::printf("tab_rz rows: %lld\n", scalar(QStringLiteral("select count(*) from tab_rz")));
 
         Tfrm_option_system_rz viewer;
         viewer.resize(1280, 800);

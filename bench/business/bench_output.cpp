@@ -1,8 +1,19 @@
 #include "bench/business/bench_output.h"
 
+#include "db/Public_DM.h"
+#include "db/sql_error.h"
+
+#include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 
@@ -32,4 +43,37 @@ double timed(const std::function<void()>& work) {
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void repeated(const QString& what, int runs, const std::function<void()>& work,
+              const std::function<QString()>& note) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(timed(work));
+    std::sort(times.begin(), times.end());
+    line(what + QStringLiteral(" (median of %1)").arg(runs), times[times.size() / 2],
+         QStringLiteral("worst %1 ms  %2")
+             .arg(times.back(), 0, 'f', 1)
+             .arg(note ? note() : QString()));
+}
+
+void execOrThrow(QSqlQuery& query, const QString& sql) {
+    if (!query.exec(sql))
+        throw db::SqlError(query.lastError().text(), sql);
+}
+
+long long scalar(const QString& sql) {
+    QSqlQuery query(TDM_Public::database());
+    execOrThrow(query, sql);
+    if (!query.next())
+        throw db::SqlError(QStringLiteral("no row"), sql);
+    return query.value(0).toLongLong();
+}
+
+void answerEveryMessageBox(QTimer& timer) {
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    timer.start(1);
 }

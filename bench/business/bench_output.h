@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QSqlQuery;
+class QTimer;
+
 #include <functional>
 
 // What the business benchmarks share: timing a piece of work and printing figures.
@@ -17,3 +20,16 @@ void memory(const QString& when);
 
 // Milliseconds the work took.
 double timed(const std::function<void()>& work);
+
+// Times the work `runs` times and prints the median, with the worst run and a note.
+void repeated(const QString& what, int runs, const std::function<void()>& work,
+              const std::function<QString()>& note = {});
+
+// Runs the statement on the query; a refusal throws the database's message.
+void execOrThrow(QSqlQuery& query, const QString& sql);
+
+// The first column of the first row of a statement on the program's connection.
+long long scalar(const QString& sql);
+
+// Starts the timer so that every message box a screen shows is answered at once.
+void answerEveryMessageBox(QTimer& timer);

@@ -116,11 +116,7 @@ int main(int argc, char** argv) {
 
     // Every box the screen shows (导出成功!) is answered at once.
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->accept();
-    });
-    answer.start(1);
+    answerEveryMessageBox(answer);
 
     try {
         TDM_Public dataModule;

@@ -39,30 +39,12 @@ namespace {
 
 const QString kBusyCode = QStringLiteral("BENCH-BUSY");
 
-// Median and worst of repeated runs.
-void repeated(const QString& what, int runs, const std::function<void()>& work,
-              const std::function<QString()>& note = {}) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(timed(work));
-    std::sort(times.begin(), times.end());
-    line(what + QStringLiteral(" (median of %1)").arg(runs), times[times.size() / 2],
-         QStringLiteral("worst %1 ms  %2")
-             .arg(times.back(), 0, 'f', 1)
-             .arg(note ? note() : QString()));
-}
-
-void exec(QSqlQuery& query, const QString& sql) {
-    if (!query.exec(sql))
-        throw db::SqlError(query.lastError().text(), sql);
-}
-
 // One product with `lines` purchase lines and as many sales lines, over the last years.
 void addBusyProduct(int lines, const QString& customer, const QStringList& owners) {
     QSqlDatabase db = TDM_Public::database();
     QSqlQuery query(db);
-    exec(query, QStringLiteral("select count(*) from Tab_Cgjh where 商品编码='") + kBusyCode +
-                    QLatin1Char('\''));
+    execOrThrow(query, QStringLiteral("select count(*) from Tab_Cgjh where 商品编码='") +
+                           kBusyCode + QLatin1Char('\''));
     query.next();
     if (query.value(0).toInt() >= lines)
         return;
@@ -108,7 +90,7 @@ void addBusyProduct(int lines, const QString& customer, const QStringList& owner
 
 QStringList owners() {
     QSqlQuery query(TDM_Public::database());
-    exec(query, QStringLiteral("select 工号,用户名称 from tab_user order by 工号"));
+    execOrThrow(query, QStringLiteral("select 工号,用户名称 from tab_user order by 工号"));
     QStringList list;
     while (query.next())
         list << query.value(0).toString().trimmed() + QLatin1Char('(') +
@@ -130,11 +112,7 @@ int main(int argc, char** argv) {
 
     // Every box the screen shows is answered at once.
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->accept();
-    });
-    answer.start(1);
+    answerEveryMessageBox(answer);
 
     try {
         TDM_Public dataModule;

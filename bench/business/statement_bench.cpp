@@ -30,30 +30,6 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-// Median and worst of repeated runs.
-void repeated(const QString& what, int runs, const std::function<void()>& work,
-              const std::function<QString()>& note = {}) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(timed(work));
-    std::sort(times.begin(), times.end());
-    line(what + QStringLiteral(" (median of %1)").arg(runs), times[times.size() / 2],
-         QStringLiteral("worst %1 ms  %2")
-             .arg(times.back(), 0, 'f', 1)
-             .arg(note ? note() : QString()));
-}
-
-long long scalar(const QString& sql) {
-    QSqlQuery query(TDM_Public::database());
-    if (!query.exec(sql) || !query.next())
-        return -1;
-    return query.value(0).toLongLong();
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
@@ -65,11 +41,7 @@ int main(int argc, char** argv) {
 
     // Every box the screen shows is answered at once.
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->accept();
-    });
-    answer.start(1);
+    answerEveryMessageBox(answer);
 
     try {
         TDM_Public dataModule;

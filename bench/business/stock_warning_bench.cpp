@@ -31,34 +31,18 @@
 
 namespace {
 
-void repeated(const QString& what, int runs, const std::function<void()>& work,
-              const std::function<QString()>& note = {}) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(timed(work));
-    std::sort(times.begin(), times.end());
-    line(what + QStringLiteral(" (median of %1)").arg(runs), times[times.size() / 2],
-         QStringLiteral("worst %1 ms  %2")
-             .arg(times.back(), 0, 'f', 1)
-             .arg(note ? note() : QString()));
-}
-
-void exec(QSqlQuery& query, const QString& sql) {
-    if (!query.exec(sql))
-        throw db::SqlError(query.lastError().text(), sql);
-}
-
 // Every n-th purchased product gets a minimum of 100 to 1,000 (about half the generated
 // products hold less than that).
 void setMinimums(int products) {
     QSqlDatabase db = TDM_Public::database();
     QSqlQuery query(db);
-    exec(query, QStringLiteral("select count(*) from Tab_kcyj"));
+    execOrThrow(query, QStringLiteral("select count(*) from Tab_kcyj"));
     query.next();
     if (query.value(0).toInt() == products)
         return;
-    exec(query, QStringLiteral("delete from Tab_kcyj"));
-    exec(query, QStringLiteral("select 商品大类,商品名称,规格,商品编码 from Tab_Cgjh group by "
+    execOrThrow(query, QStringLiteral("delete from Tab_kcyj"));
+    execOrThrow(query,
+                QStringLiteral("select 商品大类,商品名称,规格,商品编码 from Tab_Cgjh group by "
                                "商品大类,商品名称,规格,商品编码 order by 商品编码"));
     QList<QStringList> keys;
     while (query.next())
@@ -93,11 +77,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
 
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->accept();
-    });
-    answer.start(1);
+    answerEveryMessageBox(answer);
 
     try {
         TDM_Public dataModule;
