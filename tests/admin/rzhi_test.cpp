@@ -4,8 +4,8 @@
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/file_dialog.h"
 #include "shell/main_frm.h"
-#include "tests/admin/controls.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/screen_support.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
-#include "tests/admin/controls.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/screen_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>

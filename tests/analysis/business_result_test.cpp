@@ -16,6 +16,7 @@
 #include "shell/public_unit.h"
 #include "tests/analysis/support/stock_lines.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/screen_support.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 using testing::AppFixture;
+using testing::child;
 
 namespace {
 
@@ -58,19 +60,12 @@ void addEntry(AppFixture& app, const QString& number, const QString& activity, d
              QStringLiteral(",'')"));
 }
 
-template <class T> T* get(QWidget* screen, const char* name) {
-    T* widget = screen->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
 DataGrid* resultGrid(QWidget* screen) {
-    return get<DataGrid>(screen, "DBGridEh1");
+    return child<DataGrid>(screen, "DBGridEh1");
 }
 
 void click(QWidget* screen, const char* button) {
-    get<LbButton>(screen, button)->click();
+    child<LbButton>(screen, button)->click();
 }
 
 QVariant result(QWidget* screen, const char* field) {
@@ -150,7 +145,7 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
     QVERIFY(!panel->LbButton8->isVisible());
     QVERIFY(!panel->categoryBox->isVisible());
     QVERIFY(!panel->partnerBox->isVisible());
-    QVERIFY(!get<LbButton>(screen, "LbButton5")->isVisible());
+    QVERIFY(!child<LbButton>(screen, "LbButton5")->isVisible());
     QVERIFY(!screen->Panel5->isVisible());
     click(screen, "LbButton6");
     QVERIFY(screen->Panel5->isVisible());

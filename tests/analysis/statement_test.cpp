@@ -9,6 +9,7 @@
 #include "shell/public_unit.h"
 #include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/screen_support.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -19,18 +20,12 @@
 #include <QTest>
 
 using testing::AppFixture;
+using testing::child;
 
 namespace {
 
-template <class T> T* get(QWidget* screen, const char* name) {
-    T* widget = screen->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
 void click(QWidget* screen, const char* button) {
-    QTest::mouseClick(get<LbButton>(screen, button), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, button), Qt::LeftButton);
 }
 
 Tfrm_khdz* openStatements(AppFixture& app, const QString& workNo = QStringLiteral("888")) {
@@ -54,13 +49,13 @@ void sell(AppFixture& app, const QString& customer, const QDate& date, double am
 
 // Chooses a range of days in the panel.
 void chooseRange(Tfrm_khdz* screen, const QDate& from, const QDate& to) {
-    QTest::mouseClick(get<QRadioButton>(screen, "rb4"), Qt::LeftButton);
-    get<DateEdit>(screen, "dt1")->setDate(from);
-    get<DateEdit>(screen, "dt2")->setDate(to);
+    QTest::mouseClick(child<QRadioButton>(screen, "rb4"), Qt::LeftButton);
+    child<DateEdit>(screen, "dt1")->setDate(from);
+    child<DateEdit>(screen, "dt2")->setDate(to);
 }
 
 bool showStatement(Tfrm_khdz* screen, const QString& customer) {
-    get<QComboBox>(screen, "DBComboBoxEh15")->setEditText(customer);
+    child<QComboBox>(screen, "DBComboBoxEh15")->setEditText(customer);
     click(screen, "LbButton9");
     return screen->CurrentView() == Tfrm_khdz::View::Statement &&
            screen->ShownCustomer() == customer;
@@ -72,7 +67,7 @@ double number(const DataGrid* grid, int row, const char* field) {
 
 // The aging row under the statement: 0-30, 31-60, 61-90, over 90 days, and the sum.
 QList<double> aging(QWidget* screen) {
-    auto* grid = get<DataGrid>(screen, "DBGridEh2");
+    auto* grid = child<DataGrid>(screen, "DBGridEh2");
     if (grid->rowCount() != 1)
         return {};
     QList<double> values;
@@ -112,13 +107,13 @@ void StatementTest::balancesAroundThePeriod() {
 
     Tfrm_khdz* screen = openStatements(app);
     QVERIFY(screen);
-    QVERIFY(get<QComboBox>(screen, "DBComboBoxEh15")->findText(customer) >= 0);
-    QTest::mouseClick(get<QRadioButton>(screen, "rb2"), Qt::LeftButton);
-    get<QComboBox>(screen, "cbyear")->setEditText(QStringLiteral("2007"));
-    get<QComboBox>(screen, "cbmos")->setEditText(QStringLiteral("08"));
+    QVERIFY(child<QComboBox>(screen, "DBComboBoxEh15")->findText(customer) >= 0);
+    QTest::mouseClick(child<QRadioButton>(screen, "rb2"), Qt::LeftButton);
+    child<QComboBox>(screen, "cbyear")->setEditText(QStringLiteral("2007"));
+    child<QComboBox>(screen, "cbmos")->setEditText(QStringLiteral("08"));
     QVERIFY(showStatement(screen, customer));
 
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(testing::gridColumn(grid, QStringLiteral("摘要")),
              (QStringList{"期初欠款", "销售出库", "销售退库", "期末欠款"}));
     QCOMPARE(number(grid, 0, "欠款金额"), 100.0);
@@ -131,11 +126,11 @@ void StatementTest::balancesAroundThePeriod() {
     QCOMPARE(grid->footerValue(QStringLiteral("合计")).toDouble(), 30.0);
     // On the last day of August the June debt is 82 days old, the August one 26.
     QCOMPARE(aging(screen), (QList<double>{50, 0, 100, 0, 150}));
-    QVERIFY(get<QLabel>(screen, "AgingTitle")->text().contains(QStringLiteral("2007-08-31")));
+    QVERIFY(child<QLabel>(screen, "AgingTitle")->text().contains(QStringLiteral("2007-08-31")));
     QVERIFY(app.mainWindow()->statusPanelText(0).startsWith(QStringLiteral("查询时间：")));
 
     // All time: no opening debt, and the September line is owed too.
-    QTest::mouseClick(get<QRadioButton>(screen, "rb5"), Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>(screen, "rb5"), Qt::LeftButton);
     QVERIFY(showStatement(screen, customer));
     QCOMPARE(grid->rowCount(), 7);
     QCOMPARE(number(grid, 0, "欠款金额"), 0.0);
@@ -175,7 +170,7 @@ void StatementTest::summaryAgreesWithStatements() {
     QVERIFY(screen);
     // The screen opens on the summary of everything owed today, largest debt first.
     QCOMPARE(screen->CurrentView(), Tfrm_khdz::View::Summary);
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(testing::gridColumn(grid, QStringLiteral("客户")),
              (QStringList{"甲商店", quoted, "乙商店"}));
     QCOMPARE(grid->footerValue(QStringLiteral("欠款合计")).toDouble(), 905.0);
@@ -214,15 +209,15 @@ void StatementTest::badInputSaysSo() {
     QCOMPARE(screen->CurrentView(), Tfrm_khdz::View::Summary);
 
     app.boxes().clear();
-    QTest::mouseClick(get<QRadioButton>(screen, "rb1"), Qt::LeftButton);
-    get<QComboBox>(screen, "cbyear")->setEditText(QStringLiteral("abc"));
-    get<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张三超市"));
+    QTest::mouseClick(child<QRadioButton>(screen, "rb1"), Qt::LeftButton);
+    child<QComboBox>(screen, "cbyear")->setEditText(QStringLiteral("abc"));
+    child<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张三超市"));
     click(screen, "LbButton9");
     click(screen, "LbButton10");
     const QString error = QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!");
     QCOMPARE(app.boxes().texts(), (QStringList{error, error}));
-    QVERIFY(!get<DataGrid>(screen, "DBGridEh1")->isOpen());
-    QCOMPARE(get<DataGrid>(screen, "DBGridEh2")->rowCount(), 0);
+    QVERIFY(!child<DataGrid>(screen, "DBGridEh1")->isOpen());
+    QCOMPARE(child<DataGrid>(screen, "DBGridEh2")->rowCount(), 0);
 
     // A range that ends before it starts is refused as well.
     app.boxes().clear();
@@ -243,7 +238,7 @@ void StatementTest::ownLinesOnlyWithoutTheRightToSeeAll() {
     // A seller who may not see all lines gets the statement and the summary of its own.
     Tfrm_khdz* screen = openStatements(app, QStringLiteral("0002"));
     QVERIFY(screen);
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(grid->footerValue(QStringLiteral("欠款合计")).toDouble(), 10.0);
     QVERIFY(showStatement(screen, QStringLiteral("张三超市")));
     QCOMPARE(grid->rowCount(), 3);

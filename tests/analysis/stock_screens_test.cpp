@@ -14,8 +14,8 @@
 #include "shell/public_unit.h"
 #include "tests/analysis/support/stock_lines.h"
 #include "tests/business/support/sales_support.h"
-#include "tests/business/support/screen_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/screen_support.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -28,6 +28,7 @@
 
 using stock::Line;
 using testing::AppFixture;
+using testing::child;
 
 namespace {
 
@@ -36,15 +37,8 @@ const QString kPurchaseReturn = QStringLiteral("采购退货");
 const QString kOut = QStringLiteral("销售出库");
 const QString kSalesReturn = QStringLiteral("销售退库");
 
-template <class T> T* get(QWidget* screen, const char* name) {
-    T* widget = screen->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
 void click(QWidget* screen, const char* button) {
-    QTest::mouseClick(get<LbButton>(screen, button), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, button), Qt::LeftButton);
 }
 
 template <class Screen>
@@ -63,7 +57,7 @@ Tfrm_splr* openProfit(AppFixture& app) {
 }
 
 DataGrid* gridOf(QWidget* screen) {
-    return get<DataGrid>(screen, "DBGridEh1");
+    return child<DataGrid>(screen, "DBGridEh1");
 }
 
 // The text drawn in a cell.
@@ -97,10 +91,10 @@ QStringList titles(QWidget* screen, const QStringList& fields) {
 // Sets the query panel's period and runs 查询.
 void query(QWidget* screen, const char* mode, const QString& year = QString(),
            const QString& month = QString()) {
-    auto* panel = get<PeriodQueryPanel>(screen, "Panel4");
+    auto* panel = child<PeriodQueryPanel>(screen, "Panel4");
     if (!panel->isVisible())
         click(screen, "LbButton6");
-    get<QRadioButton>(screen, mode)->setChecked(true);
+    child<QRadioButton>(screen, mode)->setChecked(true);
     if (!year.isNull())
         panel->cbyear->setEditText(year);
     if (!month.isNull())
@@ -164,19 +158,19 @@ void StockScreensTest::stockOpensEmptyWithItsButtons() {
                        QStringLiteral("操作内容='工号为：888执行查询库存操作!' and 性质='一般'")),
              1);
     for (const char* hidden : {"LbButton1", "LbButton2", "LbButton3", "LbButton4", "KlLbButton11"})
-        QVERIFY2(!get<LbButton>(screen, hidden)->isVisible(), hidden);
-    QVERIFY(!get<QWidget>(screen, "Panel1")->isVisible());
-    QVERIFY(!get<LbButton>(screen, "LbButton5")->dropDownMenu());
+        QVERIFY2(!child<LbButton>(screen, hidden)->isVisible(), hidden);
+    QVERIFY(!child<QWidget>(screen, "Panel1")->isVisible());
+    QVERIFY(!child<LbButton>(screen, "LbButton5")->dropDownMenu());
     // 查 询, 刷新, 导出Excel, 打 印 from the left.
     int left = -1;
     for (const char* shown : {"LbButton6", "LbButton11", "LbButton7", "LbButton5"}) {
-        auto* button = get<LbButton>(screen, shown);
+        auto* button = child<LbButton>(screen, shown);
         QVERIFY2(button->isVisible() && button->x() > left, shown);
         left = button->x();
     }
-    QCOMPARE(get<LbButton>(screen, "LbButton11")->text(), QStringLiteral("刷新"));
-    QCOMPARE(get<QLabel>(screen, "Panel4_title")->text(), QStringLiteral("库存查询窗"));
-    QVERIFY(get<QRadioButton>(screen, "rb5")->isChecked());
+    QCOMPARE(child<LbButton>(screen, "LbButton11")->text(), QStringLiteral("刷新"));
+    QCOMPARE(child<QLabel>(screen, "Panel4_title")->text(), QStringLiteral("库存查询窗"));
+    QVERIFY(child<QRadioButton>(screen, "rb5")->isChecked());
 
     // 刷新 lists everything: period columns equal to the cumulative ones.
     click(screen, "LbButton11");
@@ -219,7 +213,7 @@ void StockScreensTest::stockWorkedCaseByPeriod() {
                           QStringLiteral("进货统计|2007年采购退货数"),
                           QStringLiteral("销售统计|2007年销售出货数"),
                           QStringLiteral("销售统计|2007年销售退货数")}));
-    QVERIFY(!get<PeriodQueryPanel>(screen, "Panel4")->isVisible());
+    QVERIFY(!child<PeriodQueryPanel>(screen, "Panel4")->isVisible());
 
     query(screen, "rb1", QStringLiteral("2006"));
     QCOMPARE(cells(screen, QStringLiteral("A1"), kStockPeriod),
@@ -231,7 +225,7 @@ void StockScreensTest::stockWorkedCaseByPeriod() {
              QStringList{QStringLiteral("进货统计|2007年08月采购进货数")});
     QCOMPARE(cell(screen, 0, QStringLiteral("销售出货数")), QStringLiteral("5"));
 
-    auto* panel = get<PeriodQueryPanel>(screen, "Panel4");
+    auto* panel = child<PeriodQueryPanel>(screen, "Panel4");
     click(screen, "LbButton6");
     panel->rb4->setChecked(true);
     panel->dt1->setDate(QDate(2007, 8, 1));
@@ -281,8 +275,8 @@ void StockScreensTest::stockCustomerFilterChangesOnlyPeriodColumns() {
     const QStringList allTime = cells(screen, QStringLiteral("A1"), kStockAllTime);
 
     click(screen, "LbButton6");
-    get<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张"));
-    QTest::mouseClick(get<LbButton>(screen, "LbButton9"), Qt::LeftButton);
+    child<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张"));
+    QTest::mouseClick(child<LbButton>(screen, "LbButton9"), Qt::LeftButton);
     QCOMPARE(cells(screen, QStringLiteral("A1"), kStockAllTime), allTime);
     QCOMPARE(cells(screen, QStringLiteral("A1"), kStockPeriod),
              (QStringList{QStringLiteral("6"), QString(), QStringLiteral("5"), QString()}));
@@ -294,7 +288,7 @@ void StockScreensTest::allRecordsRestoresFiltersAndTitles() {
     stock::addLine(app, {.kind = kIn, .quantity = 1, .code = QStringLiteral("B2")});
     Tfrm_kcck* screen = openStock(app);
     QVERIFY(screen);
-    auto* panel = get<PeriodQueryPanel>(screen, "Panel4");
+    auto* panel = child<PeriodQueryPanel>(screen, "Panel4");
     click(screen, "LbButton6");
     panel->codeBox->setEditText(QStringLiteral("A1"));
     panel->partnerBox->setEditText(QStringLiteral("张"));
@@ -329,7 +323,7 @@ void StockScreensTest::stockYearOfLettersShowsTheDatabaseError() {
     QVERIFY(!app.boxes().texts().value(0).isEmpty());
     QCOMPARE(app.boxes().icons().value(0), QMessageBox::Critical);
     QCOMPARE(gridOf(screen)->rowCount(), 0);
-    QVERIFY(get<PeriodQueryPanel>(screen, "Panel4")->isVisible());
+    QVERIFY(child<PeriodQueryPanel>(screen, "Panel4")->isVisible());
     QCOMPARE(statusText(app), status);
 }
 
@@ -396,11 +390,11 @@ void StockScreensTest::profitOpensWithoutPrinting() {
     QCOMPARE(app.count(QStringLiteral("tab_rz"),
                        QStringLiteral("操作内容='工号为：888执行商品利润查询操作!'")),
              1);
-    QVERIFY(!get<LbButton>(screen, "LbButton5")->isVisible());
-    QVERIFY(!get<LbButton>(screen, "KlLbButton11")->isVisible());
-    QVERIFY(get<LbButton>(screen, "LbButton11")->isVisible());
-    QCOMPARE(get<QLabel>(screen, "Panel4_title")->text(), QStringLiteral("商品利润查询窗"));
-    auto* owners = get<QComboBox>(screen, "DBComboBoxEh16");
+    QVERIFY(!child<LbButton>(screen, "LbButton5")->isVisible());
+    QVERIFY(!child<LbButton>(screen, "KlLbButton11")->isVisible());
+    QVERIFY(child<LbButton>(screen, "LbButton11")->isVisible());
+    QCOMPARE(child<QLabel>(screen, "Panel4_title")->text(), QStringLiteral("商品利润查询窗"));
+    auto* owners = child<QComboBox>(screen, "DBComboBoxEh16");
     QStringList items;
     for (int i = 0; i < owners->count(); ++i)
         items << owners->itemText(i);
@@ -468,7 +462,7 @@ void StockScreensTest::profitPersonFilterAndPeriodTitles() {
                                 QStringLiteral("累计利润1"),  QStringLiteral("累计利润"),
                                 QStringLiteral("库存数量")};
     click(screen, "LbButton6");
-    get<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张"));
+    child<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张"));
     query(screen, "rb2", QStringLiteral("2007"), QStringLiteral("08"));
     QCOMPARE(cells(screen, QStringLiteral("A1"), fields),
              (QStringList{QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("3"),
@@ -495,7 +489,7 @@ void StockScreensTest::profitErrorIsSilent() {
     query(screen, "rb1", QStringLiteral("abc"));
     QCOMPARE(app.boxes().count(), 0);
     QCOMPARE(gridOf(screen)->rowCount(), 0);
-    QVERIFY(get<PeriodQueryPanel>(screen, "Panel4")->isVisible());
+    QVERIFY(child<PeriodQueryPanel>(screen, "Panel4")->isVisible());
     QCOMPARE(statusText(app), status);
 }
 

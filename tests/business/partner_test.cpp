@@ -14,6 +14,7 @@
 #include "shell/public_unit.h"
 #include "tests/business/support/purchase_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/screen_support.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 
 using testing::AppFixture;
+using testing::child;
 
 namespace {
 
@@ -74,23 +76,16 @@ Tfrm_Khgl* openPartnerScreen(AppFixture& app, const QString& kind,
     return nullptr;
 }
 
-template <class T> T* get(QWidget* screen, const char* name) {
-    T* widget = screen->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
 QLineEdit* edit(QWidget* screen, const char* name) {
-    return get<QLineEdit>(screen, name);
+    return child<QLineEdit>(screen, name);
 }
 
 DataGrid* gridOf(QWidget* screen) {
-    return get<DataGrid>(screen, "DBGridEh1");
+    return child<DataGrid>(screen, "DBGridEh1");
 }
 
 void click(QWidget* screen, const char* button) {
-    get<LbButton>(screen, button)->click();
+    child<LbButton>(screen, button)->click();
 }
 
 // Clicks a cell of the grid's row as the user does: the row becomes the only selected one.
@@ -116,7 +111,7 @@ const Field kFields[] = {
 };
 
 void setField(QWidget* screen, const char* control, const QString& text) {
-    QWidget* widget = get<QWidget>(screen, control);
+    QWidget* widget = child<QWidget>(screen, control);
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         line->setText(text);
     else if (auto* box = qobject_cast<QComboBox*>(widget))
@@ -128,7 +123,7 @@ void setField(QWidget* screen, const char* control, const QString& text) {
 }
 
 QString fieldText(QWidget* screen, const char* control) {
-    QWidget* widget = get<QWidget>(screen, control);
+    QWidget* widget = child<QWidget>(screen, control);
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         return line->text();
     if (auto* box = qobject_cast<QComboBox*>(widget))
@@ -236,26 +231,26 @@ void PartnerTest::screenOfEachKind() {
     QVERIFY(!edit(screen, "Edit3")->isVisible());
     for (const char* visible :
          {"LbButton1", "LbButton2", "LbButton3", "LbButton4", "LbButton6", "LbButton7"})
-        QVERIFY2(get<LbButton>(screen, visible)->isVisible(), visible);
-    QCOMPARE(get<LbButton>(screen, "LbButton4")->text(), QStringLiteral("所有记录"));
+        QVERIFY2(child<LbButton>(screen, visible)->isVisible(), visible);
+    QCOMPARE(child<LbButton>(screen, "LbButton4")->text(), QStringLiteral("所有记录"));
     for (const char* hidden : {"LbButton5", "KlLbButton11"})
-        QVERIFY2(!get<LbButton>(screen, hidden)->isVisible(), hidden);
-    QVERIFY(!get<QToolButton>(screen, "SpeedButton1")->isVisible());
+        QVERIFY2(!child<LbButton>(screen, hidden)->isVisible(), hidden);
+    QVERIFY(!child<QToolButton>(screen, "SpeedButton1")->isVisible());
     for (const char* hidden :
          {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3", "DBComboBoxEh4", "DBComboBoxEh6"})
-        QVERIFY2(!get<QComboBox>(screen, hidden)->isVisible(), hidden);
-    auto* position = get<QComboBox>(screen, "DBComboBoxEh5");
+        QVERIFY2(!child<QComboBox>(screen, hidden)->isVisible(), hidden);
+    auto* position = child<QComboBox>(screen, "DBComboBoxEh5");
     QVERIFY(position->isVisible());
     QCOMPARE(screen->labelOf(position)->text(), QStringLiteral("职务"));
     QCOMPARE(position->count(), 3);
     QCOMPARE(position->itemText(2), QStringLiteral("其它"));
-    QCOMPARE(get<QComboBox>(screen, "ComboBox1")->currentText(), QStringLiteral("男"));
+    QCOMPARE(child<QComboBox>(screen, "ComboBox1")->currentText(), QStringLiteral("男"));
 
     // The line total does nothing here.
-    NumberEdit* sum = get<NumberEdit>(screen, "sumdb");
+    NumberEdit* sum = child<NumberEdit>(screen, "sumdb");
     const QString sumBefore = sum->text();
-    get<NumberEdit>(screen, "djdb")->setText(QStringLiteral("3"));
-    get<NumberEdit>(screen, "sldb")->setText(QStringLiteral("4"));
+    child<NumberEdit>(screen, "djdb")->setText(QStringLiteral("3"));
+    child<NumberEdit>(screen, "sldb")->setText(QStringLiteral("4"));
     QCOMPARE(sum->text(), sumBefore);
 
     // Grid: every column, some hidden, the kind's titles and title buttons, an empty footer.
@@ -275,13 +270,13 @@ void PartnerTest::screenOfEachKind() {
 
     // The query panel holds the search in place of the purchase filters.
     click(screen, "LbButton6");
-    QWidget* panel = get<QWidget>(screen, "Panel3");
+    QWidget* panel = child<QWidget>(screen, "Panel3");
     QVERIFY(panel->isVisible());
-    QCOMPARE(get<QLabel>(screen, "Panel3_title")->text(), QStringLiteral("客户资料查询窗"));
+    QCOMPARE(child<QLabel>(screen, "Panel3_title")->text(), QStringLiteral("客户资料查询窗"));
     QVERIFY(edit(screen, "Edit13")->isVisible());
-    QVERIFY(!get<QWidget>(screen, "rb1")->isVisible());
-    QVERIFY(!get<QComboBox>(screen, "DBComboBoxEh7")->isVisible());
-    QVERIFY(!get<QComboBox>(screen, "DBComboBoxEh11")->isVisible());
+    QVERIFY(!child<QWidget>(screen, "rb1")->isVisible());
+    QVERIFY(!child<QComboBox>(screen, "DBComboBoxEh7")->isVisible());
+    QVERIFY(!child<QComboBox>(screen, "DBComboBoxEh11")->isVisible());
     click(screen, "LbButton6");
     QVERIFY(!panel->isVisible());
 
@@ -349,7 +344,7 @@ void PartnerTest::newPartnersFeedThePurchasePartnerList() {
     app.mainWindow()->runCommand(QStringLiteral("关闭所有窗口"));
     TFrm_Cgjh* purchase = testing::openPurchaseScreen(app);
     QVERIFY(purchase);
-    auto* supplierBox = get<QComboBox>(purchase, "DBComboBoxEh5");
+    auto* supplierBox = child<QComboBox>(purchase, "DBComboBoxEh5");
     QCOMPARE(supplierBox->count(), 1);
     QCOMPARE(supplierBox->itemText(0), QStringLiteral("新供商"));
 }
@@ -435,9 +430,9 @@ void PartnerTest::searchCoversHiddenColumnsAndKeepsKind() {
         QVERIFY(app.mainWindow()->statusPanelText(0).endsWith(
             QStringLiteral("共查询到 %1 条记录").arg(c.found.size())));
         // The panel stays open for the next search; its 所有记录 lists the kind and closes it.
-        QWidget* panel = get<QWidget>(screen, "Panel3");
+        QWidget* panel = child<QWidget>(screen, "Panel3");
         QVERIFY(panel->isVisible());
-        get<LbButton>(panel, "LbButton10")->click();
+        child<LbButton>(panel, "LbButton10")->click();
         QVERIFY(!panel->isVisible());
         QCOMPARE(gridOf(screen)->rowCount(), c.kind == kSupplier ? 2 : 5);
         screen->parentWidget()->close();

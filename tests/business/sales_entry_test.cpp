@@ -6,6 +6,7 @@
 #include "shell/main_frm.h"
 #include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/screen_support.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -17,18 +18,12 @@
 #include <QToolButton>
 
 using testing::AppFixture;
+using testing::child;
 
 namespace {
 
-template <class T> T* get(QWidget* screen, const char* name) {
-    T* widget = screen->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
 NumberEdit* number(QWidget* screen, const char* name) {
-    return get<NumberEdit>(screen, name);
+    return child<NumberEdit>(screen, name);
 }
 
 // Types a value into a numeric field as the user does (the field emptied first).
@@ -88,25 +83,25 @@ void SalesEntryTest::opensOnTodaysOwnLinesWithSalesCaptions() {
     Tfrm_xsch* screen = sales::openScreen(app, QStringLiteral("销售出货"), QStringLiteral("0002"));
     QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), QStringLiteral("销售出货开单"));
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(grid->value(0, QStringLiteral("出货人")).toString(), QStringLiteral("0002(李销售)"));
     QVERIFY(app.mainWindow()->statusPanelText(0).endsWith(QStringLiteral("共查询到 1 条记录")));
-    QCOMPARE(items(get<QComboBox>(screen, "DBComboBoxEh5")),
+    QCOMPARE(items(child<QComboBox>(screen, "DBComboBoxEh5")),
              (QStringList{QStringLiteral("甲商店"), QStringLiteral("乙商店")}));
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh5")->currentText(), QString());
-    QCOMPARE(get<DateEdit>(screen, "DBDateTimeEditEh1")->date(), QDate::currentDate());
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh5")->currentText(), QString());
+    QCOMPARE(child<DateEdit>(screen, "DBDateTimeEditEh1")->date(), QDate::currentDate());
     QCOMPARE(number(screen, "sldb")->value(), std::optional<double>(1.0));
     QCOMPARE(screen->labelOf(number(screen, "djdb"))->text(), QStringLiteral("出货单价(必填)"));
     QCOMPARE(screen->labelOf(number(screen, "sumdb"))->text(), QStringLiteral("合计(付款金额)"));
     QVERIFY(number(screen, "Qkje")->isVisible());
-    QVERIFY(!get<QComboBox>(screen, "DBComboBoxEh1")->isVisible());
-    QVERIFY(!get<QComboBox>(screen, "DBComboBoxEh6")->isVisible());
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh6")->currentText(),
+    QVERIFY(!child<QComboBox>(screen, "DBComboBoxEh1")->isVisible());
+    QVERIFY(!child<QComboBox>(screen, "DBComboBoxEh6")->isVisible());
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh6")->currentText(),
              QStringLiteral("0002(李销售)"));
-    QVERIFY(!get<QLineEdit>(screen, "Edit2")->isEnabled());
+    QVERIFY(!child<QLineEdit>(screen, "Edit2")->isEnabled());
     QVERIFY(!number(screen, "DBNumberEditEh2")->isEnabled());
-    QCOMPARE(get<QLabel>(screen, "MLabel14")->text(),
+    QCOMPARE(child<QLabel>(screen, "MLabel14")->text(),
              QStringLiteral("提示:若有欠款则输入欠款金额,若无欠款,则输入\"0\""));
     QCOMPARE(grid->footerText(QStringLiteral("商品大类")), QStringLiteral("合计："));
 
@@ -123,10 +118,10 @@ void SalesEntryTest::codeLookupLeavesLastSpec() {
                              .name = QStringLiteral("面包")});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    QTest::keyClicks(get<QLineEdit>(screen, "Edit1"), QStringLiteral("A1"));
-    QCOMPARE(get<QLineEdit>(screen, "Edit2")->text(), QStringLiteral("食品类"));
-    QCOMPARE(get<QLineEdit>(screen, "Edit3")->text(), QStringLiteral("饼干"));
-    auto* spec = get<QComboBox>(screen, "DBComboBoxEh3");
+    QTest::keyClicks(child<QLineEdit>(screen, "Edit1"), QStringLiteral("A1"));
+    QCOMPARE(child<QLineEdit>(screen, "Edit2")->text(), QStringLiteral("食品类"));
+    QCOMPARE(child<QLineEdit>(screen, "Edit3")->text(), QStringLiteral("饼干"));
+    auto* spec = child<QComboBox>(screen, "DBComboBoxEh3");
     QCOMPARE(spec->currentText(), QStringLiteral("C"));
     QCOMPARE(items(spec),
              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
@@ -140,15 +135,15 @@ void SalesEntryTest::unknownCodeEmptiesProductAndAddsNothing() {
     sales::addPurchase(app, {.code = QStringLiteral("A1")});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    auto* code = get<QLineEdit>(screen, "Edit1");
+    auto* code = child<QLineEdit>(screen, "Edit1");
     code->setText(QStringLiteral("A1"));
-    QCOMPARE(get<QLineEdit>(screen, "Edit3")->text(), QStringLiteral("饼干"));
+    QCOMPARE(child<QLineEdit>(screen, "Edit3")->text(), QStringLiteral("饼干"));
     code->setText(QStringLiteral("NOPE"));
-    QCOMPARE(get<QLineEdit>(screen, "Edit2")->text(), QString());
-    QCOMPARE(get<QLineEdit>(screen, "Edit3")->text(), QString());
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh3")->currentText(), QString());
+    QCOMPARE(child<QLineEdit>(screen, "Edit2")->text(), QString());
+    QCOMPARE(child<QLineEdit>(screen, "Edit3")->text(), QString());
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh3")->currentText(), QString());
     typeInto(number(screen, "djdb"), QStringLiteral("5"));
-    QTest::mouseClick(get<LbButton>(screen, "LbButton1"), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, "LbButton1"), Qt::LeftButton);
     QCOMPARE(app.count(QStringLiteral("Tab_xsch")), 0);
     QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%增加--%'")), 0);
     QCOMPARE(app.boxes().count(), 0);
@@ -163,22 +158,22 @@ void SalesEntryTest::lookupPanelFillsEntryFields() {
     sales::addPurchase(app, {.code = QStringLiteral("A1"), .spec = QStringLiteral("袋")});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    auto* panel = get<QWidget>(screen, "Panel3");
+    auto* panel = child<QWidget>(screen, "Panel3");
     QVERIFY(!panel->isVisible());
-    QTest::mouseClick(get<QToolButton>(screen, "SpeedButton1"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(screen, "SpeedButton1"), Qt::LeftButton);
     QVERIFY(panel->isVisible());
-    auto* category = get<QComboBox>(screen, "DBComboBoxEh7");
+    auto* category = child<QComboBox>(screen, "DBComboBoxEh7");
     QCOMPARE(items(category), (QStringList{QStringLiteral("酒类"), QStringLiteral("食品类")}));
     category->setCurrentIndex(0);
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh8")->currentText(), QStringLiteral("白酒"));
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh9")->currentText(), QStringLiteral("瓶"));
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh10")->currentText(), QStringLiteral("J1"));
-    QTest::mouseClick(get<QPushButton>(screen, "BitBtn1"), Qt::LeftButton);
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh8")->currentText(), QStringLiteral("白酒"));
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh9")->currentText(), QStringLiteral("瓶"));
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh10")->currentText(), QStringLiteral("J1"));
+    QTest::mouseClick(child<QPushButton>(screen, "BitBtn1"), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
-    QCOMPARE(get<QLineEdit>(screen, "Edit1")->text(), QStringLiteral("J1"));
-    QCOMPARE(get<QLineEdit>(screen, "Edit2")->text(), QStringLiteral("酒类"));
-    QCOMPARE(get<QLineEdit>(screen, "Edit3")->text(), QStringLiteral("白酒"));
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh3")->currentText(), QStringLiteral("瓶"));
+    QCOMPARE(child<QLineEdit>(screen, "Edit1")->text(), QStringLiteral("J1"));
+    QCOMPARE(child<QLineEdit>(screen, "Edit2")->text(), QStringLiteral("酒类"));
+    QCOMPARE(child<QLineEdit>(screen, "Edit3")->text(), QStringLiteral("白酒"));
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh3")->currentText(), QStringLiteral("瓶"));
     QCOMPARE(number(screen, "DBNumberEditEh2")->value(), std::optional<double>(10.0));
 }
 
@@ -213,10 +208,10 @@ void SalesEntryTest::lastPrice() {
 
     Tfrm_xsch* screen = sales::openScreen(app, command);
     QVERIFY(screen);
-    get<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
-    auto* spec = get<QComboBox>(screen, "DBComboBoxEh3");
+    child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
+    auto* spec = child<QComboBox>(screen, "DBComboBoxEh3");
     spec->setCurrentIndex(items(spec).indexOf(QStringLiteral("500g")));
-    get<QComboBox>(screen, "DBComboBoxEh5")->setCurrentText(QStringLiteral("张三超市"));
+    child<QComboBox>(screen, "DBComboBoxEh5")->setCurrentText(QStringLiteral("张三超市"));
     QCOMPARE(number(screen, "djdb")->value(), std::optional<double>(expected));
     // The total and the debt follow the price.
     QCOMPARE(number(screen, "sumdb")->value(), std::optional<double>(expected));
@@ -258,8 +253,8 @@ void SalesEntryTest::stockField() {
 
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    get<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
-    auto* spec = get<QComboBox>(screen, "DBComboBoxEh3");
+    child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
+    auto* spec = child<QComboBox>(screen, "DBComboBoxEh3");
     spec->setCurrentIndex(items(spec).indexOf(QStringLiteral("500g")));
     QCOMPARE(spec->currentText(), QStringLiteral("500g"));
     QCOMPARE(number(screen, "DBNumberEditEh2")->value(), std::optional<double>(expected));
@@ -293,8 +288,8 @@ void SalesEntryTest::amountsWrittenAsEntered() {
     sales::addPurchase(app, {});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    get<QLineEdit>(screen, "Edit1")->setText(QStringLiteral(" A1 "));
-    get<QComboBox>(screen, "DBComboBoxEh5")->setCurrentText(QStringLiteral("张三超市"));
+    child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral(" A1 "));
+    child<QComboBox>(screen, "DBComboBoxEh5")->setCurrentText(QStringLiteral("张三超市"));
     typeInto(number(screen, "djdb"), price);
     typeInto(number(screen, "sldb"), quantity);
     // Entering the total does not recompute it on this screen.
@@ -304,9 +299,9 @@ void SalesEntryTest::amountsWrittenAsEntered() {
     number(screen, "sumdb")->setFocus();
     QCOMPARE(number(screen, "sumdb")->value(), std::optional<double>(total));
     QCOMPARE(number(screen, "Qkje")->value(), std::optional<double>(debt));
-    get<QPlainTextEdit>(screen, "Memo1")->setPlainText(QStringLiteral(" 月结 "));
+    child<QPlainTextEdit>(screen, "Memo1")->setPlainText(QStringLiteral(" 月结 "));
     app.boxes().clear();
-    QTest::mouseClick(get<LbButton>(screen, "LbButton1"), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, "LbButton1"), Qt::LeftButton);
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("增加记录成功!")});
 
     const auto rows = app.rows(QStringLiteral("select * from Tab_xsch"));
@@ -339,7 +334,7 @@ void SalesEntryTest::amountsWrittenAsEntered() {
              QStringLiteral("工号为：888 增加--销售出库 单据成功!新增的商品名称为：饼干"));
     QCOMPARE(log[0][QStringLiteral("性质")].toString(), QStringLiteral("重要"));
     // The list shows today's lines again.
-    QCOMPARE(get<DataGrid>(screen, "DBGridEh1")->rowCount(), 1);
+    QCOMPARE(child<DataGrid>(screen, "DBGridEh1")->rowCount(), 1);
 }
 
 void SalesEntryTest::otherDateAsksFirst() {
@@ -347,27 +342,27 @@ void SalesEntryTest::otherDateAsksFirst() {
     sales::addPurchase(app, {});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    get<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
+    child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
     typeInto(number(screen, "djdb"), QStringLiteral("3"));
     const QDate yesterday = QDate::currentDate().addDays(-1);
-    get<DateEdit>(screen, "DBDateTimeEditEh1")->setDate(yesterday);
+    child<DateEdit>(screen, "DBDateTimeEditEh1")->setDate(yesterday);
     const QString question = QStringLiteral("当前开单日期:") +
                              yesterday.toString(QStringLiteral("yyyy-MM-dd")) +
                              QStringLiteral("不等于今天的日期,确定要增加记录吗？");
     app.boxes().clear();
     app.boxes().answer(QMessageBox::No);
-    QTest::mouseClick(get<LbButton>(screen, "LbButton1"), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, "LbButton1"), Qt::LeftButton);
     QCOMPARE(app.boxes().texts(), QStringList{question});
     QCOMPARE(app.boxes().captions(), QStringList{QStringLiteral("信息")});
     QCOMPARE(app.boxes().icons(), QList<QMessageBox::Icon>{QMessageBox::Question});
     QCOMPARE(app.count(QStringLiteral("Tab_xsch")), 0);
 
     app.boxes().clear();
-    QTest::mouseClick(get<LbButton>(screen, "LbButton1"), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, "LbButton1"), Qt::LeftButton);
     QCOMPARE(app.boxes().texts(), (QStringList{question, QStringLiteral("增加记录成功!")}));
     QCOMPARE(app.scalar(QStringLiteral("select 出货日期 from Tab_xsch")).toDate(), yesterday);
     // The list shows today's lines, so the new line of yesterday is not in it.
-    QCOMPARE(get<DataGrid>(screen, "DBGridEh1")->rowCount(), 0);
+    QCOMPARE(child<DataGrid>(screen, "DBGridEh1")->rowCount(), 0);
 }
 
 void SalesEntryTest::addRefusedWithoutRight() {
@@ -377,10 +372,10 @@ void SalesEntryTest::addRefusedWithoutRight() {
     sales::addPurchase(app, {});
     Tfrm_xsch* screen = sales::openScreen(app, QStringLiteral("销售出货"), QStringLiteral("0003"));
     QVERIFY(screen);
-    get<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
+    child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
     typeInto(number(screen, "djdb"), QStringLiteral("3"));
     app.boxes().clear();
-    QTest::mouseClick(get<LbButton>(screen, "LbButton1"), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, "LbButton1"), Qt::LeftButton);
     QCOMPARE(app.boxes().texts(),
              QStringList{QStringLiteral("对不起,你没有增加单据的权限,请您联系-系统管理员")});
     QCOMPARE(app.count(QStringLiteral("Tab_xsch")), 0);
@@ -392,8 +387,8 @@ void SalesEntryTest::specFieldTakesNoKeysNorRightClick() {
     sales::addPurchase(app, {});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    get<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
-    auto* spec = get<QComboBox>(screen, "DBComboBoxEh3");
+    child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
+    auto* spec = child<QComboBox>(screen, "DBComboBoxEh3");
     spec->setFocus();
     QTest::keyClicks(spec, QStringLiteral("xyz"));
     QTest::keyClick(spec, Qt::Key_Backspace);
@@ -418,23 +413,23 @@ void SalesEntryTest::rowClickKeepsRowsOwnAmounts() {
     sales::addSale(app, {.spec = QStringLiteral("500g"), .price = 20, .quantity = 1});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(grid->rowCount(), 2);
     sales::clickRow(grid, 1); // newest first: row 1 is the older line
-    QCOMPARE(get<QLineEdit>(screen, "Edit1")->text(), QStringLiteral("A1"));
-    QCOMPARE(get<QLineEdit>(screen, "Edit2")->text(), QStringLiteral("食品类"));
-    QCOMPARE(get<QLineEdit>(screen, "Edit3")->text(), QStringLiteral("饼干"));
-    auto* spec = get<QComboBox>(screen, "DBComboBoxEh3");
+    QCOMPARE(child<QLineEdit>(screen, "Edit1")->text(), QStringLiteral("A1"));
+    QCOMPARE(child<QLineEdit>(screen, "Edit2")->text(), QStringLiteral("食品类"));
+    QCOMPARE(child<QLineEdit>(screen, "Edit3")->text(), QStringLiteral("饼干"));
+    auto* spec = child<QComboBox>(screen, "DBComboBoxEh3");
     QCOMPARE(spec->currentText(), QStringLiteral("500g"));
     QCOMPARE(items(spec), (QStringList{QStringLiteral("1kg"), QStringLiteral("500g")}));
     QCOMPARE(number(screen, "djdb")->value(), std::optional<double>(9.0));
     QCOMPARE(number(screen, "sldb")->value(), std::optional<double>(2.0));
     QCOMPARE(number(screen, "sumdb")->value(), std::optional<double>(15.0));
     QCOMPARE(number(screen, "Qkje")->value(), std::optional<double>(3.0));
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh5")->currentText(), QStringLiteral("张三超市"));
-    QCOMPARE(get<QPlainTextEdit>(screen, "Memo1")->toPlainText(), QStringLiteral("旧单"));
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh5")->currentText(), QStringLiteral("张三超市"));
+    QCOMPARE(child<QPlainTextEdit>(screen, "Memo1")->toPlainText(), QStringLiteral("旧单"));
     QCOMPARE(number(screen, "DBNumberEditEh2")->value(), std::optional<double>(47.0));
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh6")->currentText(),
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh6")->currentText(),
              QStringLiteral("888(系统管理员)"));
     // The change handlers work again after the click.
     typeInto(number(screen, "sldb"), QStringLiteral("3"));
@@ -449,12 +444,12 @@ void SalesEntryTest::modifyUpdatesTheCurrentRow() {
     const QString newer = sales::addSale(app, {.price = 20, .quantity = 1});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     sales::clickRow(grid, 1);
     typeInto(number(screen, "djdb"), QStringLiteral("8.5"));
     typeInto(number(screen, "Qkje"), QStringLiteral("7"));
     app.boxes().clear();
-    QTest::mouseClick(get<LbButton>(screen, "LbButton3"), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, "LbButton3"), Qt::LeftButton);
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("修改成功!")});
     const auto changed =
         app.rows(QStringLiteral("select * from Tab_xsch where 编号='") + older + '\'');
@@ -479,12 +474,12 @@ void SalesEntryTest::modifyWithUnsoldCodeAdds() {
     sales::addSale(app, {.price = 9});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     sales::clickRow(grid, 0);
-    get<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("B2"));
+    child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("B2"));
     typeInto(number(screen, "djdb"), QStringLiteral("4"));
     app.boxes().clear();
-    QTest::mouseClick(get<LbButton>(screen, "LbButton3"), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, "LbButton3"), Qt::LeftButton);
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("增加记录成功!")});
     QCOMPARE(app.count(QStringLiteral("Tab_xsch")), 2);
     QCOMPARE(app.count(QStringLiteral("Tab_xsch"), QStringLiteral("商品编码='A1' and 出货单价=9")),
@@ -500,9 +495,9 @@ void SalesEntryTest::deleteSelectedRows() {
         numbers << sales::addSale(app, {.code = QStringLiteral("C%1").arg(i)});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(grid->rowCount(), 5);
-    auto* button = get<LbButton>(screen, "LbButton2");
+    auto* button = child<LbButton>(screen, "LbButton2");
 
     // Nothing selected: nothing asked.
     grid->clearSelection();
@@ -542,7 +537,7 @@ void SalesEntryTest::titleClickSorting() {
     sales::addSale(app, {.remark = QStringLiteral("a")});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     const QString remark = QStringLiteral("备注");
     QCOMPARE(grid->sortMarker(remark), SortMarker::Down);
     QHeaderView* header = grid->horizontalHeader();
@@ -568,22 +563,22 @@ void SalesEntryTest::returnScreenWritesReturns() {
     QCOMPARE(screen->labelOf(number(screen, "djdb"))->text(), QStringLiteral("退货单价(必填)"));
     QCOMPARE(screen->labelOf(number(screen, "sldb"))->text(), QStringLiteral("退货数量(必填)"));
     QCOMPARE(screen->labelOf(number(screen, "sumdb"))->text(), QStringLiteral("合计(退款金额)"));
-    QCOMPARE(screen->labelOf(get<DateEdit>(screen, "DBDateTimeEditEh1"))->text(),
+    QCOMPARE(screen->labelOf(child<DateEdit>(screen, "DBDateTimeEditEh1"))->text(),
              QStringLiteral("退货日期"));
     QVERIFY(!number(screen, "Qkje")->isVisible());
-    QVERIFY(!get<QLabel>(screen, "MLabel14")->isVisible());
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    QVERIFY(!child<QLabel>(screen, "MLabel14")->isVisible());
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(grid->rowCount(), 0); // the sale is not a return
     QCOMPARE(grid->column(QStringLiteral("出货数量"))->title, QStringLiteral("退货数量"));
     QVERIFY(!grid->column(QStringLiteral("欠款金额"))->visible);
     QCOMPARE(grid->columnOf(QStringLiteral("打印标志")), -1);
 
-    get<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
-    get<QComboBox>(screen, "DBComboBoxEh5")->setCurrentText(QStringLiteral("张三超市"));
+    child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
+    child<QComboBox>(screen, "DBComboBoxEh5")->setCurrentText(QStringLiteral("张三超市"));
     QCOMPARE(number(screen, "djdb")->value(), std::optional<double>(11.0));
     typeInto(number(screen, "sumdb"), QStringLiteral("6"));
     app.boxes().clear();
-    QTest::mouseClick(get<LbButton>(screen, "LbButton1"), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, "LbButton1"), Qt::LeftButton);
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("增加记录成功!")});
     const auto rows = app.rows(QStringLiteral("select * from Tab_xsch where 类型='销售退库'"));
     QCOMPARE(rows.size(), 1);

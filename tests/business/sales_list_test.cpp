@@ -8,6 +8,7 @@
 #include "shell/public_unit.h"
 #include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/screen_support.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,18 +21,12 @@
 #include <QTest>
 
 using testing::AppFixture;
+using testing::child;
 
 namespace {
 
-template <class T> T* get(QWidget* screen, const char* name) {
-    T* widget = screen->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
 void click(QWidget* screen, const char* button) {
-    QTest::mouseClick(get<LbButton>(screen, button), Qt::LeftButton);
+    QTest::mouseClick(child<LbButton>(screen, button), Qt::LeftButton);
 }
 
 // The text of every page of the next report preview, which is then closed.
@@ -78,7 +73,7 @@ void SalesListTest::allRecordsOfOwnTypeNewestFirst() {
 
     Tfrm_xsch* screen = sales::openScreen(app, QStringLiteral("销售出货"), QStringLiteral("0002"));
     QVERIFY(screen);
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     click(screen, "LbButton4");
     QCOMPARE(testing::gridColumn(grid, QStringLiteral("编号")), (QStringList{second, first}));
     QVERIFY(app.mainWindow()->statusPanelText(0).endsWith(QStringLiteral("共查询到 2 条记录")));
@@ -86,7 +81,7 @@ void SalesListTest::allRecordsOfOwnTypeNewestFirst() {
     app.mainWindow()->runCommand(QStringLiteral("销售退货"));
     Tfrm_xsch* returns = sales::openScreen(app, QStringLiteral("销售退货"));
     QVERIFY(returns);
-    auto* returnGrid = get<DataGrid>(returns, "DBGridEh1");
+    auto* returnGrid = child<DataGrid>(returns, "DBGridEh1");
     click(returns, "LbButton4");
     QCOMPARE(testing::gridColumn(returnGrid, QStringLiteral("编号")), QStringList{returned});
     QCOMPARE(app.boxes().count(), 0);
@@ -137,24 +132,24 @@ void SalesListTest::query() {
 
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    auto* panel = get<QWidget>(screen, "Panel4");
+    auto* panel = child<QWidget>(screen, "Panel4");
     QVERIFY(!panel->isVisible());
     click(screen, "LbButton6");
     QVERIFY(panel->isVisible());
-    QCOMPARE(get<QComboBox>(screen, "cbyear")->currentText(),
+    QCOMPARE(child<QComboBox>(screen, "cbyear")->currentText(),
              QDate::currentDate().toString(QStringLiteral("yyyy")));
-    QCOMPARE(get<QComboBox>(screen, "cbmos")->currentText(),
+    QCOMPARE(child<QComboBox>(screen, "cbmos")->currentText(),
              QDate::currentDate().toString(QStringLiteral("MM")));
-    QTest::mouseClick(get<QRadioButton>(screen, mode.toUtf8().constData()), Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>(screen, mode.toUtf8().constData()), Qt::LeftButton);
     if (mode == QStringLiteral("rb4"))
-        QCOMPARE(get<DateEdit>(screen, "dt1")->date(), QDate::currentDate().addDays(-30));
+        QCOMPARE(child<DateEdit>(screen, "dt1")->date(), QDate::currentDate().addDays(-30));
     if (!year.isEmpty())
-        get<QComboBox>(screen, "cbyear")->setEditText(year);
+        child<QComboBox>(screen, "cbyear")->setEditText(year);
     if (!month.isEmpty())
-        get<QComboBox>(screen, "cbmos")->setEditText(month);
+        child<QComboBox>(screen, "cbmos")->setEditText(month);
     app.boxes().clear();
     click(screen, "LbButton9");
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(testing::gridColumn(grid, QStringLiteral("备注")), remarks);
     if (year == QStringLiteral("abcd")) {
         QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral(
@@ -201,29 +196,29 @@ void SalesListTest::queryByProductAndPersons() {
 
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     click(screen, "LbButton6");
-    auto* category = get<QComboBox>(screen, "DBComboBoxEh11");
+    auto* category = child<QComboBox>(screen, "DBComboBoxEh11");
     category->setCurrentText(QStringLiteral("酒类"));
     // The first name, its first spec and that spec's newest code follow.
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh12")->currentText(), QStringLiteral("啤酒"));
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh13")->currentText(), QStringLiteral("箱"));
-    QCOMPARE(get<QComboBox>(screen, "DBComboBoxEh14")->currentText(), QStringLiteral("J2"));
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh12")->currentText(), QStringLiteral("啤酒"));
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh13")->currentText(), QStringLiteral("箱"));
+    QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh14")->currentText(), QStringLiteral("J2"));
     click(screen, "LbButton9");
     QCOMPARE(testing::gridColumn(grid, QStringLiteral("备注")), QStringList{"啤酒张三"});
 
     // The category alone once the other three boxes are emptied, for one customer.
     click(screen, "LbButton6");
     for (const char* box : {"DBComboBoxEh12", "DBComboBoxEh13", "DBComboBoxEh14"})
-        get<QComboBox>(screen, box)->setEditText(QString());
-    get<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张三"));
+        child<QComboBox>(screen, box)->setEditText(QString());
+    child<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张三"));
     click(screen, "LbButton9");
     QCOMPARE(testing::gridColumn(grid, QStringLiteral("备注")),
              (QStringList{"啤酒张三", "白酒张三"}));
 
     // The seller box lists the users; a seller nobody sold as finds nothing.
     click(screen, "LbButton6");
-    auto* seller = get<QComboBox>(screen, "DBComboBoxEh16");
+    auto* seller = child<QComboBox>(screen, "DBComboBoxEh16");
     QVERIFY(seller->findText(QStringLiteral("888(系统管理员)")) >= 0);
     seller->setEditText(QStringLiteral("0009"));
     click(screen, "LbButton9");
@@ -232,7 +227,7 @@ void SalesListTest::queryByProductAndPersons() {
     click(screen, "LbButton6");
     click(screen, "LbButton10");
     QCOMPARE(grid->rowCount(), 4);
-    QVERIFY(!get<QWidget>(screen, "Panel4")->isVisible());
+    QVERIFY(!child<QWidget>(screen, "Panel4")->isVisible());
 }
 
 void SalesListTest::printFlagsTheSelectedLines() {
@@ -251,12 +246,12 @@ void SalesListTest::printFlagsTheSelectedLines() {
 
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    auto* grid = get<DataGrid>(screen, "DBGridEh1");
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(grid->rowCount(), 4); // P4, P3, P2, P1
     for (int row : {0, 2, 3})
         grid->setRowSelected(row, true);
     QString* printed = capturePreview();
-    get<QAction>(screen, "N2")->trigger();
+    child<QAction>(screen, "N2")->trigger();
     QCOMPARE(app.count(QStringLiteral("Tab_xsch"), QStringLiteral("打印标志=1")), 3);
     QCOMPARE(app.count(QStringLiteral("Tab_xsch"),
                        QStringLiteral("打印标志=1 and 商品编码 in ('P4','P2','P1')")),
@@ -283,9 +278,9 @@ void SalesListTest::printWithoutSelectionPrintsTheList() {
 
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    get<DataGrid>(screen, "DBGridEh1")->clearSelection();
+    child<DataGrid>(screen, "DBGridEh1")->clearSelection();
     QString* printed = capturePreview();
-    get<QAction>(screen, "N1")->trigger();
+    child<QAction>(screen, "N1")->trigger();
     QCOMPARE(app.count(QStringLiteral("Tab_xsch"), QStringLiteral("打印标志=1")), 0);
     QVERIFY2(printed->contains(QStringLiteral("P1")) && printed->contains(QStringLiteral("P3")),
              qPrintable(*printed));
@@ -295,10 +290,10 @@ void SalesListTest::printWithoutSelectionPrintsTheList() {
     // The return screen prints its own list through its own layout.
     Tfrm_xsch* returns = sales::openScreen(app, QStringLiteral("销售退货"));
     QVERIFY(returns);
-    QCOMPARE(get<QAction>(returns, "N1")->text(), QStringLiteral("打印日/周/年销售退货报表"));
+    QCOMPARE(child<QAction>(returns, "N1")->text(), QStringLiteral("打印日/周/年销售退货报表"));
     QFile::remove(app.home() + QStringLiteral("/sell_report.frf"));
     printed = capturePreview();
-    get<QAction>(returns, "N1")->trigger();
+    child<QAction>(returns, "N1")->trigger();
     QVERIFY2(printed->contains(QStringLiteral("R1")), qPrintable(*printed));
     QVERIFY(!printed->contains(QStringLiteral("P1")));
     delete printed;
@@ -313,7 +308,7 @@ void SalesListTest::reportDesignBehindItsRight() {
         Tfrm_xsch* screen =
             sales::openScreen(app, QStringLiteral("销售出货"), QStringLiteral("0002"));
         QVERIFY(screen);
-        auto* button = get<LbButton>(screen, "KlLbButton11");
+        auto* button = child<LbButton>(screen, "KlLbButton11");
         QSignalSpy opened(button, &LbButton::menuAboutToOpen);
         app.boxes().clear();
         QTest::mouseClick(button, Qt::LeftButton);
@@ -334,7 +329,7 @@ void SalesListTest::headerSettingsOpenCompanyDialog() {
         shown = true;
         static_cast<QDialog*>(dialog)->reject();
     });
-    get<QAction>(screen, "N3")->trigger();
+    child<QAction>(screen, "N3")->trigger();
     QVERIFY(shown);
 
     // Report design, with its advice first.
@@ -345,7 +340,7 @@ void SalesListTest::headerSettingsOpenCompanyDialog() {
     });
     sales::copyLayoutFile(app, QStringLiteral("sell_report.frf"));
     app.boxes().clear();
-    get<QAction>(screen, "MenuItem1")->trigger();
+    child<QAction>(screen, "MenuItem1")->trigger();
     QVERIFY(designed);
     QCOMPARE(app.boxes().texts(),
              QStringList{QStringLiteral("建议您在设计报表前先备份一份报表文件!\n"
@@ -359,7 +354,7 @@ void SalesListTest::exportLogsWithCode() {
     sales::addSale(app, {});
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
-    get<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
+    child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
     const QString file = app.home() + QStringLiteral("/sales.csv");
     FileDialog::setNextAnswer(file, 3);
     app.boxes().clear();
@@ -378,8 +373,8 @@ void SalesListTest::returnExportProposesItsName() {
     sales::addSale(app, {.kind = QStringLiteral("销售退库")});
     Tfrm_xsch* screen = sales::openScreen(app, QStringLiteral("销售退货"));
     QVERIFY(screen);
-    QCOMPARE(get<QLabel>(screen, "Panel4_title")->text(), QStringLiteral("销售退货记录查询窗"));
-    QCOMPARE(get<QLabel>(screen, "DBComboBoxEh16_label")->text(), QStringLiteral(" 退货人"));
+    QCOMPARE(child<QLabel>(screen, "Panel4_title")->text(), QStringLiteral("销售退货记录查询窗"));
+    QCOMPARE(child<QLabel>(screen, "DBComboBoxEh16_label")->text(), QStringLiteral(" 退货人"));
     FileDialog::setNextCancel();
     app.boxes().clear();
     click(screen, "LbButton7");

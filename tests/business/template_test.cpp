@@ -11,8 +11,8 @@
 #include "platform/widgets/number_edit.h"
 #include "shell/main_frm.h"
 #include "tests/business/support/purchase_support.h"
-#include "tests/business/support/screen_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/screen_support.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/business/support/screen_support.h"
+#include "tests/support/screen_support.h"
 
 #include <QDate>
 #include <QString>

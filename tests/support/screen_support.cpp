@@ -1,4 +1,4 @@
-#include "tests/business/support/screen_support.h"
+#include "tests/support/screen_support.h"
 
 #include "platform/grid/data_grid.h"
 #include "shell/main_frm.h"

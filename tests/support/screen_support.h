@@ -2,12 +2,20 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 class DataGrid;
-class QWidget;
 class TFrm_Main;
 
 namespace testing {
+
+// A control of a screen by its name; a missing one stops the test run at once.
+template <typename T> T* child(QWidget* parent, const QString& name) {
+    T* found = parent->findChild<T*>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
 
 // Runs a main window command and returns the open child screen with the given caption once it
 // is visible, or null.
