@@ -22,19 +22,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Replaces the items of a box without raising its change handler; the text is left empty.
-void setItemsQuietly(QComboBox* box, const QStringList& items) {
-    const QSignalBlocker blocker(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-}
-
-} // namespace
-
 Tfrm_kcck::Tfrm_kcck(QWidget* parent)
     : Tfrm_xsch(parent) {
     setObjectName(QStringLiteral("frm_kcck"));
@@ -117,10 +104,8 @@ QStringList Tfrm_kcck::WholeNumberFields() const {
 void Tfrm_kcck::FormCreate() {
     if (TFrm_Main* main = TFrm_Main::instance())
         main->setStatusPanelText(0, QString());
-    setItemsQuietly(Panel4->partnerBox,
-                    Append_Ado.column(QStringLiteral("Select 客户简称 From Tab_khgl where "
-                                                     "类型='客户资料' Order by 客户简称 Desc")));
-    setItemsQuietly(Panel4->categoryBox, Append_Ado.column(ProductCategoriesSql()));
+    SetItemsQuietly(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
+    SetItemsQuietly(Panel4->categoryBox, Append_Ado.column(ProductCategoriesSql()));
     Panel4->setMode(PeriodQueryPanel::Mode::AllTime);
 
     const QStringList numeric = WholeNumberFields();

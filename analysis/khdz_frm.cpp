@@ -1,6 +1,7 @@
 #include "analysis/khdz_frm.h"
 
 #include "business/period_query_panel.h"
+#include "business/product_lookups.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"

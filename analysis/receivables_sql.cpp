@@ -113,11 +113,6 @@ std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const 
     return StatementPeriod{};
 }
 
-QString CustomerNamesSql() {
-    return QStringLiteral(
-        "Select 客户简称 From Tab_khgl where 类型='客户资料' Order by 客户简称 Desc");
-}
-
 QString StatementSql(const QString& customer, const StatementPeriod& period,
                      const QString& ownerFilter) {
     const QString who = customerIs(customer);

@@ -36,9 +36,6 @@ std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const 
                                              const QString& monthText, const QDate& from,
                                              const QDate& to);
 
-// The customers of the sales screens, as their customer boxes list them.
-QString CustomerNamesSql();
-
 // The statement of one customer: an opening row (序 0, 摘要 "期初欠款": owed before the
 // period), the sales and sales-return lines of the period (序 1, 摘要 the line type, oldest
 // first) and a closing row (序 2, 摘要 "期末欠款": owed at the end of the period). Columns 序,

@@ -525,3 +525,11 @@ bool TMb_Public_Unit::ExportAndLog(const QString& module) {
     });
     return true;
 }
+
+void SetItemsQuietly(QComboBox* box, const QStringList& items) {
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}

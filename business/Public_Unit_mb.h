@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -53,6 +54,11 @@ class QVBoxLayout;
 // - The query panel (SetQueryPanel) and the entry panel offer what derived screens change:
 //   PeriodQueryPanel::setGroupVisible / setFieldLabel / setTitle, DockQueryPanel(),
 //   moveEntry(), setLabelText(), hideControl(), SetLineTotal().
+class QComboBox;
+
+// Replaces the items of a box without raising its change handler; the text is left empty.
+void SetItemsQuietly(QComboBox* box, const QStringList& items);
+
 class TMb_Public_Unit : public QWidget {
     Q_OBJECT
 

@@ -6,6 +6,9 @@
 // Every product offered comes from the purchase lines. The first column of each result is
 // the value for the box.
 
+// The customers the sales screens offer, as their customer boxes list them.
+QString CustomerNamesSql();
+
 // Every category ever purchased, sorted.
 QString ProductCategoriesSql();
 // The names of a category, sorted.

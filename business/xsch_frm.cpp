@@ -49,18 +49,9 @@ QComboBox* makeBox(QWidget* parent, const char* name) {
     return box;
 }
 
-// Replaces the items of a box without raising its change handler; the text is left empty.
-void setItemsQuietly(QComboBox* box, const QStringList& items) {
-    const QSignalBlocker blocker(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-}
-
 // Replaces the items and selects the first one, which raises the box's change handler.
 void setItemsSelectFirst(QComboBox* box, const QStringList& items) {
-    setItemsQuietly(box, items);
+    SetItemsQuietly(box, items);
     if (!items.isEmpty())
         box->setCurrentIndex(0);
 }
@@ -285,10 +276,9 @@ void Tfrm_xsch::FormCreate() {
     FillUserCombo(Panel4->ownerBox, Append_Ado);
     StartQueryTiming();
     DBDateTimeEditEh1->setDate(QDate::currentDate());
-    const QStringList customers = Append_Ado.column(QStringLiteral(
-        "Select 客户简称 From Tab_khgl where 类型='客户资料' Order by 客户简称 Desc"));
-    setItemsQuietly(DBComboBoxEh5, customers);
-    setItemsQuietly(Panel4->partnerBox, customers);
+    const QStringList customers = Append_Ado.column(CustomerNamesSql());
+    SetItemsQuietly(DBComboBoxEh5, customers);
+    SetItemsQuietly(Panel4->partnerBox, customers);
     const int rows = Dbgrid_Ado.open(TodayListSql());
     ReportQueryTiming(rows);
     LoadCategoryLists();
@@ -296,8 +286,8 @@ void Tfrm_xsch::FormCreate() {
 
 void Tfrm_xsch::LoadCategoryLists() {
     const QStringList categories = Append_Ado.column(ProductCategoriesSql());
-    setItemsQuietly(Panel4->categoryBox, categories);
-    setItemsQuietly(DBComboBoxEh7, categories);
+    SetItemsQuietly(Panel4->categoryBox, categories);
+    SetItemsQuietly(DBComboBoxEh7, categories);
 }
 
 bool Tfrm_xsch::eventFilter(QObject* watched, QEvent* event) {
