@@ -5,13 +5,6 @@
 
 namespace {
 
-QString keyEquals(const ProductKey& product) {
-    return QStringLiteral("商品大类=") + db::quoted(product.category) +
-           QStringLiteral(" and 商品名称=") + db::quoted(product.name) +
-           QStringLiteral(" and 规格=") + db::quoted(product.spec) +
-           QStringLiteral(" and 商品编码=") + db::quoted(product.code);
-}
-
 // The key columns of two row sources are equal.
 QString sameKey(const char* left, const char* right) {
     const QString l = QString::fromUtf8(left) + QLatin1Char('.');
@@ -34,7 +27,7 @@ QString SetMinimumStockSql(const ProductKey& product, double minimum) {
 }
 
 QString ClearMinimumStockSql(const ProductKey& product) {
-    return QStringLiteral("delete from Tab_kcyj where ") + keyEquals(product);
+    return QStringLiteral("delete from Tab_kcyj where ") + ProductKeyCondition(product);
 }
 
 QString MinimumStocksSql() {

@@ -30,14 +30,14 @@ QString NewestCodeOfSpecSql(const QString& spec) {
            QStringLiteral(" Group By 商品编码,编号 Order by 编号 Desc limit 1");
 }
 
-namespace {
-
-QString exactProductCondition(const ProductKey& product) {
+QString ProductKeyCondition(const ProductKey& product) {
     return QStringLiteral("商品大类=") + db::quoted(product.category) +
            QStringLiteral(" and 商品名称=") + db::quoted(product.name) +
            QStringLiteral(" and 规格=") + db::quoted(product.spec) +
            QStringLiteral(" and 商品编码=") + db::quoted(product.code);
 }
+
+namespace {
 
 double stockOf(const QVariant& value) {
     bool ok = false;
@@ -62,14 +62,14 @@ QString StockSumsSql(const QString& sameProduct) {
 }
 
 QString ProductExistsSql(const ProductKey& product) {
-    return QStringLiteral("select 商品编码 from tab_cgjh where ") + exactProductCondition(product) +
+    return QStringLiteral("select 商品编码 from tab_cgjh where ") + ProductKeyCondition(product) +
            QStringLiteral(" limit 1");
 }
 
 QString ProductStockSql(const ProductKey& product) {
     return QStringLiteral("select (进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量 from "
                           "(select ") +
-           StockSumsSql(exactProductCondition(product)) + QStringLiteral(") as s");
+           StockSumsSql(ProductKeyCondition(product)) + QStringLiteral(") as s");
 }
 
 QString MatchingProductStockSql(const ProductKey& pattern) {

@@ -30,6 +30,9 @@ struct ProductKey {
     QString code;
 };
 
+// The lines of exactly this product: its four key columns equal (quoted).
+QString ProductKeyCondition(const ProductKey& product);
+
 // The stock of products: purchases less purchase returns, less sales plus sales returns, over
 // all dates and owners.
 
