@@ -183,8 +183,12 @@ StockQueryParts Tfrm_kcck::QueryParts() const {
     const QString owner = Panel4->ownerBox->currentText();
     parts.purchasePersons = PurchasePersonFilterSql(partner, owner);
     parts.salesPersons = SalesPersonFilterSql(partner, owner);
-    parts.products = {Panel4->categoryBox->currentText(), Panel4->nameBox->currentText(),
-                      Panel4->specBox->currentText(), Panel4->codeBox->currentText()};
+    parts.products = {Panel4->categoryBox->currentText(),
+                      Panel4->nameBox->currentText(),
+                      Panel4->specBox->currentText(),
+                      Panel4->codeBox->currentText(),
+                      {}};
+    LookUpProductFilter(parts.products);
     return parts;
 }
 

@@ -52,8 +52,9 @@ QString ResultViewName(const QString& workNo) {
 }
 
 QString SalesReturnPersonFilterSql(const QString& partner, const QString& owner) {
-    return QStringLiteral(" and (类型<>'销售退库' or (客户 like ") + db::containsPattern(partner) +
-           QStringLiteral(" and 出货人 like ") + db::containsPattern(owner) + QStringLiteral("))");
+    return QStringLiteral(" and (类型<>'销售退库' or (") +
+           db::containsCondition(QStringLiteral("客户"), partner) + QStringLiteral(" and ") +
+           db::containsCondition(QStringLiteral("出货人"), owner) + QStringLiteral("))");
 }
 
 QString DropViewSql(const QString& viewName) {

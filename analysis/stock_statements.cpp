@@ -1,5 +1,6 @@
 #include "analysis/stock_statements.h"
 
+#include "db/query.h"
 #include "db/sql_text.h"
 #include "shell/sql_values.h"
 
@@ -20,23 +21,49 @@ QString keyList() {
     return keyColumns().join(QLatin1Char(','));
 }
 
+// The product boxes with the column each one tests.
+struct Box {
+    const char* column;
+    const QString* text;
+};
+
+std::vector<Box> boxesOf(const ProductFilter& f) {
+    return {
+        {"商品大类", &f.category}, {"商品名称", &f.name}, {"规格", &f.spec}, {"商品编码", &f.code}};
+}
+
 // F, split by where its terms are tested. Each term tests only the product's key, so it
 // gives the same rows whether lines or grouped products are tested: a box holding a text is
-// tested on every line, so the sums skip the lines of other products; an empty box (whose
-// pattern only leaves out an empty key) is tested once per product.
+// tested on every line (by its looked-up values where there are some), so the sums skip the
+// lines of other products; an empty box (which only leaves out a key with a null part) is
+// tested once per product.
 struct FilterTerms {
     QStringList lines;
     QStringList products;
 };
 
+// "<column> in (<values>)"; no value at all matches no line.
+QString valuesTerm(const QString& column, const QStringList& values) {
+    if (values.isEmpty())
+        return QStringLiteral("1=0");
+    QStringList quotedValues;
+    quotedValues.reserve(values.size());
+    for (const QString& v : values)
+        quotedValues << db::quoted(v);
+    return column + QStringLiteral(" in (") + quotedValues.join(QLatin1Char(',')) +
+           QLatin1Char(')');
+}
+
 FilterTerms filterTerms(const ProductFilter& f) {
-    const std::pair<const char*, const QString*> boxes[] = {
-        {"商品大类", &f.category}, {"商品名称", &f.name}, {"规格", &f.spec}, {"商品编码", &f.code}};
     FilterTerms terms;
-    for (const auto& [column, text] : boxes) {
-        const QString term =
-            QString::fromUtf8(column) + QStringLiteral(" like ") + db::containsPattern(*text);
-        (text->trimmed().isEmpty() ? terms.products : terms.lines) << term;
+    for (const Box& box : boxesOf(f)) {
+        const QString column = QString::fromUtf8(box.column);
+        if (box.text->trimmed().isEmpty())
+            terms.products << db::containsCondition(column, *box.text);
+        else if (const auto found = f.values.constFind(column); found != f.values.cend())
+            terms.lines << valuesTerm(column, *found);
+        else
+            terms.lines << db::containsCondition(column, *box.text);
     }
     return terms;
 }
@@ -50,23 +77,31 @@ struct LineTable {
     QString period; // the period's date part and the person filter, each " and …"
 };
 
-// The period's conditions as one condition; all time without persons is always true.
+// The period's conditions as one condition, or empty when they hold for every line (all
+// time, no persons).
 QString periodCondition(const QString& conditions) {
     const QString joiner = QStringLiteral(" and ");
     if (conditions.trimmed().isEmpty())
-        return QStringLiteral("1=1");
+        return {};
     return conditions.startsWith(joiner) ? conditions.mid(joiner.size()) : conditions;
 }
 
 QString typePass(const LineTable& t, const FilterTerms& filter, bool amounts) {
-    const QString when =
-        QStringLiteral("sum(case when ") + periodCondition(t.period) + QStringLiteral(" then ");
+    // A sum over the period's lines; when every line counts it is written as the plain sum,
+    // which the engine then computes once for both columns.
+    const QString condition = periodCondition(t.period);
+    auto periodSum = [&condition](const QString& column) {
+        if (condition.isEmpty())
+            return QStringLiteral("sum(") + column + QLatin1Char(')');
+        return QStringLiteral("sum(case when ") + condition + QStringLiteral(" then ") + column +
+               QStringLiteral(" end)");
+    };
     QString sql = QStringLiteral("select ") + keyList() + QStringLiteral(",类型,sum(") +
-                  t.quantity + QStringLiteral(") as 数量,") + when + t.quantity +
-                  QStringLiteral(" end) as 期间数量");
+                  t.quantity + QStringLiteral(") as 数量,") + periodSum(t.quantity) +
+                  QStringLiteral(" as 期间数量");
     if (amounts)
-        sql +=
-            QStringLiteral(",sum(合计) as 金额,") + when + QStringLiteral("合计 end) as 期间金额");
+        sql += QStringLiteral(",sum(合计) as 金额,") + periodSum(QStringLiteral("合计")) +
+               QStringLiteral(" as 期间金额");
     sql += QStringLiteral(" from ") + t.table;
     if (!filter.lines.isEmpty())
         sql += QStringLiteral(" where ") + filter.lines.join(QStringLiteral(" and "));
@@ -127,14 +162,37 @@ QString movements(const LineTable& purchases, const std::vector<Column>& purchas
 
 } // namespace
 
+QString MatchingProductValuesSql(const QString& column, const QString& text) {
+    return db::dialect().distinctValuesMatching(QStringLiteral("tab_cgjh"), column,
+                                                db::containsCondition(column, text));
+}
+
+void LookUpProductFilter(ProductFilter& filter, int maxValues) {
+    filter.values.clear();
+    db::Query query;
+    for (const Box& box : boxesOf(filter)) {
+        if (box.text->trimmed().isEmpty())
+            continue;
+        const QString column = QString::fromUtf8(box.column);
+        // The values as stored, blanks included: they are matched for equality.
+        QStringList values;
+        query.open(MatchingProductValuesSql(column, *box.text));
+        for (; !query.eof() && values.size() <= maxValues; query.next())
+            values << query.value(0).toString();
+        query.close();
+        if (values.size() <= maxValues)
+            filter.values.insert(column, values);
+    }
+}
+
 QString PurchasePersonFilterSql(const QString& partner, const QString& owner) {
-    return QStringLiteral(" and 供货商 like ") + db::containsPattern(partner) +
-           QStringLiteral(" and 进货人 like ") + db::containsPattern(owner);
+    return QStringLiteral(" and ") + db::containsCondition(QStringLiteral("供货商"), partner) +
+           QStringLiteral(" and ") + db::containsCondition(QStringLiteral("进货人"), owner);
 }
 
 QString SalesPersonFilterSql(const QString& partner, const QString& owner) {
-    return QStringLiteral(" and 客户 like ") + db::containsPattern(partner) +
-           QStringLiteral(" and 出货人 like ") + db::containsPattern(owner);
+    return QStringLiteral(" and ") + db::containsCondition(QStringLiteral("客户"), partner) +
+           QStringLiteral(" and ") + db::containsCondition(QStringLiteral("出货人"), owner);
 }
 
 QString StockSql(const StockQueryParts& parts) {

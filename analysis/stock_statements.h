@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 // The statements of the stock view and the product profit screen. Stock and profit are never
 // stored: each query sums every purchase and sales line of each product.
@@ -19,7 +21,21 @@ struct ProductFilter {
     QString name;
     QString spec;
     QString code;
+    // For a box holding text, once looked up (LookUpProductFilter): the values of its column,
+    // by column name, among the purchase lines that hold the text. The lines are then picked
+    // by value through an index instead of matching the text on every line; the rows are the
+    // same.
+    QMap<QString, QStringList> values;
 };
+
+// The statement listing the values of a product column (商品大类, 商品名称, 规格 or 商品编码)
+// among the purchase lines that hold the trimmed text anywhere.
+QString MatchingProductValuesSql(const QString& column, const QString& text);
+
+// Looks up the values of each box that holds text (MatchingProductValuesSql) and keeps them in
+// the filter when there are no more than maxValues; a text found in more values is left to be
+// matched on every line, which is then the quicker way.
+void LookUpProductFilter(ProductFilter& filter, int maxValues = 400);
 
 // The pieces a stock or profit query is built from, as the query panel gives them.
 struct StockQueryParts {
@@ -27,7 +43,8 @@ struct StockQueryParts {
     // " and 进货日期=…", …, or empty for all time.
     QString purchasePeriod;
     QString salesPeriod;
-    // " and 供货商 like … and 进货人 like …" (the stock view's purchase person filter).
+    // " and 供货商 like … and 进货人 like …" (the stock view's purchase person filter; an empty
+    // box is written "is not null", which selects the same lines).
     QString purchasePersons;
     // " and 客户 like … and 出货人 like …".
     QString salesPersons;

@@ -298,8 +298,7 @@ QString PeriodQueryPanel::periodCondition(const QString& dateColumn) const {
 }
 
 QString PeriodQueryPanel::likeFilter(const QString& column, const QComboBox* box) {
-    return QStringLiteral(" and ") + column + QStringLiteral(" like ") +
-           db::containsPattern(box->currentText());
+    return QStringLiteral(" and ") + db::containsCondition(column, box->currentText());
 }
 
 void PeriodQueryPanel::toggle() {

@@ -26,6 +26,11 @@ QString SqlDialect::statisticsExistQuery(const QString&) const {
     return {};
 }
 
+QStringList SqlDialect::containsIndexStatements(const QString&, const QString&,
+                                                const QString&) const {
+    return {};
+}
+
 namespace {
 
 // vt_number(x): x as a number; text that is not a number is an error, as it is on servers that
@@ -157,6 +162,15 @@ public:
 
     // like has no escape character unless one is named.
     QString likePattern(const QString& pattern) const override { return quoted(pattern); }
+
+    // The distinct values are read in index order from the column's index; "limit -1" keeps
+    // the condition out of that read, so that it is tested once per value.
+    QString distinctValuesMatching(const QString& table, const QString& column,
+                                   const QString& likeCondition) const override {
+        return QStringLiteral("select ") + column + QStringLiteral(" from (select distinct ") +
+               column + QStringLiteral(" from ") + table +
+               QStringLiteral(" limit -1) as d where ") + likeCondition;
+    }
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -218,6 +232,23 @@ public:
     // like takes the backslash as its escape character unless told otherwise: name none.
     QString likePattern(const QString& pattern) const override {
         return quoted(pattern) + QStringLiteral(" escape ''");
+    }
+
+    // A trigram index (containsIndexStatements) finds the rows whose text holds three or more
+    // characters of the pattern; without one, the server reads the table in parallel.
+    QString distinctValuesMatching(const QString& table, const QString& column,
+                                   const QString& likeCondition) const override {
+        return QStringLiteral("select distinct ") + column + QStringLiteral(" from ") + table +
+               QStringLiteral(" where ") + likeCondition;
+    }
+
+    // pg_trgm comes with the server and may be created by the database's owner.
+    QStringList containsIndexStatements(const QString& name, const QString& table,
+                                        const QString& column) const override {
+        return {QStringLiteral("create extension if not exists pg_trgm"),
+                QStringLiteral("create index if not exists ") + name + QStringLiteral(" on ") +
+                    table + QStringLiteral(" using gin (") + column +
+                    QStringLiteral(" gin_trgm_ops)")};
     }
 
     QString createDistinctStatistics(const QString& name, const QString& table,

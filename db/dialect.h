@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 
@@ -55,6 +56,18 @@ public:
                                              const QString& columns) const;
     // A statement returning a row when statistics of this name exist (empty: none).
     virtual QString statisticsExistQuery(const QString& name) const;
+
+    // A statement listing once each value of a column that holds a text anywhere, from a
+    // condition "<column> like <pattern>" as containsCondition writes it. Written so that the
+    // engine tests the pattern on each distinct value, or through an index made for it
+    // (containsIndexStatements), rather than on every row.
+    virtual QString distinctValuesMatching(const QString& table, const QString& column,
+                                           const QString& likeCondition) const = 0;
+
+    // The statements that give a text column an index serving "like '%text%'", where the engine
+    // has one (empty where not). A failure leaves the column without it; statements still work.
+    virtual QStringList containsIndexStatements(const QString& name, const QString& table,
+                                                const QString& column) const;
 
     // Engine-specific set-up of a freshly opened connection (functions, pragmas).
     virtual void prepareConnection(QSqlDatabase& db) const = 0;

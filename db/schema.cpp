@@ -304,6 +304,19 @@ void addMissingStockIndexes(QSqlDatabase& db) {
     }
 }
 
+// The index that finds the product codes holding a typed text (the stock and profit screens'
+// code box), where the engine has one. Built outside any transaction: an engine refusing it
+// (the extension not installed, or not the owner's to create) leaves the database as it was.
+void addContainsIndexes(QSqlDatabase& db, const SqlDialect& d) {
+    for (const QString& statement :
+         d.containsIndexStatements(QStringLiteral("ix_cgjh_code_trgm"), QStringLiteral("Tab_Cgjh"),
+                                   QStringLiteral("商品编码"))) {
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            return;
+    }
+}
+
 } // namespace
 
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
@@ -316,6 +329,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             addMissingStockIndexes(db);
             addMissingStockStatistics(db, dialect);
             addMissingReceivablesAndWarnings(db, dialect);
+            addContainsIndexes(db, dialect);
             return false;
         }
     }
@@ -330,6 +344,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
     }
     if (inTransaction && !db.commit())
         throw SqlError(db.lastError());
+    addContainsIndexes(db, dialect);
     return true;
 }
 

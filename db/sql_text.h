@@ -27,4 +27,13 @@ inline QString containsPattern(const QString& text) {
     return dialect().likePattern(QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
 }
 
+// The condition that a column holds the trimmed text anywhere: "column like '%text%'", and for
+// an empty text "column is not null". Both select the same rows ('%%' matches every value but
+// null); the second spares matching a pattern on every row of a long scan.
+inline QString containsCondition(const QString& column, const QString& text) {
+    if (text.trimmed().isEmpty())
+        return column + QStringLiteral(" is not null");
+    return column + QStringLiteral(" like ") + containsPattern(text);
+}
+
 } // namespace db

@@ -91,7 +91,7 @@ StockQueryParts partsFor(const Period& period, const Filters& f = {}) {
     parts.salesPeriod = period.datePart(QStringLiteral("出货日期"));
     parts.purchasePersons = PurchasePersonFilterSql(f.partner, f.owner);
     parts.salesPersons = SalesPersonFilterSql(f.partner, f.owner);
-    parts.products = {f.category, f.name, f.spec, f.code};
+    parts.products = {f.category, f.name, f.spec, f.code, {}};
     return parts;
 }
 
@@ -139,6 +139,8 @@ private Q_SLOTS:
     void productsListed();
     void personFilterReachesOnlyPeriodColumns();
     void productFilterMatchesSubstringsAndQuotes();
+    void lookedUpProductFilterGivesTheSameRows_data();
+    void lookedUpProductFilterGivesTheSameRows();
     void yearOfLettersIsAnError();
     void profitUnitCost_data();
     void profitUnitCost();
@@ -267,6 +269,83 @@ void StockStatementsTest::productFilterMatchesSubstringsAndQuotes() {
              (QStringList{QStringLiteral("O'A1"), QStringLiteral("O'B1")}));
     QCOMPARE(byCode(app, StockSql(partsFor({}, {.name = QStringLiteral("面")}))).keys(),
              QStringList{QStringLiteral("Z9")});
+}
+
+void StockStatementsTest::lookedUpProductFilterGivesTheSameRows_data() {
+    QTest::addColumn<Filters>("filters");
+    QTest::addColumn<QStringList>("lookedUp");
+    const QString code = QStringLiteral("商品编码");
+    QTest::newRow("code A1") << Filters{.code = QStringLiteral("A1")} << QStringList{code};
+    QTest::newRow("code with blanks around")
+        << Filters{.code = QStringLiteral("  A1 ")} << QStringList{code};
+    QTest::newRow("quote") << Filters{.code = QStringLiteral("O'")} << QStringList{code};
+    QTest::newRow("percent and underscore")
+        << Filters{.code = QStringLiteral("5_")} << QStringList{code};
+    QTest::newRow("backslash") << Filters{.code = QStringLiteral("\\")} << QStringList{code};
+    QTest::newRow("nothing found") << Filters{.code = QStringLiteral("ZZ")} << QStringList{code};
+    QTest::newRow("name and spec")
+        << Filters{.name = QStringLiteral("面"), .spec = QStringLiteral("kg")}
+        << QStringList{QStringLiteral("商品名称"), QStringLiteral("规格")};
+    QTest::newRow("category, code and persons") << Filters{.category = QStringLiteral("食品"),
+                                                           .code = QStringLiteral("1"),
+                                                           .partner = QStringLiteral("张")}
+                                                << QStringList{QStringLiteral("商品大类"), code};
+}
+
+void StockStatementsTest::lookedUpProductFilterGivesTheSameRows() {
+    // The boxes' values looked up first and matched by value: the same rows, every column, as
+    // matching the texts on every line; and again when there are too many values to look up.
+    QFETCH(Filters, filters);
+    QFETCH(QStringList, lookedUp);
+    AppFixture app;
+    const QStringList codes = {
+        QStringLiteral("A1"),   QStringLiteral("A10"),  QStringLiteral("BA1"),
+        QStringLiteral(" A1 "), QStringLiteral("O'A1"), QStringLiteral("5_0"),
+        QStringLiteral("5%0"),  QStringLiteral("C\\1"), QStringLiteral("a1")};
+    int n = 0;
+    for (const QString& code : codes) {
+        ++n;
+        const QString name = n % 2 ? QStringLiteral("面包") : QStringLiteral("饼干");
+        const QString spec = n % 3 ? QStringLiteral("1kg") : QStringLiteral("500g");
+        const QString category = n % 4 ? QStringLiteral("食品类") : QStringLiteral("饮料");
+        for (const QString& kind : {kIn, kPurchaseReturn, kOut, kSalesReturn})
+            stock::addLine(
+                app, {.kind = kind,
+                      .quantity = double(n),
+                      .amount = 7.5 * n,
+                      .code = code,
+                      .partner = n % 2 ? QStringLiteral("张三超市") : QStringLiteral("李四商店"),
+                      .name = name,
+                      .spec = spec,
+                      .category = category});
+    }
+    // A product sold only shares a code with a bought one: still not listed.
+    stock::addLine(app, {.kind = kOut, .code = QStringLiteral("A1"), .name = QStringLiteral("盐")});
+
+    auto keyed = [&app](const QString& sql) {
+        QMap<QString, QVariantMap> rows;
+        for (const QVariantMap& row : app.rows(sql))
+            rows.insert(row.value(QStringLiteral("商品大类")).toString() + '/' +
+                            row.value(QStringLiteral("商品名称")).toString() + '/' +
+                            row.value(QStringLiteral("规格")).toString() + '/' +
+                            row.value(QStringLiteral("商品编码")).toString(),
+                        row);
+        return rows;
+    };
+    const StockQueryParts matched = partsFor({}, filters);
+    StockQueryParts lookedUpParts = matched;
+    LookUpProductFilter(lookedUpParts.products);
+    QCOMPARE(lookedUpParts.products.values.keys(), lookedUp);
+    StockQueryParts tooMany = matched;
+    LookUpProductFilter(tooMany.products, 0);
+
+    for (const auto& statement : {&StockSql, &ProfitSql}) {
+        const QMap<QString, QVariantMap> expected = keyed(statement(matched));
+        QCOMPARE(keyed(statement(lookedUpParts)), expected);
+        QCOMPARE(keyed(statement(tooMany)), expected);
+    }
+    if (filters.code == QStringLiteral("A1"))
+        QVERIFY(keyed(StockSql(lookedUpParts)).size() >= 4);
 }
 
 void StockStatementsTest::yearOfLettersIsAnError() {
