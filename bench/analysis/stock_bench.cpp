@@ -5,7 +5,8 @@
 //   stock_bench HOME --sql                      (prints the statements and their plans)
 //
 // Times the real screens, from the click on 查询 to the filled grid: the stock view and product
-// profit in 所有时间 and in last month, and the stock of one product code. Next to each, in the
+// profit in 所有时间 and in last month, and the stock of one product code, of the hundred codes
+// holding a part of it and of the most codes holding "1". Next to each, in the
 // same run and on the same connection, its floor: one GROUP BY pass by product over each line
 // table with the same sums as the screen shows (per line type, all dates and the period's lines
 // that pass the person filter), and the plain floor: per product and line type the sums of
@@ -184,6 +185,10 @@ int main(int argc, char** argv) {
             {QStringLiteral("profit, all time"), profit, "rb5", {}},
             {QStringLiteral("profit, one month"), profit, "rb2", {}},
             {QStringLiteral("stock, one product code"), stock, "rb5", QStringLiteral("SP012345")},
+            // A hundred codes hold "SP0123": looked up and read by value.
+            {QStringLiteral("stock, code part (100)"), stock, "rb5", QStringLiteral("SP0123")},
+            // Most codes hold "1": too many to look up, matched on every line.
+            {QStringLiteral("stock, code part (most)"), stock, "rb5", QStringLiteral("1")},
         };
         auto prepare = [&](const Operation& op) {
             op.screen->findChild<QRadioButton*>(QLatin1String(op.mode))->setChecked(true);
@@ -202,6 +207,13 @@ int main(int argc, char** argv) {
             }
             for (const Operation& op : operations) {
                 prepare(op);
+                if (!op.code.isEmpty()) {
+                    const QString lookUp =
+                        MatchingProductValuesSql(QStringLiteral("商品编码"), op.code);
+                    std::printf("%s, its codes looked up:\n%s\n", qPrintable(op.name),
+                                qPrintable(lookUp));
+                    printPlan(lookUp);
+                }
                 const QString sql = op.screen->QueryListSql();
                 std::printf("%s:\n%s\n", qPrintable(op.name), qPrintable(sql));
                 printPlan(sql);

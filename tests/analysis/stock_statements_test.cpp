@@ -631,15 +631,21 @@ void StockStatementsTest::olderDatabaseGetsTheStockIndexes() {
                     .isEmpty();
     };
     QVERIFY(has("ix_cgjh_stock") && has("ix_xsch_stock"));
-    // A database from before: no stock indexes (nor statistics on the shared server).
+    // The shared server also finds the codes holding a text through a trigram index.
+    QCOMPARE(has("ix_cgjh_code_trgm"), !sqlite);
+    // A database from before: no stock indexes (nor statistics or trigram index on the shared
+    // server).
     app.exec(QStringLiteral("drop index ix_cgjh_stock"));
     app.exec(QStringLiteral("drop index ix_xsch_stock"));
-    if (!sqlite)
+    if (!sqlite) {
         app.exec(QStringLiteral("drop statistics st_cgjh_stock"));
+        app.exec(QStringLiteral("drop index ix_cgjh_code_trgm"));
+    }
     QVERIFY(!has("ix_cgjh_stock"));
 
     app.reopenDatabase();
     QVERIFY(has("ix_cgjh_stock") && has("ix_xsch_stock"));
+    QCOMPARE(has("ix_cgjh_code_trgm"), !sqlite);
     if (!sqlite)
         QCOMPARE(app.scalar(QStringLiteral("select count(*) from pg_statistic_ext where "
                                            "stxname in ('st_cgjh_stock','st_xsch_stock')"))
