@@ -11,7 +11,8 @@
 // table with the same sums as the screen shows (per line type, all dates and the period's lines
 // that pass the person filter), and the plain floor: per product and line type the sums of
 // quantity and amount. Prints one table: operation, engine, median time of the runs, floors
-// and ratios, and the memory of the filled screens.
+// and ratios, the time of the statement alone (the rest is the grid's), and the memory of the
+// filled screens.
 
 #include "analysis/kcck_frm.h"
 #include "analysis/splr_frm.h"
@@ -230,8 +231,9 @@ int main(int argc, char** argv) {
                     readAll(sql);
             });
         };
-        std::printf("\n%-26s %-10s %9s %9s %7s %8s %8s %7s %6s\n", "operation", "engine", "time ms",
-                    "floor ms", "ratio", "cpu ms", "cpu flr", "ratio", "rows");
+        std::printf("\n%-26s %-10s %9s %9s %7s %8s %8s %7s %6s %8s\n", "operation", "engine",
+                    "time ms", "floor ms", "ratio", "cpu ms", "cpu flr", "ratio", "rows",
+                    "stmt ms");
         const Timing plain = readFloor(plainFloor);
         std::printf("%-26s %-10s %9.1f %9s %7s %8.1f\n", "plain GROUP BY (type)",
                     qPrintable(engine), plain.wall, "", "", plain.cpu);
@@ -245,10 +247,13 @@ int main(int argc, char** argv) {
                 QApplication::processEvents();
             });
             const Timing floor = readFloor(floorOf(op.screen->QueryParts(), op.screen == profit));
-            std::printf("%-26s %-10s %9.1f %9.1f %6.2fx %8.1f %8.1f %6.2fx %6d\n",
+            // The screen's statement alone, its rows read and dropped: the rest of the time is
+            // the grid's.
+            const Timing statement = readFloor({op.screen->QueryListSql()});
+            std::printf("%-26s %-10s %9.1f %9.1f %6.2fx %8.1f %8.1f %6.2fx %6d %8.1f\n",
                         qPrintable(op.name), qPrintable(engine), t.wall, floor.wall,
                         t.wall / floor.wall, t.cpu, floor.cpu, t.cpu / std::max(floor.cpu, 0.1),
-                        grid->rowCount());
+                        grid->rowCount(), statement.wall);
             std::fflush(stdout);
         }
         // Both screens hold their last list: the profit of one month and the stock of one
