@@ -171,9 +171,11 @@ void LookUpProductFilter(ProductFilter& filter, int maxValues) {
     filter.values.clear();
     db::Query query;
     for (const Box& box : boxesOf(filter)) {
-        if (box.text->trimmed().isEmpty())
-            continue;
         const QString column = QString::fromUtf8(box.column);
+        // A shop has a handful of 规格 values ("500g", "瓶装"), each on a large share of the lines:
+        // reading those lines by value is slower than testing the text on every line.
+        if (box.text->trimmed().isEmpty() || column == QStringLiteral("规格"))
+            continue;
         // The values as stored, blanks included: they are matched for equality.
         QStringList values;
         query.open(MatchingProductValuesSql(column, *box.text));

@@ -32,9 +32,10 @@ struct ProductFilter {
 // among the purchase lines that hold the trimmed text anywhere.
 QString MatchingProductValuesSql(const QString& column, const QString& text);
 
-// Looks up the values of each box that holds text (MatchingProductValuesSql) and keeps them in
-// the filter when there are no more than maxValues; a text found in more values is left to be
-// matched on every line, which is then the quicker way.
+// Looks up the values of each box that holds text (MatchingProductValuesSql), the 规格 box
+// excepted, and keeps them in the filter when there are no more than maxValues; a text found in
+// more values, and the 规格 box, are left to be matched on every line, which is then the
+// quicker way.
 void LookUpProductFilter(ProductFilter& filter, int maxValues = 400);
 
 // The pieces a stock or profit query is built from, as the query panel gives them.

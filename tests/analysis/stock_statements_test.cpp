@@ -285,7 +285,7 @@ void StockStatementsTest::lookedUpProductFilterGivesTheSameRows_data() {
     QTest::newRow("nothing found") << Filters{.code = QStringLiteral("ZZ")} << QStringList{code};
     QTest::newRow("name and spec")
         << Filters{.name = QStringLiteral("面"), .spec = QStringLiteral("kg")}
-        << QStringList{QStringLiteral("商品名称"), QStringLiteral("规格")};
+        << QStringList{QStringLiteral("商品名称")};
     QTest::newRow("category, code and persons") << Filters{.category = QStringLiteral("食品"),
                                                            .code = QStringLiteral("1"),
                                                            .partner = QStringLiteral("张")}
