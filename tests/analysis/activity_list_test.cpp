@@ -9,6 +9,7 @@
 #include "platform/grid/grid_header.h"
 #include "platform/widgets/lb_button.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/screen_support.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 
 using testing::AppFixture;
+using testing::gridColumn;
 
 namespace {
 
@@ -27,13 +29,6 @@ void addActivity(AppFixture& app, const QString& type, const QString& name,
     app.exec(QStringLiteral("insert into Tab_Hdlb(活动类型,活动名称,备注)values(") +
              db::quoted(type) + QLatin1Char(',') + db::quoted(name) + QLatin1Char(',') +
              db::quoted(remark) + QLatin1Char(')'));
-}
-
-QStringList column(const DataGrid* grid, const QString& field) {
-    QStringList values;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        values << grid->value(row, field).toString();
-    return values;
 }
 
 QStringList sorted(QStringList values) {
@@ -112,11 +107,11 @@ void ActivityListTest::treeListsTypesAndFilters() {
 
     // On showing: every activity, ordered by type.
     QCOMPARE(list.DBGridEh1->rowCount(), 3);
-    QStringList byType = column(list.DBGridEh1, QStringLiteral("活动类型"));
+    QStringList byType = gridColumn(list.DBGridEh1, QStringLiteral("活动类型"));
     QCOMPARE(byType, sorted(byType));
 
     list.TreeView1Click(root->child(1)); // 经营收入
-    QCOMPARE(column(list.DBGridEh1, QStringLiteral("活动名称")),
+    QCOMPARE(gridColumn(list.DBGridEh1, QStringLiteral("活动名称")),
              QStringList{QStringLiteral("房租收入")});
     list.TreeView1Click(root->child(4)); // 银行支出: none
     QCOMPARE(list.DBGridEh1->rowCount(), 0);
@@ -172,7 +167,7 @@ void ActivityListTest::quickFind() {
     list.show();
     list.Edit1->setText(typed);
     list.SpeedButton2->click();
-    QCOMPARE(sorted(column(list.DBGridEh1, QStringLiteral("活动名称"))), sorted(found));
+    QCOMPARE(sorted(gridColumn(list.DBGridEh1, QStringLiteral("活动名称"))), sorted(found));
 }
 
 void ActivityListTest::addRefusesEmptyFieldsSilently() {
@@ -217,7 +212,7 @@ void ActivityListTest::addThroughEditor() {
     QCOMPARE(rows[0].value(QStringLiteral("活动名称")).toString(), QStringLiteral("房租收入"));
     QCOMPARE(rows[0].value(QStringLiteral("备注")).toString(), QStringLiteral("每月"));
     // The list's last statement ran again and shows the new activity.
-    QCOMPARE(column(list.DBGridEh1, QStringLiteral("活动名称")),
+    QCOMPARE(gridColumn(list.DBGridEh1, QStringLiteral("活动名称")),
              QStringList{QStringLiteral("房租收入")});
 }
 
@@ -250,7 +245,7 @@ void ActivityListTest::changeLeavesLedgerAndRemarkBehind() {
              1);
     QCOMPARE(app.scalar(QStringLiteral("select 活动名称 from Tab_jysy")).toString(),
              QStringLiteral("运费(经营支出)"));
-    QCOMPARE(column(list.DBGridEh1, QStringLiteral("活动名称")),
+    QCOMPARE(gridColumn(list.DBGridEh1, QStringLiteral("活动名称")),
              (QStringList{QStringLiteral("物流费"), QStringLiteral("物流费")}));
 }
 
@@ -290,7 +285,7 @@ void ActivityListTest::deleteWithoutQuestion() {
     list.LbButton12->click();
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("删除成功!")});
     QCOMPARE(app.boxes().icons().value(0), QMessageBox::Information);
-    QCOMPARE(column(list.DBGridEh1, QStringLiteral("活动类型")),
+    QCOMPARE(gridColumn(list.DBGridEh1, QStringLiteral("活动类型")),
              QStringList{QStringLiteral("银行存入")});
 }
 
@@ -328,10 +323,10 @@ void ActivityListTest::titleClickSorts() {
     list.show();
     const QString field = QStringLiteral("活动名称");
     clickTitle(list.DBGridEh1, field);
-    QCOMPARE(column(list.DBGridEh1, field),
+    QCOMPARE(gridColumn(list.DBGridEh1, field),
              (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
     clickTitle(list.DBGridEh1, field);
-    QCOMPARE(column(list.DBGridEh1, field),
+    QCOMPARE(gridColumn(list.DBGridEh1, field),
              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 }
 

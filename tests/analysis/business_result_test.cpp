@@ -36,16 +36,8 @@ namespace {
 // Logs in (the administrator unless another work number is given) and opens the screen by the
 // main window's command.
 Tfrm_jysy* openScreen(AppFixture& app, const QString& workNo = QStringLiteral("888")) {
-    if (CurComputer.isEmpty() && !app.login(workNo))
-        return nullptr;
-    TFrm_Main* main = app.mainWindow();
-    main->runCommand(QStringLiteral("经营收营"));
-    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
-        if (auto* screen = qobject_cast<Tfrm_jysy*>(sub->widget()))
-            return QTest::qWaitFor([screen] { return screen->isVisible(); }, 2000) ? screen
-                                                                                   : nullptr;
-    }
-    return nullptr;
+    return testing::openScreen<Tfrm_jysy>(app, QStringLiteral("经营收营"),
+                                          QStringLiteral("经营收益"), workNo);
 }
 
 void addEntry(AppFixture& app, const QString& number, const QString& activity, double amount,
@@ -72,10 +64,9 @@ QVariant result(QWidget* screen, const char* field) {
     return resultGrid(screen)->value(0, QString::fromUtf8(field));
 }
 
+// A field's values over the grid's rows, sorted.
 QStringList column(const DataGrid* grid, const char* field) {
-    QStringList values;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        values << grid->value(row, QString::fromUtf8(field)).toString();
+    QStringList values = testing::gridColumn(grid, QString::fromUtf8(field));
     values.sort();
     return values;
 }

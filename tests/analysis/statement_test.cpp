@@ -29,10 +29,8 @@ void click(QWidget* screen, const char* button) {
 }
 
 Tfrm_khdz* openStatements(AppFixture& app, const QString& workNo = QStringLiteral("888")) {
-    if (CurComputer.isEmpty() && !app.login(workNo))
-        return nullptr;
-    return qobject_cast<Tfrm_khdz*>(testing::openChildScreen(
-        app.mainWindow(), QStringLiteral("客户对账单"), QStringLiteral("客户对账单")));
+    return testing::openScreen<Tfrm_khdz>(app, QStringLiteral("客户对账单"),
+                                          QStringLiteral("客户对账单"), workNo);
 }
 
 // A sale (or return) of a customer on a day, with what is still owed on it.

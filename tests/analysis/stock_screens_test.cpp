@@ -41,19 +41,14 @@ void click(QWidget* screen, const char* button) {
     QTest::mouseClick(child<LbButton>(screen, button), Qt::LeftButton);
 }
 
-template <class Screen>
-Screen* open(AppFixture& app, const QString& command, const QString& caption) {
-    if (CurComputer.isEmpty() && !app.login(QStringLiteral("888")))
-        return nullptr;
-    return qobject_cast<Screen*>(testing::openChildScreen(app.mainWindow(), command, caption));
-}
-
 Tfrm_kcck* openStock(AppFixture& app) {
-    return open<Tfrm_kcck>(app, QStringLiteral("库存查看"), QStringLiteral("库存查看"));
+    return testing::openScreen<Tfrm_kcck>(app, QStringLiteral("库存查看"),
+                                          QStringLiteral("库存查看"));
 }
 
 Tfrm_splr* openProfit(AppFixture& app) {
-    return open<Tfrm_splr>(app, QStringLiteral("商品利润"), QStringLiteral("商品利润查看"));
+    return testing::openScreen<Tfrm_splr>(app, QStringLiteral("商品利润"),
+                                          QStringLiteral("商品利润查看"));
 }
 
 DataGrid* gridOf(QWidget* screen) {

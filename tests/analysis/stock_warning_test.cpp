@@ -28,10 +28,8 @@ void stock(AppFixture& app, const QString& code, double bought, double sold = 0)
 }
 
 Tfrm_kcck* openStock(AppFixture& app, const QString& workNo = QStringLiteral("888")) {
-    if (CurComputer.isEmpty() && !app.login(workNo))
-        return nullptr;
-    auto* screen = qobject_cast<Tfrm_kcck*>(testing::openChildScreen(
-        app.mainWindow(), QStringLiteral("库存查看"), QStringLiteral("库存查看")));
+    auto* screen = testing::openScreen<Tfrm_kcck>(app, QStringLiteral("库存查看"),
+                                                  QStringLiteral("库存查看"), workNo);
     if (screen)
         QTest::mouseClick(screen->findChild<LbButton*>(QStringLiteral("LbButton11")),
                           Qt::LeftButton); // 刷新: every product

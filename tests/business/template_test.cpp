@@ -44,13 +44,10 @@ private:
     QString builtBy;
 };
 
-LbButton* buttonOf(QWidget* screen, const char* name) {
-    return screen->findChild<LbButton*>(QLatin1String(name));
-}
-
 } // namespace
 
 using testing::AppFixture;
+using testing::child;
 using testing::PurchaseLine;
 
 class TemplateTest : public QObject {
@@ -108,7 +105,7 @@ void TemplateTest::rowColours() {
     for (const char* number : {"1", "2", "3"})
         insertPurchaseLine(app, PurchaseLine{.number = number});
     TFrm_Cgjh* screen = testing::openPurchaseScreen(app);
-    auto* grid = screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    auto* grid = child<DataGrid>(screen, QStringLiteral("DBGridEh1"));
     QCOMPARE(grid->rowCount(), 3);
     const QColor light(0xF2, 0xF2, 0xF2);
     const QColor white(0xFF, 0xFF, 0xFF);
@@ -148,7 +145,7 @@ void TemplateTest::creationRunsOnceAfterTheConstructors() {
     QCOMPARE(screen->creations, 1);
     QCOMPARE(screen->seenAtCreation, QStringLiteral("constructor"));
     // The replaced creation opened no list; the purchase columns are set all the same.
-    auto* grid = screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    auto* grid = child<DataGrid>(screen, QStringLiteral("DBGridEh1"));
     QVERIFY(!grid->isOpen());
     QVERIFY(!grid->columns().empty());
     screen->show();
@@ -175,12 +172,12 @@ void TemplateTest::dockedQueryPanelStays() {
     screen->show();
     PeriodQueryPanel* panel = screen->QueryPanel();
     QVERIFY(panel->isVisible());
-    buttonOf(screen, "LbButton6")->click();
+    child<LbButton>(screen, "LbButton6")->click();
     QVERIFY(panel->isVisible());
-    buttonOf(panel, "LbButton9")->click();
-    QCOMPARE(screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"))->rowCount(), 1);
+    child<LbButton>(panel, "LbButton9")->click();
+    QCOMPARE(child<DataGrid>(screen, QStringLiteral("DBGridEh1"))->rowCount(), 1);
     QVERIFY(panel->isVisible());
-    buttonOf(panel, "LbButton8")->click();
+    child<LbButton>(panel, "LbButton8")->click();
     QVERIFY(panel->isVisible());
     QCOMPARE(app.boxes().count(), 0);
     delete screen;
@@ -225,7 +222,7 @@ void TemplateTest::databaseErrorsStayInTheScreen() {
         if (action == QStringLiteral("Edit1"))
             screen->findChild<QLineEdit*>(action)->setText(QStringLiteral("A%1").arg(attempt));
         else
-            buttonOf(screen, action.toUtf8().constData())->click();
+            child<LbButton>(screen, action)->click();
         QCOMPARE(app.boxes().count(), 1);
         QCOMPARE(app.boxes().icons().value(0), QMessageBox::Critical);
         QVERIFY(!app.boxes().texts().value(0).isEmpty());
@@ -234,7 +231,7 @@ void TemplateTest::databaseErrorsStayInTheScreen() {
     QVERIFY(app.mainWindow()->childScreens().contains(screen));
     app.exec(QStringLiteral("alter table gone_table rename to ") + table);
     app.boxes().clear();
-    buttonOf(screen, "LbButton4")->click();
+    child<LbButton>(screen, "LbButton4")->click();
     QCOMPARE(app.boxes().count(), 0);
 }
 
@@ -266,13 +263,13 @@ void TemplateTest::periodYearAndMonthAreDigitsOnly() {
     testing::insertPurchaseLine(app, PurchaseLine{.number = "1"});
     TFrm_Cgjh* screen = testing::openPurchaseScreen(app);
     PeriodQueryPanel* panel = screen->QueryPanel();
-    buttonOf(screen, "LbButton6")->click();
+    child<LbButton>(screen, "LbButton6")->click();
     panel->findChild<QRadioButton*>(radio)->click();
     panel->cbyear->setEditText(year);
     if (!month.isEmpty())
         panel->cbmos->setEditText(month);
     app.boxes().clear();
-    buttonOf(panel, "LbButton9")->click();
+    child<LbButton>(panel, "LbButton9")->click();
     if (accepted) {
         QCOMPARE(app.boxes().count(), 0);
         QVERIFY(!panel->isVisible());
@@ -280,7 +277,7 @@ void TemplateTest::periodYearAndMonthAreDigitsOnly() {
         QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral(
                                           "查询资料格式输入有误!比如年月份只能输入[数字]请检查!")});
         QVERIFY(panel->isVisible());
-        QCOMPARE(screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"))->rowCount(), 0);
+        QCOMPARE(child<DataGrid>(screen, QStringLiteral("DBGridEh1"))->rowCount(), 0);
     }
 }
 

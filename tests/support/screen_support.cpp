@@ -2,6 +2,8 @@
 
 #include "platform/grid/data_grid.h"
 #include "shell/main_frm.h"
+#include "shell/public_unit.h"
+#include "tests/support/app_fixture.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,6 +20,13 @@ QWidget* openChildScreen(TFrm_Main* main, const QString& command, const QString&
                                                                                    : nullptr;
     }
     return nullptr;
+}
+
+QWidget* openScreenAs(AppFixture& app, const QString& command, const QString& caption,
+                      const QString& workNo) {
+    if (CurComputer.isEmpty() && !app.login(workNo))
+        return nullptr;
+    return openChildScreen(app.mainWindow(), command, caption);
 }
 
 QStringList gridColumn(const DataGrid* grid, const QString& field) {

@@ -9,6 +9,8 @@ class TFrm_Main;
 
 namespace testing {
 
+class AppFixture;
+
 // A control of a screen by its name; a missing one stops the test run at once.
 template <typename T> T* child(QWidget* parent, const QString& name) {
     T* found = parent->findChild<T*>(name);
@@ -20,6 +22,17 @@ template <typename T> T* child(QWidget* parent, const QString& name) {
 // Runs a main window command and returns the open child screen with the given caption once it
 // is visible, or null.
 QWidget* openChildScreen(TFrm_Main* main, const QString& command, const QString& caption);
+
+// Logs in as the work number unless someone is logged in, then opens the screen by the main
+// window's command: the screen with the given caption once it is visible, or null.
+QWidget* openScreenAs(AppFixture& app, const QString& command, const QString& caption,
+                      const QString& workNo);
+
+template <typename Screen>
+Screen* openScreen(AppFixture& app, const QString& command, const QString& caption,
+                   const QString& workNo = QStringLiteral("888")) {
+    return qobject_cast<Screen*>(openScreenAs(app, command, caption, workNo));
+}
 
 // The values of a field over the grid's rows, in grid order.
 QStringList gridColumn(const DataGrid* grid, const QString& field);

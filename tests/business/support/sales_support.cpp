@@ -57,11 +57,9 @@ QString addSale(testing::AppFixture& app, const Sold& line) {
 }
 
 Tfrm_xsch* openScreen(testing::AppFixture& app, const QString& command, const QString& workNo) {
-    if (CurComputer.isEmpty() && !app.login(workNo))
-        return nullptr;
     const QString caption =
         command == QStringLiteral("销售退货") ? command : QStringLiteral("销售出货开单");
-    return qobject_cast<Tfrm_xsch*>(testing::openChildScreen(app.mainWindow(), command, caption));
+    return testing::openScreen<Tfrm_xsch>(app, command, caption, workNo);
 }
 
 void clickRow(DataGrid* grid, int row) {
