@@ -349,17 +349,10 @@ std::vector<int> orderByValues(const std::vector<T>& values, const std::vector<b
     order.reserve(values.size());
     for (size_t r = 0; r < values.size(); ++r)
         (nulls[r] ? nullRows : order).push_back(static_cast<int>(r));
-    if (descending) {
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return values[static_cast<size_t>(b)] < values[static_cast<size_t>(a)];
-        });
-        order.insert(order.end(), nullRows.begin(), nullRows.end());
-    } else {
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return values[static_cast<size_t>(a)] < values[static_cast<size_t>(b)];
-        });
-        order.insert(order.begin(), nullRows.begin(), nullRows.end());
-    }
+    stableSort(order, descending, [&](int a, int b) {
+        return values[static_cast<size_t>(a)] < values[static_cast<size_t>(b)];
+    });
+    order.insert(descending ? order.end() : order.begin(), nullRows.begin(), nullRows.end());
     return order;
 }
 
