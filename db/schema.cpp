@@ -95,10 +95,11 @@ QStringList receivablesAndWarningStatements(const SqlDialect& d) {
     };
 }
 
-// An existing database: what it may lack of the above. A failure (another computer adding the
-// same at this moment) leaves it to that computer.
-void addMissingReceivablesAndWarnings(QSqlDatabase& db, const SqlDialect& d) {
-    for (const QString& statement : receivablesAndWarningStatements(d)) {
+// Runs statements that add to an existing database what it may lack ("if not exists"). A
+// failure (another computer adding the same at this moment) leaves it to that computer, which
+// the program does not wait for: the queries are only slower until it exists.
+void addMissing(QSqlDatabase& db, const QStringList& statements) {
+    for (const QString& statement : statements) {
         QSqlQuery q(db);
         q.exec(statement);
     }
@@ -127,6 +128,7 @@ struct StockStatistics {
     const char* name;
     const char* table;
 };
+const char* const kStockStatisticsColumns = "商品大类,商品名称,规格,商品编码,类型";
 const StockStatistics kStockStatistics[] = {{"st_cgjh_stock", "Tab_Cgjh"},
                                             {"st_xsch_stock", "Tab_xsch"}};
 
@@ -135,7 +137,7 @@ QStringList stockStatisticsStatements(const SqlDialect& d) {
     for (const StockStatistics& s : kStockStatistics) {
         const QString sql =
             d.createDistinctStatistics(QString::fromUtf8(s.name), QString::fromUtf8(s.table),
-                                       QStringLiteral("商品大类,商品名称,规格,商品编码,类型"));
+                                       QString::fromUtf8(kStockStatisticsColumns));
         if (!sql.isEmpty())
             statements << sql;
     }
@@ -287,20 +289,9 @@ void addMissingStockStatistics(QSqlDatabase& db, const SqlDialect& d) {
         if (!q.exec(exists) || q.next())
             continue;
         q.finish();
-        if (q.exec(
-                d.createDistinctStatistics(QString::fromUtf8(s.name), QString::fromUtf8(s.table),
-                                           QStringLiteral("商品大类,商品名称,规格,商品编码,类型"))))
+        if (q.exec(d.createDistinctStatistics(QString::fromUtf8(s.name), QString::fromUtf8(s.table),
+                                              QString::fromUtf8(kStockStatisticsColumns))))
             q.exec(QStringLiteral("analyze ") + QString::fromUtf8(s.table));
-    }
-}
-
-// An existing database: the stock indexes it may lack. A computer that starts at the same
-// moment may be building the same index; the program then starts without waiting for it, and
-// the queries are only slower until it exists.
-void addMissingStockIndexes(QSqlDatabase& db) {
-    for (const QString& statement : stockIndexStatements()) {
-        QSqlQuery q(db);
-        q.exec(statement);
     }
 }
 
@@ -326,9 +317,9 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             throw SqlError(q.lastError());
         if (q.next()) {
             q.finish();
-            addMissingStockIndexes(db);
+            addMissing(db, stockIndexStatements());
             addMissingStockStatistics(db, dialect);
-            addMissingReceivablesAndWarnings(db, dialect);
+            addMissing(db, receivablesAndWarningStatements(dialect));
             addContainsIndexes(db, dialect);
             return false;
         }
