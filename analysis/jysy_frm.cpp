@@ -51,8 +51,6 @@ Tfrm_jysy::Tfrm_jysy(QWidget* parent)
     : Tfrm_splr(parent) {
     setObjectName(QStringLiteral("Tfrm_jysy"));
     setWindowTitle(QStringLiteral("经营收益"));
-    // Adding and changing entries report database errors; deleting and querying drop them.
-    HandlerErrors = DbErrors::Show;
     buildPeriodPanel();
     buildEntryPanel();
     buildEntryQueryPanel();

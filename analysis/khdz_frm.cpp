@@ -124,14 +124,7 @@ std::vector<GridColumn> Tfrm_khdz::AgingColumns() {
 }
 
 void Tfrm_khdz::FormCreate() {
-    const QStringList customers = Append_Ado.column(CustomerNamesSql());
-    {
-        const QSignalBlocker blocker(Panel4->partnerBox);
-        Panel4->partnerBox->clear();
-        Panel4->partnerBox->addItems(customers);
-        Panel4->partnerBox->setCurrentIndex(-1);
-        Panel4->partnerBox->setEditText(QString());
-    }
+    SetItemsQuietly(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
     // The panel stays docked, so the year and month are preset here rather than on opening.
     const QDate today = QDate::currentDate();
     Panel4->cbyear->setEditText(today.toString(QStringLiteral("yyyy")));

@@ -66,11 +66,6 @@ QStringList Tfrm_splr::WholeNumberFields() const {
             QStringLiteral("累计利润"),         QStringLiteral("累计利润1")};
 }
 
-void Tfrm_splr::FormShow() {
-    Tfrm_kcck::FormShow();
-    FillUserCombo(Panel4->ownerBox, Append_Ado);
-}
-
 QString Tfrm_splr::QueryListSql() const {
     return ProfitSql(QueryParts());
 }

@@ -22,7 +22,6 @@ public:
     QString QueryListSql() const override;
 
 protected:
-    void FormShow() override;
     std::vector<PeriodColumn> PeriodColumns() const override;
     QStringList WholeNumberFields() const override;
     bool HasStockWarnings() const override { return false; }

@@ -44,9 +44,9 @@ std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {
         GridColumn(QStringLiteral("备注")).withWidth(160),
         GridColumn(QStringLiteral("编号")).hidden(),
     };
-    if (!IsReturnMode())
+    if (!IsReturnMode()) {
         columns.push_back(GridColumn(QStringLiteral("打印标志")).hidden());
-    if (IsReturnMode()) {
+    } else {
         for (GridColumn& column : columns) {
             if (column.field == QStringLiteral("进货人"))
                 column.title = QStringLiteral("退货人");

@@ -176,7 +176,7 @@ void TMb_Public_Unit::Create() {
 }
 
 bool TMb_Public_Unit::RunGuarded(const std::function<void()>& handler) {
-    return RunHandler(this, handler, HandlerErrors == DbErrors::Show);
+    return RunHandler(this, handler);
 }
 
 void TMb_Public_Unit::bindButton(LbButton* button, std::function<bool()> handler) {
@@ -410,10 +410,9 @@ bool TMb_Public_Unit::LbButton4Click() {
     const QString sql = AllListSql();
     if (sql.isEmpty())
         return true;
-    StartQueryTiming();
     HideQueryPanel();
     try {
-        ReportQueryTiming(Dbgrid_Ado.open(sql));
+        OpenList(sql);
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
         return false;
@@ -437,8 +436,7 @@ bool TMb_Public_Unit::LbButton8Click() {
 
 bool TMb_Public_Unit::LbButton9Click() {
     try {
-        StartQueryTiming();
-        ReportQueryTiming(Dbgrid_Ado.open(QueryListSql()));
+        OpenList(QueryListSql());
         HideQueryPanel();
     } catch (const db::SqlError&) {
         Dbgrid_Ado.close();

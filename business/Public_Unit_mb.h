@@ -49,12 +49,11 @@ class QVBoxLayout;
 //   and design menus from a ReportMenus description. A screen that draws its own cells sets
 //   DBGridEh1->setCellPaintHook() in its FormCreate().
 // - Errors: every handler the template binds (buttons, and boxes or grids bound with Bind())
-//   runs through RunGuarded(); a database error is shown in the error box or dropped as the
-//   screen's HandlerErrors says. No exception leaves a Qt signal.
+//   runs through RunGuarded(); a database error is shown in the error box. No exception leaves
+//   a Qt signal.
 // - The query panel (SetQueryPanel) and the entry panel offer what derived screens change:
 //   PeriodQueryPanel::setGroupVisible / setFieldLabel / setTitle, DockQueryPanel(),
 //   moveEntry(), setLabelText(), hideControl(), SetLineTotal().
-class QComboBox;
 
 // Replaces the items of a box without raising its change handler; the text is left empty.
 void SetItemsQuietly(QComboBox* box, const QStringList& items);
@@ -81,11 +80,8 @@ public:
     void Create();
     bool IsCreated() const { return m_created; }
 
-    // What a database error raised in a bound handler does.
-    enum class DbErrors { Show, Drop };
-    DbErrors HandlerErrors = DbErrors::Show;
     // Runs a handler; a database error it raises is shown in the error box ("" caption, the
-    // database's message) or dropped, as HandlerErrors says. False when an error was caught.
+    // database's message). False when an error was caught.
     bool RunGuarded(const std::function<void()>& handler);
     // Connects a signal to a handler that runs through RunGuarded.
     template <typename Sender, typename Signal, typename Handler>

@@ -1,5 +1,6 @@
 #include "business/period_query_panel.h"
 
+#include "business/Public_Unit_mb.h"
 #include "business/product_lookups.h"
 #include "db/query.h"
 #include "db/sql_error.h"
@@ -318,13 +319,7 @@ void PeriodQueryPanel::toggle() {
 void PeriodQueryPanel::fillBox(QComboBox* box, const QString& sql) {
     Q_ASSERT(m_lookup);
     const QStringList items = m_lookup->column(sql);
-    {
-        const QSignalBlocker blocker(box);
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(-1);
-        box->setEditText(QString());
-    }
+    SetItemsQuietly(box, items);
     if (box == specBox)
         Q_EMIT specsFilled(items);
     if (!items.isEmpty())

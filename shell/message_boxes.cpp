@@ -36,12 +36,11 @@ bool AskYesNo(const QString& caption, const QString& text, QWidget* parent) {
                    parent) == QMessageBox::Yes;
 }
 
-bool RunHandler(QWidget* parent, const std::function<void()>& handler, bool showErrors) {
+bool RunHandler(QWidget* parent, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const db::SqlError& e) {
-        if (showErrors)
-            ShowError(e.message(), parent);
+        ShowError(e.message(), parent);
         return false;
     }
     return true;

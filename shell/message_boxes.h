@@ -15,6 +15,6 @@ void ShowError(const QString& text, QWidget* parent = nullptr);
 bool AskYesNo(const QString& caption, const QString& text, QWidget* parent = nullptr);
 
 // Runs a handler bound to a signal so that no database error crosses Qt's signal machinery:
-// a db::SqlError it raises is shown in the error box with the database's message (showErrors)
-// or dropped. False when an error was caught.
-bool RunHandler(QWidget* parent, const std::function<void()>& handler, bool showErrors = true);
+// a db::SqlError it raises is shown in the error box with the database's message. False when an
+// error was caught.
+bool RunHandler(QWidget* parent, const std::function<void()>& handler);
