@@ -1,5 +1,6 @@
 #include "analysis/stock_statements.h"
 
+#include "business/product_lookups.h"
 #include "db/query.h"
 #include "db/sql_text.h"
 #include "shell/sql_values.h"
@@ -215,9 +216,8 @@ QString StockSql(const StockQueryParts& parts) {
         {QStringLiteral("销售退货数"), "销售退库", "期间数量"},
     };
     return QStringLiteral("select ") + keyList() +
-           QStringLiteral(",进货数量,采购退货数量,销售数量,销售退货数量,"
-                          "(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量,"
-                          "采购进货数,采购退货数,销售出货数,销售退货数 from ") +
+           QStringLiteral(",进货数量,采购退货数量,销售数量,销售退货数量,") + StockQuantitySql() +
+           QStringLiteral(",采购进货数,采购退货数,销售出货数,销售退货数 from ") +
            movements(purchases, purchaseColumns, sales, salesColumns, parts.products, false,
                      QString());
 }
@@ -256,7 +256,7 @@ QString ProfitSql(const StockQueryParts& parts) {
     // with a stock-in line are listed.
     const QString net =
         QStringLiteral("select ") + keyList() + QLatin1Char(',') + sums + QLatin1Char(',') +
-        periodSums + QStringLiteral(",(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量,") +
+        periodSums + QLatin1Char(',') + StockQuantitySql() + QLatin1Char(',') +
         NetMovementColumnsSql() +
         QStringLiteral(",(销售金额1-销售退货金额1) as 销售出货数金额 from ") +
         movements(purchases, purchaseColumns, sales, salesColumns, parts.products, true,

@@ -41,9 +41,8 @@ QString WarnedOnlySql(const QString& stockSql) {
 }
 
 QString BelowMinimumCountSql() {
-    return QStringLiteral("select count(*) as 预警数 from (select 库存下限,"
-                          "(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量 from "
-                          "(select m.库存下限,") +
+    return QStringLiteral("select count(*) as 预警数 from (select 库存下限,") + StockQuantitySql() +
+           QStringLiteral(" from (select m.库存下限,") +
            StockSumsSql(QStringLiteral("商品大类=m.商品大类 and 商品名称=m.商品名称 and "
                                        "规格=m.规格 and 商品编码=m.商品编码")) +
            QStringLiteral(" from Tab_kcyj m where exists(select 1 from tab_cgjh c where ") +

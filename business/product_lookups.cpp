@@ -61,26 +61,28 @@ QString StockSumsSql(const QString& sameProduct) {
            sum("tab_xsch", "出货数量", "销售退库", "销售退货数量");
 }
 
+QString StockQuantitySql() {
+    return QStringLiteral("(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量");
+}
+
 QString ProductExistsSql(const ProductKey& product) {
     return QStringLiteral("select 商品编码 from tab_cgjh where ") + ProductKeyCondition(product) +
            QStringLiteral(" limit 1");
 }
 
 QString ProductStockSql(const ProductKey& product) {
-    return QStringLiteral("select (进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量 from "
-                          "(select ") +
+    return QStringLiteral("select ") + StockQuantitySql() + QStringLiteral(" from (select ") +
            StockSumsSql(ProductKeyCondition(product)) + QStringLiteral(") as s");
 }
 
 QString MatchingProductStockSql(const ProductKey& pattern) {
     const QString filter =
-        QStringLiteral(" 商品大类 like ") + db::containsPattern(pattern.category) +
-        QStringLiteral(" and 商品名称 like ") + db::containsPattern(pattern.name) +
-        QStringLiteral(" and 规格 like ") + db::containsPattern(pattern.spec) +
-        QStringLiteral(" and 商品编码 like ") + db::containsPattern(pattern.code);
-    return QStringLiteral("select 商品大类,商品名称,规格,商品编码,"
-                          "(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量 from "
-                          "(select a.商品大类,a.商品名称,a.规格,a.商品编码,") +
+        QLatin1Char(' ') + db::containsCondition(QStringLiteral("商品大类"), pattern.category) +
+        QStringLiteral(" and ") + db::containsCondition(QStringLiteral("商品名称"), pattern.name) +
+        QStringLiteral(" and ") + db::containsCondition(QStringLiteral("规格"), pattern.spec) +
+        QStringLiteral(" and ") + db::containsCondition(QStringLiteral("商品编码"), pattern.code);
+    return QStringLiteral("select 商品大类,商品名称,规格,商品编码,") + StockQuantitySql() +
+           QStringLiteral(" from (select a.商品大类,a.商品名称,a.规格,a.商品编码,") +
            StockSumsSql(QStringLiteral("商品大类=a.商品大类 and 商品名称=a.商品名称 and "
                                        "规格=a.规格 and 商品编码=a.商品编码")) +
            QStringLiteral(" from (select 商品大类,商品名称,规格,商品编码 from tab_cgjh where ") +

@@ -40,6 +40,8 @@ QString ProductKeyCondition(const ProductKey& product);
 // 销售退货数量, each over the lines that satisfy sameProduct (a condition on the columns of
 // tab_cgjh and tab_xsch).
 QString StockSumsSql(const QString& sameProduct);
+// The stock from those four sums: "(…) as 库存数量", a select column.
+QString StockQuantitySql();
 // A purchase line of exactly this product, if any (one row at most).
 QString ProductExistsSql(const ProductKey& product);
 // The stock of exactly this product: one row, column 库存数量.
