@@ -1,21 +1,18 @@
 #include "admin/log_statements.h"
 
 #include "db/sql_text.h"
+#include "shell/sql_values.h"
 
 using db::quoted;
 
 namespace {
 
-// The log keeps its dates as "YYYY-MM-DD" text, so the bounds are written the same way.
-QString logDate(const QDate& date) {
-    return quoted(date.toString(QStringLiteral("yyyy-MM-dd")));
-}
-
+// The log keeps its dates as "YYYY-MM-DD" text, as DateSql writes the bounds.
 QString conditions(const QString& workNoPattern, const QString& naturePattern, const QDate& from,
                    const QDate& to) {
     return QStringLiteral(" where 工号 like ") + workNoPattern + QStringLiteral(" and 性质 like ") +
-           naturePattern + QStringLiteral(" and 日期>=") + logDate(from) +
-           QStringLiteral(" and 日期<=") + logDate(to);
+           naturePattern + QStringLiteral(" and 日期>=") + DateSql(from) +
+           QStringLiteral(" and 日期<=") + DateSql(to);
 }
 
 } // namespace

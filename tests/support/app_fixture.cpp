@@ -77,9 +77,6 @@ bool usingSharedServer() {
     return db::findOdbcDataSource(QLatin1String(TDM_Public::DataSourceName)).has_value();
 }
 
-namespace {
-
-// Empties the shared server's database so the data module creates the schema afresh.
 void resetSharedServer() {
     const QString name = QStringLiteral("test-reset");
     {
@@ -97,8 +94,6 @@ void resetSharedServer() {
     }
     QSqlDatabase::removeDatabase(name);
 }
-
-} // namespace
 
 AppFixture::AppFixture() {
     Q_ASSERT(m_home.isValid());

@@ -93,5 +93,8 @@ private:
 
 // True when this run uses the shared PostgreSQL server.
 bool usingSharedServer();
+// Empties the shared server's database, so that the next connection creates the schema afresh;
+// a server that cannot be reached or emptied stops the test run.
+void resetSharedServer();
 
 } // namespace testing

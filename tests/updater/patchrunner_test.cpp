@@ -1,5 +1,4 @@
 #include "db/Public_DM.h"
-#include "db/query.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/main_frm.h"
 #include "tests/support/app_fixture.h"
@@ -97,12 +96,8 @@ public:
     UpdaterFixture() {
         QDir(m_root.path()).mkpath(QStringLiteral("prog"));
         qputenv("MERCHDESK_HOME", home().toLocal8Bit());
-        if (testing::usingSharedServer()) {
-            TDM_Public dataModule;
-            db::Query query;
-            query.exec(QStringLiteral("drop schema public cascade"));
-            query.exec(QStringLiteral("create schema public"));
-        }
+        if (testing::usingSharedServer())
+            testing::resetSharedServer();
     }
     ~UpdaterFixture() {
         m_window.reset();
