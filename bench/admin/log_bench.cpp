@@ -7,6 +7,7 @@
 // viewer's query of one day, one week and one month, a title click that sorts the month, and
 // the plain statement of the month for comparison.
 
+#include "admin/log_statements.h"
 #include "admin/rzhi_frm.h"
 #include "bench/business/bench_output.h"
 #include "db/Public_DM.h"
@@ -113,24 +114,11 @@ int main(int argc, char** argv) {
         });
         line(QStringLiteral("sort the month by 操作内容 (title click)"), sortMs);
 
-        const QString month = QDate::currentDate().addDays(-29).toString(Qt::ISODate);
-        const QString sql = QStringLiteral("select * from tab_rz  where 工号 like '%%' and 性质 "
-                                           "like '%%' and 日期>='") +
-                            month + QStringLiteral("' and 日期<='") +
-                            QDate::currentDate().toString(Qt::ISODate) +
-                            QStringLiteral("'order by 日期,时间");
+        const QString all = LogPattern(QString());
+        const QString sql =
+            LogQuerySql(all, all, QDate::currentDate().addDays(-29), QDate::currentDate());
         int fetched = 0;
-        const double bareMs = timed([&] {
-            QSqlQuery q(TDM_Public::database());
-            q.setForwardOnly(true);
-            q.exec(sql);
-            const int columns = q.record().count();
-            while (q.next()) {
-                for (int c = 0; c < columns; ++c)
-                    (void)q.value(c);
-                ++fetched;
-            }
-        });
+        const double bareMs = bareFetch(sql, &fetched);
         line(QStringLiteral("the month's statement alone (bare fetch)"), bareMs,
              QStringLiteral("%1 rows").arg(fetched));
         viewer.hide();

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ledger_bench HOME [runs=3] [entries=3000]\n");
         return 2;
     }
-    qputenv("MERCHDESK_HOME", QFile::encodeName(QString::fromLocal8Bit(argv[1])));
+    useBenchHome(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const int entries = argc > 3 ? std::max(0, std::atoi(argv[3])) : 3000;
 
@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
         line(QStringLiteral("connect"),
              timed([&] { dataModule = std::make_unique<TDM_Public>(); }));
         line(QStringLiteral("ledger entries"), timed([&] { addLedgerEntries(entries); }));
-        CurUserNo = QStringLiteral("888");
-        CurUserName = QStringLiteral("系统管理员");
+        signInAsAdministrator();
         const bool sqlite = db::dialect().engine() == db::SqlDialect::Engine::SQLite;
         const QString engine = sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
         const QDate month = QDate::currentDate().addMonths(-1);

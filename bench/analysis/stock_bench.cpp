@@ -73,8 +73,7 @@ Timing median(int runs, const std::function<void()>& work) {
 int readAll(const QString& sql) {
     QSqlQuery query(TDM_Public::database());
     query.setForwardOnly(true);
-    if (!query.exec(sql))
-        throw db::SqlError(query.lastError().text(), sql);
+    execOrThrow(query, sql);
     int rows = 0;
     while (query.next())
         ++rows;
@@ -142,7 +141,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: stock_bench HOME [runs=3] [--sql]\n");
         return 2;
     }
-    qputenv("MERCHDESK_HOME", QFile::encodeName(QString::fromLocal8Bit(argv[1])));
+    useBenchHome(argv[1]);
     int runs = 3;
     bool printSql = false;
     for (int i = 2; i < argc; ++i) {
@@ -160,9 +159,7 @@ int main(int argc, char** argv) {
         const QString engine = sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
         const QDate month = QDate::currentDate().addMonths(-1);
 
-        CurUserNo = QStringLiteral("888");
-        CurUserName = QStringLiteral("系统管理员");
-        CurComputer = QStringLiteral("当前计算机");
+        signInAsAdministrator();
         auto* stock = TMb_Public_Unit::CreateScreen<Tfrm_kcck>();
         auto* profit = TMb_Public_Unit::CreateScreen<Tfrm_splr>();
         for (QWidget* screen : {static_cast<QWidget*>(stock), static_cast<QWidget*>(profit)}) {

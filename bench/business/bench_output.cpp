@@ -2,6 +2,7 @@
 
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "shell/public_unit.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 
 #include <algorithm>
@@ -76,4 +78,30 @@ void answerEveryMessageBox(QTimer& timer) {
             box->accept();
     });
     timer.start(1);
+}
+
+void useBenchHome(const char* home) {
+    qputenv("MERCHDESK_HOME", QFile::encodeName(QString::fromLocal8Bit(home)));
+}
+
+void signInAsAdministrator() {
+    CurUserNo = QStringLiteral("888");
+    CurUserName = QStringLiteral("系统管理员");
+    CurComputer = QStringLiteral("当前计算机");
+}
+
+double bareFetch(const QString& sql, int* rows) {
+    return timed([&] {
+        QSqlQuery query(TDM_Public::database());
+        query.setForwardOnly(true);
+        execOrThrow(query, sql);
+        const int columns = query.record().count();
+        int n = 0;
+        while (query.next()) {
+            for (int c = 0; c < columns; ++c)
+                (void)query.value(c);
+            ++n;
+        }
+        *rows = n;
+    });
 }

@@ -28,8 +28,18 @@ void repeated(const QString& what, int runs, const std::function<void()>& work,
 // Runs the statement on the query; a refusal throws the database's message.
 void execOrThrow(QSqlQuery& query, const QString& sql);
 
+// Milliseconds a bare forward-only query takes to fetch every value of a statement's rows on
+// the program's connection; rows gets their number.
+double bareFetch(const QString& sql, int* rows);
+
 // The first column of the first row of a statement on the program's connection.
 long long scalar(const QString& sql);
+
+// The shop folder of the benchmark (its data/SMDT.db, or the data source of its computer).
+void useBenchHome(const char* home);
+
+// The administrator (888) logged in on this computer, as the screens expect after a login.
+void signInAsAdministrator();
 
 // Starts the timer so that every message box a screen shows is answered at once.
 void answerEveryMessageBox(QTimer& timer);

@@ -37,24 +37,6 @@
 
 namespace {
 
-// The same select the screen runs, fetched with a bare forward-only query.
-double bareFetch(const QString& sql, int* rows) {
-    return timed([&] {
-        QSqlQuery query(TDM_Public::database());
-        query.setForwardOnly(true);
-        if (!query.exec(sql))
-            throw db::SqlError(query.lastError().text(), sql);
-        const int columns = query.record().count();
-        int n = 0;
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                (void)query.value(c);
-            ++n;
-        }
-        *rows = n;
-    });
-}
-
 void clickTitle(DataGrid* grid, const QString& field) {
     Q_EMIT grid->horizontalHeader()->sectionClicked(grid->columnOf(field));
 }
@@ -109,7 +91,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: purchase_bench HOME [list rows] [export folder]\n");
         return 2;
     }
-    qputenv("MERCHDESK_HOME", QFile::encodeName(QString::fromLocal8Bit(argv[1])));
+    useBenchHome(argv[1]);
     const int listRows = argc > 2 ? std::atoi(argv[2]) : 100000;
     const QString exportFolder =
         argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/tmp");
@@ -120,9 +102,7 @@ int main(int argc, char** argv) {
 
     try {
         TDM_Public dataModule;
-        CurUserNo = QStringLiteral("888");
-        CurUserName = QStringLiteral("系统管理员");
-        CurComputer = QStringLiteral("当前计算机");
+        signInAsAdministrator();
         PurchaseOwnerFilter = QStringLiteral(" and 进货人 like '%%'");
         memory(QStringLiteral("start"));
 

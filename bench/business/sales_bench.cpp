@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sales_bench HOME [busy product lines] [sellers]\n");
         return 2;
     }
-    qputenv("MERCHDESK_HOME", QFile::encodeName(QString::fromLocal8Bit(argv[1])));
+    useBenchHome(argv[1]);
     const int busyLines = argc > 2 ? std::atoi(argv[2]) : 5000;
     const int sellers = argc > 3 ? std::atoi(argv[3]) : 5;
 
@@ -122,9 +122,7 @@ int main(int argc, char** argv) {
              timed([&] { addBusyProduct(busyLines, customer, users.mid(1)); }),
              QStringLiteral("%1 purchase and %1 sales lines").arg(busyLines));
 
-        CurUserNo = QStringLiteral("888");
-        CurUserName = QStringLiteral("系统管理员");
-        CurComputer = QStringLiteral("当前计算机");
+        signInAsAdministrator();
         // A user who sees the lines of a few sellers.
         QStringList seen;
         for (const QString& owner : users.mid(1, sellers))

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: statement_bench HOME [runs]\n");
         return 2;
     }
-    qputenv("MERCHDESK_HOME", QFile::encodeName(QString::fromLocal8Bit(argv[1])));
+    useBenchHome(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
 
     // Every box the screen shows is answered at once.
@@ -45,9 +45,7 @@ int main(int argc, char** argv) {
 
     try {
         TDM_Public dataModule;
-        CurUserNo = QStringLiteral("888");
-        CurUserName = QStringLiteral("系统管理员");
-        CurComputer = QStringLiteral("当前计算机");
+        signInAsAdministrator();
         // As the login sets it for a user who may see every line.
         SalesOwnerFilter = QStringLiteral(" and 出货人 like '%%'");
         std::printf("%lld sales lines, %lld customers with lines, %lld lines owing\n",

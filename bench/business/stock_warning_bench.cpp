@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: stock_warning_bench HOME [products with a minimum] [runs]\n");
         return 2;
     }
-    qputenv("MERCHDESK_HOME", QFile::encodeName(QString::fromLocal8Bit(argv[1])));
+    useBenchHome(argv[1]);
     const int products = argc > 2 ? std::atoi(argv[2]) : 2000;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
 
@@ -83,9 +83,7 @@ int main(int argc, char** argv) {
         TDM_Public dataModule;
         line(QStringLiteral("minimum stocks (once)"), timed([&] { setMinimums(products); }),
              QStringLiteral("%1 products").arg(products));
-        CurUserNo = QStringLiteral("888");
-        CurUserName = QStringLiteral("系统管理员");
-        CurComputer = QStringLiteral("当前计算机");
+        signInAsAdministrator();
 
         TFrm_Main main;
         auto* notice = new StockWarningNotice(&main);
