@@ -143,25 +143,9 @@ QString Tfrm_kcck::WholeNumberText(const QVariant& value) {
     return QString::number(whole, 'f', 0);
 }
 
-StockPeriod Tfrm_kcck::ChosenPeriod() const {
-    switch (Panel4->mode()) {
-    case PeriodQueryPanel::Mode::Year:
-        return StockPeriod::Year;
-    case PeriodQueryPanel::Mode::Month:
-        return StockPeriod::Month;
-    case PeriodQueryPanel::Mode::Day:
-        return StockPeriod::Day;
-    case PeriodQueryPanel::Mode::Range:
-        return StockPeriod::Range;
-    case PeriodQueryPanel::Mode::AllTime:
-        break;
-    }
-    return StockPeriod::AllTime;
-}
-
 void Tfrm_kcck::SetPeriodTitles() {
     const QString period =
-        PeriodTitleText(ChosenPeriod(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
+        PeriodTitleText(Panel4->mode(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
                         Panel4->dt1->date(), Panel4->dt2->date());
     const QFontMetrics metrics = DBGridEh1->fontMetrics();
     for (const PeriodColumn& c : PeriodColumns()) {

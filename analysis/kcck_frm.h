@@ -61,7 +61,6 @@ protected:
     virtual std::vector<PeriodColumn> PeriodColumns() const;
     // The numeric columns drawn as whole numbers.
     virtual QStringList WholeNumberFields() const;
-    StockPeriod ChosenPeriod() const;
     // Retitles the period columns for the panel's period.
     void SetPeriodTitles();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "business/period_query_panel.h"
+
 #include <QDate>
 #include <QMap>
 #include <QString>
@@ -89,6 +91,7 @@ QString NetMovementColumnsSql();
 
 // The period part of the period column titles: "<Y>年", "<Y>年<M>月", "<d1>日",
 // "<d1>日至<d2>日", or empty for all time. year and month are taken trimmed.
-enum class StockPeriod { Year, Month, Day, Range, AllTime };
+// The query panel's period modes.
+using StockPeriod = PeriodQueryPanel::Mode;
 QString PeriodTitleText(StockPeriod period, const QString& year, const QString& month,
                         const QDate& from, const QDate& to);
