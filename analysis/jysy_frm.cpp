@@ -29,13 +29,6 @@
 
 namespace {
 
-LbButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new LbButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setMinimumWidth(84);
-    return button;
-}
-
 QComboBox* makeCombo(QWidget* parent, const char* name) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -153,23 +146,15 @@ void Tfrm_jysy::buildEntryPanel() {
     // Button row: 增 加, 删除, 修改 (the stock view's 刷新), 查 询, 所有记录, 导出Excel; no
     // printing, no report design.
     LbButton11->setText(QStringLiteral("修改"));
-    LbButton12 = makeButton(this, "LbButton12", QStringLiteral("删除"));
-    LbButton16 = makeButton(this, "LbButton16", QStringLiteral("所有记录"));
+    LbButton12 = NewButton("LbButton12", QStringLiteral("删除"));
+    LbButton16 = NewButton("LbButton16", QStringLiteral("所有记录"));
     const std::initializer_list<LbButton*> shown = {LbButton1, LbButton12, LbButton11,
                                                     LbButton6, LbButton16, LbButton7};
+    PutButtonsFirst(shown);
     for (LbButton* button : shown)
-        m_buttonRow->removeWidget(button);
-    int at = 0;
-    for (LbButton* button : shown) {
-        m_buttonRow->insertWidget(at++, button);
         button->show();
-    }
     LbButton5->hide();
-    LbButton12->setClickHandler([this] {
-        bool done = false;
-        RunGuarded([&] { done = LbButton12Click(); });
-        return done;
-    });
+    bindButton(LbButton12, [this] { return LbButton12Click(); });
     LbButton16->setClickHandler([this] {
         RunGuarded([this] { LbButton16Click(); });
         return true;

@@ -31,14 +31,8 @@ Tfrm_kcck::Tfrm_kcck(QWidget* parent)
     LbButton5->setDropDownMenu(nullptr);
     KlLbButton11->setDropDownMenu(nullptr);
 
-    LbButton11 = new LbButton(QStringLiteral("刷新"), this);
-    LbButton11->setObjectName(QStringLiteral("LbButton11"));
-    LbButton11->setMinimumWidth(84);
-    LbButton11->setClickHandler([this] {
-        bool accepted = false;
-        RunGuarded([&] { accepted = LbButton11Click(); });
-        return accepted;
-    });
+    LbButton11 = NewButton("LbButton11", QStringLiteral("刷新"));
+    bindButton(LbButton11, [this] { return LbButton11Click(); });
     arrangeButtons();
 
     Panel4->setTitle(QStringLiteral("库存查询窗"));
@@ -51,12 +45,7 @@ void Tfrm_kcck::arrangeButtons() {
     for (LbButton* hidden : {LbButton1, LbButton2, LbButton3, LbButton4, KlLbButton11})
         hidden->hide();
     // 查 询, 刷新, 导出Excel and 打 印, from the left.
-    const std::initializer_list<LbButton*> shown = {LbButton6, LbButton11, LbButton7, LbButton5};
-    for (LbButton* button : shown)
-        m_buttonRow->removeWidget(button);
-    int at = 0;
-    for (LbButton* button : shown)
-        m_buttonRow->insertWidget(at++, button);
+    PutButtonsFirst({LbButton6, LbButton11, LbButton7, LbButton5});
 }
 
 std::vector<GridColumn> Tfrm_kcck::ListColumns() const {

@@ -179,6 +179,18 @@ bool TMb_Public_Unit::RunGuarded(const std::function<void()>& handler) {
     return RunHandler(this, handler);
 }
 
+LbButton* TMb_Public_Unit::NewButton(const char* name, const QString& caption) {
+    return makeButton(this, name, caption);
+}
+
+void TMb_Public_Unit::PutButtonsFirst(std::initializer_list<LbButton*> buttons) {
+    for (LbButton* button : buttons)
+        m_buttonRow->removeWidget(button);
+    int at = 0;
+    for (LbButton* button : buttons)
+        m_buttonRow->insertWidget(at++, button);
+}
+
 void TMb_Public_Unit::bindButton(LbButton* button, std::function<bool()> handler) {
     button->setClickHandler([this, handler] {
         bool accepted = false;

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class DataGrid;
@@ -260,6 +261,13 @@ protected:
     db::Query Append_Ado;
     GridQuery Dbgrid_Ado;
 
+    // A button of the button row's kind (not yet placed), and its click bound to a handler that
+    // runs through RunGuarded; a handler that refuses abandons the click.
+    LbButton* NewButton(const char* name, const QString& caption);
+    void bindButton(LbButton* button, std::function<bool()> handler);
+    // Moves these buttons, in this order, to the left end of the button row.
+    void PutButtonsFirst(std::initializer_list<LbButton*> buttons);
+
     QWidget* m_entryPanel;
     QGridLayout* m_entryLayout;
     QHBoxLayout* m_buttonRow;
@@ -267,7 +275,6 @@ protected:
 
 private:
     bool warnUnlessRight(const QString& right, const QString& message);
-    void bindButton(LbButton* button, std::function<bool()> handler);
     void lineTotalOnFocus(NumberEdit* editor);
     void placeQueryPanel();
 
