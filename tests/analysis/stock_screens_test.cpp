@@ -32,10 +32,11 @@ using testing::child;
 
 namespace {
 
-const QString kIn = QStringLiteral("采购入库");
-const QString kPurchaseReturn = QStringLiteral("采购退货");
-const QString kOut = QStringLiteral("销售出库");
-const QString kSalesReturn = QStringLiteral("销售退库");
+using stock::addWorkedCase;
+using stock::kIn;
+using stock::kOut;
+using stock::kPurchaseReturn;
+using stock::kSalesReturn;
 
 void click(QWidget* screen, const char* button) {
     QTest::mouseClick(child<LbButton>(screen, button), Qt::LeftButton);
@@ -102,13 +103,6 @@ const QStringList kStockPeriod = {QStringLiteral("采购进货数"), QStringLite
 const QStringList kStockAllTime = {QStringLiteral("库存数量"), QStringLiteral("进货数量"),
                                    QStringLiteral("采购退货数量"), QStringLiteral("销售数量"),
                                    QStringLiteral("销售退货数量")};
-
-void addWorkedCase(AppFixture& app) {
-    stock::addLine(app, {.kind = kIn, .quantity = 10});
-    stock::addLine(app, {.kind = kPurchaseReturn, .quantity = 2});
-    stock::addLine(app, {.kind = kOut, .quantity = 5});
-    stock::addLine(app, {.kind = kSalesReturn, .quantity = 1});
-}
 
 QString statusText(AppFixture& app) {
     return app.mainWindow()->statusPanelText(0);

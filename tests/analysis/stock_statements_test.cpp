@@ -21,10 +21,11 @@ using testing::AppFixture;
 
 namespace {
 
-const QString kIn = QStringLiteral("采购入库");
-const QString kPurchaseReturn = QStringLiteral("采购退货");
-const QString kOut = QStringLiteral("销售出库");
-const QString kSalesReturn = QStringLiteral("销售退库");
+using stock::addWorkedCase;
+using stock::kIn;
+using stock::kOut;
+using stock::kPurchaseReturn;
+using stock::kSalesReturn;
 
 // A period as the query panel gives it: the date part after the line type, for a date column.
 struct Period {
@@ -116,13 +117,6 @@ const QStringList kStockPeriodColumns = {QStringLiteral("采购进货数"), QStr
 const QStringList kStockAllTimeColumns = {
     QStringLiteral("进货数量"), QStringLiteral("采购退货数量"), QStringLiteral("销售数量"),
     QStringLiteral("销售退货数量"), QStringLiteral("库存数量")};
-
-void addWorkedCase(AppFixture& app, const QString& code = QStringLiteral("A1")) {
-    stock::addLine(app, {.kind = kIn, .quantity = 10, .code = code});
-    stock::addLine(app, {.kind = kPurchaseReturn, .quantity = 2, .code = code});
-    stock::addLine(app, {.kind = kOut, .quantity = 5, .code = code});
-    stock::addLine(app, {.kind = kSalesReturn, .quantity = 1, .code = code});
-}
 
 bool near(double a, double b) {
     return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a) + std::fabs(b));

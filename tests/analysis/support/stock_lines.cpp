@@ -20,7 +20,14 @@ QString textOrNull(const std::optional<QString>& text) {
 } // namespace
 
 bool isPurchase(const QString& kind) {
-    return kind == QStringLiteral("采购入库") || kind == QStringLiteral("采购退货");
+    return kind == kIn || kind == kPurchaseReturn;
+}
+
+void addWorkedCase(testing::AppFixture& app, const QString& code) {
+    addLine(app, {.kind = kIn, .quantity = 10, .code = code});
+    addLine(app, {.kind = kPurchaseReturn, .quantity = 2, .code = code});
+    addLine(app, {.kind = kOut, .quantity = 5, .code = code});
+    addLine(app, {.kind = kSalesReturn, .quantity = 1, .code = code});
 }
 
 void addLine(testing::AppFixture& app, const Line& line) {

@@ -11,6 +11,12 @@ class AppFixture;
 
 namespace stock {
 
+// The four line types.
+inline const QString kIn = QStringLiteral("采购入库");
+inline const QString kPurchaseReturn = QStringLiteral("采购退货");
+inline const QString kOut = QStringLiteral("销售出库");
+inline const QString kSalesReturn = QStringLiteral("销售退库");
+
 // One purchase or sales line, written straight into Tab_Cgjh or Tab_xsch (the kind decides).
 // partner is the supplier of a purchase line and the customer of a sales line; owner the
 // purchase owner or the seller. A missing partner or owner is written as NULL.
@@ -29,5 +35,9 @@ struct Line {
 void addLine(testing::AppFixture& app, const Line& line);
 
 bool isPurchase(const QString& kind);
+
+// The worked case of one product, all on 15 August 2007: purchases 10, purchase returns 2,
+// sales 5, sales returns 1; stock 4.
+void addWorkedCase(testing::AppFixture& app, const QString& code = QStringLiteral("A1"));
 
 } // namespace stock
