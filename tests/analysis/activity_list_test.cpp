@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 using testing::AppFixture;
+using testing::clickTitle;
 using testing::gridColumn;
 
 namespace {
@@ -37,14 +38,6 @@ QStringList sorted(QStringList values) {
 }
 
 // Clicks a column title as the user does.
-void clickTitle(DataGrid* grid, const QString& field) {
-    GridHeader* header = grid->gridHeader();
-    const int c = grid->columnOf(field);
-    const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
-                    header->height() * 3 / 4);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
 // Makes the row the current one, as a click on it does.
 void chooseRow(DataGrid* grid, int row) {
     grid->setCurrentIndex(grid->model()->index(row, 0));

@@ -30,6 +30,7 @@
 
 using testing::AppFixture;
 using testing::child;
+using testing::clickRow;
 
 namespace {
 
@@ -69,11 +70,6 @@ QStringList column(const DataGrid* grid, const char* field) {
     QStringList values = testing::gridColumn(grid, QString::fromUtf8(field));
     values.sort();
     return values;
-}
-
-void clickRow(DataGrid* grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QRect r = grid->visualRect(grid->gridModel()->index(row, 0));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, r.center());
 }
 
 // Runs the entry query with the panel as a test set it.

@@ -21,12 +21,9 @@
 
 using testing::AppFixture;
 using testing::child;
+using testing::clickButton;
 
 namespace {
-
-void click(QWidget* screen, const char* button) {
-    QTest::mouseClick(child<LbButton>(screen, button), Qt::LeftButton);
-}
 
 Tfrm_khdz* openStatements(AppFixture& app, const QString& workNo = QStringLiteral("888")) {
     return testing::openScreen<Tfrm_khdz>(app, QStringLiteral("客户对账单"),
@@ -54,7 +51,7 @@ void chooseRange(Tfrm_khdz* screen, const QDate& from, const QDate& to) {
 
 bool showStatement(Tfrm_khdz* screen, const QString& customer) {
     child<QComboBox>(screen, "DBComboBoxEh15")->setEditText(customer);
-    click(screen, "LbButton9");
+    clickButton(screen, "LbButton9");
     return screen->CurrentView() == Tfrm_khdz::View::Statement &&
            screen->ShownCustomer() == customer;
 }
@@ -190,7 +187,7 @@ void StatementTest::summaryAgreesWithStatements() {
         QCOMPARE(aging(screen), expected);
         QCOMPARE(number(grid, grid->rowCount() - 1, "欠款金额"), expected.last());
 
-        click(screen, "LbButton10"); // back to the summary
+        clickButton(screen, "LbButton10"); // back to the summary
         QCOMPARE(screen->CurrentView(), Tfrm_khdz::View::Summary);
     }
 }
@@ -202,7 +199,7 @@ void StatementTest::badInputSaysSo() {
     QVERIFY(screen);
 
     app.boxes().clear();
-    click(screen, "LbButton9"); // no customer chosen
+    clickButton(screen, "LbButton9"); // no customer chosen
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("请选择或输入客户名称!")});
     QCOMPARE(screen->CurrentView(), Tfrm_khdz::View::Summary);
 
@@ -210,8 +207,8 @@ void StatementTest::badInputSaysSo() {
     QTest::mouseClick(child<QRadioButton>(screen, "rb1"), Qt::LeftButton);
     child<QComboBox>(screen, "cbyear")->setEditText(QStringLiteral("abc"));
     child<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张三超市"));
-    click(screen, "LbButton9");
-    click(screen, "LbButton10");
+    clickButton(screen, "LbButton9");
+    clickButton(screen, "LbButton10");
     const QString error = QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!");
     QCOMPARE(app.boxes().texts(), (QStringList{error, error}));
     QVERIFY(!child<DataGrid>(screen, "DBGridEh1")->isOpen());
@@ -220,7 +217,7 @@ void StatementTest::badInputSaysSo() {
     // A range that ends before it starts is refused as well.
     app.boxes().clear();
     chooseRange(screen, QDate(2020, 5, 1), QDate(2020, 4, 1));
-    click(screen, "LbButton9");
+    clickButton(screen, "LbButton9");
     QCOMPARE(app.boxes().texts(), QStringList{error});
 }
 
@@ -289,7 +286,7 @@ void StatementTest::printedStatementReadBack() {
         saved = preview->saveAsPdf();
         preview->reject();
     });
-    click(screen, "LbButton5");
+    clickButton(screen, "LbButton5");
     QVERIFY(saved);
 
     QProcess process;
@@ -320,7 +317,7 @@ void StatementTest::exportWritesFileAndLog() {
 
     const QString csv = app.home() + QStringLiteral("/statement.csv");
     FileDialog::setNextAnswer(csv, 3);
-    click(screen, "LbButton7");
+    clickButton(screen, "LbButton7");
     QCOMPARE(FileDialog::lastRequest().presetName, QStringLiteral("客户对账单"));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));

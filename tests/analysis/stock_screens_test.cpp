@@ -29,6 +29,7 @@
 using stock::Line;
 using testing::AppFixture;
 using testing::child;
+using testing::clickButton;
 
 namespace {
 
@@ -37,10 +38,6 @@ using stock::kIn;
 using stock::kOut;
 using stock::kPurchaseReturn;
 using stock::kSalesReturn;
-
-void click(QWidget* screen, const char* button) {
-    QTest::mouseClick(child<LbButton>(screen, button), Qt::LeftButton);
-}
 
 Tfrm_kcck* openStock(AppFixture& app) {
     return testing::openScreen<Tfrm_kcck>(app, QStringLiteral("库存查看"),
@@ -89,7 +86,7 @@ void query(QWidget* screen, const char* mode, const QString& year = QString(),
            const QString& month = QString()) {
     auto* panel = child<PeriodQueryPanel>(screen, "Panel4");
     if (!panel->isVisible())
-        click(screen, "LbButton6");
+        clickButton(screen, "LbButton6");
     child<QRadioButton>(screen, mode)->setChecked(true);
     if (!year.isNull())
         panel->cbyear->setEditText(year);
@@ -162,7 +159,7 @@ void StockScreensTest::stockOpensEmptyWithItsButtons() {
     QVERIFY(child<QRadioButton>(screen, "rb5")->isChecked());
 
     // 刷新 lists everything: period columns equal to the cumulative ones.
-    click(screen, "LbButton11");
+    clickButton(screen, "LbButton11");
     QCOMPARE(gridOf(screen)->rowCount(), 1);
     QCOMPARE(cells(screen, QStringLiteral("A1"), kStockAllTime + kStockPeriod),
              (QStringList{QStringLiteral("4"), QStringLiteral("10"), QStringLiteral("2"),
@@ -176,7 +173,7 @@ void StockScreensTest::stockOpensEmptyWithItsButtons() {
     // The sales screen's export, with its log row.
     const QString file = app.home() + QStringLiteral("/stock.xls");
     FileDialog::setNextAnswer(file, 1);
-    click(screen, "LbButton7");
+    clickButton(screen, "LbButton7");
     QVERIFY(QFile::exists(file));
     QCOMPARE(
         app.count(QStringLiteral("tab_rz"),
@@ -215,7 +212,7 @@ void StockScreensTest::stockWorkedCaseByPeriod() {
     QCOMPARE(cell(screen, 0, QStringLiteral("销售出货数")), QStringLiteral("5"));
 
     auto* panel = child<PeriodQueryPanel>(screen, "Panel4");
-    click(screen, "LbButton6");
+    clickButton(screen, "LbButton6");
     panel->rb4->setChecked(true);
     panel->dt1->setDate(QDate(2007, 8, 1));
     panel->dt2->setDate(QDate(2007, 8, 15));
@@ -234,7 +231,7 @@ void StockScreensTest::stockListsPurchasedProductsWithSignedStock() {
     stock::addLine(app, {.kind = kOut, .quantity = 4, .code = QStringLiteral("SOLD")});
     Tfrm_kcck* screen = openStock(app);
     QVERIFY(screen);
-    click(screen, "LbButton11");
+    clickButton(screen, "LbButton11");
 
     QCOMPARE(gridOf(screen)->rowCount(), 2);
     QVERIFY(cells(screen, QStringLiteral("SOLD"), {QStringLiteral("库存数量")}).isEmpty());
@@ -260,10 +257,10 @@ void StockScreensTest::stockCustomerFilterChangesOnlyPeriodColumns() {
     stock::addLine(app, {.kind = kOut, .quantity = 2, .partner = QStringLiteral("李四商店")});
     Tfrm_kcck* screen = openStock(app);
     QVERIFY(screen);
-    click(screen, "LbButton11");
+    clickButton(screen, "LbButton11");
     const QStringList allTime = cells(screen, QStringLiteral("A1"), kStockAllTime);
 
-    click(screen, "LbButton6");
+    clickButton(screen, "LbButton6");
     child<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张"));
     QTest::mouseClick(child<LbButton>(screen, "LbButton9"), Qt::LeftButton);
     QCOMPARE(cells(screen, QStringLiteral("A1"), kStockAllTime), allTime);
@@ -278,14 +275,14 @@ void StockScreensTest::allRecordsRestoresFiltersAndTitles() {
     Tfrm_kcck* screen = openStock(app);
     QVERIFY(screen);
     auto* panel = child<PeriodQueryPanel>(screen, "Panel4");
-    click(screen, "LbButton6");
+    clickButton(screen, "LbButton6");
     panel->codeBox->setEditText(QStringLiteral("A1"));
     panel->partnerBox->setEditText(QStringLiteral("张"));
     panel->ownerBox->setEditText(QStringLiteral("888"));
     query(screen, "rb1", QStringLiteral("2006"));
     QCOMPARE(gridOf(screen)->rowCount(), 1);
 
-    click(screen, "LbButton6");
+    clickButton(screen, "LbButton6");
     QTest::mouseClick(panel->LbButton10, Qt::LeftButton);
     QVERIFY(panel->rb5->isChecked());
     for (QComboBox* box : {panel->categoryBox, panel->nameBox, panel->specBox, panel->codeBox,
@@ -303,7 +300,7 @@ void StockScreensTest::stockYearOfLettersShowsTheDatabaseError() {
     addWorkedCase(app);
     Tfrm_kcck* screen = openStock(app);
     QVERIFY(screen);
-    click(screen, "LbButton11");
+    clickButton(screen, "LbButton11");
     const QString status = statusText(app);
     app.boxes().clear();
 
@@ -337,7 +334,7 @@ void StockScreensTest::stockPrintsPeriodHeadings() {
         preview->saveAsPdf();
         preview->reject();
     });
-    click(screen, "LbButton5");
+    clickButton(screen, "LbButton5");
     QVERIFY(shown.contains(QStringLiteral("2007年采购进货数")));
     QVERIFY(shown.contains(QStringLiteral("2007年销售退货数")));
 
@@ -363,7 +360,7 @@ void StockScreensTest::stockPrintWithEmptyListDoesNothing() {
         previewed = true;
         static_cast<QDialog*>(widget)->reject();
     });
-    click(screen, "LbButton5");
+    clickButton(screen, "LbButton5");
     QTest::qWait(100);
     QVERIFY(!previewed);
     QCOMPARE(app.boxes().count(), 0);
@@ -411,7 +408,7 @@ void StockScreensTest::profitDrawsWholeNumbersFooterExact() {
     }
     Tfrm_splr* screen = openProfit(app);
     QVERIFY(screen);
-    click(screen, "LbButton11");
+    clickButton(screen, "LbButton11");
     const QString profit = QStringLiteral("累计利润");
     QCOMPARE(cells(screen, QStringLiteral("P04"), {profit}), QStringList{QString()});
     QCOMPARE(cells(screen, QStringLiteral("M126"), {profit}), QStringList{QStringLiteral("-13")});
@@ -428,7 +425,7 @@ void StockScreensTest::profitZeroStockInRowKeepsItsPlace() {
     stock::addLine(app, {.kind = kIn, .quantity = 4, .amount = 48, .code = QStringLiteral("N")});
     Tfrm_splr* screen = openProfit(app);
     QVERIFY(screen);
-    click(screen, "LbButton11");
+    clickButton(screen, "LbButton11");
     QCOMPARE(gridOf(screen)->rowCount(), 2);
     QCOMPARE(cells(screen, QStringLiteral("Z"), {QStringLiteral("库存金额")}),
              QStringList{QString()});
@@ -450,7 +447,7 @@ void StockScreensTest::profitPersonFilterAndPeriodTitles() {
                                 QStringLiteral("销售出货数"), QStringLiteral("销售出货数金额"),
                                 QStringLiteral("累计利润1"),  QStringLiteral("累计利润"),
                                 QStringLiteral("库存数量")};
-    click(screen, "LbButton6");
+    clickButton(screen, "LbButton6");
     child<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张"));
     query(screen, "rb2", QStringLiteral("2007"), QStringLiteral("08"));
     QCOMPARE(cells(screen, QStringLiteral("A1"), fields),
@@ -470,7 +467,7 @@ void StockScreensTest::profitErrorIsSilent() {
     stock::addLine(app, {.kind = kIn, .quantity = 10, .amount = 100});
     Tfrm_splr* screen = openProfit(app);
     QVERIFY(screen);
-    click(screen, "LbButton11");
+    clickButton(screen, "LbButton11");
     QCOMPARE(gridOf(screen)->rowCount(), 1);
     const QString status = statusText(app);
     app.boxes().clear();

@@ -22,12 +22,9 @@
 
 using testing::AppFixture;
 using testing::child;
+using testing::clickButton;
 
 namespace {
-
-void click(QWidget* screen, const char* button) {
-    QTest::mouseClick(child<LbButton>(screen, button), Qt::LeftButton);
-}
 
 // The text of every page of the next report preview, which is then closed.
 QString* capturePreview() {
@@ -74,7 +71,7 @@ void SalesListTest::allRecordsOfOwnTypeNewestFirst() {
     Tfrm_xsch* screen = sales::openScreen(app, QStringLiteral("销售出货"), QStringLiteral("0002"));
     QVERIFY(screen);
     auto* grid = child<DataGrid>(screen, "DBGridEh1");
-    click(screen, "LbButton4");
+    clickButton(screen, "LbButton4");
     QCOMPARE(testing::gridColumn(grid, QStringLiteral("编号")), (QStringList{second, first}));
     QVERIFY(app.mainWindow()->statusPanelText(0).endsWith(QStringLiteral("共查询到 2 条记录")));
 
@@ -82,7 +79,7 @@ void SalesListTest::allRecordsOfOwnTypeNewestFirst() {
     Tfrm_xsch* returns = sales::openScreen(app, QStringLiteral("销售退货"));
     QVERIFY(returns);
     auto* returnGrid = child<DataGrid>(returns, "DBGridEh1");
-    click(returns, "LbButton4");
+    clickButton(returns, "LbButton4");
     QCOMPARE(testing::gridColumn(returnGrid, QStringLiteral("编号")), QStringList{returned});
     QCOMPARE(app.boxes().count(), 0);
 }
@@ -134,7 +131,7 @@ void SalesListTest::query() {
     QVERIFY(screen);
     auto* panel = child<QWidget>(screen, "Panel4");
     QVERIFY(!panel->isVisible());
-    click(screen, "LbButton6");
+    clickButton(screen, "LbButton6");
     QVERIFY(panel->isVisible());
     QCOMPARE(child<QComboBox>(screen, "cbyear")->currentText(),
              QDate::currentDate().toString(QStringLiteral("yyyy")));
@@ -148,7 +145,7 @@ void SalesListTest::query() {
     if (!month.isEmpty())
         child<QComboBox>(screen, "cbmos")->setEditText(month);
     app.boxes().clear();
-    click(screen, "LbButton9");
+    clickButton(screen, "LbButton9");
     auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(testing::gridColumn(grid, QStringLiteral("备注")), remarks);
     if (year == QStringLiteral("abcd")) {
@@ -197,35 +194,35 @@ void SalesListTest::queryByProductAndPersons() {
     Tfrm_xsch* screen = sales::openScreen(app);
     QVERIFY(screen);
     auto* grid = child<DataGrid>(screen, "DBGridEh1");
-    click(screen, "LbButton6");
+    clickButton(screen, "LbButton6");
     auto* category = child<QComboBox>(screen, "DBComboBoxEh11");
     category->setCurrentText(QStringLiteral("酒类"));
     // The first name, its first spec and that spec's newest code follow.
     QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh12")->currentText(), QStringLiteral("啤酒"));
     QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh13")->currentText(), QStringLiteral("箱"));
     QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh14")->currentText(), QStringLiteral("J2"));
-    click(screen, "LbButton9");
+    clickButton(screen, "LbButton9");
     QCOMPARE(testing::gridColumn(grid, QStringLiteral("备注")), QStringList{"啤酒张三"});
 
     // The category alone once the other three boxes are emptied, for one customer.
-    click(screen, "LbButton6");
+    clickButton(screen, "LbButton6");
     for (const char* box : {"DBComboBoxEh12", "DBComboBoxEh13", "DBComboBoxEh14"})
         child<QComboBox>(screen, box)->setEditText(QString());
     child<QComboBox>(screen, "DBComboBoxEh15")->setEditText(QStringLiteral("张三"));
-    click(screen, "LbButton9");
+    clickButton(screen, "LbButton9");
     QCOMPARE(testing::gridColumn(grid, QStringLiteral("备注")),
              (QStringList{"啤酒张三", "白酒张三"}));
 
     // The seller box lists the users; a seller nobody sold as finds nothing.
-    click(screen, "LbButton6");
+    clickButton(screen, "LbButton6");
     auto* seller = child<QComboBox>(screen, "DBComboBoxEh16");
     QVERIFY(seller->findText(QStringLiteral("888(系统管理员)")) >= 0);
     seller->setEditText(QStringLiteral("0009"));
-    click(screen, "LbButton9");
+    clickButton(screen, "LbButton9");
     QCOMPARE(grid->rowCount(), 0);
     // 所有记录 in the panel lists everything and closes it.
-    click(screen, "LbButton6");
-    click(screen, "LbButton10");
+    clickButton(screen, "LbButton6");
+    clickButton(screen, "LbButton10");
     QCOMPARE(grid->rowCount(), 4);
     QVERIFY(!child<QWidget>(screen, "Panel4")->isVisible());
 }
@@ -358,7 +355,7 @@ void SalesListTest::exportLogsWithCode() {
     const QString file = app.home() + QStringLiteral("/sales.csv");
     FileDialog::setNextAnswer(file, 3);
     app.boxes().clear();
-    click(screen, "LbButton7");
+    clickButton(screen, "LbButton7");
     QCOMPARE(FileDialog::lastRequest().presetName, QString());
     QVERIFY(QFile::exists(file));
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("导出成功!")});
@@ -377,7 +374,7 @@ void SalesListTest::returnExportProposesItsName() {
     QCOMPARE(child<QLabel>(screen, "DBComboBoxEh16_label")->text(), QStringLiteral(" 退货人"));
     FileDialog::setNextCancel();
     app.boxes().clear();
-    click(screen, "LbButton7");
+    clickButton(screen, "LbButton7");
     QCOMPARE(FileDialog::lastRequest().presetName, QStringLiteral("销售退货表"));
     QCOMPARE(app.boxes().count(), 0);
     QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%导出%'")), 0);

@@ -1,6 +1,9 @@
 #include "tests/support/screen_support.h"
 
 #include "platform/grid/data_grid.h"
+#include "platform/grid/grid_header.h"
+#include "platform/grid/grid_model.h"
+#include "platform/widgets/lb_button.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
 #include "tests/support/app_fixture.h"
@@ -27,6 +30,23 @@ QWidget* openScreenAs(AppFixture& app, const QString& command, const QString& ca
     if (CurComputer.isEmpty() && !app.login(workNo))
         return nullptr;
     return openChildScreen(app.mainWindow(), command, caption);
+}
+
+void clickButton(QWidget* screen, const char* name) {
+    QTest::mouseClick(child<LbButton>(screen, QString::fromUtf8(name)), Qt::LeftButton);
+}
+
+void clickTitle(DataGrid* grid, const QString& field) {
+    GridHeader* header = grid->gridHeader();
+    const int c = grid->columnOf(field);
+    const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
+                    header->height() * 3 / 4);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void clickRow(DataGrid* grid, int row, Qt::KeyboardModifiers modifiers) {
+    const QRect r = grid->visualRect(grid->gridModel()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, r.center());
 }
 
 QStringList gridColumn(const DataGrid* grid, const QString& field) {

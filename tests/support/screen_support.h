@@ -34,6 +34,15 @@ Screen* openScreen(AppFixture& app, const QString& command, const QString& capti
     return qobject_cast<Screen*>(openScreenAs(app, command, caption, workNo));
 }
 
+// Clicks a button of a screen with the mouse, as the user does.
+void clickButton(QWidget* screen, const char* name);
+
+// Clicks a column's title in the lower part of the header, as the user does.
+void clickTitle(DataGrid* grid, const QString& field);
+
+// Clicks the first cell of a grid row, as the user does.
+void clickRow(DataGrid* grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // The values of a field over the grid's rows, in grid order.
 QStringList gridColumn(const DataGrid* grid, const QString& field);
 
