@@ -9,12 +9,12 @@
 #include "shell/public_unit.h"
 #include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/screen_support.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -289,11 +289,8 @@ void StatementTest::printedStatementReadBack() {
     clickButton(screen, "LbButton5");
     QVERIFY(saved);
 
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                                QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    QVERIFY(process.waitForFinished(30000));
-    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    QString text = testing::pdfText(pdf);
+    QVERIFY(!text.isEmpty());
     text.remove(QRegularExpression(QStringLiteral("\\s+"))); // pdftotext drops some blanks
     // The opening row, the line and the closing row in order, then the aging and the total.
     const QString line = QStringLiteral("销售出库饼干500g1234.5234.5234.5");

@@ -3,9 +3,8 @@
 // Small data sets and helpers shared by the report tests.
 
 #include "platform/report/report_engine.h"
+#include "tests/support/pdf_text.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QVariant>
 
@@ -84,18 +83,7 @@ inline QVariant addressOf(const QVariantList& args) {
     return QString();
 }
 
-inline bool havePdfToText() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-// The text of a PDF file, pages separated by form feeds.
-inline QString pdfText(const QString& file) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), file,
-                   QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using testing::havePdfToText;
+using testing::pdfText;
 
 } // namespace report_test
