@@ -36,6 +36,44 @@ namespace screenshots {
 
 namespace {
 
+int g_sampleLines = 0;
+
+// The values every line table has first: number, product, price, quantity, total, date.
+QString lineStart(const SampleLine& line) {
+    auto n = [](double value) { return db::quoted(QString::number(value, 'g', 15)); };
+    return db::quoted(line.date.toString(QStringLiteral("yyyyMMdd")) +
+                      QStringLiteral("%1").arg(++g_sampleLines, 7, 10, QLatin1Char('0'))) +
+           QLatin1Char(',') + db::quoted(line.category) + QLatin1Char(',') + db::quoted(line.name) +
+           QLatin1Char(',') + db::quoted(line.spec) + QLatin1Char(',') + db::quoted(line.code) +
+           QLatin1Char(',') + n(line.price) + QLatin1Char(',') + n(line.quantity) +
+           QLatin1Char(',') + n(line.total) + QLatin1Char(',') +
+           db::quoted(line.date.toString(Qt::ISODate));
+}
+
+} // namespace
+
+void insertPurchaseLine(const SampleLine& line) {
+    db::Query query;
+    query.exec(QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
+                              "进货数量,合计,进货日期,供货商,进货人,备注,类型,打印标志)values(") +
+               lineStart(line) + QLatin1Char(',') + db::quoted(line.partner) + QLatin1Char(',') +
+               db::quoted(line.owner) + QLatin1Char(',') + db::quoted(line.remark) +
+               QLatin1Char(',') + db::quoted(line.kind) + QStringLiteral(",0)"));
+}
+
+void insertSalesLine(const SampleLine& line) {
+    db::Query query;
+    query.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货单价,"
+                              "出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,打印标志,"
+                              "客户地址电话)values(") +
+               lineStart(line) + QLatin1Char(',') + db::quoted(line.partner) + QLatin1Char(',') +
+               db::quoted(line.owner) + QLatin1Char(',') + db::quoted(line.remark) +
+               QLatin1Char(',') + db::quoted(line.kind) + QLatin1Char(',') +
+               db::quoted(QString::number(line.owed, 'g', 15)) + QStringLiteral(",0,'')"));
+}
+
+namespace {
+
 // A week of purchasing and two returns, with the suppliers they came from.
 void insertPurchaseSamples() {
     db::Query query;
@@ -61,24 +99,18 @@ void insertPurchaseSamples() {
         {0, "酒类", "黄酒", "500ml 五年陈", "JL0012", 18.8, 2, "宁波酒业", "采购退货", "破损"},
         {2, "零食类", "瓜子", "250g 焦糖", "LS0008", 7.9, 6, "杭州副食批发部", "采购退货", "受潮"},
     };
-    int number = 0;
-    for (const Line& line : lines) {
-        const QDate date = QDate::currentDate().addDays(-line.daysAgo);
-        auto q = [](const char* text) { return db::quoted(QString::fromUtf8(text)); };
-        auto n = [](double value) { return db::quoted(QString::number(value, 'g', 15)); };
-        query.exec(
-            QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
-                           "进货数量,合计,进货日期,供货商,进货人,备注,类型,打印标志)values(") +
-            db::quoted(date.toString(QStringLiteral("yyyyMMdd")) +
-                       QStringLiteral("%1").arg(++number, 7, 10, QLatin1Char('0'))) +
-            QLatin1Char(',') + q(line.category) + QLatin1Char(',') + q(line.name) +
-            QLatin1Char(',') + q(line.spec) + QLatin1Char(',') + q(line.code) + QLatin1Char(',') +
-            n(line.price) + QLatin1Char(',') + n(line.quantity) + QLatin1Char(',') +
-            n(line.price * line.quantity) + QLatin1Char(',') +
-            db::quoted(date.toString(Qt::ISODate)) + QLatin1Char(',') + q(line.supplier) +
-            QStringLiteral(",'0001(王经理)',") + q(line.remark) + QLatin1Char(',') + q(line.kind) +
-            QStringLiteral(",0)"));
-    }
+    for (const Line& line : lines)
+        insertPurchaseLine({.date = QDate::currentDate().addDays(-line.daysAgo),
+                            .category = QString::fromUtf8(line.category),
+                            .name = QString::fromUtf8(line.name),
+                            .spec = QString::fromUtf8(line.spec),
+                            .code = QString::fromUtf8(line.code),
+                            .price = line.price,
+                            .quantity = line.quantity,
+                            .total = line.price * line.quantity,
+                            .partner = QString::fromUtf8(line.supplier),
+                            .kind = QString::fromUtf8(line.kind),
+                            .remark = QString::fromUtf8(line.remark)});
 }
 
 // The purchase and return screens with their lines, the query panel and the lookup panel.
@@ -140,25 +172,19 @@ void insertSalesSamples() {
         {0, "零食类", "牛肉干", "100g 五香", "LS0020", 18, 2, 36, "联华超市", "销售退库", "过期"},
         {1, "酒类", "啤酒", "330ml 罐装", "JL0003", 3.5, 6, 21, "城西副食店", "销售退库", "漏气"},
     };
-    int number = 0;
-    for (const Line& line : lines) {
-        const QDate date = QDate::currentDate().addDays(-line.daysAgo);
-        auto q = [](const char* text) { return db::quoted(QString::fromUtf8(text)); };
-        auto n = [](double value) { return db::quoted(QString::number(value, 'g', 15)); };
-        query.exec(
-            QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货单价,"
-                           "出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,打印标志,"
-                           "客户地址电话)values(") +
-            db::quoted(date.toString(QStringLiteral("yyyyMMdd")) +
-                       QStringLiteral("%1").arg(++number, 7, 10, QLatin1Char('0'))) +
-            QLatin1Char(',') + q(line.category) + QLatin1Char(',') + q(line.name) +
-            QLatin1Char(',') + q(line.spec) + QLatin1Char(',') + q(line.code) + QLatin1Char(',') +
-            n(line.price) + QLatin1Char(',') + n(line.quantity) + QLatin1Char(',') + n(line.paid) +
-            QLatin1Char(',') + db::quoted(date.toString(Qt::ISODate)) + QLatin1Char(',') +
-            q(line.customer) + QStringLiteral(",'0001(王经理)',") + q(line.remark) +
-            QLatin1Char(',') + q(line.kind) + QLatin1Char(',') +
-            n(line.price * line.quantity - line.paid) + QStringLiteral(",0,'')"));
-    }
+    for (const Line& line : lines)
+        insertSalesLine({.date = QDate::currentDate().addDays(-line.daysAgo),
+                         .category = QString::fromUtf8(line.category),
+                         .name = QString::fromUtf8(line.name),
+                         .spec = QString::fromUtf8(line.spec),
+                         .code = QString::fromUtf8(line.code),
+                         .price = line.price,
+                         .quantity = line.quantity,
+                         .total = line.paid,
+                         .partner = QString::fromUtf8(line.customer),
+                         .kind = QString::fromUtf8(line.kind),
+                         .remark = QString::fromUtf8(line.remark),
+                         .owed = line.price * line.quantity - line.paid});
 }
 
 // The sales and return screens with their lines, the lookup panel and the query panel.
@@ -308,20 +334,18 @@ void insertYearOfSales() {
                                 7600, 0,   6900, 10200, 8100, 12600};
     const char* sellers[] = {"0001(王经理)", "0002(李销售)", "888(系统管理员)"};
     const double shares[] = {0.5, 0.3, 0.2};
-    db::Query query;
-    int number = 0;
-    auto insert = [&](const QDate& date, const char* seller, double total, const char* kind) {
-        query.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,"
-                                  "出货单价,出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,"
-                                  "打印标志,客户地址电话)values(") +
-                   db::quoted(date.toString(QStringLiteral("yyyyMMdd")) +
-                              QStringLiteral("%1").arg(++number + 500, 7, 10, QLatin1Char('0'))) +
-                   QStringLiteral(",'酒类','黄酒','500ml 五年陈','JL0012',") +
-                   db::quoted(QString::number(total, 'g', 15)) + QStringLiteral(",1,") +
-                   db::quoted(QString::number(total, 'g', 15)) + QLatin1Char(',') +
-                   db::quoted(date.toString(Qt::ISODate)) + QStringLiteral(",'联华超市',") +
-                   db::quoted(QString::fromUtf8(seller)) + QStringLiteral(",'',") +
-                   db::quoted(QString::fromUtf8(kind)) + QStringLiteral(",0,0,'')"));
+    auto insert = [](const QDate& date, const char* seller, double total, const char* kind) {
+        insertSalesLine({.date = date,
+                         .category = QStringLiteral("酒类"),
+                         .name = QStringLiteral("黄酒"),
+                         .spec = QStringLiteral("500ml 五年陈"),
+                         .code = QStringLiteral("JL0012"),
+                         .price = total,
+                         .quantity = 1,
+                         .total = total,
+                         .partner = QStringLiteral("联华超市"),
+                         .kind = QString::fromUtf8(kind),
+                         .owner = QString::fromUtf8(seller)});
     };
     for (int m = 1; m <= 12; ++m)
         for (int s = 0; s < 3; ++s)
@@ -366,7 +390,6 @@ void saveChartScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
 // Lines that give the stock view a negative stock (糖果, sold before it was bought in full)
 // and a stock of 0 drawn as an empty cell (菜籽油, sold out), beside the earlier samples.
 void insertStockSamples() {
-    db::Query query;
     struct Line {
         const char* table;
         int daysAgo;
@@ -381,30 +404,21 @@ void insertStockSamples() {
         {"Tab_xsch", 1, "副食类", "菜籽油", "5L 压榨", "FS0103", 79, 8, "好又多便利店", "销售出库"},
         {"Tab_xsch", 1, "零食类", "牛肉干", "100g 五香", "LS0020", 18, 1, "联华超市", "销售退库"},
     };
-    int number = 500;
     for (const Line& line : lines) {
-        const QDate date = QDate::currentDate().addDays(-line.daysAgo);
-        auto q = [](const char* text) { return db::quoted(QString::fromUtf8(text)); };
-        auto n = [](double value) { return db::quoted(QString::number(value, 'g', 15)); };
-        const bool purchase = qstrcmp(line.table, "Tab_Cgjh") == 0;
-        const QString values =
-            db::quoted(date.toString(QStringLiteral("yyyyMMdd")) +
-                       QStringLiteral("%1").arg(++number, 7, 10, QLatin1Char('0'))) +
-            QLatin1Char(',') + q(line.category) + QLatin1Char(',') + q(line.name) +
-            QLatin1Char(',') + q(line.spec) + QLatin1Char(',') + q(line.code) + QLatin1Char(',') +
-            n(line.price) + QLatin1Char(',') + n(line.quantity) + QLatin1Char(',') +
-            n(line.price * line.quantity) + QLatin1Char(',') +
-            db::quoted(date.toString(Qt::ISODate)) + QLatin1Char(',') + q(line.partner) +
-            QStringLiteral(",'0001(王经理)','',") + q(line.kind);
-        query.exec(purchase ? QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,"
-                                             "商品编码,进货单价,进货数量,合计,进货日期,供货商,"
-                                             "进货人,备注,类型,打印标志)values(") +
-                                  values + QStringLiteral(",0)")
-                            : QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,"
-                                             "商品编码,出货单价,出货数量,合计,出货日期,客户,"
-                                             "出货人,备注,类型,欠款金额,打印标志,客户地址电话)"
-                                             "values(") +
-                                  values + QStringLiteral(",0,0,'')"));
+        const SampleLine sample = {.date = QDate::currentDate().addDays(-line.daysAgo),
+                                   .category = QString::fromUtf8(line.category),
+                                   .name = QString::fromUtf8(line.name),
+                                   .spec = QString::fromUtf8(line.spec),
+                                   .code = QString::fromUtf8(line.code),
+                                   .price = line.price,
+                                   .quantity = line.quantity,
+                                   .total = line.price * line.quantity,
+                                   .partner = QString::fromUtf8(line.partner),
+                                   .kind = QString::fromUtf8(line.kind)};
+        if (qstrcmp(line.table, "Tab_Cgjh") == 0)
+            insertPurchaseLine(sample);
+        else
+            insertSalesLine(sample);
     }
 }
 

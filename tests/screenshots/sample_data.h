@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 class QWidget;
@@ -10,6 +11,26 @@ class AppFixture;
 }
 
 namespace screenshots {
+
+// A purchase or sales line of the samples. Line numbers run over every sample line, so that no
+// two share one.
+struct SampleLine {
+    QDate date;
+    QString category;
+    QString name;
+    QString spec;
+    QString code;
+    double price = 0;
+    double quantity = 0;
+    double total = 0;
+    QString partner; // the supplier, or the customer
+    QString kind;
+    QString remark = {};
+    QString owner = QStringLiteral("0001(王经理)");
+    double owed = 0; // sales lines only
+};
+void insertPurchaseLine(const SampleLine& line);
+void insertSalesLine(const SampleLine& line);
 
 // Users, company details and business lines that make the pictures look like a shop's.
 void fillSampleData(testing::AppFixture& fixture);

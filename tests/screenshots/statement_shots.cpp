@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "db/sql_text.h"
 #include "shell/main_frm.h"
+#include "tests/screenshots/sample_data.h"
 #include "tests/support/app_fixture.h"
 
 #include <QDate>
@@ -27,23 +28,18 @@ void insertOlderDebts() {
                           {75, "好又多便利店", 1240},
                           {120, "联华超市", 530},
                           {200, "城西副食店", 96}};
-    db::Query query;
-    int number = 0;
-    for (const Debt& debt : debts) {
-        const QDate date = QDate::currentDate().addDays(-debt.daysAgo);
-        const QString amount = db::quoted(QString::number(debt.amount, 'g', 15));
-        query.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,"
-                                  "出货单价,出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,"
-                                  "打印标志,客户地址电话)values(") +
-                   db::quoted(date.toString(QStringLiteral("yyyyMMdd")) +
-                              QStringLiteral("%1").arg(++number + 900, 7, 10, QLatin1Char('0'))) +
-                   QStringLiteral(",'酒类','黄酒','500ml 五年陈','JL0012',") + amount +
-                   QStringLiteral(",1,") + amount + QLatin1Char(',') +
-                   db::quoted(date.toString(Qt::ISODate)) + QLatin1Char(',') +
-                   db::quoted(QString::fromUtf8(debt.customer)) +
-                   QStringLiteral(",'0001(王经理)','','销售出库',") + amount +
-                   QStringLiteral(",0,'')"));
-    }
+    for (const Debt& debt : debts)
+        insertSalesLine({.date = QDate::currentDate().addDays(-debt.daysAgo),
+                         .category = QStringLiteral("酒类"),
+                         .name = QStringLiteral("黄酒"),
+                         .spec = QStringLiteral("500ml 五年陈"),
+                         .code = QStringLiteral("JL0012"),
+                         .price = debt.amount,
+                         .quantity = 1,
+                         .total = debt.amount,
+                         .partner = QString::fromUtf8(debt.customer),
+                         .kind = QStringLiteral("销售出库"),
+                         .owed = debt.amount});
 }
 
 } // namespace
