@@ -164,12 +164,8 @@ void TFrm_Cgjh::FormCreate() {
     }
     ReportQueryTiming(Dbgrid_Ado.open(TodayListSql()));
     const QStringList categories = Append_Ado.column(ProductCategoriesSql());
-    for (QComboBox* box : {DBComboBoxEh1, Panel3->categoryBox}) {
-        const QSignalBlocker blocker(box);
-        box->clear();
-        box->addItems(categories);
-        box->setCurrentIndex(-1);
-    }
+    for (QComboBox* box : {DBComboBoxEh1, Panel3->categoryBox})
+        SetItemsQuietly(box, categories);
 }
 
 void TFrm_Cgjh::FormShow() {

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/sql_text.h"
+#include "shell/sql_values.h"
 
 QString CustomerNamesSql() {
     return QStringLiteral(
@@ -36,16 +37,6 @@ QString ProductKeyCondition(const ProductKey& product) {
            QStringLiteral(" and 规格=") + db::quoted(product.spec) +
            QStringLiteral(" and 商品编码=") + db::quoted(product.code);
 }
-
-namespace {
-
-double stockOf(const QVariant& value) {
-    bool ok = false;
-    const double stock = value.toDouble(&ok);
-    return value.isNull() || !ok ? 0.0 : stock;
-}
-
-} // namespace
 
 QString StockSumsSql(const QString& sameProduct) {
     auto sum = [&sameProduct](const char* table, const char* column, const char* kind,
@@ -93,7 +84,8 @@ double ReadProductStock(const ProductKey& product, db::Query& query) {
     const QString sql = query.exists(ProductExistsSql(product)) ? ProductStockSql(product)
                                                                 : MatchingProductStockSql(product);
     query.open(sql);
-    const double stock = query.eof() ? 0.0 : stockOf(query.value(QStringLiteral("库存数量")));
+    const double stock =
+        query.eof() ? 0.0 : NumberOf(query.value(QStringLiteral("库存数量"))).value_or(0.0);
     query.close();
     return stock;
 }

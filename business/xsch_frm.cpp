@@ -56,16 +56,6 @@ void setItemsSelectFirst(QComboBox* box, const QStringList& items) {
         box->setCurrentIndex(0);
 }
 
-std::optional<double> numberOf(const QVariant& value) {
-    if (value.isNull() || !value.isValid())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return number;
-}
-
 } // namespace
 
 Tfrm_xsch::Tfrm_xsch(QWidget* parent)
@@ -429,7 +419,7 @@ void Tfrm_xsch::DBComboBoxEh3Change() {
                     TextSql(DBComboBoxEh5->currentText()) +
                     QStringLiteral(" Group By 商品编码,编号,出货单价 Order by 编号 desc limit 1"));
     const std::optional<double> lastPrice =
-        Append_Ado.eof() ? std::nullopt : numberOf(Append_Ado.value(QStringLiteral("出货单价")));
+        Append_Ado.eof() ? std::nullopt : NumberOf(Append_Ado.value(QStringLiteral("出货单价")));
     Append_Ado.close();
     djdb->setValue(0.0);
     if (lastPrice)
@@ -489,12 +479,12 @@ void Tfrm_xsch::DBGridEh1CellClick() {
         Edit2->setText(field("商品大类").toString());
         Edit3->setText(name);
         DBComboBoxEh3->setEditText(spec);
-        djdb->setValue(numberOf(field("出货单价")));
-        sldb->setValue(numberOf(field("出货数量")));
-        sumdb->setValue(numberOf(field("合计")));
+        djdb->setValue(NumberOf(field("出货单价")));
+        sldb->setValue(NumberOf(field("出货数量")));
+        sumdb->setValue(NumberOf(field("合计")));
         DBDateTimeEditEh1->setDate(field("出货日期").toDate());
         DBComboBoxEh5->setEditText(field("客户").toString());
-        Qkje->setValue(numberOf(field("欠款金额")));
+        Qkje->setValue(NumberOf(field("欠款金额")));
         Memo1->setPlainText(field("备注").toString());
     }
     // The owner box keeps the logged-in user. The spec list follows the product.

@@ -22,3 +22,13 @@ QString DateSql(const QDate& date) {
 QString TextSql(const QString& text) {
     return db::quoted(text.trimmed());
 }
+
+std::optional<double> NumberOf(const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -19,3 +20,6 @@ QString ShortDate(const QDate& date);
 
 // A text box's value: trimmed and quoted.
 QString TextSql(const QString& text);
+
+// A value read from the database as a number; none for null or a value that is not a number.
+std::optional<double> NumberOf(const QVariant& value);
