@@ -111,10 +111,7 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
             sql += QStringLiteral(" where 1=1") + period;
         return sql + QStringLiteral(") as ") + QString::fromUtf8(alias);
     };
-    const QString sums = QStringLiteral(
-        "进货数量,进货金额,采购退货数量,采购退货金额,销售数量,销售金额,销售退货数量,销售退货金额,"
-        "进货数量1,进货金额1,采购退货数量1,采购退货金额1,销售数量1,销售金额1,销售退货数量1,"
-        "销售退货金额1");
+    const QString sums = AllTimeSumsSql() + QLatin1Char(',') + PeriodSumsSql();
     // The sums side by side with the view's period profit and the ledger's business income
     // and expense. Each is a one-row aggregate in the from list, so that it is computed once
     // however often the selects around it name it.
@@ -139,13 +136,11 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
                         QStringLiteral(",累计利润1,经营支出,经营收入,") + NetMovementColumnsSql() +
                         QStringLiteral(",销售金额1 as 销售出货数金额 from (") + base +
                         QStringLiteral(") as b");
-    return QStringLiteral(
-               "select 进货数量,进货金额,采购退货数量,采购退货金额,销售数量,销售金额,销售退货数量,"
-               "销售退货金额,累计进货数量,累计采购进货金额,累计销售数量,累计销售金额,"
-               "(累计销售金额-累计销售数量*(case when 累计进货数量=0 then 0 else "
-               "累计采购进货金额/累计进货数量 end)) as 累计利润,"
-               "进货数量1,进货金额1,采购退货数量1,采购退货金额1,销售数量1,销售金额1,"
-               "销售退货数量1,销售退货金额1,采购进货数,采购进货数金额,销售出货数,销售出货数金额,"
+    return QStringLiteral("select ") + AllTimeSumsSql() +
+           QStringLiteral(",累计进货数量,累计采购进货金额,累计销售数量,累计销售金额,") +
+           CumulativeProfitSql() + QLatin1Char(',') + PeriodSumsSql() +
+           QStringLiteral(
+               ",采购进货数,采购进货数金额,销售出货数,销售出货数金额,"
                "累计利润1,经营支出,经营收入,"
                "(-进货金额+采购退货金额1+销售出货数金额-销售退货金额1+经营收入-经营支出) as "
                "最终收益,"

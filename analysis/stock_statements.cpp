@@ -248,10 +248,8 @@ QString ProfitSql(const StockQueryParts& parts) {
         {QStringLiteral("销售退货数量1"), "销售退库", "期间数量"},
         {QStringLiteral("销售退货金额1"), "销售退库", "期间金额"},
     };
-    const QString sums = QStringLiteral("进货数量,进货金额,采购退货数量,采购退货金额,销售数量,"
-                                        "销售金额,销售退货数量,销售退货金额");
-    const QString periodSums = QStringLiteral("进货数量1,进货金额1,采购退货数量1,采购退货金额1,"
-                                              "销售数量1,销售金额1,销售退货数量1,销售退货金额1");
+    const QString sums = AllTimeSumsSql();
+    const QString periodSums = PeriodSumsSql();
     // The net quantities and amounts, over all dates and within the period. Only products
     // with a stock-in line are listed.
     const QString net =
@@ -261,18 +259,34 @@ QString ProfitSql(const StockQueryParts& parts) {
         QStringLiteral(",(销售金额1-销售退货金额1) as 销售出货数金额 from ") +
         movements(purchases, purchaseColumns, sales, salesColumns, parts.products, true,
                   QStringLiteral("count(case when 类型='采购入库' then 1 end)>0"));
-    // The average net purchase price over all dates; 0 when nothing was bought on balance.
-    const QString unitCost =
-        QStringLiteral("(case when 累计进货数量=0 then 0 else 累计采购进货金额/累计进货数量 end)");
     return QStringLiteral("select ") + keyList() + QLatin1Char(',') + sums +
            QStringLiteral(",库存数量,(case when 进货数量=0 then null else "
                           "进货金额/进货数量*库存数量 end) as 库存金额,"
-                          "累计进货数量,累计采购进货金额,累计销售数量,累计销售金额,"
-                          "(累计销售金额-累计销售数量*") +
-           unitCost + QStringLiteral(") as 累计利润,") + periodSums +
+                          "累计进货数量,累计采购进货金额,累计销售数量,累计销售金额,") +
+           CumulativeProfitSql() + QLatin1Char(',') + periodSums +
            QStringLiteral(",采购进货数,采购进货数金额,销售出货数,销售出货数金额,"
                           "(销售出货数金额-销售出货数*") +
-           unitCost + QStringLiteral(") as 累计利润1 from (") + net + QStringLiteral(") as n");
+           UnitCostSql() + QStringLiteral(") as 累计利润1 from (") + net + QStringLiteral(") as n");
+}
+
+QString AllTimeSumsSql() {
+    return QStringLiteral("进货数量,进货金额,采购退货数量,采购退货金额,销售数量,销售金额,"
+                          "销售退货数量,销售退货金额");
+}
+
+QString PeriodSumsSql() {
+    return QStringLiteral("进货数量1,进货金额1,采购退货数量1,采购退货金额1,销售数量1,销售金额1,"
+                          "销售退货数量1,销售退货金额1");
+}
+
+QString UnitCostSql() {
+    return QStringLiteral(
+        "(case when 累计进货数量=0 then 0 else 累计采购进货金额/累计进货数量 end)");
+}
+
+QString CumulativeProfitSql() {
+    return QStringLiteral("(累计销售金额-累计销售数量*") + UnitCostSql() +
+           QStringLiteral(") as 累计利润");
 }
 
 QString NetMovementColumnsSql() {

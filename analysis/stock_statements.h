@@ -84,6 +84,18 @@ QString StockSql(const StockQueryParts& parts);
 // whose stock-in quantities add up to 0, instead of a division by zero.
 QString ProfitSql(const StockQueryParts& parts);
 
+// The names of the eight sums over all dates (进货数量, 进货金额, 采购退货数量, 采购退货金额,
+// 销售数量, 销售金额, 销售退货数量, 销售退货金额) and of the same within the period (each name
+// followed by 1), separated by commas.
+QString AllTimeSumsSql();
+QString PeriodSumsSql();
+
+// The average net purchase price over all dates, from 累计进货数量 and 累计采购进货金额; 0 when
+// nothing was bought on balance.
+QString UnitCostSql();
+// "(…) as 累计利润": the net sales over all dates less their cost at that price.
+QString CumulativeProfitSql();
+
 // The net columns derived from the named sums of all dates and of the period, by the names
 // 累计进货数量, 累计采购进货金额, 累计销售数量, 累计销售金额, 采购进货数, 采购进货数金额 and
 // 销售出货数, separated by commas (no comma before or after).
