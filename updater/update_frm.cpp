@@ -158,8 +158,8 @@ void Tfrm_main::logFailure(const QString& name, const QString& reason) {
         appendLog(QStringLiteral("    原因：") + reason);
 }
 
-void Tfrm_main::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("消息"), text, QMessageBox::Ok, this);
+void Tfrm_main::showMessage(const QString& text, QMessageBox::Icon icon, const QString& caption) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
     box.exec();
 }
 
@@ -183,9 +183,7 @@ bool Tfrm_main::openDatabase() {
     try {
         m_dataModule = std::make_unique<TDM_Public>();
     } catch (const db::SqlError& e) {
-        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), e.message(),
-                        QMessageBox::Ok, this);
-        box.exec();
+        showMessage(e.message(), QMessageBox::Critical, QApplication::applicationDisplayName());
         return false;
     }
     return true;
@@ -261,10 +259,8 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
     const QString listUrl = server + QStringLiteral("dataupdate.rar");
     if (!DownloadFile(listUrl, kListFile)) {
         appendLog(QStringLiteral("无法下载 %1：%2").arg(listUrl, m_lastFetchError));
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                        QStringLiteral("下载更新文件失败!请联系我们的客服QQ:") + supportContact(),
-                        QMessageBox::Ok, this);
-        box.exec();
+        showMessage(QStringLiteral("下载更新文件失败!请联系我们的客服QQ:") + supportContact(),
+                    QMessageBox::NoIcon, QApplication::applicationDisplayName());
         return RunEnd::Finished;
     }
 
@@ -282,9 +278,7 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
                 .arg(fileText, statementText)
                 .arg(kMaxListCount);
         appendLog(message);
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("消息"), message, QMessageBox::Ok,
-                        this);
-        box.exec();
+        showMessage(message, QMessageBox::Warning);
         return RunEnd::Idle;
     }
 
@@ -377,9 +371,7 @@ void Tfrm_main::LbSpeedButton2Click() {
     const QString program = sys::programFile(
         !named.isEmpty() && update_names::isSafeLocalName(named) ? named : defaultProgramName());
     if (!sys::startProgram(program, {QStringLiteral("-s")}, QString())) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("消息"),
-                        QStringLiteral("无法启动主程序 %1。").arg(program), QMessageBox::Ok, this);
-        box.exec();
+        showMessage(QStringLiteral("无法启动主程序 %1。").arg(program), QMessageBox::Warning);
     }
     close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 
 #include <memory>
 
@@ -59,7 +60,9 @@ private:
     void advanceProgress();
     void appendLog(const QString& line);
     void logFailure(const QString& name, const QString& reason);
-    void showMessage(const QString& text);
+    // A message box with an OK button, "消息" as its caption unless another is given.
+    void showMessage(const QString& text, QMessageBox::Icon icon = QMessageBox::Information,
+                     const QString& caption = QStringLiteral("消息"));
     void closeDatabase();
 
     QLineEdit* Edit1;
