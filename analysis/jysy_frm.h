@@ -5,6 +5,8 @@
 
 #include <QFrame>
 
+struct LedgerEntry;
+
 class DateEdit;
 class NumberEdit;
 class QGridLayout;
@@ -124,6 +126,8 @@ private:
     void ShowTodayEntries();
     // A field of an entries row; false when the row has no such field.
     bool entryField(int row, const QString& field, QVariant& value) const;
+    // The entry as the ledger panel's controls hold it.
+    LedgerEntry EntryOfPanel() const;
 
     QLabel* m_rbbChoose;
     QLabel* m_rbbYear;

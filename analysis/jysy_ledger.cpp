@@ -30,6 +30,15 @@ namespace {
 
 const QString kTable = QStringLiteral("Tab_jysy");
 
+// Replaces a box's items and keeps the text typed in it.
+void setItemsKeepingText(QComboBox* box, const QStringList& items) {
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
 QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QRadioButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -209,13 +218,8 @@ void Tfrm_jysy::FillActivityCombos() {
         items << query.text(QStringLiteral("活动名称")) + QLatin1Char('(') +
                      query.text(QStringLiteral("活动类型")) + QLatin1Char(')');
     query.close();
-    for (QComboBox* box : {ComboBox1, ComboBox8}) {
-        const QString text = box->currentText();
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
-    }
+    for (QComboBox* box : {ComboBox1, ComboBox8})
+        setItemsKeepingText(box, items);
 }
 
 void Tfrm_jysy::FillCounterpartyCombos() {
@@ -225,13 +229,8 @@ void Tfrm_jysy::FillCounterpartyCombos() {
     for (; !query.eof(); query.next())
         items << query.text(QStringLiteral("往来单位"));
     query.close();
-    for (QComboBox* box : {ComboBox2, ComboBox6}) {
-        const QString text = box->currentText();
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
-    }
+    for (QComboBox* box : {ComboBox2, ComboBox6})
+        setItemsKeepingText(box, items);
 }
 
 void Tfrm_jysy::ShowTodayEntries() {
@@ -248,17 +247,17 @@ bool Tfrm_jysy::entryField(int row, const QString& field, QVariant& value) const
 
 // ---- entries -------------------------------------------------------------------------------
 
+LedgerEntry Tfrm_jysy::EntryOfPanel() const {
+    return {ComboBox1->currentText(), NumberSql(DBNumberEditEh1->value()), ComboBox3->currentText(),
+            ComboBox2->currentText(), DBDateTimeEditEh2->date(),           Memo2->toPlainText()};
+}
+
 bool Tfrm_jysy::LbButton1Click() {
     // No right beyond the one that opened the screen.
     const QString activity = ComboBox1->currentText();
     if (activity.trimmed().isEmpty())
         return false;
-    LedgerEntry entry{activity,
-                      NumberSql(DBNumberEditEh1->value()),
-                      ComboBox3->currentText(),
-                      ComboBox2->currentText(),
-                      DBDateTimeEditEh2->date(),
-                      Memo2->toPlainText()};
+    const LedgerEntry entry = EntryOfPanel();
     db::Query& query = TDM_Public::instance()->ADOQuery1();
     NewDocNo = InsertWithDocumentNo(
         kTable, NewDocumentNo(kTable, query),
@@ -279,9 +278,7 @@ bool Tfrm_jysy::LbButton11Click() {
     if (DBGridEh2->selectedRows().isEmpty() || row < 0 ||
         ComboBox1->currentText().trimmed().isEmpty())
         return false;
-    const LedgerEntry entry{ComboBox1->currentText(),  NumberSql(DBNumberEditEh1->value()),
-                            ComboBox3->currentText(),  ComboBox2->currentText(),
-                            DBDateTimeEditEh2->date(), Memo2->toPlainText()};
+    const LedgerEntry entry = EntryOfPanel();
     Append_Ado.exec(
         UpdateLedgerEntrySql(entry, DBGridEh2->value(row, QStringLiteral("编号")).toString(),
                              DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
