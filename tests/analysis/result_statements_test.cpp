@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
+#include "tests/analysis/support/stock_lines.h"
 #include "tests/support/app_fixture.h"
 
 #include <QRegularExpression>
@@ -17,26 +18,13 @@ using testing::AppFixture;
 
 namespace {
 
-void purchase(AppFixture& app, const QString& kind, double quantity, double total,
-              const QString& date) {
-    static int number = 0;
-    app.exec(QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货数量,"
-                            "合计,进货日期,类型)values(") +
-             db::quoted(QString::number(++number)) + QStringLiteral(",'食品','饼干','500g','P1',") +
-             db::quoted(QString::number(quantity)) + QLatin1Char(',') +
-             db::quoted(QString::number(total)) + QLatin1Char(',') + db::quoted(date) +
-             QLatin1Char(',') + db::quoted(kind) + QLatin1Char(')'));
-}
-
-void sale(AppFixture& app, const QString& kind, double quantity, double total,
+// A purchase or sales line (the kind decides) of one product.
+void line(AppFixture& app, const QString& kind, double quantity, double total,
           const QString& date) {
-    static int number = 0;
-    app.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货数量,"
-                            "合计,出货日期,类型,客户,出货人)values(") +
-             db::quoted(QString::number(++number)) + QStringLiteral(",'食品','饼干','500g','P1',") +
-             db::quoted(QString::number(quantity)) + QLatin1Char(',') +
-             db::quoted(QString::number(total)) + QLatin1Char(',') + db::quoted(date) +
-             QLatin1Char(',') + db::quoted(kind) + QStringLiteral(",'甲','888(系统管理员)')"));
+    stock::addLine(app, {.kind = kind,
+                         .quantity = quantity,
+                         .amount = total,
+                         .date = QDate::fromString(date, Qt::ISODate)});
 }
 
 void entry(AppFixture& app, const QString& activity, double amount, const QString& date) {
@@ -128,12 +116,12 @@ void ResultStatementsTest::replacingOneViewLeavesTheOthers() {
 
 void ResultStatementsTest::resultMixesAllTimeAndPeriod() {
     AppFixture app;
-    purchase(app, QStringLiteral("采购入库"), 10, 100, QStringLiteral("2006-03-01"));
-    purchase(app, QStringLiteral("采购入库"), 10, 140, QStringLiteral("2007-03-01"));
-    purchase(app, QStringLiteral("采购退货"), 2, 20, QStringLiteral("2007-04-01"));
-    sale(app, QStringLiteral("销售出库"), 5, 90, QStringLiteral("2006-05-01"));
-    sale(app, QStringLiteral("销售出库"), 4, 80, QStringLiteral("2007-05-01"));
-    sale(app, QStringLiteral("销售退库"), 1, 18, QStringLiteral("2007-06-01"));
+    line(app, QStringLiteral("采购入库"), 10, 100, QStringLiteral("2006-03-01"));
+    line(app, QStringLiteral("采购入库"), 10, 140, QStringLiteral("2007-03-01"));
+    line(app, QStringLiteral("采购退货"), 2, 20, QStringLiteral("2007-04-01"));
+    line(app, QStringLiteral("销售出库"), 5, 90, QStringLiteral("2006-05-01"));
+    line(app, QStringLiteral("销售出库"), 4, 80, QStringLiteral("2007-05-01"));
+    line(app, QStringLiteral("销售退库"), 1, 18, QStringLiteral("2007-06-01"));
     entry(app, QStringLiteral("房租(经营收入)"), 30, QStringLiteral("2005-01-01"));
     entry(app, QStringLiteral("运费(经营支出)"), 12, QStringLiteral("2007-01-01"));
     entry(app, QStringLiteral("利息(日常收入)"), 1000, QStringLiteral("2007-01-01"));
@@ -216,7 +204,7 @@ void ResultStatementsTest::resultMixesAllTimeAndPeriod() {
 
 void ResultStatementsTest::noStockInLeavesProfitEmpty() {
     AppFixture app;
-    sale(app, QStringLiteral("销售出库"), 1, 9, QStringLiteral("2007-05-01"));
+    line(app, QStringLiteral("销售出库"), 1, 9, QStringLiteral("2007-05-01"));
     entry(app, QStringLiteral("房租(经营收入)"), 30, QStringLiteral("2007-01-01"));
     db::Query query;
     const QString view = ResultViewName(QStringLiteral("888"));
