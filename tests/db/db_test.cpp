@@ -41,6 +41,28 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> m_old;
 };
 
+// An odbc.ini of a test's own, in a folder of its own, which unixODBC is told to read (user
+// and system files both) for as long as the environment lasts.
+class DataSourceFile {
+public:
+    bool write(const QByteArray& text) {
+        QFile ini(fileName());
+        if (!ini.open(QIODevice::WriteOnly))
+            return false;
+        return ini.write(text) == text.size();
+    }
+
+    void use(ScopedEnvironment& env) const {
+        env.set("ODBCINI", fileName());
+        env.set("ODBCSYSINI", m_folder.path());
+    }
+
+private:
+    QString fileName() const { return m_folder.path() + QStringLiteral("/odbc.ini"); }
+
+    QTemporaryDir m_folder;
+};
+
 } // namespace
 
 class DbTest : public QObject {
@@ -306,16 +328,12 @@ void DbTest::corruptDatabaseFileReportsTheMessage() {
 }
 
 void DbTest::unsupportedDataSourceIsNamed() {
-    QTemporaryDir config;
-    QFile ini(config.path() + QStringLiteral("/odbc.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[korvane]\nDriver = SQLite3\nDatabase = /tmp/x.db\n");
-    ini.close();
+    DataSourceFile ini;
+    QVERIFY(ini.write("[korvane]\nDriver = SQLite3\nDatabase = /tmp/x.db\n"));
     QString message;
     {
         ScopedEnvironment env;
-        env.set("ODBCINI", ini.fileName());
-        env.set("ODBCSYSINI", config.path());
+        ini.use(env);
         try {
             TDM_Public module;
         } catch (const db::SqlError& e) {
@@ -331,19 +349,15 @@ void DbTest::unsupportedDataSourceIsNamed() {
 // instead of opening the embedded database. The data source's driver need not be installed:
 // only its entries are read.
 void DbTest::unreachableServerReportsTheMessage() {
-    QTemporaryDir config;
-    QFile ini(config.path() + QStringLiteral("/odbc.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
+    DataSourceFile ini;
     // Port 1 on loopback: nothing listens there. No odbcinst.ini resolves the driver's name.
-    ini.write("[korvane]\nDriver = PostgreSQL Unicode\nServername = 127.0.0.1\nPort = 1\n"
-              "Database = kvmdui\n");
-    ini.close();
+    QVERIFY(ini.write("[korvane]\nDriver = PostgreSQL Unicode\nServername = 127.0.0.1\n"
+                      "Port = 1\nDatabase = kvmdui\n"));
     QTemporaryDir home;
     QString message;
     {
         ScopedEnvironment env;
-        env.set("ODBCINI", ini.fileName());
-        env.set("ODBCSYSINI", config.path());
+        ini.use(env);
         env.set("MERCHDESK_HOME", home.path());
         try {
             TDM_Public module;
@@ -416,19 +430,15 @@ void DbTest::serverWithoutOdbcDriverInstalled() {
         QSKIP("needs the shared server");
     const auto source = db::findOdbcDataSource(QLatin1String(TDM_Public::DataSourceName));
     QVERIFY(source);
-    QTemporaryDir config;
-    QFile ini(config.path() + QStringLiteral("/odbc.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
     QString text = QStringLiteral("[korvane]\nDriver = PostgreSQL Unicode\n");
     for (auto it = source->entries.cbegin(); it != source->entries.cend(); ++it) {
         if (it.key() != QLatin1String("driver"))
             text += it.key() + QStringLiteral(" = ") + it.value() + QLatin1Char('\n');
     }
-    ini.write(text.toUtf8());
-    ini.close();
+    DataSourceFile ini;
+    QVERIFY(ini.write(text.toUtf8()));
     ScopedEnvironment env;
-    env.set("ODBCINI", ini.fileName());
-    env.set("ODBCSYSINI", config.path());
+    ini.use(env);
     AppFixture app;
     QCOMPARE(db::dialect().engine(), db::SqlDialect::Engine::PostgreSQL);
     QCOMPARE(app.scalar(QStringLiteral("select count(*) as n from tab_user")).toInt(), 1);
