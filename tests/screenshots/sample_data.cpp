@@ -52,6 +52,12 @@ QString lineStart(const SampleLine& line) {
 
 } // namespace
 
+QWidget* commandScreen(TFrm_Main* main, const QString& command) {
+    main->runCommand(command);
+    QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+    return active ? active->widget() : nullptr;
+}
+
 void insertPurchaseLine(const SampleLine& line) {
     db::Query query;
     query.exec(QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
@@ -117,8 +123,7 @@ void insertPurchaseSamples() {
 void savePurchaseScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     main->runCommand(QStringLiteral("关闭所有窗口"));
     insertPurchaseSamples();
-    main->runCommand(QStringLiteral("采购进货"));
-    auto* screen = qobject_cast<TFrm_Cgjh*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* screen = commandScreen<TFrm_Cgjh>(main, QStringLiteral("采购进货"));
     if (!screen)
         return;
     screen->findChild<QComboBox*>(QStringLiteral("DBComboBoxEh1"))
@@ -135,8 +140,7 @@ void savePurchaseScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)
     save(main, QStringLiteral("22_purchase_all_records_lookup"));
     screen->BitBtn2Click();
 
-    main->runCommand(QStringLiteral("采购退货"));
-    auto* returns = qobject_cast<TFrm_Cgjh*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* returns = commandScreen<TFrm_Cgjh>(main, QStringLiteral("采购退货"));
     if (!returns)
         return;
     returns->LbButton4Click();
@@ -191,8 +195,7 @@ void insertSalesSamples() {
 void saveSalesScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     main->runCommand(QStringLiteral("关闭所有窗口"));
     insertSalesSamples();
-    main->runCommand(QStringLiteral("销售出货"));
-    auto* screen = qobject_cast<Tfrm_xsch*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* screen = commandScreen<Tfrm_xsch>(main, QStringLiteral("销售出货"));
     if (!screen)
         return;
     screen->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("JL0012"));
@@ -211,8 +214,7 @@ void saveSalesScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     save(main, QStringLiteral("32_sales_query_panel"));
     screen->LbButton8Click();
 
-    main->runCommand(QStringLiteral("销售退货"));
-    auto* returns = qobject_cast<Tfrm_xsch*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* returns = commandScreen<Tfrm_xsch>(main, QStringLiteral("销售退货"));
     if (!returns)
         return;
     returns->LbButton4Click();
@@ -266,8 +268,7 @@ void insertPartnerSamples() {
 void savePartnerScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     main->runCommand(QStringLiteral("关闭所有窗口"));
     insertPartnerSamples();
-    main->runCommand(QStringLiteral("客户管理"));
-    auto* customers = qobject_cast<Tfrm_Khgl*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* customers = commandScreen<Tfrm_Khgl>(main, QStringLiteral("客户管理"));
     if (!customers)
         return;
     auto* grid = customers->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
@@ -280,8 +281,7 @@ void savePartnerScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&))
     save(main, QStringLiteral("36_customer_search"));
     customers->LbButton8Click();
 
-    main->runCommand(QStringLiteral("供货商管理"));
-    auto* suppliers = qobject_cast<Tfrm_Khgl*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* suppliers = commandScreen<Tfrm_Khgl>(main, QStringLiteral("供货商管理"));
     if (!suppliers)
         return;
     save(main, QStringLiteral("37_supplier_records"));
@@ -302,8 +302,7 @@ void copyLayouts() {
 void saveReportScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     copyLayouts();
     main->runCommand(QStringLiteral("关闭所有窗口"));
-    main->runCommand(QStringLiteral("销售出货"));
-    auto* screen = qobject_cast<Tfrm_xsch*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* screen = commandScreen<Tfrm_xsch>(main, QStringLiteral("销售出货"));
     if (!screen)
         return;
     screen->LbButton4Click();
@@ -360,8 +359,7 @@ void saveChartScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     main->runCommand(QStringLiteral("关闭所有窗口"));
     insertYearOfSales();
     const QString lastYear = QString::number(QDate::currentDate().year() - 1);
-    main->runCommand(QStringLiteral("月销售统计"));
-    auto* monthly = qobject_cast<Tfrm_xs_chart*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* monthly = commandScreen<Tfrm_xs_chart>(main, QStringLiteral("月销售统计"));
     if (!monthly)
         return;
     monthly->ComboBox1->setEditText(lastYear);
@@ -376,8 +374,7 @@ void saveChartScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     QCoreApplication::sendEvent(viewport, &move);
     save(main, QStringLiteral("51_monthly_sales_line_hint"));
 
-    main->runCommand(QStringLiteral("员工销售统计"));
-    auto* employees = qobject_cast<Tfrm_rjxstj*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* employees = commandScreen<Tfrm_rjxstj>(main, QStringLiteral("员工销售统计"));
     if (!employees)
         return;
     employees->ComboBox1->setEditText(lastYear);
@@ -429,8 +426,7 @@ void saveStockScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     const QString year = QDate::currentDate().toString(QStringLiteral("yyyy"));
     const QString month = QDate::currentDate().toString(QStringLiteral("MM"));
     for (const char* command : {"库存查看", "商品利润"}) {
-        main->runCommand(QString::fromUtf8(command));
-        auto* screen = qobject_cast<Tfrm_kcck*>(main->mdiArea()->activeSubWindow()->widget());
+        auto* screen = commandScreen<Tfrm_kcck>(main, QString::fromUtf8(command));
         if (!screen)
             return;
         main->mdiArea()->activeSubWindow()->showMaximized();
@@ -498,8 +494,7 @@ void insertLedgerSamples() {
 void saveLedgerScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     main->runCommand(QStringLiteral("关闭所有窗口"));
     insertLedgerSamples();
-    main->runCommand(QStringLiteral("经营收营"));
-    auto* screen = qobject_cast<Tfrm_jysy*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* screen = commandScreen<Tfrm_jysy>(main, QStringLiteral("经营收营"));
     if (!screen)
         return;
     screen->LbButton16Click();

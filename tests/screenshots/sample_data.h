@@ -2,8 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QWidget>
 
-class QWidget;
 class TFrm_Main;
 
 namespace testing {
@@ -30,6 +30,12 @@ struct SampleLine {
     double owed = 0; // sales lines only
 };
 void insertPurchaseLine(const SampleLine& line);
+
+// Runs a main window command and returns the screen it made active, or null.
+QWidget* commandScreen(TFrm_Main* main, const QString& command);
+template <typename Screen> Screen* commandScreen(TFrm_Main* main, const QString& command) {
+    return qobject_cast<Screen*>(commandScreen(main, command));
+}
 void insertSalesLine(const SampleLine& line);
 
 // Users, company details and business lines that make the pictures look like a shop's.

@@ -47,8 +47,7 @@ void insertOlderDebts() {
 void saveStatementScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     main->runCommand(QStringLiteral("关闭所有窗口"));
     insertOlderDebts();
-    main->runCommand(QStringLiteral("客户对账单"));
-    auto* screen = qobject_cast<Tfrm_khdz*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* screen = commandScreen<Tfrm_khdz>(main, QStringLiteral("客户对账单"));
     if (!screen)
         return;
     save(main, QStringLiteral("84_receivables_summary"));
@@ -82,8 +81,7 @@ void saveStockWarningScreens(TFrm_Main* main, void (*save)(QWidget*, const QStri
                    db::quoted(QString::fromUtf8(m.code)) + QLatin1Char(',') +
                    db::quoted(QString::number(m.minimum)) + QLatin1Char(')'));
 
-    main->runCommand(QStringLiteral("库存查看"));
-    auto* stock = qobject_cast<Tfrm_kcck*>(main->mdiArea()->activeSubWindow()->widget());
+    auto* stock = commandScreen<Tfrm_kcck>(main, QStringLiteral("库存查看"));
     if (!stock)
         return;
     stock->LbButton4Click();
