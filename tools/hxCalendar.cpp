@@ -184,10 +184,9 @@ QString ThxCalendar::headerText(int column) const {
 }
 
 lunar::DayCell ThxCalendar::cellContent(int row, int column) const {
-    const int d = dayAt(row, column);
-    if (d == 0)
+    if (row < 1 || row >= kRows || column < 0 || column >= kColumns)
         return {};
-    return lunar::dayCell(QDate(year(), month(), d));
+    return m_cells[static_cast<size_t>((row - 1) * kColumns + column)];
 }
 
 void ThxCalendar::layoutMonth() {
@@ -202,6 +201,9 @@ void ThxCalendar::layoutMonth() {
             cell->setFlags(d > 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
             cell->setData(Qt::UserRole, d);
             cell->setToolTip(d > 0 ? lunar::lunarDateText(QDate(year(), month(), d)) : QString());
+            if (r > 0)
+                m_cells[static_cast<size_t>((r - 1) * kColumns + c)] =
+                    d > 0 ? lunar::dayCell(QDate(year(), month(), d)) : lunar::DayCell{};
         }
     }
     for (int r = 1; r < kRows; ++r)

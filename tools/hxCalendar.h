@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QTableWidget>
 
+#include <array>
+
 // The month grid of the perpetual calendar: a header row of weekday names over six rows of
 // days, each day cell showing its day number with the festivals and, below, its lunar day,
 // the lunar month on a month's first day, or the solar term that falls on it.
@@ -79,4 +81,7 @@ private:
     int m_gridLineWidth = 1;
     int m_offset = 1;
     bool m_laying = false;
+    // What each day cell shows, rows 1 to 6, worked out once per layout rather than on every
+    // repaint.
+    std::array<lunar::DayCell, 42> m_cells;
 };
