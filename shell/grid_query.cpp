@@ -1,25 +1,47 @@
 #include "shell/grid_query.h"
 
 #include "db/Public_DM.h"
+#include "db/rows_aside.h"
 #include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <vector>
+
 int GridQuery::open(const QString& sql) {
-    m_sql = sql;
+    setSql(sql);
+    return reopen();
+}
+
+int GridQuery::open(const QStringList& parts) {
+    Q_ASSERT(!parts.isEmpty());
+    setSql(parts.value(0));
+    m_otherParts = parts.mid(1);
     return reopen();
 }
 
 int GridQuery::reopen() {
     Q_ASSERT(m_grid);
     m_grid->clear();
-    QSqlQuery query(TDM_Public::database());
+    const QSqlDatabase database = TDM_Public::database();
+    // The other parts run while the first one does; on an error, leaving this waits for them.
+    std::vector<std::future<db::RowSet>> others;
+    for (const QString& part : m_otherParts)
+        others.push_back(db::readRowsAside(database.connectionName(), part));
+    QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.exec(m_sql))
         throw db::SqlError(query.lastError().text(), m_sql);
-    m_grid->load(query);
+    if (others.empty()) {
+        m_grid->load(query);
+        return m_grid->rowCount();
+    }
+    db::RowSet rows = db::readRows(query);
+    for (std::future<db::RowSet>& other : others)
+        rows.rows += other.get().rows;
+    m_grid->loadRows(rows.fields, rows.rows);
     return m_grid->rowCount();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class DataGrid;
 
@@ -16,16 +17,25 @@ public:
 
     // Closes the list, then opens sql. Returns the number of rows.
     int open(const QString& sql);
-    // Opens the remembered statement again.
+    // Closes the list, then opens a list read in parts: the first statement on the shared
+    // connection and, at the same time, each other one on a connection of its own; the list
+    // holds their rows in that order. Every part gives the same columns.
+    int open(const QStringList& parts);
+    // Opens the remembered statement (or parts) again.
     int reopen();
     void close();
 
     bool isOpen() const;
+    // The statement, or the first of the parts.
     const QString& sql() const { return m_sql; }
-    void setSql(const QString& sql) { m_sql = sql; }
+    void setSql(const QString& sql) {
+        m_sql = sql;
+        m_otherParts.clear();
+    }
     int rowCount() const;
 
 private:
     DataGrid* m_grid;
     QString m_sql;
+    QStringList m_otherParts;
 };

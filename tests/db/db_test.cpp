@@ -4,6 +4,8 @@
 #include "db/schema.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
+#include "platform/grid/data_grid.h"
+#include "shell/grid_query.h"
 #include "tests/support/app_fixture.h"
 
 #include <QDate>
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void serverAddressFromEntries();
     void serverWithoutOdbcDriverInstalled();
     void likePatternsTakeBackslashesLiterally();
+    void listReadInParts();
 };
 
 void DbTest::schemaHasEveryColumn_data() {
@@ -485,6 +488,50 @@ void DbTest::likePatternsTakeBackslashesLiterally() {
         QVERIFY2(found == expected, qPrintable(QString::fromUtf8(c.search) + QStringLiteral(": ") +
                                                found.join(QStringLiteral(" | "))));
     }
+}
+
+// A list read in parts, the others on connections of their own at the same time: every row of
+// every part in the order of the parts, read from the same database with the same functions;
+// reopened the same way; a refused part refuses the whole list.
+void DbTest::listReadInParts() {
+    AppFixture app;
+    for (const char* code : {"A1", "A2", "A3"})
+        app.exec(
+            QStringLiteral("insert into Tab_Cgjh(编号,商品编码,进货数量,进货日期,类型)values(") +
+            db::quoted(QStringLiteral("N") + QString::fromUtf8(code)) + QLatin1Char(',') +
+            db::quoted(QString::fromUtf8(code)) + QStringLiteral(",1,'2007-08-15','采购入库')"));
+    const QString inAugust = db::dialect().datePartEquals(
+        db::SqlDialect::DatePart::Month, QStringLiteral("进货日期"), QStringLiteral("'08'"));
+    auto part = [&](const char* code) {
+        return QStringLiteral("select 商品编码,进货数量 from Tab_Cgjh where 商品编码=") +
+               db::quoted(QString::fromUtf8(code)) + QStringLiteral(" and ") + inAugust;
+    };
+    DataGrid grid;
+    GridQuery list(&grid);
+    auto codes = [&grid] {
+        QStringList shown;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            shown << grid.value(row, QStringLiteral("商品编码")).toString();
+        return shown;
+    };
+    QCOMPARE(list.open(QStringList{part("A3"), part("A1"), part("A2")}), 3);
+    QCOMPARE(codes(), (QStringList{"A3", "A1", "A2"}));
+    QCOMPARE(grid.value(1, QStringLiteral("进货数量")).toDouble(), 1.0);
+    app.exec(QStringLiteral("update Tab_Cgjh set 进货日期='2007-09-01' where 商品编码='A1'"));
+    QCOMPARE(list.reopen(), 2);
+    QCOMPARE(codes(), (QStringList{"A3", "A2"}));
+
+    try {
+        list.open(
+            QStringList{part("A1"), QStringLiteral("select 商品编码,进货数量 from Tab_None")});
+        QFAIL("a refused part gave a list");
+    } catch (const db::SqlError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("tab_none"), Qt::CaseInsensitive),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(grid.rowCount(), 0);
+    // The shared connection goes on as before.
+    QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 3);
 }
 
 QTEST_MAIN(DbTest)
