@@ -160,14 +160,26 @@ StockQueryParts Tfrm_kcck::QueryParts() const {
                       Panel4->nameBox->currentText(),
                       Panel4->specBox->currentText(),
                       Panel4->codeBox->currentText(),
+                      {},
                       {}};
     LookUpProductFilter(parts.products);
     return parts;
 }
 
-QString Tfrm_kcck::QueryListSql() const {
-    const QString sql = StockSql(QueryParts());
+QString Tfrm_kcck::ListSqlOf(const StockQueryParts& parts) const {
+    const QString sql = StockSql(parts);
     return m_warnings ? m_warnings->ListSql(sql) : sql;
+}
+
+QString Tfrm_kcck::QueryListSql() const {
+    return ListSqlOf(QueryParts());
+}
+
+QStringList Tfrm_kcck::QueryListParts() const {
+    QStringList statements;
+    for (const StockQueryParts& part : SplitByProduct(QueryParts()))
+        statements << ListSqlOf(part);
+    return statements;
 }
 
 bool Tfrm_kcck::LbButton9Click() {
@@ -178,7 +190,7 @@ bool Tfrm_kcck::LbButton9Click() {
     SetPeriodTitles();
     if (m_warnings)
         m_warnings->LoadMinimums();
-    const int rows = Dbgrid_Ado.open(QueryListSql());
+    const int rows = Dbgrid_Ado.open(QueryListParts());
     ReportQueryTiming(rows);
     HideQueryPanel();
     return true;

@@ -39,6 +39,11 @@ public:
     QString QueryListSql() const override;
     // The pieces of the statement for the query panel's period and filters.
     StockQueryParts QueryParts() const;
+    // The list's statement for some pieces.
+    virtual QString ListSqlOf(const StockQueryParts& parts) const;
+    // What 查询 reads: the query's statement, or on a large shop its two halves by product
+    // (SplitByProduct), read side by side.
+    QStringList QueryListParts() const;
 
     // The title of the grid column bound to a field without its band: the text after the
     // first "|", or empty for a title without one. The printed report's getgridcaption.

@@ -66,8 +66,8 @@ QStringList Tfrm_splr::WholeNumberFields() const {
             QStringLiteral("累计利润"),         QStringLiteral("累计利润1")};
 }
 
-QString Tfrm_splr::QueryListSql() const {
-    return ProfitSql(QueryParts());
+QString Tfrm_splr::ListSqlOf(const StockQueryParts& parts) const {
+    return ProfitSql(parts);
 }
 
 bool Tfrm_splr::LbButton9Click() {
@@ -76,10 +76,10 @@ bool Tfrm_splr::LbButton9Click() {
     StartQueryTiming();
     int rows = 0;
     try {
-        const QString sql = QueryListSql();
+        const QStringList statements = QueryListParts();
         SetPeriodTitles();
         Dbgrid_Ado.close();
-        rows = Dbgrid_Ado.open(sql);
+        rows = Dbgrid_Ado.open(statements);
     } catch (const db::SqlError&) {
         Dbgrid_Ado.close();
         return false;

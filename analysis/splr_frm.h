@@ -19,7 +19,7 @@ public:
     bool LbButton9Click() override; // 查询: the profit query
 
     std::vector<GridColumn> ListColumns() const override;
-    QString QueryListSql() const override;
+    QString ListSqlOf(const StockQueryParts& parts) const override;
 
 protected:
     std::vector<PeriodColumn> PeriodColumns() const override;

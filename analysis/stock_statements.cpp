@@ -1,12 +1,16 @@
 #include "analysis/stock_statements.h"
 
 #include "business/product_lookups.h"
+#include "db/dialect.h"
 #include "db/query.h"
 #include "db/sql_text.h"
 #include "shell/sql_values.h"
 
 #include <QStringList>
+#include <QThread>
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -66,6 +70,8 @@ FilterTerms filterTerms(const ProductFilter& f) {
         else
             terms.lines << db::containsCondition(column, *box.text);
     }
+    if (!f.keyRange.isEmpty())
+        terms.lines << f.keyRange;
     return terms;
 }
 
@@ -186,6 +192,54 @@ void LookUpProductFilter(ProductFilter& filter, int maxValues) {
         if (values.size() <= maxValues)
             filter.values.insert(column, values);
     }
+}
+
+QString ProductKeyRangeSql(const ProductSplitKey& key, bool below) {
+    return QStringLiteral("(商品大类,商品名称)") + QLatin1String(below ? "<" : ">=") +
+           QLatin1Char('(') + db::quoted(key.category) + QLatin1Char(',') + db::quoted(key.name) +
+           QLatin1Char(')');
+}
+
+std::optional<ProductSplitKey> MiddleProductKey(double minLines) {
+    const db::SqlDialect& dialect = db::dialect();
+    const QString table = QStringLiteral("tab_cgjh");
+    const QString estimate = dialect.estimatedRowCount(table);
+    if (estimate.isEmpty())
+        return std::nullopt;
+    db::Query query;
+    query.open(estimate);
+    const double lines = query.eof() ? 0 : query.value(0).toDouble();
+    query.close();
+    if (!(lines >= minLines))
+        return std::nullopt;
+    std::vector<ProductSplitKey> sample;
+    query.open(dialect.sampleRows(table, QStringLiteral("商品大类,商品名称")));
+    for (; !query.eof(); query.next()) {
+        if (!query.value(0).isNull() && !query.value(1).isNull())
+            sample.push_back({query.value(0).toString(), query.value(1).toString()});
+    }
+    query.close();
+    if (sample.empty())
+        return std::nullopt;
+    auto middle = sample.begin() + std::ptrdiff_t(sample.size() / 2);
+    std::nth_element(sample.begin(), middle, sample.end(),
+                     [](const ProductSplitKey& a, const ProductSplitKey& b) {
+                         return std::tie(a.category, a.name) < std::tie(b.category, b.name);
+                     });
+    return *middle;
+}
+
+std::vector<StockQueryParts> SplitByProduct(const StockQueryParts& parts, double minLines) {
+    if (!parts.products.values.isEmpty() || !parts.products.keyRange.isEmpty() ||
+        !db::dialect().readsLargeListsInParts() || QThread::idealThreadCount() < 2)
+        return {parts};
+    const std::optional<ProductSplitKey> key = MiddleProductKey(minLines);
+    if (!key)
+        return {parts};
+    std::vector<StockQueryParts> halves(2, parts);
+    halves[0].products.keyRange = ProductKeyRangeSql(*key, true);
+    halves[1].products.keyRange = ProductKeyRangeSql(*key, false);
+    return halves;
 }
 
 QString PurchasePersonFilterSql(const QString& partner, const QString& owner) {

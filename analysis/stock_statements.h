@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 // The statements of the stock view and the product profit screen. Stock and profit are never
 // stored: each query sums every purchase and sales line of each product.
 //
@@ -28,6 +31,9 @@ struct ProductFilter {
     // by value through an index instead of matching the text on every line; the rows are the
     // same.
     QMap<QString, QStringList> values;
+    // A range of product keys the lines are limited to (ProductKeyRangeSql), for a list read in
+    // parts; empty for every product.
+    QString keyRange;
 };
 
 // The statement listing the values of a product column (商品大类, 商品名称, 规格 or 商品编码)
@@ -55,6 +61,30 @@ struct StockQueryParts {
     // like …", each text trimmed and matched anywhere.
     ProductFilter products;
 };
+
+// A product key (商品大类, 商品名称) where a list is split in two.
+struct ProductSplitKey {
+    QString category;
+    QString name;
+};
+
+// The lines of the products whose (商品大类, 商品名称) sorts before the key (below) or not:
+// "(商品大类,商品名称)<(…)" or ">=". A product with no category or no name is in neither half;
+// no list shows one.
+QString ProductKeyRangeSql(const ProductSplitKey& key, bool below);
+
+// The product key in the middle of a sample of the purchase lines: about as many lines sort
+// before it as after it. None when the shop has fewer than minLines purchase lines (or the
+// engine keeps no such estimate), or the sample has no key.
+std::optional<ProductSplitKey> MiddleProductKey(double minLines);
+
+// The query in two halves by product key (MiddleProductKey), to be read side by side on two
+// cores: on an engine that runs a statement on one core (readsLargeListsInParts), a shop with
+// at least minLines purchase lines, a machine with more than one core, and a product filter
+// not already picked by value (LookUpProductFilter), which is quick anyway. Otherwise the
+// query as it is. Each product falls in one half with all of its lines,
+// so the rows of the halves together are the rows of the whole query.
+std::vector<StockQueryParts> SplitByProduct(const StockQueryParts& parts, double minLines = 100000);
 
 // The purchase person filter P: the partner box against the supplier, the owner box against
 // the purchase owner.

@@ -103,6 +103,7 @@ QSqlDatabase TDM_Public::addServerDatabase(const db::OdbcDataSource& source,
 
 void TDM_Public::openConnection() {
     using db::SqlDialect;
+    db::prepareEmbeddedEngine();
     const auto source = db::findOdbcDataSource(QLatin1String(DataSourceName));
     SqlDialect::Engine engine = SqlDialect::Engine::SQLite;
     QSqlDatabase db;

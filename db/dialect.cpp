@@ -11,8 +11,15 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace db {
+
+void prepareEmbeddedEngine() {
+    static std::once_flag once;
+    // Refused (and harmless) once the engine has started: its settings stay as they are.
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
 
 QString SqlDialect::castDouble(const QString& expr) const {
     return QStringLiteral("cast(") + expr + QStringLiteral(" as double precision)");
@@ -23,6 +30,14 @@ QString SqlDialect::createDistinctStatistics(const QString&, const QString&, con
 }
 
 QString SqlDialect::statisticsExistQuery(const QString&) const {
+    return {};
+}
+
+QString SqlDialect::estimatedRowCount(const QString&) const {
+    return {};
+}
+
+QString SqlDialect::sampleRows(const QString&, const QString&) const {
     return {};
 }
 
@@ -162,6 +177,24 @@ public:
 
     // like has no escape character unless one is named.
     QString likePattern(const QString& pattern) const override { return quoted(pattern); }
+
+    // SQLite runs a statement on one core.
+    bool readsLargeListsInParts() const override { return true; }
+
+    // Line tables only grow at the end, so the largest rowid is about the number of lines.
+    QString estimatedRowCount(const QString& table) const override {
+        return QStringLiteral("select max(rowid) from ") + table;
+    }
+
+    // The rows at 256 rowids spread evenly from the first to the last, each found by seeking.
+    QString sampleRows(const QString& table, const QString& columns) const override {
+        return QStringLiteral("with recursive probe(n) as (select 1 union all select n+1 from "
+                              "probe where n<256) select ") +
+               columns + QStringLiteral(" from ") + table +
+               QStringLiteral(" where rowid in (select (select rowid from ") + table +
+               QStringLiteral(" where rowid>=probe.n*(select max(rowid) from ") + table +
+               QStringLiteral(")/256 order by rowid limit 1) from probe)");
+    }
 
     // The distinct values are read in index order from the column's index; "limit -1" keeps
     // the condition out of that read, so that it is tested once per value.

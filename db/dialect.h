@@ -69,6 +69,17 @@ public:
     virtual QStringList containsIndexStatements(const QString& name, const QString& table,
                                                 const QString& column) const;
 
+    // Whether a large list reads faster in parts, side by side on connections of their own: true
+    // where the engine runs each statement on one core. An engine that spreads a statement over
+    // its server's cores by itself says no, and has no need of the two statements below.
+    virtual bool readsLargeListsInParts() const { return false; }
+    // A statement giving the rough number of rows of a table without counting them (one row,
+    // one number).
+    virtual QString estimatedRowCount(const QString& table) const;
+    // Some columns of a few hundred rows of a large table, picked across the whole table
+    // without reading it all.
+    virtual QString sampleRows(const QString& table, const QString& columns) const;
+
     // Engine-specific set-up of a freshly opened connection (functions, pragmas).
     virtual void prepareConnection(QSqlDatabase& db) const = 0;
 
@@ -89,6 +100,11 @@ public:
 
     static const SqlDialect& forEngine(Engine engine);
 };
+
+// Process-wide settings of the embedded engine, made once before its first connection opens:
+// it keeps no statistics of its memory, which would make every allocation of every connection
+// wait on one lock (lists read in parts read on several connections at once).
+void prepareEmbeddedEngine();
 
 // The dialect of the open connection.
 inline const SqlDialect& dialect() {

@@ -92,7 +92,7 @@ StockQueryParts partsFor(const Period& period, const Filters& f = {}) {
     parts.salesPeriod = period.datePart(QStringLiteral("出货日期"));
     parts.purchasePersons = PurchasePersonFilterSql(f.partner, f.owner);
     parts.salesPersons = SalesPersonFilterSql(f.partner, f.owner);
-    parts.products = {f.category, f.name, f.spec, f.code, {}};
+    parts.products = {f.category, f.name, f.spec, f.code, {}, {}};
     return parts;
 }
 
@@ -135,6 +135,9 @@ private Q_SLOTS:
     void productFilterMatchesSubstringsAndQuotes();
     void lookedUpProductFilterGivesTheSameRows_data();
     void lookedUpProductFilterGivesTheSameRows();
+    void halvesByProductGiveTheWholeList_data();
+    void halvesByProductGiveTheWholeList();
+    void splitOnlyWhereItPays();
     void yearOfLettersIsAnError();
     void profitUnitCost_data();
     void profitUnitCost();
@@ -340,6 +343,102 @@ void StockStatementsTest::lookedUpProductFilterGivesTheSameRows() {
     }
     if (filters.code == QStringLiteral("A1"))
         QVERIFY(keyed(StockSql(lookedUpParts)).size() >= 4);
+}
+
+void StockStatementsTest::halvesByProductGiveTheWholeList_data() {
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("name");
+    // Products: 食品类 面包/饼干/O'面, 饮料 面包 (and lines with no category or no name).
+    QTest::newRow("at a product") << QStringLiteral("食品类") << QStringLiteral("面包");
+    QTest::newRow("between products") << QStringLiteral("食品类") << QStringLiteral("面条");
+    QTest::newRow("at a quoted name") << QStringLiteral("食品类") << QStringLiteral("O'面");
+    QTest::newRow("before all") << QString() << QString();
+    QTest::newRow("after all") << QStringLiteral("龥") << QStringLiteral("龥");
+}
+
+void StockStatementsTest::halvesByProductGiveTheWholeList() {
+    // The lines split by product key into two halves, each read by itself: together the same
+    // rows as the whole list, every column, each product in one half only; a product at the key
+    // is in the upper half, products with no category or name in neither (nor in the list).
+    QFETCH(QString, category);
+    QFETCH(QString, name);
+    AppFixture app;
+    const struct {
+        const char* category;
+        const char* name;
+        const char* code;
+    } products[] = {{"食品类", "面包", "A1"}, {"食品类", "饼干", "A2"}, {"食品类", "O'面", "A3"},
+                    {"饮料", "面包", "B1"},   {"饮料", "", "B2"},       {"", "面包", "B3"}};
+    int n = 0;
+    for (const auto& p : products) {
+        ++n;
+        for (const QString& kind : {kIn, kPurchaseReturn, kOut, kSalesReturn}) {
+            for (const QDate& date : {QDate(2007, 8, 15), QDate(2008, 1, 2)})
+                stock::addLine(app, {.kind = kind,
+                                     .quantity = double(n * 3 + (kind == kIn ? 7 : 0)),
+                                     .amount = 4.5 * n,
+                                     .date = date,
+                                     .code = QString::fromUtf8(p.code),
+                                     .partner = n % 2 ? std::optional(QStringLiteral("张三超市"))
+                                                      : std::nullopt,
+                                     .name = QString::fromUtf8(p.name),
+                                     .category = QString::fromUtf8(p.category)});
+        }
+    }
+    for (const char* column : {"商品大类", "商品名称"})
+        for (const char* table : {"Tab_Cgjh", "Tab_xsch"})
+            app.exec(QStringLiteral("update %1 set %2=null where %2=''")
+                         .arg(QString::fromUtf8(table), QString::fromUtf8(column)));
+
+    const StockQueryParts whole =
+        partsFor({.mode = StockPeriod::Year, .year = QStringLiteral("2007")},
+                 {.partner = QStringLiteral("张")});
+    const ProductSplitKey key{category, name};
+    StockQueryParts below = whole;
+    below.products.keyRange = ProductKeyRangeSql(key, true);
+    StockQueryParts above = whole;
+    above.products.keyRange = ProductKeyRangeSql(key, false);
+    for (const auto& statement : {&StockSql, &ProfitSql}) {
+        const QMap<QString, QVariantMap> expected = byCode(app, statement(whole));
+        QCOMPARE(expected.keys(), (QStringList{"A1", "A2", "A3", "B1"}));
+        QMap<QString, QVariantMap> halves = byCode(app, statement(below));
+        const QMap<QString, QVariantMap> upper = byCode(app, statement(above));
+        for (auto row = upper.cbegin(); row != upper.cend(); ++row) {
+            QVERIFY2(!halves.contains(row.key()), qPrintable(row.key()));
+            halves.insert(row.key(), row.value());
+        }
+        QCOMPARE(halves, expected);
+        if (category == QStringLiteral("食品类") && name == QStringLiteral("面包"))
+            QVERIFY(upper.contains(QStringLiteral("A1")) && !upper.contains(QStringLiteral("A3")));
+    }
+}
+
+void StockStatementsTest::splitOnlyWhereItPays() {
+    // Split in two on an engine that runs a statement on one core, once the shop has enough
+    // lines; at a key of the purchase lines. Never for a product filter already picked by value.
+    AppFixture app;
+    for (const char* code : {"A1", "A2", "A3", "A4"})
+        stock::addLine(app, {.code = QString::fromUtf8(code), .name = QString::fromUtf8(code)});
+    const StockQueryParts parts = partsFor({});
+    QCOMPARE(SplitByProduct(parts).size(), size_t(1));
+
+    const bool inParts = db::dialect().readsLargeListsInParts();
+    const std::vector<StockQueryParts> halves = SplitByProduct(parts, 0);
+    QCOMPARE(halves.size(), size_t(inParts ? 2 : 1));
+    const std::optional<ProductSplitKey> key = MiddleProductKey(0);
+    QCOMPARE(key.has_value(), inParts);
+    if (inParts) {
+        QCOMPARE(key->category, QStringLiteral("食品类"));
+        QVERIFY2(QStringList({"A1", "A2", "A3", "A4"}).contains(key->name), qPrintable(key->name));
+        QCOMPARE(halves[0].products.keyRange, ProductKeyRangeSql(*key, true));
+        QCOMPARE(halves[1].products.keyRange, ProductKeyRangeSql(*key, false));
+        QCOMPARE(byCode(app, StockSql(halves[0])).size() + byCode(app, StockSql(halves[1])).size(),
+                 4);
+    }
+
+    StockQueryParts lookedUp = partsFor({}, {.code = QStringLiteral("A")});
+    LookUpProductFilter(lookedUp.products);
+    QCOMPARE(SplitByProduct(lookedUp, 0).size(), size_t(1));
 }
 
 void StockStatementsTest::yearOfLettersIsAnError() {
