@@ -11,8 +11,9 @@
 // table with the same sums as the screen shows (per line type, all dates and the period's lines
 // that pass the person filter), and the plain floor: per product and line type the sums of
 // quantity and amount. Prints one table: operation, engine, median time of the runs, floors
-// and ratios, the time of the statement alone (the rest is the grid's), and the memory of the
-// filled screens.
+// and ratios, the time of the whole statement alone on one connection, the number of parts the
+// click read side by side (two halves by product on a large embedded shop), and the memory of
+// the filled screens.
 
 #include "analysis/kcck_frm.h"
 #include "analysis/splr_frm.h"
@@ -218,6 +219,11 @@ int main(int argc, char** argv) {
                 std::printf("its floor:\n%s\n",
                             qPrintable(floorOf(op.screen->QueryParts(), op.screen == profit)
                                            .join(QLatin1Char('\n'))));
+                const std::vector<StockQueryParts> halves = SplitByProduct(op.screen->QueryParts());
+                std::printf("read in %d part(s)%s\n", int(halves.size()),
+                            halves.size() > 1
+                                ? qPrintable(QStringLiteral(", at ") + halves[1].products.keyRange)
+                                : "");
             }
             return 0;
         }
@@ -228,9 +234,9 @@ int main(int argc, char** argv) {
                     readAll(sql);
             });
         };
-        std::printf("\n%-26s %-10s %9s %9s %7s %8s %8s %7s %6s %8s\n", "operation", "engine",
-                    "time ms", "floor ms", "ratio", "cpu ms", "cpu flr", "ratio", "rows",
-                    "stmt ms");
+        std::printf("\n%-26s %-10s %9s %9s %7s %8s %8s %7s %6s %8s %5s\n", "operation", "engine",
+                    "time ms", "floor ms", "ratio", "cpu ms", "cpu flr", "ratio", "rows", "stmt ms",
+                    "parts");
         const Timing plain = readFloor(plainFloor);
         std::printf("%-26s %-10s %9.1f %9s %7s %8.1f\n", "plain GROUP BY (type)",
                     qPrintable(engine), plain.wall, "", "", plain.cpu);
@@ -244,13 +250,13 @@ int main(int argc, char** argv) {
                 QApplication::processEvents();
             });
             const Timing floor = readFloor(floorOf(op.screen->QueryParts(), op.screen == profit));
-            // The screen's statement alone, its rows read and dropped: the rest of the time is
-            // the grid's.
+            // The screen's statement alone, whole and on one connection, its rows read and
+            // dropped (the click reads a large embedded shop in two halves side by side).
             const Timing statement = readFloor({op.screen->QueryListSql()});
-            std::printf("%-26s %-10s %9.1f %9.1f %6.2fx %8.1f %8.1f %6.2fx %6d %8.1f\n",
+            std::printf("%-26s %-10s %9.1f %9.1f %6.2fx %8.1f %8.1f %6.2fx %6d %8.1f %5d\n",
                         qPrintable(op.name), qPrintable(engine), t.wall, floor.wall,
                         t.wall / floor.wall, t.cpu, floor.cpu, t.cpu / std::max(floor.cpu, 0.1),
-                        grid->rowCount(), statement.wall);
+                        grid->rowCount(), statement.wall, int(op.screen->QueryListParts().size()));
             std::fflush(stdout);
         }
         // Both screens hold their last list: the profit of one month and the stock of one
