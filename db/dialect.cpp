@@ -222,9 +222,11 @@ public:
 
     QString datePartEquals(DatePart part, const QString& dateColumn,
                            const QString& valueSql) const override {
-        // extract() is numeric: a quoted text is converted to a number, letters are an error.
+        // date_part() is a double: a quoted text is converted to a number, letters are an
+        // error. (extract() gives the same as a numeric, which costs a tenth more on the stock
+        // and profit queries, where every line is tested.)
         const char* name = part == DatePart::Year ? "year" : "month";
-        return QStringLiteral("extract(") + QLatin1String(name) + QStringLiteral(" from ") +
+        return QStringLiteral("date_part('") + QLatin1String(name) + QStringLiteral("',") +
                dateColumn + QStringLiteral(")=") + valueSql;
     }
 
