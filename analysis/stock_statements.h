@@ -82,8 +82,8 @@ std::optional<ProductSplitKey> MiddleProductKey(double minLines);
 // cores: on an engine that runs a statement on one core (readsLargeListsInParts), a shop with
 // at least minLines purchase lines, a machine with more than one core, and a product filter
 // not already picked by value (LookUpProductFilter), which is quick anyway. Otherwise the
-// query as it is. Each product falls in one half with all of its lines,
-// so the rows of the halves together are the rows of the whole query.
+// query as it is. Each product falls in one half with all of its lines, so the rows of the
+// halves together are the rows of the whole query.
 std::vector<StockQueryParts> SplitByProduct(const StockQueryParts& parts, double minLines = 100000);
 
 // The purchase person filter P: the partner box against the supplier, the owner box against
