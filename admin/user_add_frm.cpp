@@ -287,13 +287,22 @@ void Tfrm_user_add::SaveClick() {
         UserEdit edit{{}, m_nameEdit->text(), workNo, m_levelBox->currentText()};
         for (QCheckBox* box : std::as_const(m_rightBoxes))
             edit.rights.append({box->text(), box->isChecked()});
+        int saved = 0;
         try {
-            query.exec(UserSaveSql(edit, oldWorkNo));
+            saved = query.exec(UserSaveSql(edit, oldWorkNo));
         } catch (const db::SqlError& e) {
             // Another computer took the work number since the test above.
             if (!db::dialect().isUniqueViolation(e.message()))
                 throw;
             ShowWarning(kCaption, sameWorkNo, this);
+            return;
+        }
+        if (saved == 0) {
+            // Another computer saved or discarded this user since it was listed here: nothing
+            // was written. The list shows what is there now; the boxes keep what was typed.
+            ShowWarning(kCaption, QStringLiteral("该操作员已被其他电脑修改或删除，请刷新后重试。"),
+                        this);
+            listUsers();
             return;
         }
         listUsers();

@@ -238,6 +238,13 @@ void Tfrm_jysy::ShowTodayEntries() {
     ReportQueryTiming(Dbgrid_Ado_to.open(LedgerOfDaySql(QDate::currentDate())));
 }
 
+void Tfrm_jysy::ReopenEntries() {
+    if (Dbgrid_Ado_to.sql().isEmpty())
+        ShowTodayEntries();
+    else
+        Dbgrid_Ado_to.reopen();
+}
+
 bool Tfrm_jysy::entryField(int row, const QString& field, QVariant& value) const {
     if (DBGridEh2->gridModel()->store().fieldIndex(field) < 0)
         return false;
@@ -262,7 +269,7 @@ bool Tfrm_jysy::LbButton1Click() {
     NewDocNo = InsertWithDocumentNo(
         kTable, NewDocumentNo(kTable, query),
         [&entry](const QString& number) { return InsertLedgerEntrySql(number, entry); }, query);
-    Dbgrid_Ado_to.reopen();
+    ReopenEntries();
     RefreshResult();
     FillCounterpartyCombos();
     ShowInformation(QStringLiteral("新增成功!"), this);
@@ -284,7 +291,7 @@ bool Tfrm_jysy::LbButton11Click() {
                              DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
                              DBGridEh2->value(row, QStringLiteral("往来单位")).toString()));
     ShowInformation(QStringLiteral("修改成功!"), this);
-    Dbgrid_Ado_to.reopen();
+    ReopenEntries();
     return true;
 }
 

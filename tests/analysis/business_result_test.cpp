@@ -106,6 +106,7 @@ private Q_SLOTS:
     void anyWorkNumberRefreshesItsOwnView();
     void addEntryRefreshesResultAndLists();
     void changeAndDeleteEntries();
+    void refusedQueryLeavesNoStatementBehind();
     void groupedModeRefusesAndSums();
     void entryQueryClasses();
     void rowClickCopiesEntryAndPickerHandsActivity();
@@ -375,6 +376,64 @@ void BusinessResultTest::changeAndDeleteEntries() {
     QCOMPARE(app.count(QStringLiteral("Tab_jysy")), 1);
 }
 
+// A query the database refuses is not run again by the reopening after an add or a change: the
+// entries come back on the last statement that ran, or on today's entries when none did.
+void BusinessResultTest::refusedQueryLeavesNoStatementBehind() {
+    AppFixture app;
+    addEntry(app, QStringLiteral("1"), QStringLiteral("利息(日常收入)"), 1);
+    addEntry(app, QStringLiteral("2"), QStringLiteral("午餐(日常支出)"), 3,
+             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("乙公司"));
+    Tfrm_jysy* screen = openScreen(app);
+    QVERIFY(screen);
+    DataGrid* grid = screen->DBGridEh2;
+    const auto refuseAQuery = [&] {
+        queryEntries(screen, [&] {
+            screen->rbb1->setChecked(true);
+            screen->ComboBox4->setEditText(QStringLiteral("abc"));
+        });
+        screen->LbButton13->click();
+        screen->rbb5->setChecked(true);
+    };
+
+    // Nothing ran but today's entries.
+    refuseAQuery();
+    app.boxes().clear();
+    screen->ComboBox1->setEditText(QStringLiteral("房租(经营收入)"));
+    screen->ComboBox2->setEditText(QStringLiteral("丙公司"));
+    screen->DBNumberEditEh1->setValue(20.0);
+    click(screen, "LbButton1");
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("新增成功!")});
+    QCOMPARE(app.count(QStringLiteral("Tab_jysy")), 3);
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(result(screen, "经营收入").toDouble(), 20.0);
+    QVERIFY(screen->ComboBox2->findText(QStringLiteral("丙公司")) >= 0);
+    QVERIFY(screen->ComboBox6->findText(QStringLiteral("丙公司")) >= 0);
+
+    // A query ran (乙公司's entries), then one was refused: the add, then the change, reopen the
+    // one that ran.
+    queryEntries(screen, [&] { screen->ComboBox6->setEditText(QStringLiteral("乙")); });
+    QCOMPARE(column(grid, "编号"), QStringList{QStringLiteral("2")});
+    refuseAQuery();
+    QCOMPARE(grid->rowCount(), 0);
+    app.boxes().clear();
+    screen->ComboBox1->setEditText(QStringLiteral("运费(经营支出)"));
+    screen->ComboBox2->setEditText(QStringLiteral("乙公司"));
+    click(screen, "LbButton1");
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("新增成功!")});
+    QCOMPARE(app.count(QStringLiteral("Tab_jysy")), 4);
+    QCOMPARE(grid->rowCount(), 2);
+    const int row = int(testing::gridColumn(grid, QStringLiteral("编号")).indexOf("2"));
+    QVERIFY(row >= 0);
+
+    app.boxes().clear();
+    clickRow(grid, row);
+    screen->DBNumberEditEh1->setValue(4.0);
+    click(screen, "LbButton11");
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("修改成功!")});
+    QCOMPARE(app.count(QStringLiteral("Tab_jysy"), QStringLiteral("编号='2' and 金额=4")), 1);
+    QCOMPARE(grid->rowCount(), 2);
+}
+
 void BusinessResultTest::groupedModeRefusesAndSums() {
     AppFixture app;
     addEntry(app, QStringLiteral("1"), QStringLiteral("运费(经营支出)"), 5);
@@ -425,6 +484,7 @@ void BusinessResultTest::entryQueryClasses() {
              QStringLiteral("2007-04-05"), QStringLiteral("乙公司"));
     addEntry(app, QStringLiteral("4"), QStringLiteral("杂费"), 4, QStringLiteral("2006-04-05"),
              QStringLiteral("甲公司"), QStringLiteral("王五"));
+    addEntry(app, QStringLiteral("5"), QStringLiteral("C:\\盘"), 5, QStringLiteral("2005-01-01"));
     Tfrm_jysy* screen = openScreen(app);
     QVERIFY(screen);
     DataGrid* grid = screen->DBGridEh2;
@@ -434,7 +494,7 @@ void BusinessResultTest::entryQueryClasses() {
         QStringList numbers;
     };
     const QList<Case> cases = {
-        {"all", [] {}, {"1", "2", "3", "4"}},
+        {"all", [] {}, {"1", "2", "3", "4", "5"}},
         {"income", [&] { screen->crb1->setChecked(true); }, {"1"}},
         {"expense", [&] { screen->crb2->setChecked(true); }, {"3"}},
         {"activity",
@@ -443,6 +503,25 @@ void BusinessResultTest::entryQueryClasses() {
              screen->ComboBox8->setEditText(QStringLiteral("杂"));
          },
          {"4"}},
+        // A backslash is an ordinary character, % and _ keep their meaning.
+        {"activity with a backslash",
+         [&] {
+             screen->crb4->setChecked(true);
+             screen->ComboBox8->setEditText(QStringLiteral("C:\\"));
+         },
+         {"5"}},
+        {"activity ending in a backslash",
+         [&] {
+             screen->crb4->setChecked(true);
+             screen->ComboBox8->setEditText(QStringLiteral("\\"));
+         },
+         {"5"}},
+        {"activity of any one character",
+         [&] {
+             screen->crb4->setChecked(true);
+             screen->ComboBox8->setEditText(QStringLiteral("_"));
+         },
+         {"1", "2", "3", "4", "5"}},
         {"counterparty", [&] { screen->ComboBox6->setEditText(QStringLiteral("乙")); }, {"3"}},
         {"handler", [&] { screen->ComboBox7->setEditText(QStringLiteral("王")); }, {"4"}},
         {"year",
@@ -482,8 +561,10 @@ void BusinessResultTest::entryQueryClasses() {
         for (QComboBox* box : {screen->ComboBox6, screen->ComboBox7, screen->ComboBox8})
             box->setEditText(QString());
         screen->LbButton15->click(); // back to everything
+        app.boxes().clear();
         queryEntries(screen, c.set);
         QVERIFY2(column(grid, "编号") == c.numbers, c.name);
+        QVERIFY2(app.boxes().count() == 0, c.name);
     }
     QVERIFY(app.mainWindow()->statusPanelText(0).endsWith(QStringLiteral("共查询到 0 条记录")));
     // A year of letters: the query fails silently and leaves the panel open.

@@ -124,14 +124,14 @@ private Q_SLOTS:
     void stockListsPurchasedProductsWithSignedStock();
     void stockCustomerFilterChangesOnlyPeriodColumns();
     void allRecordsRestoresFiltersAndTitles();
-    void stockYearOfLettersShowsTheDatabaseError();
+    void yearOfLettersShowsTheDatabaseError_data();
+    void yearOfLettersShowsTheDatabaseError();
     void stockPrintsPeriodHeadings();
     void stockPrintWithEmptyListDoesNothing();
     void profitOpensWithoutPrinting();
     void profitDrawsWholeNumbersFooterExact();
     void profitZeroStockInRowKeepsItsPlace();
     void profitPersonFilterAndPeriodTitles();
-    void profitErrorIsSilent();
 };
 
 void StockScreensTest::stockOpensEmptyWithItsButtons() {
@@ -295,12 +295,22 @@ void StockScreensTest::allRecordsRestoresFiltersAndTitles() {
                                                         QStringLiteral("销售统计|销售退货数")}));
 }
 
-void StockScreensTest::stockYearOfLettersShowsTheDatabaseError() {
+// A year of letters: the database's error in the error box; the list stays empty and the
+// status text and the query panel stay. The same on the stock view and the profit screen.
+void StockScreensTest::yearOfLettersShowsTheDatabaseError_data() {
+    QTest::addColumn<bool>("profit");
+    QTest::newRow("stock") << false;
+    QTest::newRow("profit") << true;
+}
+
+void StockScreensTest::yearOfLettersShowsTheDatabaseError() {
+    QFETCH(bool, profit);
     AppFixture app;
     addWorkedCase(app);
-    Tfrm_kcck* screen = openStock(app);
+    QWidget* screen = profit ? static_cast<QWidget*>(openProfit(app)) : openStock(app);
     QVERIFY(screen);
     clickButton(screen, "LbButton11");
+    QVERIFY(gridOf(screen)->rowCount() > 0);
     const QString status = statusText(app);
     app.boxes().clear();
 
@@ -460,23 +470,6 @@ void StockScreensTest::profitPersonFilterAndPeriodTitles() {
                           QStringLiteral("销售统计|2007年08月销售出货数"),
                           QStringLiteral("销售统计|2007年08月出货金额"),
                           QStringLiteral("利润统计|2007年08月利润")}));
-}
-
-void StockScreensTest::profitErrorIsSilent() {
-    AppFixture app;
-    stock::addLine(app, {.kind = kIn, .quantity = 10, .amount = 100});
-    Tfrm_splr* screen = openProfit(app);
-    QVERIFY(screen);
-    clickButton(screen, "LbButton11");
-    QCOMPARE(gridOf(screen)->rowCount(), 1);
-    const QString status = statusText(app);
-    app.boxes().clear();
-
-    query(screen, "rb1", QStringLiteral("abc"));
-    QCOMPARE(app.boxes().count(), 0);
-    QCOMPARE(gridOf(screen)->rowCount(), 0);
-    QVERIFY(child<PeriodQueryPanel>(screen, "Panel4")->isVisible());
-    QCOMPARE(statusText(app), status);
 }
 
 QTEST_MAIN(StockScreensTest)
