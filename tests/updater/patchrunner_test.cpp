@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -678,13 +679,15 @@ void PatchrunnerTest::refusedManifests() {
 void PatchrunnerTest::transferFaultsChangeNothing_data() {
     QTest::addColumn<TestHttpServer::Delivery>("delivery");
     QTest::addColumn<QByteArray>("served"); // what the server holds for the main program
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason");    // its beginning; alternatives separated by "|"
     QTest::addColumn<int>("deadlineFloor"); // milliseconds before its size counts
     const QByteArray program(200000, 'n');
     const QByteArray page("<html><body>502 Bad Gateway</body></html>");
     using D = TestHttpServer::Delivery;
+    // Qt reports the closed connection, or a short transfer, depending on timing.
     QTest::newRow("cut off") << D::CutOff << program
-                             << "文件没有下载完整（收到 100000 字节，签名的大小是 200000 字节）"
+                             << "连接中断，文件没有下载完整|文件没有下载完整（收到 100000 字节，"
+                                "签名的大小是 200000 字节）"
                              << 5000;
     QTest::newRow("no length, cut off")
         << D::NoLengthCut << program
@@ -768,7 +771,12 @@ void PatchrunnerTest::transferFaultsChangeNothing() {
     const QStringList log = f.log();
     QCOMPARE(log.size(), 2);
     QCOMPARE(log.at(0), QStringLiteral("失败更新文件：   merchdesk.exe"));
-    QVERIFY2(log.at(1).startsWith(QStringLiteral("    原因：") + reason), qPrintable(log.at(1)));
+    const QStringList reasons = reason.split(QLatin1Char('|'));
+    QVERIFY2(std::any_of(reasons.begin(), reasons.end(),
+                         [&](const QString& r) {
+                             return log.at(1).startsWith(QStringLiteral("    原因：") + r);
+                         }),
+             qPrintable(log.at(1)));
     QCOMPARE(f.boxes().texts(), QStringList{kFilesFailed});
     QCOMPARE(readAll(f.file(QStringLiteral("merchdesk"))), oldProgram);
     QVERIFY(QFileInfo(f.file(QStringLiteral("merchdesk"))).isExecutable());
