@@ -515,6 +515,9 @@ bool Tfrm_main::enoughSpace(const QList<PlannedFile>& files) {
 
 bool Tfrm_main::fetchFiles(const QString& server, QList<PlannedFile>& files, StagedInstall& stage) {
     for (qsizetype i = 0; i < files.size(); ++i) {
+        // A stop pressed between two fetches.
+        if (m_stopRequested)
+            return false;
         PlannedFile& file = files[i];
         file.staged = stage.stagedPath(int(i));
         const QUrl url(addressOf(server, file.entry.serverName));

@@ -273,6 +273,7 @@ private Q_SLOTS:
     void transferFaultsChangeNothing_data();
     void transferFaultsChangeNothing();
     void linksAreNeverWrittenThrough();
+    void stopDuringDownload_data();
     void stopDuringDownload();
     void runningProgramBlocksUpdate();
     void notEnoughDiskSpace();
@@ -834,8 +835,16 @@ void PatchrunnerTest::linksAreNeverWrittenThrough() {
     QCOMPARE(f.recordedSerial(), 4);
 }
 
+void PatchrunnerTest::stopDuringDownload_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("停止升级") << false;
+    QTest::newRow("close box") << true;
+}
+
 void PatchrunnerTest::stopDuringDownload() {
+    QFETCH(bool, closeBox);
     UpdaterFixture f;
+    f.writeProgram(QStringLiteral("merchdesk"));
     f.write(QStringLiteral("a.txt"), "old a");
     const QByteArray big(300000, 'b');
     const QByteArray list =
@@ -847,12 +856,15 @@ void PatchrunnerTest::stopDuringDownload() {
     f.serve(QStringLiteral("b.txt"), big, TestHttpServer::Delivery::Stall);
     f.window()->setFetchTimeout(20000);
     const QStringList before = f.entries();
-    // The user presses "停止升级" while b.txt hangs.
+    // The user presses "停止升级", or the close box, while b.txt hangs.
     f.server().onRequest([&](const QString& path) {
         if (path == QStringLiteral("files/b.rar"))
             QTimer::singleShot(200, f.exitButton(), [&] {
                 QCOMPARE(f.exitButton()->text(), QStringLiteral("停止升级"));
-                f.exitButton()->click();
+                if (closeBox)
+                    f.window()->close();
+                else
+                    f.exitButton()->click();
             });
     });
     QElapsedTimer took;
@@ -867,7 +879,10 @@ void PatchrunnerTest::stopDuringDownload() {
     QCOMPARE(f.recordedSerial(), 4);
     QVERIFY(f.startButton()->isEnabled());
     QCOMPARE(f.exitButton()->text(), QStringLiteral("关闭退出"));
-    QVERIFY(f.window()->isVisible());
+    // The close box closes the window once the run has stopped, starting nothing.
+    QCOMPARE(f.window()->isVisible(), !closeBox);
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("merchdesk.started"))));
 }
 
 void PatchrunnerTest::runningProgramBlocksUpdate() {
