@@ -270,6 +270,7 @@ private Q_SLOTS:
     void statementsSkippedWithoutDatabaseFlag();
     void refusedManifests_data();
     void refusedManifests();
+    void oversizedManifests();
     void transferFaultsChangeNothing_data();
     void transferFaultsChangeNothing();
     void linksAreNeverWrittenThrough();
@@ -673,6 +674,41 @@ void PatchrunnerTest::refusedManifests() {
     QVERIFY(f.manifestsGone());
     QVERIFY(f.startButton()->isEnabled());
     QCOMPARE(f.exitButton()->text(), QStringLiteral("关闭退出"));
+}
+
+// A manifest past its limit is not read into memory: the fetch stops at what the server
+// announces, or at the limit when it announces nothing.
+void PatchrunnerTest::oversizedManifests() {
+    UpdaterFixture f;
+    const QByteArray padding = "\r\n;" + QByteArray(64 * 1024, 'x') + "\r\n";
+    const QByteArray change =
+        changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("1"),
+                  QStringLiteral("merchdesk"), f.files()) +
+        padding + signedKeys("[file]\n");
+    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
+    f.serveChange(change, signatureOf(change));
+    f.start();
+    QCOMPARE(f.boxes().texts(), QStringList{kServerFailed});
+    QVERIFY2(
+        f.log()
+            .join(QLatin1Char('\n'))
+            .contains(
+                QStringLiteral("服务器声称文件有 %1 字节，超过上限 65536 字节").arg(change.size())),
+        qPrintable(f.log().join(QLatin1Char('\n'))));
+
+    // A file list of more than 1 MB, sent without a length.
+    const QByteArray list = "[file]\r\n;" + QByteArray(1024 * 1024, 'y') + "\r\n";
+    f.offerUpdate(QStringLiteral("0"), QStringLiteral("merchdesk"), list);
+    f.server().put(QStringLiteral("files/dataupdate.rar"), list + list,
+                   TestHttpServer::Delivery::NoLengthCut);
+    DialogAnswerer dialog(true);
+    f.start();
+    QCOMPARE(f.boxes().texts().at(1),
+             QStringLiteral("下载更新文件失败!请联系我们的客服QQ:") + Tfrm_main::supportContact());
+    QVERIFY2(
+        f.log().join(QLatin1Char('\n')).contains(QStringLiteral("收到的内容超过上限 1048576 字节")),
+        qPrintable(f.log().join(QLatin1Char('\n'))));
+    QCOMPARE(f.recordedSerial(), 4);
 }
 
 // Whatever a server or the network does to one file of a signed update, no file changes and
