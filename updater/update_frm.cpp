@@ -474,7 +474,9 @@ bool Tfrm_main::planFiles(const GbkIniFile& list, int count, QList<PlannedFile>*
             reason = StagedInstall::targetRefusal(folder, local);
         }
         if (!reason.isEmpty()) {
-            logFailure(listed.isEmpty() ? local : listed, reason);
+            const bool plain =
+                !listed.isEmpty() && !executable && update_names::isSafeLocalName(local);
+            logFailure(plain ? local : listed.isEmpty() ? local : listed, reason);
             ok = false;
             return;
         }
@@ -522,8 +524,10 @@ bool Tfrm_main::fetchFiles(const QString& server, QList<PlannedFile>& files, Sta
         file.staged = stage.stagedPath(int(i));
         const QUrl url(addressOf(server, file.entry.serverName));
         if (!m_fetch->fetchFile(url, file.staged, file.entry.size, file.entry.sha256)) {
+            // A listed file by its name in the folder, the main program by its 主程序.
             if (!m_stopRequested)
-                logFailure(file.entry.listed, m_fetch->errorString());
+                logFailure(file.entry.executable ? file.entry.listed : file.entry.localName,
+                           m_fetch->errorString());
             return false;
         }
         // The files, then once for the main-program step.
