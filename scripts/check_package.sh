@@ -3,7 +3,8 @@
 #  1. its control data: name, the run-time dependencies that no library link reveals, the
 #     maintainer scripts;
 #  2. its files, unpacked into a scratch root: both programs, the report layouts, the start link,
-#     the desktop entry (desktop-file-validate), the icons, and nothing else;
+#     the publisher's tool patchsign (which must run), the desktop entry (desktop-file-validate),
+#     the icons, and nothing else;
 #  3. that the packaged main program, copied into a fresh program folder, starts offscreen and
 #     creates its database there;
 #  4. as root on CI (CI=true), or when asked (VANTREL_INSTALL_CHECK=1), on a computer without
@@ -86,7 +87,8 @@ echo "== Control data =="
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = vantrel ] || fail "package name is '$(field Package)'"
 depends=$(field Depends)
-for dependency in libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 fonts-wqy-microhei adduser; do
+for dependency in libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 libsodium23 fonts-wqy-microhei \
+  adduser; do
   grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || fail "Depends lacks $dependency: $depends"
 done
 grep -q fonts-noto-cjk <<<"$(field Recommends)" || fail "Recommends lacks fonts-noto-cjk"
@@ -100,7 +102,7 @@ done
 echo "== Files =="
 unpacked="$scratch/root"
 dpkg-deb --extract "$deb" "$unpacked"
-expected=(./usr/bin/merchdesk ./usr/share/applications/vantrel.desktop
+expected=(./usr/bin/merchdesk ./usr/bin/patchsign ./usr/share/applications/vantrel.desktop
           ./usr/share/icons/hicolor/scalable/apps/vantrel.svg)
 for program in "${programs[@]}"; do expected+=("./usr/lib/vantrel/$program"); done
 for layout in "$root"/reports/*.frf; do expected+=("./usr/lib/vantrel/$(basename "$layout")"); done
@@ -112,6 +114,10 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$unpacked" && find . ! -type
 for program in "${programs[@]}"; do
   [ -x "$unpacked/usr/lib/vantrel/$program" ] || fail "$program is not executable"
 done
+[ -x "$unpacked/usr/bin/patchsign" ] && [ ! -L "$unpacked/usr/bin/patchsign" ] ||
+  fail "usr/bin/patchsign is not an executable file"
+"$unpacked/usr/bin/patchsign" keygen "$scratch/publisher.key" "$scratch/publisher.pub" >/dev/null &&
+  [ -s "$scratch/publisher.pub" ] || fail "the packaged patchsign cannot make a key pair"
 [ "$(readlink "$unpacked/usr/bin/merchdesk")" = "$folder/merchdesk" ] ||
   fail "usr/bin/merchdesk points at '$(readlink "$unpacked/usr/bin/merchdesk")'"
 entry="$unpacked/usr/share/applications/vantrel.desktop"

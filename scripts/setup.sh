@@ -9,9 +9,9 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6printsupport6
   postgresql
   fonts-noto-cjk fonts-wqy-microhei poppler-utils
-  libsqlite3-dev pkg-config clang-format python3-xlrd libicu-dev
+  libsqlite3-dev libpq-dev pkg-config clang-format python3-xlrd libicu-dev
   librsvg2-bin desktop-file-utils dpkg-dev file
-  openssl
+  openssl libsodium-dev
 )
 
 missing=()
