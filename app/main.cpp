@@ -4,6 +4,7 @@
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "platform/sys/program_folder.h"
+#include "platform/sys/qt_translations.h"
 #include "platform/sys/single_instance.h"
 #include "shell/main_frm.h"
 #include "shell/message_boxes.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv) {
     MerchdeskApplication app(argc, argv);
+    sys::loadQtTranslations(&app);
     SetProgramIcon();
     sys::shareNewFilesWithFolderGroup();
     // The lock is named after the program file, before the application title is set.

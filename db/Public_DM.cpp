@@ -1,5 +1,6 @@
 #include "db/Public_DM.h"
 
+#include "db/connection_errors.h"
 #include "db/dialect.h"
 #include "db/odbc_sources.h"
 #include "db/schema.h"
@@ -123,7 +124,12 @@ void TDM_Public::openConnection() {
         db.setDatabaseName(file);
     }
     if (!db.open()) {
-        const db::SqlError error(db.lastError());
+        const QSqlError raw = db.lastError();
+        const db::SqlError error =
+            source ? db::SqlError(db::ServerConnectionFailure(raw.text(), raw.nativeErrorCode(),
+                                                              db::serverAddress(*source)),
+                                  {}, raw.nativeErrorCode())
+                   : db::SqlError(raw);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(kConnectionName);
         throw error;

@@ -88,7 +88,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = vantrel ] || fail "package name is '$(field Package)'"
 depends=$(field Depends)
 for dependency in libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 libsodium23 fonts-wqy-microhei \
-  adduser; do
+  adduser qt6-translations-l10n; do
   grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || fail "Depends lacks $dependency: $depends"
 done
 grep -q fonts-noto-cjk <<<"$(field Recommends)" || fail "Recommends lacks fonts-noto-cjk"

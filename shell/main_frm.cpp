@@ -140,6 +140,18 @@ bool isChildCommand(const QString& command) {
     return false;
 }
 
+// Starts the calculator or the text editor of the desktop; when there is none, or it cannot be
+// started, says which Debian packages bring one.
+void startDesktopTool(const std::optional<sys::ProgramCommand>& command, const QString& what,
+                      const QString& packages, QWidget* parent) {
+    if (command && sys::startProgram(command->program, command->arguments))
+        return;
+    ShowInformation(
+        QStringLiteral("没有找到可以启动的%1。请让管理员安装 Debian 软件包 %2 中的一个。")
+            .arg(what, packages),
+        parent);
+}
+
 } // namespace
 
 TFrm_Main::TFrm_Main(QWidget* parent)
@@ -332,9 +344,11 @@ void TFrm_Main::runCommand(const QString& command) {
         } else if (command == QStringLiteral("在线升级")) {
             onlineUpgrade();
         } else if (command == QStringLiteral("计算器")) {
-            sys::startProgram(sys::desktopCalculator());
+            startDesktopTool(sys::desktopCalculator(), QStringLiteral("计算器程序"),
+                             sys::calculatorPackages(), this);
         } else if (command == QStringLiteral("计事本")) {
-            sys::startProgram(sys::desktopTextEditor());
+            startDesktopTool(sys::desktopTextEditor(), QStringLiteral("文本编辑器"),
+                             sys::textEditorPackages(), this);
         } else if (command == QStringLiteral("关于...")) {
             showAbout();
         } else if (command == QStringLiteral("水平平铺")) {
