@@ -479,12 +479,13 @@ void StockScreensTest::profitPersonFilterAndPeriodTitles() {
 void StockScreensTest::profitCountsASaleAtItsFullValue_data() {
     QTest::addColumn<double>("paid");
     QTest::addColumn<double>("owed");
-    QTest::addColumn<double>("returned");      // pieces returned at 3.50, paid back in full
-    QTest::addColumn<QStringList>("expected"); // 出货金额, 利润, 库存数 (0 drawn empty)
+    QTest::addColumn<double>("returned"); // pieces returned at 3.50, paid back in full
+    QTest::addColumn<QStringList>(
+        "expected"); // 出货金额, 利润, 库存数 (0 drawn empty); net of returns
     QTest::newRow("paid in part") << 20.0 << 15.0 << 0.0 << QStringList{"35", "10", ""};
     QTest::newRow("all on credit") << 0.0 << 35.0 << 0.0 << QStringList{"35", "10", ""};
     QTest::newRow("paid in full") << 35.0 << 0.0 << 0.0 << QStringList{"35", "10", ""};
-    QTest::newRow("two returned") << 20.0 << 15.0 << 2.0 << QStringList{"35", "8", "2"};
+    QTest::newRow("two returned") << 20.0 << 15.0 << 2.0 << QStringList{"28", "8", "2"};
 }
 
 void StockScreensTest::profitCountsASaleAtItsFullValue() {
