@@ -1,5 +1,6 @@
 #include "analysis/stock_statements.h"
 
+#include "analysis/sales_value.h"
 #include "business/product_lookups.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -82,6 +83,7 @@ struct LineTable {
     QString table;
     QString quantity;
     QString period; // the period's date part and the person filter, each " and …"
+    QString amount = QStringLiteral("合计"); // a line's amount (a sale's value, SalesLineValueSql)
 };
 
 // The period's conditions as one condition, or empty when they hold for every line (all
@@ -107,8 +109,8 @@ QString typePass(const LineTable& t, const FilterTerms& filter, bool amounts) {
                   t.quantity + QStringLiteral(") as 数量,") + periodSum(t.quantity) +
                   QStringLiteral(" as 期间数量");
     if (amounts)
-        sql += QStringLiteral(",sum(合计) as 金额,") + periodSum(QStringLiteral("合计")) +
-               QStringLiteral(" as 期间金额");
+        sql += QStringLiteral(",sum(") + t.amount + QStringLiteral(") as 金额,") +
+               periodSum(t.amount) + QStringLiteral(" as 期间金额");
     sql += QStringLiteral(" from ") + t.table;
     if (!filter.lines.isEmpty())
         sql += QStringLiteral(" where ") + filter.lines.join(QStringLiteral(" and "));
@@ -281,7 +283,7 @@ QString ProfitSql(const StockQueryParts& parts) {
     const LineTable purchases = {QStringLiteral("tab_cgjh"), QStringLiteral("进货数量"),
                                  parts.purchasePeriod};
     const LineTable sales = {QStringLiteral("tab_xsch"), QStringLiteral("出货数量"),
-                             parts.salesPeriod + parts.salesPersons};
+                             parts.salesPeriod + parts.salesPersons, SalesLineValueSql()};
     const std::vector<Column> purchaseColumns = {
         {QStringLiteral("进货数量"), "采购入库", "数量"},
         {QStringLiteral("进货金额"), "采购入库", "金额"},

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void businessIncomeCountsInEveryPeriod_data();
     void businessIncomeCountsInEveryPeriod();
     void withoutStockInTheProfitIsEmpty();
+    void saleCountsAtItsFullValue();
     void viewCountsPersonsOnlyOnReturns();
     void anyWorkNumberRefreshesItsOwnView_data();
     void anyWorkNumberRefreshesItsOwnView();
@@ -239,6 +240,21 @@ void BusinessResultTest::withoutStockInTheProfitIsEmpty() {
     QCOMPARE(result(screen, "经营收入").toDouble(), 30.0);
     QCOMPARE(result(screen, "销售出货数金额").toDouble(), 9.0);
     QCOMPARE(result(screen, "最终收益").toDouble(), 39.0);
+}
+
+// Ten cans bought at 2.50 and sold at 3.50, 20 paid and 15 owed: the result counts the sale's
+// value, 35, and its profit, 10.
+void BusinessResultTest::saleCountsAtItsFullValue() {
+    AppFixture app;
+    stock::Line bought{QStringLiteral("采购入库"), 10, 25, QDate::currentDate()};
+    stock::addLine(app, bought);
+    stock::Line sold{QStringLiteral("销售出库"), 10, 20, QDate::currentDate()};
+    sold.debt = 15;
+    stock::addLine(app, sold);
+    Tfrm_jysy* screen = openScreen(app);
+    QVERIFY(screen);
+    QCOMPARE(result(screen, "销售出货数金额").toDouble(), 35.0);
+    QCOMPARE(result(screen, "累计利润1").toDouble(), 10.0);
 }
 
 void BusinessResultTest::viewCountsPersonsOnlyOnReturns() {

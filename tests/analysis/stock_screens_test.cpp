@@ -132,6 +132,8 @@ private Q_SLOTS:
     void profitDrawsWholeNumbersFooterExact();
     void profitZeroStockInRowKeepsItsPlace();
     void profitPersonFilterAndPeriodTitles();
+    void profitCountsASaleAtItsFullValue_data();
+    void profitCountsASaleAtItsFullValue();
 };
 
 void StockScreensTest::stockOpensEmptyWithItsButtons() {
@@ -470,6 +472,45 @@ void StockScreensTest::profitPersonFilterAndPeriodTitles() {
                           QStringLiteral("销售统计|2007年08月销售出货数"),
                           QStringLiteral("销售统计|2007年08月出货金额"),
                           QStringLiteral("利润统计|2007年08月利润")}));
+}
+
+// Cans bought at 2.50, ten sold at 3.50: the sale is worth 35 and makes 10 however much of it
+// was paid (合计) and however much is still owed (欠款金额); a return counts what it paid back.
+void StockScreensTest::profitCountsASaleAtItsFullValue_data() {
+    QTest::addColumn<double>("paid");
+    QTest::addColumn<double>("owed");
+    QTest::addColumn<double>("returned"); // pieces returned at 3.50, paid back in full
+    QTest::addColumn<QStringList>(
+        "expected"); // 出货金额, 利润, 库存数 (0 drawn empty); net of returns
+    QTest::newRow("paid in part") << 20.0 << 15.0 << 0.0 << QStringList{"35", "10", ""};
+    QTest::newRow("all on credit") << 0.0 << 35.0 << 0.0 << QStringList{"35", "10", ""};
+    QTest::newRow("paid in full") << 35.0 << 0.0 << 0.0 << QStringList{"35", "10", ""};
+    QTest::newRow("two returned") << 20.0 << 15.0 << 2.0 << QStringList{"28", "8", "2"};
+}
+
+void StockScreensTest::profitCountsASaleAtItsFullValue() {
+    QFETCH(double, paid);
+    QFETCH(double, owed);
+    QFETCH(double, returned);
+    QFETCH(QStringList, expected);
+    AppFixture app;
+    stock::addLine(app, {.kind = kIn, .quantity = 10, .amount = 25});
+    stock::addLine(app, {.kind = kOut, .quantity = 10, .amount = paid, .debt = owed});
+    if (returned > 0)
+        stock::addLine(
+            app,
+            {.kind = QStringLiteral("销售退库"), .quantity = returned, .amount = 3.5 * returned});
+    Tfrm_splr* screen = openProfit(app);
+    QVERIFY(screen);
+    clickButton(screen, "LbButton11");
+    QCOMPARE(cells(screen, QStringLiteral("A1"),
+                   {QStringLiteral("累计销售金额"), QStringLiteral("累计利润"),
+                    QStringLiteral("库存数量")}),
+             expected);
+    // The period's columns (all time here) agree.
+    QCOMPARE(cells(screen, QStringLiteral("A1"),
+                   {QStringLiteral("销售出货数金额"), QStringLiteral("累计利润1")}),
+             expected.mid(0, 2));
 }
 
 QTEST_MAIN(StockScreensTest)
