@@ -421,9 +421,11 @@ void Tfrm_xsch::DBComboBoxEh3Change() {
     const std::optional<double> lastPrice =
         Append_Ado.eof() ? std::nullopt : NumberOf(Append_Ado.value(QStringLiteral("出货单价")));
     Append_Ado.close();
-    djdb->setValue(0.0);
+    // Without an earlier sale a price typed in the box stays; an empty box starts from 0.
     if (lastPrice)
         djdb->setValue(*lastPrice);
+    else if (djdb->isEmpty())
+        djdb->setValue(0.0);
     ShowProductStock();
 }
 

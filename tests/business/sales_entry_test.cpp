@@ -181,7 +181,8 @@ void SalesEntryTest::lastPrice_data() {
     QTest::addColumn<QList<double>>("earlierPrices"); // sales to 张三超市, oldest first
     QTest::addColumn<QString>("command");
     QTest::addColumn<double>("expected");
-    QTest::newRow("never bought") << QList<double>{} << QStringLiteral("销售出货") << 0.0;
+    // A price typed before the customer is chosen stays when there is no earlier sale.
+    QTest::newRow("never bought") << QList<double>{} << QStringLiteral("销售出货") << 7.5;
     QTest::newRow("bought once") << QList<double>{10} << QStringLiteral("销售出货") << 10.0;
     QTest::newRow("bought twice") << QList<double>{10, 12} << QStringLiteral("销售出货") << 12.0;
     QTest::newRow("return priced at last sale")
@@ -211,6 +212,7 @@ void SalesEntryTest::lastPrice() {
     child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
     auto* spec = child<QComboBox>(screen, "DBComboBoxEh3");
     spec->setCurrentIndex(items(spec).indexOf(QStringLiteral("500g")));
+    number(screen, "djdb")->setValue(7.5);
     child<QComboBox>(screen, "DBComboBoxEh5")->setCurrentText(QStringLiteral("张三超市"));
     QCOMPARE(number(screen, "djdb")->value(), std::optional<double>(expected));
     // The total and the debt follow the price.
