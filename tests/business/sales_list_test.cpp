@@ -329,7 +329,7 @@ void SalesListTest::deliveryNoteShowsValuePaidAndOwed() {
     QVERIFY2(text.contains(QStringLiteral("10 3.50 35.00 20.00 15.00")), qPrintable(text));
     QVERIFY2(text.contains(MoneyToChinese(35)), qPrintable(text));
     QVERIFY(!text.contains(MoneyToChinese(20)));
-    QVERIFY2(text.contains(QStringLiteral("本单金额 ￥35.00，已付 ￥20.00，尚欠 ￥15.00")),
+    QVERIFY2(text.contains(QStringLiteral("小写：￥35.00 已付：￥20.00 尚欠：￥15.00")),
              qPrintable(text));
 }
 
