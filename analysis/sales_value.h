@@ -7,13 +7,8 @@
 // owed, so the sale's value is their sum (no 欠款金额 counting as 0); a sales return (销售退库)
 // counts its 合计, the amount paid back.
 
-// The value of a line known to be a sale.
+// The value of a line known to be a sale. (Product profit adds the two up per product and
+// type, stock_statements.cpp.)
 inline QString SaleValueSql() {
     return QStringLiteral("(合计+coalesce(欠款金额,0))");
-}
-
-// The value of a sales line of either type.
-inline QString SalesLineValueSql() {
-    return QStringLiteral(
-        "(case when 类型='销售出库' then 合计+coalesce(欠款金额,0) else 合计 end)");
 }
