@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-wqy-microhei poppler-utils
   libsqlite3-dev pkg-config clang-format python3-xlrd libicu-dev
   librsvg2-bin desktop-file-utils dpkg-dev file
-  openssl
+  openssl libsodium-dev
 )
 
 missing=()
