@@ -91,7 +91,7 @@ PostgreSQL server. Operators must be members of the group vantrel.")
 # Qt's driver, but other programs of the shop may use the same data source.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "adduser, libqt6sql6-sqlite, libqt6sql6-psql, fonts-wqy-microhei")
+    "adduser, libqt6sql6-sqlite, libqt6sql6-psql, libsodium23, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "odbc-postgresql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA

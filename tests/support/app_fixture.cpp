@@ -171,6 +171,24 @@ void AppFixture::addUser(const QString& workNo, const QString& name, const QStri
          QStringLiteral(")values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
+void AppFixture::refuseDeletes(const QString& table, const QString& column,
+                               const QString& value) const {
+    const QString condition =
+        QStringLiteral("old.") + column + QLatin1Char('=') + db::quoted(value);
+    if (usingSharedServer()) {
+        exec(QStringLiteral("create or replace function test_refuse_delete() returns trigger "
+                            "language plpgsql as $$ begin raise exception 'planted failure'; "
+                            "end $$"));
+        exec(QStringLiteral("create trigger test_refuse_delete before delete on %1 for each row "
+                            "when (%2) execute function test_refuse_delete()")
+                 .arg(table, condition));
+    } else {
+        exec(QStringLiteral("create trigger test_refuse_delete before delete on %1 when %2 "
+                            "begin select raise(abort, 'planted failure'); end")
+                 .arg(table, condition));
+    }
+}
+
 QVariant AppFixture::scalar(const QString& sql) const {
     QSqlQuery q(TDM_Public::database());
     if (!q.exec(sql))

@@ -1,3 +1,4 @@
+#include "platform/sys/file_lock.h"
 #include "platform/sys/program_folder.h"
 
 #include <QFile>
@@ -74,7 +75,12 @@ void ProgramFolderTest::filesAreSharedOnlyInASharedFolder() {
     const QString created = folder.filePath(QStringLiteral("bdchange.ini"));
     QVERIFY(createFile(created));
 
+    // The lock file every running program holds beside the database.
+    sys::FileLock lock(sys::databaseLockFile());
+    QVERIFY(lock.tryLock(sys::FileLock::Mode::Shared));
+
     QCOMPARE(modeOf(created), mode_t(fileMode));
+    QCOMPARE(modeOf(sys::databaseLockFile()), mode_t(fileMode));
     QCOMPARE(modeOf(database), mode_t(fileMode));
 }
 
