@@ -373,6 +373,10 @@ QString BackupFileName(const QDate& day) {
 }
 
 void BackupDatabaseFile(const QString& database, const QString& target) {
+    // Renaming a copy over the database itself would take it from under every program that has
+    // it open.
+    if (QFileInfo(target).canonicalFilePath() == QFileInfo(database).canonicalFilePath())
+        fail(QStringLiteral("备份的目标 %1 就是数据库本身，请另选一个文件").arg(target));
     const ScratchFile copy(target + QStringLiteral(".part"));
     {
         SqliteFile source(database, SQLITE_OPEN_READONLY);

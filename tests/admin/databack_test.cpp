@@ -366,6 +366,11 @@ void DatabackTest::backupReplacesReadOnlyFile() {
     QVERIFY(QFileInfo(target).isWritable());
     QCOMPARE(filesIn(out.path()), QStringList{QStringLiteral("备份.db")});
     QCOMPARE(DatabaseFileProblem(target), QString());
+    // The database itself is no target: the copy would be renamed over it.
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseFileError,
+        BackupDatabaseFile(databaseFile(), databaseFolder() + QStringLiteral("/./SMDT.db")));
+    QCOMPARE(app.count(QStringLiteral("tab_user")), 1);
 }
 
 void DatabackTest::backupWithEmptyPathStaysOpen() {
