@@ -401,7 +401,7 @@ void BackupDatabaseFile(const QString& database, const QString& target) {
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("备份时出错：%1").arg(out.error()));
     }
-    const QString problem = DatabaseFileProblem(copy.name());
+    const QString problem = DatabaseFileProblem(copy.name(), FileCheck::Quick);
     if (!problem.isEmpty())
         fail(QStringLiteral("备份的文件没有通过检查：") + problem);
     removeSideFiles(copy.name());
@@ -410,7 +410,7 @@ void BackupDatabaseFile(const QString& database, const QString& target) {
                  .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-QString DatabaseFileProblem(const QString& file) {
+QString DatabaseFileProblem(const QString& file, FileCheck check) {
     static int serial = 0;
     const QString connection = QStringLiteral("merchdesk-check-%1").arg(++serial);
     QString problem;
@@ -422,7 +422,8 @@ QString DatabaseFileProblem(const QString& file) {
             problem = QStringLiteral("文件不能作为数据库打开：") + db.lastError().text();
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+            if (!q.exec(check == FileCheck::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                 : QStringLiteral("PRAGMA quick_check"))) {
                 problem = QStringLiteral("不是 SQLite 数据库文件（") + q.lastError().text() +
                           QStringLiteral("）");
             } else if (!q.next() || q.value(0).toString() != QLatin1String("ok")) {

@@ -37,15 +37,22 @@ QString BackupFileName(const QDate& day);
 
 // Copies the database to target through the engine's online backup, so that the copy is one
 // moment of the database even while other programs write to it. The copy is made beside the
-// target, checked as a restore would check it and only then renamed over the target (also a
-// read-only one), which keeps its old content when anything fails. Throws DatabaseFileError.
+// target, checked (its pages and records, and the schema as a restore checks it) and only then
+// renamed over the target (also a read-only one), which keeps its old content when anything
+// fails. Throws DatabaseFileError.
 void BackupDatabaseFile(const QString& database, const QString& target);
+
+// How thoroughly DatabaseFileProblem reads the pages: Full also compares every index with its
+// table (the engine's integrity_check, for a file from elsewhere); Quick checks the pages and
+// records alone (quick_check, a twentieth of the time on a large shop), enough for a copy the
+// engine has just written from the live database.
+enum class FileCheck { Full, Quick };
 
 // Why a file cannot serve as the database of this system, or the empty text when it can: not a
 // SQLite file, damaged, or a schema other than the system's own (a table or column of the system
 // missing, or tables, views or triggers that the system does not make). Indexes may differ, and
 // the tables that start-up adds to older databases may be missing.
-QString DatabaseFileProblem(const QString& file);
+QString DatabaseFileProblem(const QString& file, FileCheck check = FileCheck::Full);
 
 // The name under which restore keeps the database it replaces: beside it,
 // "<name>.before-restore-<yyyyMMdd-hhmmss>.db".

@@ -3,9 +3,11 @@
 //   backup_bench HOME [runs=3]
 //
 // Times, each as the median of `runs`, into a folder beside the database (the same disk):
-//   cp          a plain copy of data/SMDT.db with cp;
+//   cp          a plain copy of data/SMDT.db with cp, and with cp and sync (on disk, as the
+//               backup's copy is);
 //   backup      BackupDatabaseFile (the engine's online backup and the check of the copy), with
-//               nobody writing, and the copy alone and the check alone;
+//               nobody writing; and the backup's check alone, and the full integrity check that a
+//               restore makes, for comparison;
 //   backup+w    the same while another connection saves pairs of log rows that belong together,
 //               one pair per transaction every few milliseconds; each copy is then searched for
 //               half a pair.
@@ -70,8 +72,9 @@ QVariant scalar(const QString& file, const QString& sql) {
 // Saves pairs of log rows, one pair per transaction, until stopped.
 class PairWriter {
 public:
-    explicit PairWriter(const QString& database)
-        : m_thread(QThread::create([this, database] { run(database); })) {
+    PairWriter(const QString& database, int runNumber)
+        : m_run(runNumber)
+        , m_thread(QThread::create([this, database] { run(database); })) {
         m_thread->start();
     }
     ~PairWriter() {
@@ -95,7 +98,7 @@ private:
                         q.exec(QStringLiteral("insert into tab_rz(日期,时间,操作内容,工号)values("
                                               "'%1','00:00:00','pair %2 %3','%4')")
                                    .arg(kPairDay)
-                                   .arg(quintptr(this))
+                                   .arg(m_run)
                                    .arg(pair)
                                    .arg(half));
                     if (db.commit())
@@ -109,6 +112,7 @@ private:
         QSqlDatabase::removeDatabase(name);
     }
 
+    int m_run;
     std::unique_ptr<QThread> m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_pairs{0};
@@ -145,27 +149,33 @@ int main(int argc, char** argv) {
     };
     copyWithCp(); // the file in the page cache for every contender alike
 
-    std::vector<double> cp, backup, check, backupWriting;
+    std::vector<double> cp, cpSync, backup, check, fullCheck, backupWriting;
     for (int i = 0; i < runs; ++i) {
         QFile::remove(out + QStringLiteral("/cp.db"));
         cp.push_back(timed(copyWithCp));
+        QFile::remove(out + QStringLiteral("/cp.db"));
+        cpSync.push_back(timed([&] {
+            copyWithCp();
+            QProcess::execute(QStringLiteral("sync"), {out + QStringLiteral("/cp.db")});
+        }));
     }
     QFile::remove(out + QStringLiteral("/cp.db"));
     try {
         for (int i = 0; i < runs; ++i) {
             backup.push_back(timed([&] { BackupDatabaseFile(database, target); }));
             check.push_back(timed([&] {
-                const QString problem = DatabaseFileProblem(target);
+                const QString problem = DatabaseFileProblem(target, FileCheck::Quick);
                 if (!problem.isEmpty())
                     std::fprintf(stderr, "check: %s\n", qPrintable(problem));
             }));
         }
+        fullCheck.push_back(timed([&] { DatabaseFileProblem(target, FileCheck::Full); }));
         int halves = 0;
         int pairsDuring = 0;
         for (int i = 0; i < runs; ++i) {
             double ms = 0;
             {
-                PairWriter writer(database);
+                PairWriter writer(database, i);
                 QThread::msleep(200);
                 const int before = writer.pairs();
                 ms = timed([&] { BackupDatabaseFile(database, target); });
@@ -181,6 +191,7 @@ int main(int argc, char** argv) {
         const double c = median(cp);
         std::printf("\n%-34s %10s %8s\n", "median of runs", "ms", "x cp");
         std::printf("%-34s %10.0f %8.2f\n", "cp of the file", c, 1.0);
+        std::printf("%-34s %10.0f %8.2f\n", "cp and sync", median(cpSync), median(cpSync) / c);
         std::printf("%-34s %10.0f %8.2f\n", "backup (copy and check)", median(backup),
                     median(backup) / c);
         std::printf("%-34s %10.0f %8.2f\n", "  of which the check of the copy", median(check),
