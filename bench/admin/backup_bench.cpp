@@ -198,6 +198,8 @@ int main(int argc, char** argv) {
                     median(check) / c);
         std::printf("%-34s %10.0f %8.2f\n", "backup while another one writes",
                     median(backupWriting), median(backupWriting) / c);
+        std::printf("%-34s %10.0f %8.2f\n", "restore's full check (once)", median(fullCheck),
+                    median(fullCheck) / c);
         std::printf("\npairs saved by the writer during the timed backups: %d\n", pairsDuring);
         std::printf("copies holding half a pair: %d of %d\n", halves, runs);
     } catch (const DatabaseFileError& e) {
