@@ -24,15 +24,24 @@ void initSodium() {
     });
 }
 
+bool g_cheapHashes = false;
+
 } // namespace
+
+void useCheapPasswordHashesForTesting() {
+    g_cheapHashes = true;
+}
 
 QString hashPassword(const QString& password) {
     initSodium();
     const QByteArray plain = password.trimmed().toUtf8();
     char out[crypto_pwhash_STRBYTES];
+    const unsigned long long ops =
+        g_cheapHashes ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t memory =
+        g_cheapHashes ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     if (crypto_pwhash_str(out, plain.constData(), static_cast<unsigned long long>(plain.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          ops, memory) != 0)
         throw SqlError(QStringLiteral("没有足够的内存为密码加密。"));
     return QString::fromLatin1(out);
 }

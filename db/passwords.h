@@ -23,6 +23,11 @@ bool isPasswordHash(const QString& stored);
 // password.
 bool passwordMatches(const QString& stored, const QString& typed);
 
+// For test programs only: hash with libsodium's minimum limits from now on, so that the hundreds
+// of new databases and logins of a test run cost little. No option or variable of the programs
+// reaches it; such hashes verify like any other, and everything else is unchanged.
+void useCheapPasswordHashesForTesting();
+
 // Replaces every stored password that is not a hash (null ones stay null) by its hash.
 // Returns how many rows it changed. Throws SqlError.
 int hashPlainPasswords(QSqlDatabase& db);

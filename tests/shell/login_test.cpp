@@ -33,6 +33,8 @@ class LoginTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First: every AppFixture after it makes the test run's cheap hashes.
+    void hashesUseTheInteractiveLimits();
     void passwords_data();
     void passwords();
     void unknownWorkNumberEmptiesBoxes();
@@ -48,6 +50,14 @@ private Q_SLOTS:
     void unwritableDatabaseRefusedBeforeLogin_data();
     void unwritableDatabaseRefusedBeforeLogin();
 };
+
+void LoginTest::hashesUseTheInteractiveLimits() {
+    // Argon2id with libsodium's interactive limits: two passes over 64 MiB.
+    const QString hash = db::hashPassword(QStringLiteral(" secret "));
+    QVERIFY2(hash.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(hash));
+    QVERIFY(db::passwordMatches(hash, QStringLiteral("secret")));
+    QVERIFY(!db::passwordMatches(hash, QStringLiteral("Secret")));
+}
 
 void LoginTest::passwords_data() {
     QTest::addColumn<QString>("stored");

@@ -3,6 +3,7 @@
 #include "app/screens.h"
 #include "db/Public_DM.h"
 #include "db/odbc_sources.h"
+#include "db/passwords.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
@@ -101,6 +102,7 @@ AppFixture::AppFixture() {
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
     ResetLoginState();
     Tfrm_login::setSplashEnabled(false);
+    db::useCheapPasswordHashesForTesting();
     if (usingSharedServer())
         resetSharedServer();
     m_boxes = std::make_unique<MessageBoxWatcher>();
