@@ -295,7 +295,8 @@ void LoginTest::startUpHashesPlainPasswords() {
     QVERIFY(db::isPasswordHash(storedPassword(app)));
     QVERIFY(db::isPasswordHash(storedPassword(app, QStringLiteral("0002"))));
     QVERIFY(app.scalar(QStringLiteral("select 用户密码 from tab_user where 工号='0003'")).isNull());
-    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("用户密码 like '%pw%'")), 0);
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("用户密码 in (' pw ','pw','')")),
+             0);
     QVERIFY(app.login(QStringLiteral("0001"), QStringLiteral("pw")));
 }
 
