@@ -215,14 +215,16 @@ install_check() {
     fail "a user outside the group vantrel can read the database"
   fi
 
-  as_operator vantrel-ci-b python3 - "$folder/data/SMDT.db" <<'PY' ||
-    fail "a second operator cannot write the database"
+  # (The script is the here-document; the check's failure follows it.)
+  if ! as_operator vantrel-ci-b python3 - "$folder/data/SMDT.db" <<'PY'; then
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 db.execute("create table ci_probe (x)")
 db.execute("drop table ci_probe")
 db.commit()
 PY
+    fail "a second operator cannot write the database"
+  fi
   as_operator vantrel-ci-b sh -c ": >> '$folder/merchdesk'" ||
     fail "a second operator cannot write a program file in place"
   # As the updater does: a new file beside the old one, renamed over it.
