@@ -3,6 +3,7 @@
 #include "admin/user_statements.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
+#include "db/passwords.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
@@ -205,7 +206,7 @@ void Tfrm_user_add::NewClick() {
     db::Query& query = TDM_Public::instance()->ADOQuery1();
     try {
         try {
-            query.exec(PlaceholderInsertSql());
+            query.exec(PlaceholderInsertSql(db::hashPassword(QString())));
         } catch (const db::SqlError& e) {
             if (!db::dialect().isUniqueViolation(e.message()))
                 throw;

@@ -6,6 +6,7 @@
 #include "analysis/ledger_statements.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
@@ -310,14 +311,21 @@ bool Tfrm_jysy::LbButton12Click() {
                 DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
                 DBGridEh2->value(row, QStringLiteral("往来单位")).toString(),
                 DBGridEh2->value(row, QStringLiteral("编号")).toString());
+        // Every selected entry goes, or none does.
+        db::Transaction transaction;
         for (const QString& sql : statements)
             Append_Ado.exec(sql);
-        Dbgrid_Ado_to.reopen();
-        ShowInformation(QStringLiteral("删除成功!"), this);
-    } catch (const db::SqlError&) {
-        // A failed delete says nothing.
+        transaction.commit();
+    } catch (const db::SqlError& e) {
+        ShowError(e.message(), this);
         return false;
     }
+    try {
+        Dbgrid_Ado_to.reopen();
+    } catch (const db::SqlError&) {
+        return false;
+    }
+    ShowInformation(QStringLiteral("删除成功!"), this);
     return true;
 }
 

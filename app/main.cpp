@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
 
+    // A desktop user outside the operators' group would otherwise see every save fail.
+    if (const QString problem = TDM_Public::unwritableDatabaseMessage(); !problem.isEmpty()) {
+        ShowError(problem);
+        return 1;
+    }
     std::unique_ptr<TDM_Public> dataModule;
     try {
         dataModule = std::make_unique<TDM_Public>();

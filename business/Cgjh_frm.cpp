@@ -5,6 +5,7 @@
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
+#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
@@ -362,6 +363,8 @@ bool TFrm_Cgjh::LbButton2Click() {
     if (rows.isEmpty())
         return false;
     try {
+        // Every selected line goes, with its log line, or none does.
+        db::Transaction transaction;
         for (int row : rows) {
             auto field = [&](const char* name) {
                 return DBGridEh1->value(row, QString::fromUtf8(name)).toString();
@@ -372,14 +375,20 @@ bool TFrm_Cgjh::LbButton2Click() {
                             TextSql(field("商品编码")) + QStringLiteral(" and 编号=") +
                             db::quoted(field("编号")));
         }
-        Dbgrid_Ado.reopen();
-        ShowInformation(QStringLiteral("删除成功!"), this);
         writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() +
                  QStringLiteral(" 删除--采购进货/退货单据成功!"));
-        return true;
+        transaction.commit();
+    } catch (const db::SqlError& e) {
+        ShowError(e.message(), this);
+        return false;
+    }
+    try {
+        Dbgrid_Ado.reopen();
     } catch (const db::SqlError&) {
         return false;
     }
+    ShowInformation(QStringLiteral("删除成功!"), this);
+    return true;
 }
 
 // ---- row click and lookup panel ------------------------------------------------------------

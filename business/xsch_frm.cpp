@@ -6,6 +6,7 @@
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
+#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
@@ -607,16 +608,24 @@ bool Tfrm_xsch::LbButton2Click() {
                               TextSql(value("商品编码")) + QStringLiteral(" and 编号=") +
                               db::quoted(value("编号"));
         }
+        // Every selected line goes, with its log line, or none does.
+        db::Transaction transaction;
         for (const QString& statement : statements)
             Append_Ado.exec(statement);
-        Dbgrid_Ado.reopen();
-        ShowInformation(QStringLiteral("删除成功!"), this);
         AddOperationLog(CurComputer, CurUserName, CurUserNo,
                         QStringLiteral("工号为：") + CurUserNo.trimmed() +
                             QStringLiteral(" 删除--销售进货/退货单据成功!"),
                         QStringLiteral("重要"), Append_Ado);
+        transaction.commit();
+    } catch (const db::SqlError& e) {
+        ShowError(e.message(), this);
+        return false;
+    }
+    try {
+        Dbgrid_Ado.reopen();
     } catch (const db::SqlError&) {
         return false;
     }
+    ShowInformation(QStringLiteral("删除成功!"), this);
     return true;
 }

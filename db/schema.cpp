@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include "db/dialect.h"
+#include "db/passwords.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 
@@ -269,7 +270,7 @@ QStringList schemaStatements(const SqlDialect& d) {
     QStringList columns = {QStringLiteral("工号"), QStringLiteral("用户名称"),
                            QStringLiteral("用户密码"), QStringLiteral("级别")};
     QStringList values = {quoted(QStringLiteral("888")), quoted(QStringLiteral("系统管理员")),
-                          quoted(QString()), quoted(QStringLiteral("系统管理员"))};
+                          quoted(hashPassword(QString())), quoted(QStringLiteral("系统管理员"))};
     for (const QString& right : rightsColumns()) {
         columns << right;
         values << QStringLiteral("1");
@@ -316,6 +317,10 @@ void addContainsIndexes(QSqlDatabase& db, const SqlDialect& d) {
 
 } // namespace
 
+QStringList tablesAddedToOlderDatabases() {
+    return {QStringLiteral("Tab_kcyj")};
+}
+
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
     {
         QSqlQuery q(db);
@@ -328,6 +333,9 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             addMissingStockStatistics(db, dialect);
             addMissing(db, receivablesAndWarningStatements(dialect));
             addContainsIndexes(db, dialect);
+            // Passwords written as typed (an older version, a row written by hand) are stored
+            // as hashes from now on.
+            hashPlainPasswords(db);
             return false;
         }
     }

@@ -469,11 +469,16 @@ void TFrm_Main::backupOrRestore(bool restore) {
     const DialogFactory factory = m_dialogFactories.value(right);
     if (!factory)
         return;
+    bool succeeded = false;
     {
+        // The dialog is accepted only when its backup or restore succeeded; a cancelled or
+        // failed one has shown its own message and logs nothing.
         std::unique_ptr<QDialog> dialog(factory(this));
         if (dialog)
-            dialog->exec();
+            succeeded = dialog->exec() == QDialog::Accepted;
     }
+    if (!succeeded)
+        return;
     logLine(QStringLiteral("工号为：") + CurUserNo.trimmed() +
                 (restore ? QStringLiteral("还原数据成功!") : QStringLiteral("备份数据成功!")),
             QStringLiteral("重要"));

@@ -227,6 +227,10 @@ bool Tfrm_main::openDatabase() {
             return false;
         }
     }
+    // The data module holds the lock shared already; a lock of our own on the same file would
+    // be a second holder that the conversion to exclusive could never get past.
+    if (TDM_Public::instance()->databaseLock())
+        return true;
     if (!m_lock)
         m_lock = std::make_unique<sys::FileLock>(sys::databaseLockFile());
     if (!m_lock->tryLock(sys::FileLock::Mode::Shared)) {
@@ -236,6 +240,12 @@ bool Tfrm_main::openDatabase() {
         return false;
     }
     return true;
+}
+
+sys::FileLock* Tfrm_main::databaseLock() const {
+    if (TDM_Public* module = TDM_Public::instance(); module && module->databaseLock())
+        return module->databaseLock();
+    return m_lock.get();
 }
 
 void Tfrm_main::closeDatabase() {
@@ -401,15 +411,17 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
     if (!enoughSpace(files))
         return RunEnd::Idle;
     // From here to the end of the statements no program of this folder may run.
-    if (!m_lock->tryLock(sys::FileLock::Mode::Exclusive)) {
-        appendLog(QStringLiteral("无法独占 %1：%2").arg(m_lock->path(), m_lock->errorString()));
+    sys::FileLock* lock = databaseLock();
+    if (!lock || !lock->tryLock(sys::FileLock::Mode::Exclusive)) {
+        if (lock)
+            appendLog(QStringLiteral("无法独占 %1：%2").arg(lock->path(), lock->errorString()));
         showMessage(kCloseOthers);
         return RunEnd::Idle;
     }
     struct BackToShared {
         sys::FileLock* lock;
         ~BackToShared() { lock->tryLock(sys::FileLock::Mode::Shared); }
-    } backToShared{m_lock.get()};
+    } backToShared{lock};
 
     {
         StagedInstall stage(sys::programFolder());

@@ -101,6 +101,9 @@ private:
     std::unique_ptr<TDM_Public> m_dataModule;
     QString m_installedUpdateTime;
     QString m_manifestExeName;
+    // The program folder's database lock: the data module's, or one of our own when the module
+    // has none (a shared server without the lock file).
+    sys::FileLock* databaseLock() const;
     std::unique_ptr<sys::FileLock> m_lock;
     QString m_lastFetchError;
     int m_busyTimeout = 10000;

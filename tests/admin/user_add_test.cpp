@@ -2,6 +2,7 @@
 #include "admin/user_statements.h"
 #include "business/Public_Unit_mb.h"
 #include "db/Public_DM.h"
+#include "db/passwords.h"
 #include "platform/grid/data_grid.h"
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
@@ -218,7 +219,10 @@ void UserAddTest::newUserSavedWithTickedRights() {
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].value(QStringLiteral("用户名称")).toString(), QStringLiteral("王 五"));
     QCOMPARE(rows[0].value(QStringLiteral("级别")).toString(), QStringLiteral("采购员"));
-    QCOMPARE(rows[0].value(QStringLiteral("用户密码")).toString(), QString());
+    // The empty password, stored as its hash.
+    const QString password = rows[0].value(QStringLiteral("用户密码")).toString();
+    QVERIFY(db::isPasswordHash(password));
+    QVERIFY(db::passwordMatches(password, QString()));
     for (const QString& right : AppFixture::allRights()) {
         const bool granted =
             right == QStringLiteral("采购进货") || right == QStringLiteral("删除修改");
@@ -273,7 +277,7 @@ void UserAddTest::leftoverPlaceholderEditedNotDuplicated() {
     AppFixture app;
     QVERIFY(app.login(QStringLiteral("888")));
     // A placeholder left by an earlier run that ended without saving or discarding it.
-    app.exec(PlaceholderInsertSql());
+    app.exec(PlaceholderInsertSql(QString()));
     UserDialog d;
     QVERIFY(gridColumn(d.grid, QStringLiteral("工号")).contains(QStringLiteral("0000")));
     app.boxes().clear();

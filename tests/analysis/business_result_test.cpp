@@ -108,6 +108,7 @@ private Q_SLOTS:
     void addEntryRefreshesResultAndLists();
     void changeAndDeleteEntries();
     void refusedQueryLeavesNoStatementBehind();
+    void deleteFailingHalfWayKeepsEveryEntry();
     void groupedModeRefusesAndSums();
     void entryQueryClasses();
     void rowClickCopiesEntryAndPickerHandsActivity();
@@ -448,6 +449,31 @@ void BusinessResultTest::refusedQueryLeavesNoStatementBehind() {
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("修改成功!")});
     QCOMPARE(app.count(QStringLiteral("Tab_jysy"), QStringLiteral("编号='2' and 金额=4")), 1);
     QCOMPARE(grid->rowCount(), 2);
+}
+
+void BusinessResultTest::deleteFailingHalfWayKeepsEveryEntry() {
+    AppFixture app;
+    addEntry(app, QStringLiteral("7"), QStringLiteral("运费(经营支出)"), 5);
+    addEntry(app, QStringLiteral("8"), QStringLiteral("房租(经营收入)"), 7);
+    addEntry(app, QStringLiteral("9"), QStringLiteral("利息(日常收入)"), 8);
+    Tfrm_jysy* screen = openScreen(app);
+    QVERIFY(screen);
+    DataGrid* grid = screen->DBGridEh2;
+    QCOMPARE(grid->rowCount(), 3);
+    clickRow(grid, 0);
+    clickRow(grid, 1, Qt::ControlModifier);
+    clickRow(grid, 2, Qt::ControlModifier);
+    // The second of the three statements fails.
+    app.refuseDeletes(QStringLiteral("Tab_jysy"), QStringLiteral("编号"),
+                      grid->value(1, QStringLiteral("编号")).toString());
+    app.boxes().clear();
+    screen->LbButton12->click();
+    QCOMPARE(app.boxes().count(), 2);
+    QCOMPARE(app.boxes().texts().first(), QStringLiteral("真的要删除这3行单据吗？"));
+    QVERIFY2(app.boxes().texts().last().contains(QStringLiteral("planted failure")),
+             qPrintable(app.boxes().texts().last()));
+    QCOMPARE(app.count(QStringLiteral("Tab_jysy")), 3);
+    QCOMPARE(grid->rowCount(), 3);
 }
 
 void BusinessResultTest::groupedModeRefusesAndSums() {

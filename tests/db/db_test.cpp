@@ -1,5 +1,6 @@
 #include "db/Public_DM.h"
 #include "db/dialect.h"
+#include "db/passwords.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
@@ -147,7 +148,9 @@ void DbTest::firstAdministrator() {
     QCOMPARE(admin.value(QStringLiteral("工号")).toString(), QStringLiteral("888"));
     QCOMPARE(admin.value(QStringLiteral("用户名称")).toString(), QStringLiteral("系统管理员"));
     QCOMPARE(admin.value(QStringLiteral("级别")).toString(), QStringLiteral("系统管理员"));
-    QCOMPARE(admin.value(QStringLiteral("用户密码")).toString(), QString());
+    // The empty password, stored as its hash.
+    QVERIFY(db::isPasswordHash(admin.value(QStringLiteral("用户密码")).toString()));
+    QVERIFY(db::passwordMatches(admin.value(QStringLiteral("用户密码")).toString(), QString()));
     for (const QString& right : db::rightsColumns())
         QCOMPARE(admin.value(right).toInt(), 1);
     // The log viewer's view follows the users.

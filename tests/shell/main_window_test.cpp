@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -271,9 +272,12 @@ void MainWindowTest::backupQuestionAnsweredNoKeepsWindows() {
     TFrm_Main* main = app.mainWindow();
     registerTestScreens(main);
     bool dialogOpened = false;
-    main->registerDialog(QStringLiteral("数据备份"), [&dialogOpened](QWidget*) -> QDialog* {
+    // A dialog whose backup succeeds at once.
+    main->registerDialog(QStringLiteral("数据备份"), [&dialogOpened](QWidget* parent) {
         dialogOpened = true;
-        return nullptr;
+        auto* dialog = new QDialog(parent);
+        QTimer::singleShot(0, dialog, &QDialog::accept);
+        return dialog;
     });
     QVERIFY(app.login(QStringLiteral("888")));
     app.boxes().clear();
@@ -286,7 +290,7 @@ void MainWindowTest::backupQuestionAnsweredNoKeepsWindows() {
     QCOMPARE(main->childScreens().size(), 1);
     QVERIFY(!dialogOpened);
 
-    // Yes closes the windows and opens the dialog; its closing is logged.
+    // Yes closes the windows and opens the dialog; its success is logged.
     main->runCommand(QStringLiteral("数据备份"));
     QTRY_COMPARE(main->childScreens().size(), 0);
     QVERIFY(dialogOpened);
