@@ -52,6 +52,29 @@ install(CODE "
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/install/vantrel.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 
+# The manual pages, and the copyright and changelog that a Debian package carries, compressed
+# as Debian wants them (gzip -9n: no name or time stamp inside).
+set(MERCHDESK_MAN_PAGES merchdesk patchrunner patchsign)
+set(merchdesk_docs)
+foreach(page ${MERCHDESK_MAN_PAGES})
+    set(gz ${CMAKE_CURRENT_BINARY_DIR}/install/${page}.1.gz)
+    add_custom_command(OUTPUT ${gz}
+                       COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/doc/man/${page}.1 > ${gz}
+                       DEPENDS ${CMAKE_SOURCE_DIR}/doc/man/${page}.1 VERBATIM)
+    list(APPEND merchdesk_docs ${gz})
+    install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+set(changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/install/changelog.Debian.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+                   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/cmake/debian/changelog > ${changelog_gz}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog VERBATIM)
+list(APPEND merchdesk_docs ${changelog_gz})
+add_custom_target(merchdesk_docs ALL DEPENDS ${merchdesk_docs})
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${changelog_gz}
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/vantrel)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vantrel)
+
 # The Debian package.
 set(MERCHDESK_PACKAGE_LAYOUT_NAMES)
 foreach(layout ${MERCHDESK_LAYOUTS})
@@ -79,7 +102,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/debian/shared_folder.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vantrel developers <vantrel@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vantrel developers <packaging@vantrel.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Vantrel records purchases, sales and returns line by line, keeps customer and

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Packs the Debian package from a built tree and checks it:
 #  1. its control data: name, the run-time dependencies that no library link reveals, the
-#     maintainer scripts;
+#     maintainer scripts; and lintian, Debian's check of packages, with no error or warning;
 #  2. its files, unpacked into a scratch root: both programs, the report layouts, the start link,
 #     the publisher's tool patchsign (which must run), the desktop entry (desktop-file-validate),
-#     the icons, and nothing else;
+#     the icons, the manual pages, the copyright and changelog, and nothing else;
 #  3. that the packaged main program, copied into a fresh program folder, starts offscreen and
 #     creates its database there;
 #  4. as root on CI (CI=true), or when asked (VANTREL_INSTALL_CHECK=1), on a computer without
@@ -99,11 +99,21 @@ for script in postinst postrm; do
   sh -n "$scratch/control/$script" || fail "maintainer script $script does not parse"
 done
 
+echo "== lintian =="
+# Debian's own check of the package: no error and no warning (its information notes are shown).
+if ! lintian_report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1); then
+  fail "lintian reports errors or warnings"
+fi
+grep -v 'running with root privileges' <<<"$lintian_report" || true
+
 echo "== Files =="
 unpacked="$scratch/root"
 dpkg-deb --extract "$deb" "$unpacked"
 expected=(./usr/bin/merchdesk ./usr/bin/patchsign ./usr/share/applications/vantrel.desktop
-          ./usr/share/icons/hicolor/scalable/apps/vantrel.svg)
+          ./usr/share/icons/hicolor/scalable/apps/vantrel.svg
+          ./usr/share/doc/vantrel/copyright ./usr/share/doc/vantrel/changelog.Debian.gz
+          ./usr/share/man/man1/merchdesk.1.gz ./usr/share/man/man1/patchrunner.1.gz
+          ./usr/share/man/man1/patchsign.1.gz ./usr/share/lintian/overrides/vantrel)
 for program in "${programs[@]}"; do expected+=("./usr/lib/vantrel/$program"); done
 for layout in "$root"/reports/*.frf; do expected+=("./usr/lib/vantrel/$(basename "$layout")"); done
 for size in "${icon_sizes[@]}"; do
@@ -122,7 +132,7 @@ done
   fail "usr/bin/merchdesk points at '$(readlink "$unpacked/usr/bin/merchdesk")'"
 entry="$unpacked/usr/share/applications/vantrel.desktop"
 desktop-file-validate "$entry" || fail "desktop entry does not validate"
-grep -qx "Exec=$folder/merchdesk" "$entry" || fail "desktop entry does not start $folder/merchdesk"
+grep -qx "Exec=merchdesk" "$entry" || fail "desktop entry does not start the start link merchdesk"
 grep -qx 'Name=Vantrel' "$entry" && grep -q '^Name\[zh_CN\]=' "$entry" ||
   fail "desktop entry lacks its English or Chinese name"
 grep -qx 'Icon=vantrel' "$entry" || fail "desktop entry does not name the icon"

@@ -10,7 +10,7 @@ PACKAGES=(
   postgresql
   fonts-noto-cjk fonts-wqy-microhei poppler-utils
   libsqlite3-dev libpq-dev pkg-config clang-format python3-xlrd libicu-dev
-  librsvg2-bin desktop-file-utils dpkg-dev file
+  librsvg2-bin desktop-file-utils dpkg-dev file lintian
   openssl libsodium-dev
 )
 
