@@ -9,6 +9,7 @@
 #include "business/period_query_panel.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
@@ -220,7 +221,8 @@ void Tfrm_jysy::RefreshResult() {
             return;
         Dbgrid_Ado_01.setSql(sql);
         DBGridEh1->load(query);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_jysy::RefreshResult");
         // The refresh says nothing when it fails.
     }
 }

@@ -6,6 +6,7 @@
 #include "analysis/ledger_statements.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
@@ -307,7 +308,8 @@ bool Tfrm_jysy::LbButton12Click() {
             Append_Ado.exec(sql);
         Dbgrid_Ado_to.reopen();
         ShowInformation(QStringLiteral("删除成功!"), this);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_jysy::LbButton12Click");
         // A failed delete says nothing.
         return false;
     }
@@ -415,7 +417,8 @@ void Tfrm_jysy::LbButton14Click() {
         const int rows = Dbgrid_Ado_to.open(LedgerQuerySql(query));
         ReportQueryTiming(rows);
         Panel5->hide();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_jysy::LbButton14Click");
         // A query the database refuses says nothing.
     }
 }

@@ -4,12 +4,12 @@
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_engine.h"
 #include "platform/sys/program_folder.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
-#include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 
@@ -91,8 +91,7 @@ QStringList Tfrm_kcck::WholeNumberFields() const {
 }
 
 void Tfrm_kcck::FormCreate() {
-    if (TFrm_Main* main = TFrm_Main::instance())
-        main->setStatusPanelText(0, QString());
+    Q_EMIT statusText(QString());
     SetItemsQuietly(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
     SetItemsQuietly(Panel4->categoryBox, Append_Ado.column(ProductCategoriesSql()));
     Panel4->setMode(PeriodQueryPanel::Mode::AllTime);
@@ -228,8 +227,9 @@ void Tfrm_kcck::DBGridEh1CellClick() {
 void Tfrm_kcck::DBGridEh1TitleBtnClick(const QString& field) {
     try {
         Tfrm_xsch::DBGridEh1TitleBtnClick(field);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A list that cannot be sorted stays as it is.
+        db::logSilentError(e, u"Tfrm_kcck::DBGridEh1TitleBtnClick");
     }
 }
 

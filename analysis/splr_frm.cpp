@@ -2,6 +2,7 @@
 
 #include "business/period_query_panel.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/public_unit.h"
@@ -80,7 +81,8 @@ bool Tfrm_splr::LbButton9Click() {
         SetPeriodTitles();
         Dbgrid_Ado.close();
         rows = Dbgrid_Ado.open(statements);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_splr::LbButton9Click");
         Dbgrid_Ado.close();
         return false;
     }

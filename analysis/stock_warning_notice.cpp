@@ -4,6 +4,7 @@
 #include "analysis/stock_warnings.h"
 #include "db/query.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
@@ -34,7 +35,8 @@ void StockWarningNotice::Refresh() {
             m_count = query.eof() ? 0 : query.value(QStringLiteral("预警数")).toInt();
             query.close();
         }
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"StockWarningNotice::Refresh");
         // Without the count the program works as before; the stock view still shows them.
         m_count = 0;
     }

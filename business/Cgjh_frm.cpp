@@ -4,6 +4,7 @@
 #include "business/product_lookups.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
@@ -316,7 +317,8 @@ bool TFrm_Cgjh::LbButton1Click() {
         writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 增加--") +
                  kind + QStringLiteral(" 单据成功!新增的商品名称为") + name);
         return true;
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TFrm_Cgjh::LbButton1Click");
         return false;
     }
 }
@@ -350,7 +352,8 @@ bool TFrm_Cgjh::LbButton3Click() {
         writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 修改--!") +
                  kind + QStringLiteral("单据成功!商品编码为：") + db::quoted(code));
         return true;
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TFrm_Cgjh::LbButton3Click");
         return false;
     }
 }
@@ -377,7 +380,8 @@ bool TFrm_Cgjh::LbButton2Click() {
         writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() +
                  QStringLiteral(" 删除--采购进货/退货单据成功!"));
         return true;
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TFrm_Cgjh::LbButton2Click");
         return false;
     }
 }
@@ -408,7 +412,8 @@ void TFrm_Cgjh::DBGridEh1CellClick() {
         setNumber(sumdb, value("合计"));
         DBDateTimeEditEh1->setDate(value("进货日期").toDate());
         Memo1->setPlainText(value("备注").toString());
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TFrm_Cgjh::DBGridEh1CellClick");
     }
 }
 
@@ -441,7 +446,8 @@ void TFrm_Cgjh::mmEdit1Change() {
         }
         Append_Ado.close();
         mmCb1->setCurrentIndex(mmCb1->count() > 0 ? 0 : -1);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TFrm_Cgjh::mmEdit1Change");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
@@ -243,7 +244,8 @@ bool Tfrm_Khgl::LbButton9Click() {
     // The panel stays open for the next search; a refused statement ends without a message.
     try {
         OpenList(QueryListSql());
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_Khgl::LbButton9Click");
         return false;
     }
     return true;
@@ -353,7 +355,8 @@ bool Tfrm_Khgl::LbButton2Click() {
             Append_Ado.exec(QStringLiteral("delete from Tab_khgl where 客户简称=") + TextSql(name));
         Dbgrid_Ado.reopen();
         ShowInformation(QStringLiteral("删除成功!"), this);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_Khgl::LbButton2Click");
         return false;
     }
     return true;

@@ -4,13 +4,14 @@
 
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/sys/tick_counter.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/number_edit.h"
 #include "shell/grid_export.h"
-#include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "shell/report_printing.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -265,8 +265,7 @@ void TMb_Public_Unit::closeEvent(QCloseEvent* event) {
 }
 
 void TMb_Public_Unit::FormClose() {
-    if (TFrm_Main* main = TFrm_Main::instance())
-        main->setStatusPanelText(0, QString());
+    Q_EMIT statusText(QString());
 }
 
 void TMb_Public_Unit::resizeEvent(QResizeEvent* event) {
@@ -350,12 +349,13 @@ bool TMb_Public_Unit::ExportGrid(DataGrid* grid, const QString& defaultFileName)
 }
 
 bool TMb_Public_Unit::AskDeleteLines(int count) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("单据删除"),
-                    QStringLiteral("真的要删除这") + QString::number(count) +
-                        QStringLiteral("行单据吗？"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    MessageBox::Box box;
+    box.caption = QStringLiteral("单据删除");
+    box.text =
+        QStringLiteral("真的要删除这") + QString::number(count) + QStringLiteral("行单据吗？");
+    box.buttons = QMessageBox::Yes | QMessageBox::No;
+    box.defaultButton = QMessageBox::No;
+    return MessageBox::show(this, box) == QMessageBox::Yes;
 }
 
 QList<int> TMb_Public_Unit::ConfirmedRowsToDelete() {
@@ -377,8 +377,7 @@ QString TMb_Public_Unit::QueryTimingText(double startTick, double endTick, int r
 
 void TMb_Public_Unit::ReportQueryTiming(int rows) {
     QueryEndTick = sys::tickCountMs();
-    if (TFrm_Main* main = TFrm_Main::instance())
-        main->setStatusPanelText(0, QueryTimingText(QueryStartTick, QueryEndTick, rows));
+    Q_EMIT statusText(QueryTimingText(QueryStartTick, QueryEndTick, rows));
 }
 
 // ---- the list ------------------------------------------------------------------------------
@@ -450,7 +449,8 @@ bool TMb_Public_Unit::LbButton9Click() {
     try {
         OpenList(QueryListSql());
         HideQueryPanel();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TMb_Public_Unit::LbButton9Click");
         Dbgrid_Ado.close();
         ShowInformation(QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!"),
                         this);
@@ -497,7 +497,8 @@ void TMb_Public_Unit::PrintWith(const QString& layoutFile) {
     try {
         PrintSelectedLines(this, m_reportMenus.table, *DBGridEh1, Dbgrid_Ado.sql(),
                            m_reportMenus.flaggedLinesSql, layoutFile, Append_Ado);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TMb_Public_Unit::PrintWith");
         // A failed print ends silently; flags already written stay.
     }
 }
@@ -512,8 +513,7 @@ void TMb_Public_Unit::N2Click() {
 
 void TMb_Public_Unit::N3Click() {
     // The company dialog belongs to the administration; the main window opens it.
-    if (TFrm_Main* main = TFrm_Main::instance())
-        main->runCommand(QStringLiteral("公司基础信息设置"));
+    Q_EMIT commandRequested(CommandId::CompanyInfo);
 }
 
 void TMb_Public_Unit::MenuItem1Click() {

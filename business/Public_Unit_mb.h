@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "platform/grid/grid_column.h"
+#include "shell/commands.h"
 #include "shell/grid_query.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class DataGrid;
@@ -29,7 +31,7 @@ class QVBoxLayout;
 
 // The business screen template: an entry panel with editors and a row of command buttons
 // above a record grid, the rights checks that guard the buttons, the line total, the export
-// of the grid and the query timing in the main window's status bar.
+// of the grid and the query timing reported for the main window's status bar (statusText).
 //
 // Derived screens override the handlers below. A derived handler calls the template's handler
 // of the same name first and stops when it refuses (returns false): the refusal has already
@@ -68,14 +70,18 @@ public:
 
     // Builds a screen and runs its creation; a failing creation discards the screen and throws.
     template <typename Screen, typename... Args> static Screen* CreateScreen(Args&&... args) {
-        auto* screen = new Screen(std::forward<Args>(args)...);
-        try {
-            screen->Create();
-        } catch (...) {
-            delete screen;
-            throw;
-        }
-        return screen;
+        return CreateWiredScreen<Screen>({}, std::forward<Args>(args)...);
+    }
+    // The same, with wire run on the screen before its creation (the main window connects its
+    // signals there, so that what the creation reports arrives).
+    template <typename Screen, typename... Args>
+    static Screen* CreateWiredScreen(const std::function<void(TMb_Public_Unit*)>& wire,
+                                     Args&&... args) {
+        std::unique_ptr<Screen> screen(new Screen(std::forward<Args>(args)...));
+        if (wire)
+            wire(screen.get());
+        screen->Create();
+        return screen.release();
     }
     // Sets the list columns and runs FormCreate, once; later calls do nothing.
     void Create();
@@ -181,6 +187,13 @@ public:
     PeriodQueryPanel* QueryPanel() const { return m_queryPanel; }
     // Docks the query panel permanently above the entry panel: it stays shown.
     void DockQueryPanel();
+
+Q_SIGNALS:
+    // What the screen reports in the main window's first status panel (its query timing, or
+    // nothing when it closes).
+    void statusText(const QString& text);
+    // A command of the main window the screen asks for (the company dialog of its print menu).
+    void commandRequested(CommandId command);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,13 +5,13 @@
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
 #include "platform/widgets/number_text.h"
-#include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "shell/sql_values.h"
@@ -539,7 +539,8 @@ bool Tfrm_xsch::LbButton1Click() {
             QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 增加--") + type +
                 QStringLiteral(" 单据成功!新增的商品名称为：") + Edit3->text().trimmed(),
             QStringLiteral("重要"), Append_Ado);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_xsch::LbButton1Click");
         // A refused statement ends the add without a message.
         return false;
     }
@@ -581,7 +582,8 @@ bool Tfrm_xsch::LbButton3Click() {
                             QStringLiteral(" 修改--!") + type +
                             QStringLiteral("单据成功!商品编码为：") + db::quoted(code),
                         QStringLiteral("重要"), Append_Ado);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_xsch::LbButton3Click");
         return false;
     }
     return true;
@@ -613,7 +615,8 @@ bool Tfrm_xsch::LbButton2Click() {
                         QStringLiteral("工号为：") + CurUserNo.trimmed() +
                             QStringLiteral(" 删除--销售进货/退货单据成功!"),
                         QStringLiteral("重要"), Append_Ado);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_xsch::LbButton2Click");
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "shell/login_frm.h"
 
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "db/sql_text.h"
 #include "platform/widgets/splash_screen.h"
 #include "shell/message_boxes.h"
@@ -195,7 +196,8 @@ void Tfrm_login::LoginClick() {
                         QStringLiteral("重要"), m_userQuery);
         m_resultFlag = 1;
         close();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_login::LoginClick");
         // A failure during the login step leaves the dialog open without a message.
     }
 }
