@@ -35,10 +35,9 @@ const QString kReturnMarker = QStringLiteral("退货");
 TFrm_Cgjh::TFrm_Cgjh(QWidget* parent)
     : TFrm_Cgjh(QString(), parent) {}
 
-TFrm_Cgjh::TFrm_Cgjh(const QString& docKind, QWidget* parent)
-    : TMb_Public_Unit(parent) {
+TFrm_Cgjh::TFrm_Cgjh(const QString& docKind, QWidget* parent, const QString& partnerKind)
+    : TMb_Public_Unit(parent, docKind, partnerKind) {
     setObjectName(QStringLiteral("TFrm_Cgjh"));
-    DocKind = docKind;
     buildScreen();
     setWindowTitle(IsReturnMode() ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));
 }

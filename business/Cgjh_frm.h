@@ -61,7 +61,7 @@ public:
 
 protected:
     // Return mode passes its kind before the screen is built.
-    TFrm_Cgjh(const QString& docKind, QWidget* parent);
+    TFrm_Cgjh(const QString& docKind, QWidget* parent, const QString& partnerKind = {});
 
     void FormShow() override;
 

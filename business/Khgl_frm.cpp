@@ -43,9 +43,8 @@ Tfrm_Khgl::Tfrm_Khgl(QWidget* parent)
     : Tfrm_Khgl(QString(), parent) {}
 
 Tfrm_Khgl::Tfrm_Khgl(const QString& partnerKind, QWidget* parent)
-    : TFrm_Cgjh(QString(), parent) {
+    : TFrm_Cgjh(partnerKind, parent, partnerKind) {
     setObjectName(QStringLiteral("Tfrm_Khgl"));
-    PartnerKind = partnerKind;
     buildEntryPanel();
     buildQueryPanel();
     setWindowTitle(QStringLiteral("客户管理"));

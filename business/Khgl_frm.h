@@ -15,8 +15,8 @@ class QLineEdit;
 // query panel searches every column of the grid for one text. Add, modify and delete check
 // no rights: the main menu opens the screen only for users holding 客户资料.
 //
-// PartnerKind chooses the kind of the lists and DocKind the kind of a new record; "供商资料"
-// in either means suppliers (Tfrm_Gsgl), any other value customers.
+// PartnerKind chooses the kind of the lists and DocKind the kind of a new record, both given at
+// construction; "供商资料" means suppliers (Tfrm_Gsgl), any other value customers.
 class Tfrm_Khgl : public TFrm_Cgjh {
     Q_OBJECT
 

@@ -56,8 +56,11 @@ LbButton* makeButton(QWidget* parent, const char* name, const QString& caption) 
 
 } // namespace
 
-TMb_Public_Unit::TMb_Public_Unit(QWidget* parent)
-    : QWidget(parent) {
+TMb_Public_Unit::TMb_Public_Unit(QWidget* parent, const QString& docKind,
+                                 const QString& partnerKind)
+    : QWidget(parent)
+    , DocKind(docKind)
+    , PartnerKind(partnerKind) {
     setObjectName(QStringLiteral("TMb_Public_Unit"));
     setWindowTitle(QStringLiteral("正在打开 请稍后......"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -65,7 +65,10 @@ class TMb_Public_Unit : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TMb_Public_Unit(QWidget* parent = nullptr);
+    // docKind and partnerKind are the screen's mode, fixed for its life (a return screen passes
+    // its kind, the supplier screen its partner kind).
+    explicit TMb_Public_Unit(QWidget* parent = nullptr, const QString& docKind = {},
+                             const QString& partnerKind = {});
     ~TMb_Public_Unit() override;
 
     // Builds a screen and runs its creation; a failing creation discards the screen and throws.
@@ -96,12 +99,13 @@ public:
         connect(sender, signal, this, [this, handler] { RunGuarded(handler); });
     }
 
+    // The mode of the screen, given at construction.
+    const QString DocKind;
+    const QString PartnerKind;
     // State fields set by derived screens before they call the inherited handlers.
     QString TableName;
     QString NewDocNo;
-    QString DocKind;
     QString ExportFileName;
-    QString PartnerKind;
     double QueryStartTick = 0;
     double QueryEndTick = 0;
 

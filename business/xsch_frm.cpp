@@ -62,9 +62,8 @@ Tfrm_xsch::Tfrm_xsch(QWidget* parent)
     : Tfrm_xsch(parent, QString()) {}
 
 Tfrm_xsch::Tfrm_xsch(QWidget* parent, const QString& docKind)
-    : TMb_Public_Unit(parent) {
+    : TMb_Public_Unit(parent, docKind) {
     setObjectName(QStringLiteral("frm_xsch"));
-    DocKind = docKind;
     buildEntryPanel();
     buildLookupPanel();
     buildListPart();

@@ -38,52 +38,7 @@ std::vector<GridColumn> Tfrm_xsth::ListColumns() const {
     return SalesColumns(true);
 }
 
-void Tfrm_xsth::setReturnMode() {
-    DocKind = kReturnKind;
-}
-
-bool Tfrm_xsth::LbButton1Click() {
-    setReturnMode();
-    return Tfrm_xsch::LbButton1Click();
-}
-
-bool Tfrm_xsth::LbButton2Click() {
-    setReturnMode();
-    return Tfrm_xsch::LbButton2Click();
-}
-
-bool Tfrm_xsth::LbButton3Click() {
-    setReturnMode();
-    return Tfrm_xsch::LbButton3Click();
-}
-
-bool Tfrm_xsth::LbButton4Click() {
-    setReturnMode();
-    return Tfrm_xsch::LbButton4Click();
-}
-
 bool Tfrm_xsth::LbButton7Click() {
-    setReturnMode();
     ExportFileName = QStringLiteral("销售退货表");
     return Tfrm_xsch::LbButton7Click();
-}
-
-void Tfrm_xsth::N1Click() {
-    setReturnMode();
-    Tfrm_xsch::N1Click();
-}
-
-void Tfrm_xsth::N2Click() {
-    setReturnMode();
-    Tfrm_xsch::N2Click();
-}
-
-void Tfrm_xsth::MenuItem1Click() {
-    setReturnMode();
-    Tfrm_xsch::MenuItem1Click();
-}
-
-void Tfrm_xsth::MenuItem2Click() {
-    setReturnMode();
-    Tfrm_xsch::MenuItem2Click();
 }
