@@ -26,8 +26,6 @@ Tfrm_kcck::Tfrm_kcck(QWidget* parent)
     : Tfrm_xsch(parent) {
     setObjectName(QStringLiteral("frm_kcck"));
     setWindowTitle(QStringLiteral("库存查看"));
-    // A read-only list: the entry panel and its product lookup are not used.
-    m_entryPanel->hide();
     LbButton5->setDropDownMenu(nullptr);
     KlLbButton11->setDropDownMenu(nullptr);
 
@@ -41,9 +39,14 @@ Tfrm_kcck::Tfrm_kcck(QWidget* parent)
 
 Tfrm_kcck::~Tfrm_kcck() = default;
 
+QList<QWidget*> Tfrm_kcck::UnusedParts() const {
+    // A read-only list: the entry panel with its product look-up, the buttons that change
+    // lines, 全部记录 and the report design.
+    return Tfrm_xsch::UnusedParts()
+           << m_entryPanel << LbButton1 << LbButton2 << LbButton3 << LbButton4 << KlLbButton11;
+}
+
 void Tfrm_kcck::arrangeButtons() {
-    for (LbButton* hidden : {LbButton1, LbButton2, LbButton3, LbButton4, KlLbButton11})
-        hidden->hide();
     // 查 询, 刷新, 导出Excel and 打 印, from the left.
     PutButtonsFirst({LbButton6, LbButton11, LbButton7, LbButton5});
 }

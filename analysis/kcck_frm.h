@@ -75,6 +75,8 @@ protected:
 
     LbButton* LbButton11;
 
+    QList<QWidget*> UnusedParts() const override;
+
 private:
     void arrangeButtons();
 

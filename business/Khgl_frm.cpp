@@ -91,14 +91,15 @@ std::vector<GridColumn> Tfrm_Khgl::PartnerColumns() {
     };
 }
 
+QList<QWidget*> Tfrm_Khgl::UnusedParts() const {
+    // The product editors, price, quantity, total, date and owner, the purchase look-up, the
+    // print and design buttons, and the phone box (the address box holds the phone).
+    return {DBComboBoxEh1, DBComboBoxEh2,     DBComboBoxEh3, DBComboBoxEh4, djdb,      sldb,
+            sumdb,         DBDateTimeEditEh1, DBComboBoxEh6, SpeedButton1,  LbButton5, KlLbButton11,
+            Edit3};
+}
+
 void Tfrm_Khgl::buildEntryPanel() {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{DBComboBoxEh1, DBComboBoxEh2, DBComboBoxEh3, DBComboBoxEh4,
-                                         djdb, sldb, sumdb, DBDateTimeEditEh1, DBComboBoxEh6})
-        hideControl(control);
-    SpeedButton1->hide();
-    LbButton5->hide();
-    KlLbButton11->hide();
     // The line total does nothing here: its editors are hidden and unused.
     SetLineTotal(LineTotal::Off);
 
@@ -157,7 +158,6 @@ void Tfrm_Khgl::buildEntryPanel() {
     place(Edit7, QStringLiteral("邮编"), 6, 2);
     place(dDBComboBoxEh6, QStringLiteral("业务员"), 6, 4);
     place(Edit3, QStringLiteral("联系电话"), 6, 6);
-    hideControl(Edit3);
     place(Memo1, QStringLiteral("备注"), 7, 0, 4);
 
     const QList<QWidget*> order = {

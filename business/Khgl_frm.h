@@ -51,6 +51,7 @@ protected:
 
     // Replaces the purchase creation: the list of every partner of the list kind.
     void FormCreate() override;
+    QList<QWidget*> UnusedParts() const override;
 
     QLineEdit* Edit1;  // 客户简称
     QLineEdit* Edit10; // 公司名

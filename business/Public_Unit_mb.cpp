@@ -172,6 +172,8 @@ void TMb_Public_Unit::Create() {
     if (m_created)
         return;
     m_created = true;
+    for (QWidget* part : UnusedParts())
+        hideControl(part);
     const std::vector<GridColumn> columns = ListColumns();
     if (!columns.empty())
         DBGridEh1->setColumns(columns);
@@ -372,6 +374,10 @@ void TMb_Public_Unit::StartQueryTiming() {
     QueryStartTick = sys::tickCountMs();
 }
 
+QString TMb_Public_Unit::QueryErrorText() {
+    return QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!");
+}
+
 QString TMb_Public_Unit::QueryTimingText(double startTick, double endTick, int rows) {
     const double seconds = double(qRound64(std::fabs(endTick - startTick))) / 1000.0;
     return QStringLiteral("查询时间：") + QString::number(seconds, 'g', 15) +
@@ -455,8 +461,7 @@ bool TMb_Public_Unit::LbButton9Click() {
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"TMb_Public_Unit::LbButton9Click");
         Dbgrid_Ado.close();
-        ShowInformation(QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!"),
-                        this);
+        ShowInformation(QueryErrorText(), this);
         return false;
     }
     return true;

@@ -170,6 +170,8 @@ public:
     // panel of the main window.
     void ReportQueryTiming(int rows);
     static QString QueryTimingText(double startTick, double endTick, int rows);
+    // The message of a query the database refused or a period that cannot be read.
+    static QString QueryErrorText();
 
     // The line total: djdb × sldb into sumdb; an empty editor gives an empty total.
     void djdbChange();
@@ -204,6 +206,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The parts of the family this screen does not use: inherited controls (entry editors,
+    // buttons of the button row, the entry panel, controls of the query panel). The template
+    // hides each, with its label, when it creates the screen. A screen declares them here
+    // only, as its full list: it starts from its parent's list and adds, or takes back a part
+    // it uses again.
+    virtual QList<QWidget*> UnusedParts() const { return {}; }
 
     // FormCreate: what a screen loads once before it is first shown (nothing here).
     virtual void FormCreate() {}

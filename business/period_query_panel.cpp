@@ -302,14 +302,18 @@ QString PeriodQueryPanel::conditionOf(const Period& period, const QString& dateC
     return {};
 }
 
+void PeriodQueryPanel::presetMonth(const QDate& date) {
+    cbyear->setEditText(date.toString(QStringLiteral("yyyy")));
+    cbmos->setEditText(date.toString(QStringLiteral("MM")));
+}
+
 QString PeriodQueryPanel::likeFilter(const QString& column, const QComboBox* box) {
     return QStringLiteral(" and ") + db::containsCondition(column, box->currentText());
 }
 
 void PeriodQueryPanel::toggle() {
     const QDate today = QDate::currentDate();
-    cbyear->setEditText(today.toString(QStringLiteral("yyyy")));
-    cbmos->setEditText(today.toString(QStringLiteral("MM")));
+    presetMonth(today);
     dt1->setDate(dt1->isVisibleTo(this) && dt2->isVisibleTo(this) ? today.addDays(-30) : today);
     dt2->setDate(today);
     if (isVisible()) {

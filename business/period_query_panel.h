@@ -86,6 +86,9 @@ public:
 
     // Opening: year and month preset to now, dates preset; shows or hides the panel.
     void toggle();
+    // The year and month boxes preset to the month of a date (a docked panel does this once,
+    // when its screen is created).
+    void presetMonth(const QDate& date);
 
     // Product cascade of the boxes, run on the given query.
     void setLookupQuery(db::Query* query) { m_lookup = query; }

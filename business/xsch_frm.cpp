@@ -99,11 +99,12 @@ std::vector<GridColumn> Tfrm_xsch::SalesColumns(bool returnMode) {
     return columns;
 }
 
-void Tfrm_xsch::buildEntryPanel() {
-    hideControl(DBComboBoxEh1);
-    hideControl(DBComboBoxEh2);
-    hideControl(DBComboBoxEh4);
+QList<QWidget*> Tfrm_xsch::UnusedParts() const {
+    // The purchase category, name and spec boxes: the sales entry has its own look-up.
+    return {DBComboBoxEh1, DBComboBoxEh2, DBComboBoxEh4};
+}
 
+void Tfrm_xsch::buildEntryPanel() {
     Edit1 = new QLineEdit(m_entryPanel);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     SpeedButton1 = new QToolButton(m_entryPanel);

@@ -71,6 +71,7 @@ protected:
     Tfrm_xsch(QWidget* parent, const QString& docKind);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QList<QWidget*> UnusedParts() const override;
     // Creation: the owner and customer lists, today's lines and the category lists.
     void FormCreate() override;
 

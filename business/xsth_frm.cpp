@@ -24,13 +24,16 @@ Tfrm_xsth::Tfrm_xsth(QWidget* parent)
     setLabelText(sumdb, QStringLiteral("合计(退款金额)"));
     setLabelText(DBDateTimeEditEh1, QStringLiteral("退货日期"));
     setLabelText(DBComboBoxEh6, QStringLiteral("退货人"));
-    hideControl(Qkje);
-    MLabel14->hide();
 
     Panel4->setTitle(QStringLiteral("销售退货记录查询窗"));
     Panel4->setFieldLabel(Panel4->ownerBox, QStringLiteral(" 退货人"));
     N1->setText(QStringLiteral("打印日/周/年销售退货报表"));
     N2->setText(QStringLiteral("打印销售退单据(先过滤客户再打印)"));
+}
+
+QList<QWidget*> Tfrm_xsth::UnusedParts() const {
+    // The debt is computed and written, not shown.
+    return Tfrm_xsch::UnusedParts() << Qkje << MLabel14;
 }
 
 std::vector<GridColumn> Tfrm_xsth::ListColumns() const {
