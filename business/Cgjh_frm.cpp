@@ -62,7 +62,6 @@ void TFrm_Cgjh::buildScreen() {
         edit->setDecimalPlaces(4);
     djdb->setValue(0.0);
     sldb->setValue(1.0);
-    DBComboBoxEh1->clear();
 
     SpeedButton1 = new QToolButton(m_entryPanel);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));

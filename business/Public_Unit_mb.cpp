@@ -64,7 +64,19 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent, const QString& docKind,
     setObjectName(QStringLiteral("TMb_Public_Unit"));
     setWindowTitle(QStringLiteral("正在打开 请稍后......"));
     setAttribute(Qt::WA_DeleteOnClose);
+    buildEntryPanel();
+    buildCommandButtons();
+    buildListPart();
 
+    m_mainLayout = new QVBoxLayout(this);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->setSpacing(2);
+    m_mainLayout->addWidget(m_entryPanel);
+    m_mainLayout->addLayout(m_buttonRow);
+    m_mainLayout->addWidget(DBGridEh1, 1);
+}
+
+void TMb_Public_Unit::buildEntryPanel() {
     m_entryPanel = new QWidget(this);
     m_entryPanel->setObjectName(QStringLiteral("Panel1"));
     m_entryLayout = new QGridLayout(m_entryPanel);
@@ -72,11 +84,8 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent, const QString& docKind,
     m_entryLayout->setHorizontalSpacing(8);
     m_entryLayout->setVerticalSpacing(6);
 
+    // The category list is the screen's (the purchase screen loads the categories used).
     DBComboBoxEh1 = makeCombo(m_entryPanel, "DBComboBoxEh1");
-    DBComboBoxEh1->addItems({QStringLiteral("食品类"), QStringLiteral("副食类"),
-                             QStringLiteral("烟类"), QStringLiteral("酒类"),
-                             QStringLiteral("零食类"), QStringLiteral("家具类")});
-    DBComboBoxEh1->setCurrentIndex(-1);
     DBComboBoxEh2 = makeCombo(m_entryPanel, "DBComboBoxEh2");
     DBComboBoxEh3 = makeCombo(m_entryPanel, "DBComboBoxEh3");
     DBComboBoxEh4 = makeCombo(m_entryPanel, "DBComboBoxEh4");
@@ -108,6 +117,20 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent, const QString& docKind,
     for (int column : {1, 3, 5, 7})
         m_entryLayout->setColumnStretch(column, 1);
 
+    // The line total follows price and quantity, and is recomputed when the total is entered.
+    for (NumberEdit* editor : {djdb, sldb}) {
+        connect(editor, &NumberEdit::valueChanged, this, [this] {
+            if (m_lineTotal != LineTotal::Off)
+                djdbChange();
+        });
+    }
+    for (NumberEdit* editor : {djdb, sldb, sumdb})
+        lineTotalOnFocus(editor);
+    // The owner box takes no typed keys.
+    DBComboBoxEh6->installEventFilter(this);
+}
+
+void TMb_Public_Unit::buildCommandButtons() {
     LbButton1 = makeButton(this, "LbButton1", QStringLiteral("增 加"));
     LbButton2 = makeButton(this, "LbButton2", QStringLiteral("删 除"));
     LbButton3 = makeButton(this, "LbButton3", QStringLiteral("修 改"));
@@ -131,7 +154,9 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent, const QString& docKind,
                              LbButton5, KlLbButton11})
         m_buttonRow->addWidget(button);
     m_buttonRow->addStretch();
+}
 
+void TMb_Public_Unit::buildListPart() {
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setColumns(
@@ -142,28 +167,8 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent, const QString& docKind,
          GridColumn(QStringLiteral("合计")), GridColumn(QStringLiteral("供货商")),
          GridColumn(QStringLiteral("备注"))});
     Dbgrid_Ado.setGrid(DBGridEh1);
-
-    m_mainLayout = new QVBoxLayout(this);
-    m_mainLayout->setContentsMargins(0, 0, 0, 0);
-    m_mainLayout->setSpacing(2);
-    m_mainLayout->addWidget(m_entryPanel);
-    m_mainLayout->addLayout(m_buttonRow);
-    m_mainLayout->addWidget(DBGridEh1, 1);
-
-    // The line total follows price and quantity, and is recomputed when the total is entered.
-    for (NumberEdit* editor : {djdb, sldb}) {
-        connect(editor, &NumberEdit::valueChanged, this, [this] {
-            if (m_lineTotal != LineTotal::Off)
-                djdbChange();
-        });
-    }
-    for (NumberEdit* editor : {djdb, sldb, sumdb})
-        lineTotalOnFocus(editor);
     connect(DBGridEh1, &DataGrid::titleClicked, this,
             [this](const QString& field) { RunGuarded([&] { DBGridEh1TitleBtnClick(field); }); });
-
-    // The owner box takes no typed keys.
-    DBComboBoxEh6->installEventFilter(this);
 }
 
 TMb_Public_Unit::~TMb_Public_Unit() = default;
