@@ -45,14 +45,11 @@ void StockWarningNotice::Refresh() {
 }
 
 void StockWarningNotice::Open() {
-    m_main->runCommand(QStringLiteral("库存查看"));
-    for (QWidget* screen : m_main->childScreens()) {
-        if (auto* stock = qobject_cast<Tfrm_kcck*>(screen);
-            stock && screen->metaObject() == &Tfrm_kcck::staticMetaObject) {
-            stock->ShowWarnedOnly();
-            return;
-        }
-    }
+    m_main->runCommand(CommandId::StockView);
+    // The stock view itself, not a screen derived from it.
+    QWidget* screen = m_main->openScreen(CommandId::StockView);
+    if (screen && screen->metaObject() == &Tfrm_kcck::staticMetaObject)
+        static_cast<Tfrm_kcck*>(screen)->ShowWarnedOnly();
 }
 
 void StockWarningNotice::mousePressEvent(QMouseEvent* event) {

@@ -57,6 +57,8 @@ public:
     bool ActivateExistingChild(const QMetaObject* screenClass, QWidget* screen);
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
+    // The open child screen of a command, or null.
+    QWidget* openScreen(CommandId command) const { return m_screenRefs.value(int(command)); }
     QList<QWidget*> childScreens() const;
 
     // The two status bar panels.
