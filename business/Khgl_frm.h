@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Cgjh_frm.h"
+#include "business/partner_statements.h"
 #include "platform/grid/grid_column.h"
 
 #include <vector>
@@ -70,6 +71,8 @@ protected:
     QLineEdit* Edit13;         // the search text of the query panel
 
 private:
+    // What the editors hold.
+    partners::Partner EnteredPartner() const;
     void buildEntryPanel();
     void buildQueryPanel();
 };
