@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Public_Unit_mb.h"
+#include "business/purchase_statements.h"
 
 class PeriodQueryPanel;
 class QFrame;
@@ -80,6 +81,8 @@ protected:
     PeriodQueryPanel* Panel3;
 
 private:
+    // What the entry panel holds.
+    purchase::Line EnteredLine() const;
     void buildScreen();
     void buildLookupPanel();
     void buildListPart();
