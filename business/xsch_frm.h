@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Public_Unit_mb.h"
+#include "business/sales_statements.h"
 #include "platform/grid/grid_column.h"
 
 #include <QFrame>
@@ -99,6 +100,8 @@ protected:
     static std::vector<GridColumn> SalesColumns(bool returnMode);
 
 private:
+    // What the entry panel holds.
+    sales::Line EnteredLine() const;
     void buildEntryPanel();
     void buildLookupPanel();
     void buildListPart();
