@@ -3,6 +3,7 @@
 #include "admin/database_files.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "platform/sys/file_lock.h"
 #include "platform/widgets/banner_picture.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
@@ -159,9 +160,9 @@ void Tfrm_databack::reopenConnection() {
 }
 
 void Tfrm_databack::BackupBrowseClick() {
-    const QString file =
-        FileDialog::getSaveFileName(this, QStringLiteral("数据库备份"), QString(),
-                                    QStringLiteral("*.db|*.db"), QStringLiteral("db"));
+    const QString file = FileDialog::getSaveFileName(
+        this, QStringLiteral("数据库备份"), BackupFileName(QDate::currentDate()),
+        QStringLiteral("*.db|*.db"), QStringLiteral("db"));
     if (!file.isEmpty())
         m_pathEdit->setText(file);
 }
@@ -208,10 +209,22 @@ void Tfrm_databack::RestoreClick() {
         reject();
         return;
     }
-    QString snapshot;
+    // Nobody else may have the database open while it is replaced: this program's shared lock
+    // becomes exclusive for the restore, and shared again afterwards.
+    TDM_Public* module = TDM_Public::instance();
+    sys::FileLock* lock = module ? module->databaseLock() : nullptr;
+    if (lock && !lock->tryLock(sys::FileLock::Mode::Exclusive)) {
+        showBox(this, QMessageBox::Critical,
+                QStringLiteral("还有其他用户正在使用本数据库，请让他们先退出程序，再进行还原。"),
+                kUnchanged);
+        return;
+    }
+    RestoreResult result;
     try {
-        snapshot = RestoreDatabaseFile(chosen, database);
+        result = RestoreDatabaseFile(chosen, database);
     } catch (const DatabaseFileError& e) {
+        if (lock)
+            lock->tryLock(sys::FileLock::Mode::Shared);
         if (e.kind() == DatabaseFileError::Kind::NotADatabase)
             showBox(this, QMessageBox::Critical,
                     QStringLiteral("所选文件不是本系统的数据库文件，或者已经损坏，不能用来还原!"),
@@ -221,8 +234,15 @@ void Tfrm_databack::RestoreClick() {
                     e.message() + QStringLiteral("。") + kUnchanged);
         return;
     }
-    showBox(this, QMessageBox::Information, QStringLiteral("数据还原成功!"),
-            QStringLiteral("原来的数据库已保存为 %1，需要时可以用它还原。").arg(snapshot));
+    if (lock)
+        lock->tryLock(sys::FileLock::Mode::Shared);
+    QString details =
+        QStringLiteral("原来的数据库已保存为 %1，需要时可以用它还原。").arg(result.snapshot);
+    if (result.removedSnapshots > 0)
+        details += QStringLiteral("较早的 %1 个还原前保存的数据库已经删除，只保留最近的 %2 个。")
+                       .arg(result.removedSnapshots)
+                       .arg(kKeptRestoreSnapshots);
+    showBox(this, QMessageBox::Information, QStringLiteral("数据还原成功!"), details);
     accept();
 }
 

@@ -10,7 +10,8 @@ class QTimer;
 // Backup and restore of the embedded database file. The dialog closes the program's shared
 // connection while it is open, so the file is not in use, and opens a new connection when it
 // closes, whichever way it closes. One dialog serves both modes; the mode sets the captions
-// and which action and browse buttons are visible.
+// and which action and browse buttons are visible. The dialog is accepted only when its backup or
+// restore succeeded; every other way of closing it rejects it.
 class Tfrm_databack : public QDialog {
     Q_OBJECT
 

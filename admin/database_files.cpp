@@ -1,29 +1,129 @@
 #include "admin/database_files.h"
 
+#include "db/dialect.h"
+#include "db/schema.h"
+#include "db/sql_error.h"
+
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QStringList>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
 using Kind = DatabaseFileError::Kind;
-
-// The objects every database of this system holds.
-const char* const kRequiredObjects[] = {"tab_user", "tab_rz",           "tab_cgjh",
-                                        "tab_xsch", "tab_khgl",         "tab_jysy",
-                                        "tab_hdlb", "tab_company_info", "权限密码"};
 
 // The files SQLite keeps beside a database while it works on it.
 const char* const kSideSuffixes[] = {"-journal", "-wal", "-shm"};
 
 [[noreturn]] void fail(const QString& message) {
     throw DatabaseFileError(Kind::CopyFailed, message);
+}
+
+std::function<qint64(const QString&)> g_freeSpaceProbe;
+
+qint64 freeSpace(const QString& folder) {
+    if (g_freeSpaceProbe)
+        return g_freeSpaceProbe(folder);
+    return QStorageInfo(folder).bytesAvailable();
+}
+
+QString megabytes(qint64 bytes) {
+    return QLocale::system().toString(double(bytes) / (1024.0 * 1024.0), 'f', 1) +
+           QStringLiteral(" MB");
+}
+
+void removeSideFiles(const QString& file) {
+    for (const char* suffix : kSideSuffixes)
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+void removeWithSideFiles(const QString& file) {
+    QFile::remove(file);
+    removeSideFiles(file);
+}
+
+// Removes a working file and its journal files when it goes, whatever happened.
+class ScratchFile {
+public:
+    explicit ScratchFile(QString file)
+        : m_file(std::move(file)) {
+        removeWithSideFiles(m_file);
+    }
+    ~ScratchFile() { removeWithSideFiles(m_file); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const QString& name() const { return m_file; }
+
+private:
+    QString m_file;
+};
+
+// A connection of the engine's own interface, closed when it goes.
+class SqliteFile {
+public:
+    SqliteFile(const QString& file, int flags) {
+        const QByteArray name = QFile::encodeName(file);
+        m_rc = sqlite3_open_v2(name.constData(), &m_handle, flags, nullptr);
+        if (m_handle)
+            sqlite3_busy_timeout(m_handle, 10000);
+    }
+    ~SqliteFile() {
+        if (m_handle)
+            sqlite3_close_v2(m_handle);
+    }
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    bool ok() const { return m_rc == SQLITE_OK; }
+    sqlite3* handle() const { return m_handle; }
+    QString error() const {
+        return m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
+                        : QString::fromUtf8(sqlite3_errstr(m_rc));
+    }
+
+    // Runs a statement; returns the first column of its first row, or the error through ok.
+    QString exec(const char* sql, bool* ok) const {
+        sqlite3_stmt* stmt = nullptr;
+        QString value;
+        int rc = sqlite3_prepare_v2(m_handle, sql, -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                if (value.isNull())
+                    value = QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            }
+        }
+        sqlite3_finalize(stmt);
+        *ok = rc == SQLITE_DONE || rc == SQLITE_OK;
+        return value;
+    }
+
+private:
+    sqlite3* m_handle = nullptr;
+    int m_rc = SQLITE_ERROR;
+};
+
+// Renames over an existing file in one step.
+bool replaceFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // Copies source to target through a temporary file beside target that is renamed into place
@@ -52,11 +152,6 @@ void copyComplete(const QString& source, const QString& target) {
         fail(QStringLiteral("复制后的文件 %1 不完整").arg(target));
 }
 
-void makeWritable(const QString& file) {
-    QFile f(file);
-    f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-}
-
 // Renames the database's journal files along with it, so a moved database stays whole and no
 // stale journal is applied to the file that takes its place.
 bool renameWithSideFiles(const QString& from, const QString& to) {
@@ -70,15 +165,252 @@ bool renameWithSideFiles(const QString& from, const QString& to) {
     return true;
 }
 
-} // namespace
+// ---- the system's schema -----------------------------------------------------------------------
 
-void BackupDatabaseFile(const QString& database, const QString& target) {
-    if (QFileInfo::exists(target))
-        makeWritable(target);
-    copyComplete(database, target);
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString sql;
+};
+
+QString simplifiedSql(const QString& sql) {
+    return sql.simplified().toLower();
 }
 
-QString DatabaseFileProblem(const QString& file) {
+// The schema a new database gets, made by the code that creates new databases, in a scratch
+// database in memory: tables with their columns, and views with their definitions.
+struct SystemSchema {
+    QHash<QString, QSet<QString>> tableColumns; // lower-case names
+    QHash<QString, QString> views;              // lower-case name -> simplified definition
+};
+
+QSet<QString> columnsOf(QSqlDatabase& db, const QString& table) {
+    QSet<QString> columns;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select name from pragma_table_info(%1)")
+                   .arg(QLatin1Char('\'') +
+                        QString(table).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                        QLatin1Char('\''))))
+        while (q.next())
+            columns.insert(q.value(0).toString().toLower());
+    return columns;
+}
+
+QList<SchemaObject> schemaObjects(QSqlDatabase& db, bool* ok) {
+    QList<SchemaObject> objects;
+    QSqlQuery q(db);
+    *ok = q.exec(QStringLiteral("select type,name,sql from sqlite_master"));
+    while (*ok && q.next())
+        objects.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    return objects;
+}
+
+const SystemSchema& systemSchema() {
+    static const SystemSchema schema = [] {
+        SystemSchema s;
+        const QString name = QStringLiteral("merchdesk-system-schema");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (!db.open())
+                throw db::SqlError(db.lastError());
+            db::ensureSchema(db, db::SqlDialect::forEngine(db::SqlDialect::Engine::SQLite));
+            bool ok = false;
+            for (const SchemaObject& o : schemaObjects(db, &ok)) {
+                if (o.type == QLatin1String("table"))
+                    s.tableColumns.insert(o.name.toLower(), columnsOf(db, o.name));
+                else if (o.type == QLatin1String("view"))
+                    s.views.insert(o.name.toLower(), simplifiedSql(o.sql));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return s;
+    }();
+    return schema;
+}
+
+// The per-user views of the business result screen: "view" and the work number, dropped and
+// made again before each use.
+bool isPerUserView(const SchemaObject& o) {
+    static const QRegularExpression name(QStringLiteral("^view[0-9A-Za-z_]*$"));
+    return name.match(o.name).hasMatch() &&
+           simplifiedSql(o.sql).startsWith(QStringLiteral("create view ") + o.name.toLower() +
+                                           QStringLiteral(" as select "));
+}
+
+QString schemaProblem(QSqlDatabase& db) {
+    const SystemSchema& system = systemSchema();
+    bool ok = false;
+    const QList<SchemaObject> objects = schemaObjects(db, &ok);
+    if (!ok)
+        return QStringLiteral("不能读取数据库的结构");
+    QStringList problems;
+    QSet<QString> tables;
+    QSet<QString> views;
+    for (const SchemaObject& o : objects) {
+        const QString lower = o.name.toLower();
+        if (o.type == QLatin1String("index"))
+            continue;
+        // The engine's own tables (sequences, statistics).
+        if (o.type == QLatin1String("table") && lower.startsWith(QLatin1String("sqlite_")))
+            continue;
+        if (o.type == QLatin1String("table")) {
+            if (!system.tableColumns.contains(lower) ||
+                simplifiedSql(o.sql).startsWith(QLatin1String("create virtual")))
+                problems << QStringLiteral("多余的数据表 %1").arg(o.name);
+            else
+                tables.insert(lower);
+        } else if (o.type == QLatin1String("view")) {
+            const auto own = system.views.constFind(lower);
+            if (own != system.views.constEnd() ? *own == simplifiedSql(o.sql) : isPerUserView(o))
+                views.insert(lower);
+            else
+                problems << QStringLiteral("多余的视图 %1").arg(o.name);
+        } else if (o.type == QLatin1String("trigger")) {
+            problems << QStringLiteral("多余的触发器 %1").arg(o.name);
+        } else {
+            problems << QStringLiteral("不认识的数据库对象 %1").arg(o.name);
+        }
+    }
+    QSet<QString> addedLater;
+    for (const QString& t : db::tablesAddedToOlderDatabases())
+        addedLater.insert(t.toLower());
+    for (auto it = system.tableColumns.constBegin(); it != system.tableColumns.constEnd(); ++it) {
+        if (!tables.contains(it.key())) {
+            if (!addedLater.contains(it.key()))
+                problems << QStringLiteral("缺少数据表 %1").arg(it.key());
+            continue;
+        }
+        const QSet<QString> present = columnsOf(db, it.key());
+        QStringList missing;
+        for (const QString& column : it.value())
+            if (!present.contains(column))
+                missing << column;
+        std::sort(missing.begin(), missing.end());
+        if (!missing.isEmpty())
+            problems << QStringLiteral("数据表 %1 缺少字段 %2")
+                            .arg(it.key(), missing.join(QStringLiteral("、")));
+    }
+    for (auto it = system.views.constBegin(); it != system.views.constEnd(); ++it)
+        if (!views.contains(it.key()))
+            problems << QStringLiteral("缺少视图 %1").arg(it.key());
+    std::sort(problems.begin(), problems.end());
+    return problems.join(QStringLiteral("；"));
+}
+
+// The journal mode of a database file from its header (bytes 18 and 19 are 2 in WAL mode).
+bool usesWal(const QString& database) {
+    QFile f(database);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(20);
+    return head.size() == 20 && head.at(18) == 2 && head.at(19) == 2;
+}
+
+// Gives a copy the journal mode of the database it is to replace; a copy in WAL mode is written
+// back into its file first.
+void setJournalMode(const QString& file, bool wal) {
+    SqliteFile db(file, SQLITE_OPEN_READWRITE);
+    if (!db.ok())
+        throw DatabaseFileError(Kind::NotADatabase,
+                                QStringLiteral("文件不能作为数据库打开：") + db.error());
+    bool ok = false;
+    const QString mode =
+        db.exec(wal ? "pragma journal_mode=wal" : "pragma journal_mode=delete", &ok);
+    if (!ok || mode.toLower() != QLatin1String(wal ? "wal" : "delete"))
+        throw DatabaseFileError(Kind::NotADatabase, QStringLiteral("不是 SQLite 数据库文件（") +
+                                                        db.error() + QStringLiteral("）"));
+}
+
+struct Snapshot {
+    QString file;
+    QString stamp;
+    int number;
+};
+
+// The restore snapshots beside the database, oldest first.
+QList<Snapshot> restoreSnapshots(const QString& database) {
+    const QFileInfo info(database);
+    const QRegularExpression pattern(
+        QStringLiteral("^") + QRegularExpression::escape(info.completeBaseName()) +
+        QStringLiteral("\\.before-restore-(\\d{8}-\\d{6})(?:-(\\d+))?\\.db$"));
+    QList<Snapshot> snapshots;
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (m.hasMatch())
+            snapshots.append({folder.filePath(name), m.captured(1),
+                              m.captured(2).isEmpty() ? 1 : m.captured(2).toInt()});
+    }
+    std::sort(snapshots.begin(), snapshots.end(), [](const Snapshot& a, const Snapshot& b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
+    });
+    return snapshots;
+}
+
+int pruneSnapshots(const QString& database) {
+    const QList<Snapshot> snapshots = restoreSnapshots(database);
+    int removed = 0;
+    for (qsizetype i = 0; i + kKeptRestoreSnapshots < snapshots.size(); ++i) {
+        if (QFile::remove(snapshots[i].file)) {
+            removeSideFiles(snapshots[i].file);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+} // namespace
+
+void SetFreeSpaceProbe(std::function<qint64(const QString&)> probe) {
+    g_freeSpaceProbe = std::move(probe);
+}
+
+QString BackupFileName(const QDate& day) {
+    return QStringLiteral("SMDT-") + day.toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(".db");
+}
+
+void BackupDatabaseFile(const QString& database, const QString& target) {
+    // Renaming a copy over the database itself would take it from under every program that has
+    // it open.
+    if (QFileInfo(target).canonicalFilePath() == QFileInfo(database).canonicalFilePath())
+        fail(QStringLiteral("备份的目标 %1 就是数据库本身，请另选一个文件").arg(target));
+    const ScratchFile copy(target + QStringLiteral(".part"));
+    {
+        SqliteFile source(database, SQLITE_OPEN_READONLY);
+        if (!source.ok())
+            fail(QStringLiteral("不能读取数据库 %1：%2").arg(database, source.error()));
+        SqliteFile out(copy.name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!out.ok())
+            fail(QStringLiteral("不能写入文件 %1：%2").arg(copy.name(), out.error()));
+        sqlite3_backup* backup = sqlite3_backup_init(out.handle(), "main", source.handle(), "main");
+        if (!backup)
+            fail(QStringLiteral("不能开始备份：%1").arg(out.error()));
+        // All pages in one step: the copy is one moment of the database. A writer that holds
+        // the database at this moment is waited for.
+        int rc;
+        for (int attempt = 0;; ++attempt) {
+            rc = sqlite3_backup_step(backup, -1);
+            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || attempt >= 300)
+                break;
+            QThread::msleep(100);
+        }
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("备份时出错：%1").arg(out.error()));
+    }
+    const QString problem = DatabaseFileProblem(copy.name(), FileCheck::Quick);
+    if (!problem.isEmpty())
+        fail(QStringLiteral("备份的文件没有通过检查：") + problem);
+    removeSideFiles(copy.name());
+    if (!replaceFile(copy.name(), target))
+        fail(QStringLiteral("不能把备份写到 %1：%2")
+                 .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+QString DatabaseFileProblem(const QString& file, FileCheck check) {
     static int serial = 0;
     const QString connection = QStringLiteral("merchdesk-check-%1").arg(++serial);
     QString problem;
@@ -90,25 +422,15 @@ QString DatabaseFileProblem(const QString& file) {
             problem = QStringLiteral("文件不能作为数据库打开：") + db.lastError().text();
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+            if (!q.exec(check == FileCheck::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                 : QStringLiteral("PRAGMA quick_check"))) {
                 problem = QStringLiteral("不是 SQLite 数据库文件（") + q.lastError().text() +
                           QStringLiteral("）");
             } else if (!q.next() || q.value(0).toString() != QLatin1String("ok")) {
                 problem = QStringLiteral("数据库文件已经损坏");
             } else {
-                QSet<QString> names;
-                if (q.exec(QStringLiteral("select name from sqlite_master where type in "
-                                          "('table','view')"))) {
-                    while (q.next())
-                        names.insert(q.value(0).toString().toLower());
-                }
-                QStringList missing;
-                for (const char* name : kRequiredObjects)
-                    if (!names.contains(QString::fromUtf8(name)))
-                        missing << QString::fromUtf8(name);
-                if (!missing.isEmpty())
-                    problem = QStringLiteral("不是本系统的数据库，缺少数据表 ") +
-                              missing.join(QStringLiteral("、"));
+                q.finish();
+                problem = schemaProblem(db);
             }
             q.finish();
         }
@@ -125,38 +447,46 @@ QString RestoreSnapshotName(const QString& database, const QDateTime& when) {
            QStringLiteral(".db");
 }
 
-QString RestoreDatabaseFile(const QString& chosen, const QString& database, const QDateTime& when) {
-    const QString incoming = database + QStringLiteral(".restoring");
-    QFile::remove(incoming);
-    copyComplete(chosen, incoming);
+RestoreResult RestoreDatabaseFile(const QString& chosen, const QString& database,
+                                  const QDateTime& when) {
+    const QString folder = QFileInfo(database).absolutePath();
+    const qint64 needed = 2 * QFileInfo(chosen).size();
+    const qint64 available = freeSpace(folder);
+    if (available >= 0 && available < needed)
+        throw DatabaseFileError(Kind::NoSpace,
+                                QStringLiteral("磁盘空间不足：还原需要 %1（所选文件的两倍），"
+                                               "数据库所在的磁盘只剩 %2")
+                                    .arg(megabytes(needed), megabytes(available)));
 
-    const QString problem = DatabaseFileProblem(incoming);
-    if (!problem.isEmpty()) {
-        QFile::remove(incoming);
+    const ScratchFile incoming(database + QStringLiteral(".restoring"));
+    copyComplete(chosen, incoming.name());
+    setJournalMode(incoming.name(), usesWal(database));
+    const QString problem = DatabaseFileProblem(incoming.name());
+    if (!problem.isEmpty())
         throw DatabaseFileError(Kind::NotADatabase, problem);
-    }
+    removeSideFiles(incoming.name());
 
     // Two restores within one second keep both snapshots.
-    QString snapshot = RestoreSnapshotName(database, when);
-    const QString stem = snapshot.chopped(3);
-    for (int n = 2; QFileInfo::exists(snapshot); ++n)
-        snapshot = stem + QStringLiteral("-%1.db").arg(n);
+    RestoreResult result;
+    result.snapshot = RestoreSnapshotName(database, when);
+    const QString stem = result.snapshot.chopped(3);
+    for (int n = 2; QFileInfo::exists(result.snapshot); ++n)
+        result.snapshot = stem + QStringLiteral("-%1.db").arg(n);
     if (QFileInfo::exists(database)) {
-        makeWritable(database);
-        if (!renameWithSideFiles(database, snapshot)) {
-            QFile::remove(incoming);
+        QFile f(database);
+        f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        if (!renameWithSideFiles(database, result.snapshot))
             fail(QStringLiteral("不能把当前数据库 %1 改名保存").arg(database));
-        }
     }
-    if (!QFile::rename(incoming, database)) {
+    if (!QFile::rename(incoming.name(), database)) {
         // Put the old database back where it was.
-        renameWithSideFiles(snapshot, database);
-        QFile::remove(incoming);
+        renameWithSideFiles(result.snapshot, database);
         fail(QStringLiteral("不能把还原的数据库放到 %1").arg(database));
     }
 
     const QFileInfo info(database);
     QFile::remove(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
                   QStringLiteral(".LOG"));
-    return snapshot;
+    result.removedSnapshots = pruneSnapshots(database);
+    return result;
 }

@@ -3,6 +3,7 @@
 #include "admin/user_statements.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
+#include "db/passwords.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
@@ -205,7 +206,7 @@ void Tfrm_user_add::NewClick() {
     db::Query& query = TDM_Public::instance()->ADOQuery1();
     try {
         try {
-            query.exec(PlaceholderInsertSql());
+            query.exec(PlaceholderInsertSql(db::hashPassword(QString())));
         } catch (const db::SqlError& e) {
             if (!db::dialect().isUniqueViolation(e.message()))
                 throw;
@@ -287,13 +288,22 @@ void Tfrm_user_add::SaveClick() {
         UserEdit edit{{}, m_nameEdit->text(), workNo, m_levelBox->currentText()};
         for (QCheckBox* box : std::as_const(m_rightBoxes))
             edit.rights.append({box->text(), box->isChecked()});
+        int saved = 0;
         try {
-            query.exec(UserSaveSql(edit, oldWorkNo));
+            saved = query.exec(UserSaveSql(edit, oldWorkNo));
         } catch (const db::SqlError& e) {
             // Another computer took the work number since the test above.
             if (!db::dialect().isUniqueViolation(e.message()))
                 throw;
             ShowWarning(kCaption, sameWorkNo, this);
+            return;
+        }
+        if (saved == 0) {
+            // Another computer saved or discarded this user since it was listed here: nothing
+            // was written. The list shows what is there now; the boxes keep what was typed.
+            ShowWarning(kCaption, QStringLiteral("该操作员已被其他电脑修改或删除，请刷新后重试。"),
+                        this);
+            listUsers();
             return;
         }
         listUsers();

@@ -23,8 +23,9 @@ extern const QString kPlaceholderLevel;
 QString UserListSql(const QString& curUserNo);
 // The placeholder rows (level still "级别").
 QString PlaceholderListSql();
-// Inserts a placeholder row: work number 0000, every right granted, an empty password.
-QString PlaceholderInsertSql();
+// Inserts a placeholder row: work number 0000, every right granted, and the stored value of an
+// empty password (its hash).
+QString PlaceholderInsertSql(const QString& storedPassword);
 // Finds a user with this work number.
 QString WorkNoTestSql(const QString& workNo);
 

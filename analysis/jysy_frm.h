@@ -125,6 +125,8 @@ private:
     void applyEntryClass();
     // Today's entries, timed.
     void ShowTodayEntries();
+    // The entries again on the last statement that ran, or today's entries when none did.
+    void ReopenEntries();
     // A field of an entries row; false when the row has no such field.
     bool entryField(int row, const QString& field, QVariant& value) const;
     // The entry as the ledger panel's controls hold it.

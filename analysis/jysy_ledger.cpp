@@ -7,6 +7,7 @@
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
+#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
@@ -239,6 +240,13 @@ void Tfrm_jysy::ShowTodayEntries() {
     ReportQueryTiming(Dbgrid_Ado_to.open(LedgerOfDaySql(QDate::currentDate())));
 }
 
+void Tfrm_jysy::ReopenEntries() {
+    if (Dbgrid_Ado_to.sql().isEmpty())
+        ShowTodayEntries();
+    else
+        Dbgrid_Ado_to.reopen();
+}
+
 bool Tfrm_jysy::entryField(int row, const QString& field, QVariant& value) const {
     if (DBGridEh2->gridModel()->store().fieldIndex(field) < 0)
         return false;
@@ -263,7 +271,7 @@ bool Tfrm_jysy::LbButton1Click() {
     NewDocNo = InsertWithDocumentNo(
         kTable, NewDocumentNo(kTable, query),
         [&entry](const QString& number) { return InsertLedgerEntrySql(number, entry); }, query);
-    Dbgrid_Ado_to.reopen();
+    ReopenEntries();
     RefreshResult();
     FillCounterpartyCombos();
     ShowInformation(QStringLiteral("新增成功!"), this);
@@ -285,7 +293,7 @@ bool Tfrm_jysy::LbButton11Click() {
                              DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
                              DBGridEh2->value(row, QStringLiteral("往来单位")).toString()));
     ShowInformation(QStringLiteral("修改成功!"), this);
-    Dbgrid_Ado_to.reopen();
+    ReopenEntries();
     return true;
 }
 
@@ -304,15 +312,21 @@ bool Tfrm_jysy::LbButton12Click() {
                 DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
                 DBGridEh2->value(row, QStringLiteral("往来单位")).toString(),
                 DBGridEh2->value(row, QStringLiteral("编号")).toString());
+        // Every selected entry goes, or none does.
+        db::Transaction transaction;
         for (const QString& sql : statements)
             Append_Ado.exec(sql);
-        Dbgrid_Ado_to.reopen();
-        ShowInformation(QStringLiteral("删除成功!"), this);
+        transaction.commit();
     } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"Tfrm_jysy::LbButton12Click");
-        // A failed delete says nothing.
+        ShowError(e.message(), this);
         return false;
     }
+    try {
+        Dbgrid_Ado_to.reopen();
+    } catch (const db::SqlError&) {
+        return false;
+    }
+    ShowInformation(QStringLiteral("删除成功!"), this);
     return true;
 }
 

@@ -205,7 +205,7 @@ bool Tfrm_kcck::LbButton11Click() {
     return true;
 }
 
-bool Tfrm_kcck::LbButton4Click() {
+void Tfrm_kcck::ClearFilters() {
     Panel4->setMode(PeriodQueryPanel::Mode::AllTime);
     for (QComboBox* box : {Panel4->categoryBox, Panel4->nameBox, Panel4->specBox, Panel4->codeBox,
                            Panel4->partnerBox, Panel4->ownerBox}) {
@@ -213,14 +213,21 @@ bool Tfrm_kcck::LbButton4Click() {
         box->setCurrentIndex(-1);
         box->setEditText(QString());
     }
+    if (m_warnings)
+        m_warnings->CheckBox1->setChecked(false);
+}
+
+bool Tfrm_kcck::LbButton4Click() {
+    ClearFilters();
     return LbButton9Click();
 }
 
 void Tfrm_kcck::ShowWarnedOnly() {
     if (!m_warnings)
         return;
+    ClearFilters();
     m_warnings->CheckBox1->setChecked(true);
-    LbButton4Click();
+    LbButton9Click();
 }
 
 void Tfrm_kcck::DBGridEh1CellClick() {

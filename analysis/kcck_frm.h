@@ -24,7 +24,8 @@ public:
     ~Tfrm_kcck() override;
 
     bool LbButton9Click() override; // 查询: the stock query
-    bool LbButton4Click() override; // 所有记录: every filter cleared, then the query
+    // 所有记录: every filter cleared ("只显示预警商品" too), then the query.
+    bool LbButton4Click() override;
     bool LbButton5Click() override; // 打 印: kcbb.frf over the listed rows
     // 刷新: the query, then the list reopened with the same statement.
     virtual bool LbButton11Click();
@@ -79,6 +80,8 @@ protected:
 
 private:
     void arrangeButtons();
+    // All time, every product box empty, every product listed.
+    void ClearFilters();
 
     StockWarningsView* m_warnings = nullptr;
 };

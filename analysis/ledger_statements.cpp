@@ -22,7 +22,8 @@ QString ActivitiesOfTypeSql(const QString& type) {
 
 QString ActivitiesNamedLikeSql(const QString& typed) {
     const QString pattern = QLatin1Char('%') + (typed + QLatin1Char('%')).trimmed();
-    return QStringLiteral("select * from Tab_Hdlb where 活动名称 like ") + quoted(pattern);
+    return QStringLiteral("select * from Tab_Hdlb where 活动名称 like ") +
+           db::dialect().likePattern(pattern);
 }
 
 QString InsertActivitySql(const QString& type, const QString& name, const QString& remark) {
@@ -101,7 +102,7 @@ QString LedgerClassFilterSql(const LedgerQuery& query) {
         pattern = QLatin1Char('%') + query.activity.trimmed() + QLatin1Char('%');
         break;
     }
-    return QStringLiteral(" and 活动名称 like ") + quoted(pattern) +
+    return QStringLiteral(" and 活动名称 like ") + db::dialect().likePattern(pattern) +
            QStringLiteral(" and 往来单位 like ") + db::containsPattern(query.counterparty) +
            QStringLiteral(" and 经手人 like ") + db::containsPattern(query.handler);
 }

@@ -152,7 +152,9 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
     const QString lines =
         QStringLiteral("select 1 as 序,出货日期,编号,类型 as 摘要,商品名称,规格,商品编码,") +
         signedNumber("出货数量") + QLatin1Char(',') + number(QStringLiteral("出货单价")) +
-        QStringLiteral(" as 出货单价,") + signedNumber("合计") +
+        QStringLiteral(" as 出货单价,case when 类型=") + kReturn + QStringLiteral(" then -") +
+        number(QStringLiteral("合计")) + QStringLiteral(" else ") + number(QStringLiteral("合计")) +
+        QStringLiteral("+") + owed() + QStringLiteral(" end as 合计") +
         QStringLiteral(",case when 类型=") + kSale + QStringLiteral(" then ") + owed() +
         QStringLiteral(" else 0 end as 欠款金额 from Tab_xsch where ") + who +
         QStringLiteral("类型 in (") + kSale + QLatin1Char(',') + kReturn + QLatin1Char(')') +

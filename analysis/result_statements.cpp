@@ -1,5 +1,6 @@
 #include "analysis/result_statements.h"
 
+#include "analysis/sales_value.h"
 #include "analysis/stock_statements.h"
 
 #include "db/dialect.h"
@@ -94,7 +95,7 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
     const auto salesSums = [&](const QString& suffix) {
         return QStringList{
             sumOf(out, kind("销售出库"), QStringLiteral("销售数量") + suffix),
-            sumOf(amount, kind("销售出库"), QStringLiteral("销售金额") + suffix),
+            sumOf(SaleValueSql(), kind("销售出库"), QStringLiteral("销售金额") + suffix),
             sumOf(out, kind("销售退库"), QStringLiteral("销售退货数量") + suffix),
             sumOf(amount, kind("销售退库"), QStringLiteral("销售退货金额") + suffix),
         };

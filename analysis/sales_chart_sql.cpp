@@ -1,5 +1,6 @@
 #include "analysis/sales_chart_sql.h"
 
+#include "analysis/sales_value.h"
 #include "db/dialect.h"
 #include "db/sql_text.h"
 
@@ -7,9 +8,12 @@ namespace {
 
 QString figuresOf(const QString& condition) {
     const auto sumOf = [&condition](const char* kind) {
-        return QStringLiteral("(select coalesce(sum(合计),0) as 出货金额 from tab_xsch where ") +
-               condition + QStringLiteral(" and 类型='") + QString::fromUtf8(kind) +
-               QStringLiteral("')");
+        const QString amount = QLatin1String(kind) == QLatin1String("销售出库")
+                                   ? SaleValueSql()
+                                   : QStringLiteral("合计");
+        return QStringLiteral("(select coalesce(sum(") + amount +
+               QStringLiteral("),0) as 出货金额 from tab_xsch where ") + condition +
+               QStringLiteral(" and 类型='") + QString::fromUtf8(kind) + QStringLiteral("')");
     };
     return QStringLiteral(
                "select 销售金额,退货金额,(销售金额-退货金额) as 月份金额 from (select ") +

@@ -1,8 +1,6 @@
 #include "analysis/splr_frm.h"
 
 #include "business/period_query_panel.h"
-#include "db/sql_error.h"
-#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/public_unit.h"
@@ -73,24 +71,4 @@ QStringList Tfrm_splr::WholeNumberFields() const {
 
 QString Tfrm_splr::ListSqlOf(const StockQueryParts& parts) const {
     return ProfitSql(parts);
-}
-
-bool Tfrm_splr::LbButton9Click() {
-    // A refused statement (or a year or month that is not a number) is dropped without a
-    // message: the list stays empty, the status text and the query panel stay.
-    StartQueryTiming();
-    int rows = 0;
-    try {
-        const QStringList statements = QueryListParts();
-        SetPeriodTitles();
-        Dbgrid_Ado.close();
-        rows = Dbgrid_Ado.open(statements);
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"Tfrm_splr::LbButton9Click");
-        Dbgrid_Ado.close();
-        return false;
-    }
-    ReportQueryTiming(rows);
-    HideQueryPanel();
-    return true;
 }

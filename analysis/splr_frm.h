@@ -7,16 +7,15 @@
 // sold less the net quantity sold at the average net purchase price over all dates. The stock
 // view with its own statement and columns, no printing and no report design.
 //
-// The person filter reaches only the period's sales. A statement the database refuses leaves
-// the list empty without a message; the status text stays and so does the query panel.
+// The person filter reaches only the period's sales. A statement the database refuses (a year
+// of letters) shows the database's message as the stock view does: the list stays empty, the
+// status text and the query panel stay.
 class Tfrm_splr : public Tfrm_kcck {
     Q_OBJECT
 
 public:
     explicit Tfrm_splr(QWidget* parent = nullptr);
     ~Tfrm_splr() override;
-
-    bool LbButton9Click() override; // 查询: the profit query
 
     std::vector<GridColumn> ListColumns() const override;
     QString ListSqlOf(const StockQueryParts& parts) const override;

@@ -82,6 +82,9 @@ struct LineTable {
     QString table;
     QString quantity;
     QString period; // the period's date part and the person filter, each " and …"
+    // Sales lines: the pass also sums 欠款金额 (欠款, 期间欠款), so that a sale's value, what was
+    // paid plus what is owed, is added up per product and type instead of on every line.
+    bool owed = false;
 };
 
 // The period's conditions as one condition, or empty when they hold for every line (all
@@ -109,6 +112,9 @@ QString typePass(const LineTable& t, const FilterTerms& filter, bool amounts) {
     if (amounts)
         sql += QStringLiteral(",sum(合计) as 金额,") + periodSum(QStringLiteral("合计")) +
                QStringLiteral(" as 期间金额");
+    if (amounts && t.owed)
+        sql += QStringLiteral(",sum(欠款金额) as 欠款,") + periodSum(QStringLiteral("欠款金额")) +
+               QStringLiteral(" as 期间欠款");
     sql += QStringLiteral(" from ") + t.table;
     if (!filter.lines.isEmpty())
         sql += QStringLiteral(" where ") + filter.lines.join(QStringLiteral(" and "));
@@ -120,7 +126,7 @@ QString typePass(const LineTable& t, const FilterTerms& filter, bool amounts) {
 struct Column {
     QString alias;
     const char* lineType;
-    const char* sum; // 数量, 期间数量, 金额 or 期间金额
+    const char* sum; // 数量, 期间数量, 金额 or 期间金额, or a sale's value from them
 };
 
 // One row per product of a line table, its columns laid out from the per-type sums.
@@ -281,7 +287,7 @@ QString ProfitSql(const StockQueryParts& parts) {
     const LineTable purchases = {QStringLiteral("tab_cgjh"), QStringLiteral("进货数量"),
                                  parts.purchasePeriod};
     const LineTable sales = {QStringLiteral("tab_xsch"), QStringLiteral("出货数量"),
-                             parts.salesPeriod + parts.salesPersons};
+                             parts.salesPeriod + parts.salesPersons, true};
     const std::vector<Column> purchaseColumns = {
         {QStringLiteral("进货数量"), "采购入库", "数量"},
         {QStringLiteral("进货金额"), "采购入库", "金额"},
@@ -294,11 +300,11 @@ QString ProfitSql(const StockQueryParts& parts) {
     };
     const std::vector<Column> salesColumns = {
         {QStringLiteral("销售数量"), "销售出库", "数量"},
-        {QStringLiteral("销售金额"), "销售出库", "金额"},
+        {QStringLiteral("销售金额"), "销售出库", "(金额+coalesce(欠款,0))"},
         {QStringLiteral("销售退货数量"), "销售退库", "数量"},
         {QStringLiteral("销售退货金额"), "销售退库", "金额"},
         {QStringLiteral("销售数量1"), "销售出库", "期间数量"},
-        {QStringLiteral("销售金额1"), "销售出库", "期间金额"},
+        {QStringLiteral("销售金额1"), "销售出库", "(期间金额+coalesce(期间欠款,0))"},
         {QStringLiteral("销售退货数量1"), "销售退库", "期间数量"},
         {QStringLiteral("销售退货金额1"), "销售退库", "期间金额"},
     };

@@ -4,6 +4,7 @@
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "platform/sys/program_folder.h"
+#include "platform/sys/qt_translations.h"
 #include "platform/sys/single_instance.h"
 #include "shell/main_frm.h"
 #include "shell/message_boxes.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv) {
     MerchdeskApplication app(argc, argv);
+    sys::loadQtTranslations(&app);
     SetProgramIcon();
     sys::shareNewFilesWithFolderGroup();
     // The lock is named after the program file, before the application title is set.
@@ -26,6 +28,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
 
+    // A desktop user outside the operators' group would otherwise see every save fail.
+    if (const QString problem = TDM_Public::unwritableDatabaseMessage(); !problem.isEmpty()) {
+        ShowError(problem);
+        return 1;
+    }
     std::unique_ptr<TDM_Public> dataModule;
     try {
         dataModule = std::make_unique<TDM_Public>();

@@ -348,7 +348,7 @@ bool TFrm_Cgjh::LbButton2Click() {
     if (rows.isEmpty())
         return false;
     try {
-        // The lines go together or not at all.
+        // Every selected line goes, with its log line, or none does.
         db::Transaction transaction;
         for (int row : rows) {
             auto field = [&](const char* name) {
@@ -357,16 +357,21 @@ bool TFrm_Cgjh::LbButton2Click() {
             Append_Ado.exec(purchase::DeleteLineSql(field("商品大类"), field("商品名称"),
                                                     field("商品编码"), field("编号")));
         }
-        transaction.commit();
-        Dbgrid_Ado.reopen();
-        ShowInformation(QStringLiteral("删除成功!"), this);
         writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() +
                  QStringLiteral(" 删除--采购进货/退货单据成功!"));
-        return true;
+        transaction.commit();
+    } catch (const db::SqlError& e) {
+        ShowError(e.message(), this);
+        return false;
+    }
+    try {
+        Dbgrid_Ado.reopen();
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"TFrm_Cgjh::LbButton2Click");
         return false;
     }
+    ShowInformation(QStringLiteral("删除成功!"), this);
+    return true;
 }
 
 // ---- row click and lookup panel ------------------------------------------------------------

@@ -423,9 +423,11 @@ void Tfrm_xsch::DBComboBoxEh3Change() {
     const std::optional<double> lastPrice =
         Append_Ado.eof() ? std::nullopt : NumberOf(Append_Ado.value(QStringLiteral("出货单价")));
     Append_Ado.close();
-    djdb->setValue(0.0);
+    // Without an earlier sale a price typed in the box stays; an empty box starts from 0.
     if (lastPrice)
         djdb->setValue(*lastPrice);
+    else if (djdb->isEmpty())
+        djdb->setValue(0.0);
     ShowProductStock();
 }
 
@@ -594,20 +596,25 @@ bool Tfrm_xsch::LbButton2Click() {
             statements << sales::DeleteLineSql(value("商品大类"), value("商品名称"),
                                                value("商品编码"), value("编号"));
         }
-        // The lines go together or not at all.
+        // Every selected line goes, with its log line, or none does.
         db::Transaction transaction;
         for (const db::Statement& statement : std::as_const(statements))
             Append_Ado.exec(statement);
-        transaction.commit();
-        Dbgrid_Ado.reopen();
-        ShowInformation(QStringLiteral("删除成功!"), this);
         AddOperationLog(CurComputer, CurUserName, CurUserNo,
                         QStringLiteral("工号为：") + CurUserNo.trimmed() +
                             QStringLiteral(" 删除--销售进货/退货单据成功!"),
                         QStringLiteral("重要"), Append_Ado);
+        transaction.commit();
+    } catch (const db::SqlError& e) {
+        ShowError(e.message(), this);
+        return false;
+    }
+    try {
+        Dbgrid_Ado.reopen();
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_xsch::LbButton2Click");
         return false;
     }
+    ShowInformation(QStringLiteral("删除成功!"), this);
     return true;
 }

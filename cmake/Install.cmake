@@ -4,6 +4,8 @@
 #   lib/vantrel/                    the program folder: both programs and the report layouts,
 #                                   runnable as it is (the database is created below it)
 #   bin/merchdesk                   a link to the main program, for starting it by name
+#   bin/patchsign                   the publisher's tool that signs updates (not needed by a shop,
+#                                   so it stays out of the program folder)
 #   share/applications/vantrel.desktop and share/icons/hicolor/*/apps/vantrel.*
 #
 # The Debian package (CPack, scripts/package.sh) ships the same files below /usr, but there the
@@ -23,6 +25,7 @@ set(MERCHDESK_PROGRAMS merchdesk patchrunner)
 file(GLOB MERCHDESK_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/reports/*.frf)
 
 install(TARGETS ${MERCHDESK_PROGRAMS} RUNTIME DESTINATION ${MERCHDESK_INSTALL_PROGRAM_DIR})
+install(TARGETS patchsign RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${MERCHDESK_LAYOUTS} DESTINATION ${MERCHDESK_INSTALL_PROGRAM_DIR})
 
 # The icon in the hicolor theme: the rendered sizes and the drawing itself.
@@ -84,15 +87,20 @@ supplier records, computes stock and profit, prints documents and administers
 users and rights. Simplified Chinese interface. Data in a built-in SQLite
 database below the program folder ${MERCHDESK_PACKAGE_PROGRAM_DIR}, or on one shared
 PostgreSQL server. Operators must be members of the group vantrel.")
-# Libraries the programs link are found by dpkg-shlibdeps. The database drivers (the built-in
-# file and the shared server) and the CJK font of the reports are loaded at run time and named
-# here. Recommended: a second CJK font and Qt's input-method plugins for typing Chinese. psqlODBC
-# is only suggested: the program reads the data source itself and talks to the server through
-# Qt's driver, but other programs of the shop may use the same data source.
+# Libraries the programs link are found by dpkg-shlibdeps; libsodium, which checks the updates'
+# signatures, is named as well. The database drivers (the built-in file and the shared server),
+# the CJK font of the reports and Qt's Chinese texts for its own dialogs are loaded at run time
+# and named here. Recommended: a second CJK font, Qt's input-method plugins for typing Chinese,
+# and a calculator and a text editor for the tools menu. psqlODBC is only suggested: the program
+# reads the data source itself and talks to the server through Qt's driver, but other programs
+# of the shop may use the same data source.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "adduser, libqt6sql6-sqlite, libqt6sql6-psql, fonts-wqy-microhei")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-qpa-plugins")
+    "adduser, libqt6sql6-sqlite, libqt6sql6-psql, libsodium23, fonts-wqy-microhei, \
+qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-noto-cjk, qt6-qpa-plugins, galculator | gnome-calculator | kcalc | mate-calc, \
+mousepad | gnome-text-editor | gedit | kate | pluma")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "odbc-postgresql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_BINARY_DIR}/debian/postinst ${CMAKE_CURRENT_BINARY_DIR}/debian/postrm)

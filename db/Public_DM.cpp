@@ -1,19 +1,31 @@
 #include "db/Public_DM.h"
 
+#include "db/connection_errors.h"
 #include "db/dialect.h"
 #include "db/odbc_sources.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
+#include "platform/sys/file_lock.h"
 #include "platform/sys/program_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSqlError>
+
+#include <unistd.h>
 
 namespace {
 
 TDM_Public* g_instance = nullptr;
 const QString kConnectionName = QStringLiteral("merchdesk");
+
+Q_LOGGING_CATEGORY(lcDataModule, "vantrel.db.module", QtWarningMsg)
+
+// Whether this process may write the file or folder (by its effective user and groups).
+bool writable(const QString& path) {
+    return ::euidaccess(QFile::encodeName(path).constData(), W_OK) == 0;
+}
 
 } // namespace
 
@@ -29,6 +41,51 @@ TDM_Public::~TDM_Public() {
     if (g_instance == this)
         g_instance = nullptr;
     releaseConnection();
+    m_lock.reset();
+}
+
+void TDM_Public::takeDatabaseLock(bool embedded) {
+    if (m_lock)
+        return;
+    auto lock = std::make_unique<sys::FileLock>(sys::databaseLockFile());
+    if (lock->tryLock(sys::FileLock::Mode::Shared)) {
+        m_lock = std::move(lock);
+        return;
+    }
+    // The lock file exists and opens: another program holds it exclusive, a restore or an
+    // update is replacing the database or the programs at this moment.
+    if (QFile probe(sys::databaseLockFile()); probe.open(QIODevice::ReadWrite)) {
+        throw db::SqlError(QStringLiteral("本数据库正在被其他用户还原，或者本程序正在升级。"
+                                          "请稍后再启动本程序。"));
+    }
+    if (embedded)
+        throw db::SqlError(QStringLiteral("不能打开数据库的锁文件 %1：%2")
+                               .arg(sys::databaseLockFile(), lock->errorString()));
+    qCWarning(lcDataModule) << "working without the lock file" << sys::databaseLockFile() << ":"
+                            << lock->errorString();
+}
+
+QString TDM_Public::unwritableDatabaseMessage() {
+    if (db::findOdbcDataSource(QLatin1String(DataSourceName)))
+        return QString();
+    const QString file = embeddedDatabaseFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    QStringList needed;
+    if (QFileInfo::exists(folder)) {
+        // The engine writes its journal beside the database, and the lock file lives there.
+        needed << folder;
+        for (const QString& f : {file, sys::databaseLockFile()})
+            if (QFileInfo::exists(f))
+                needed << f;
+    } else {
+        needed << sys::programFolder();
+    }
+    for (const QString& path : std::as_const(needed))
+        if (!writable(path))
+            return QStringLiteral("没有写入数据库的权限：%1。请管理员把您加入 vantrel "
+                                  "组后重新登录系统。")
+                .arg(QDir::toNativeSeparators(path));
+    return QString();
 }
 
 void TDM_Public::releaseConnection() {
@@ -115,15 +172,22 @@ void TDM_Public::openConnection() {
                     .arg(source->name, source->driver));
         }
         engine = SqlDialect::Engine::PostgreSQL;
+        takeDatabaseLock(false);
         db = addServerDatabase(*source, kConnectionName);
     } else {
         const QString file = embeddedDatabaseFile();
         QDir().mkpath(QFileInfo(file).absolutePath());
+        takeDatabaseLock(true);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
         db.setDatabaseName(file);
     }
     if (!db.open()) {
-        const db::SqlError error(db.lastError());
+        const QSqlError raw = db.lastError();
+        const db::SqlError error =
+            source ? db::SqlError(db::ServerConnectionFailure(raw.text(), raw.nativeErrorCode(),
+                                                              db::serverAddress(*source)),
+                                  {}, raw.nativeErrorCode())
+                   : db::SqlError(raw);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(kConnectionName);
         throw error;

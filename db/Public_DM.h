@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace sys {
+class FileLock;
+}
+
 // The data module: owns the program's one database connection and the shared query
 // ADOQuery1. The connection opens when the module is created; when it cannot be opened the
 // constructor throws db::SqlError with the database's message.
@@ -50,6 +54,18 @@ public:
     // The file that holds the database, or empty when it lives on a shared server.
     QString databaseFile() const;
 
+    // The advisory lock on data/SMDT.db.lock that the module holds shared from before its
+    // connection opens until it goes, on either engine (it also keeps the updater from replacing
+    // the programs under a running one). A restore converts it to exclusive and back. Null when
+    // the lock file cannot be opened on the shared server's engine, where nothing is restored.
+    sys::FileLock* databaseLock() const { return m_lock.get(); }
+
+    // Why this desktop user cannot work with the embedded database of this computer: the
+    // message naming the database file or folder that the user cannot write, or the empty text
+    // when everything can be written or the data live on a shared server. Asked at start-up,
+    // before the login.
+    static QString unwritableDatabaseMessage();
+
     static constexpr const char* DataSourceName = "korvane";
     static constexpr const char* DataSourceUser = "kvmdui";
     static constexpr const char* DataSourcePassword = "kvmdui";
@@ -58,6 +74,9 @@ private:
     void openConnection();
     void releaseConnection();
 
+    void takeDatabaseLock(bool embedded);
+
     QString m_connectionName;
+    std::unique_ptr<sys::FileLock> m_lock;
     std::unique_ptr<db::Query> m_query;
 };

@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include "db/dialect.h"
+#include "db/passwords.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 
@@ -109,16 +110,22 @@ void addMissing(QSqlDatabase& db, const QStringList& statements) {
 //
 // Stock and profit sum every line of each product in one grouped pass per line table. These
 // indexes hold, in product order, every column those sums and their conditions read (type,
-// date, quantity, amount, partner and owner), so that pass reads the index alone and needs no
+// date, quantity, amount, debt, partner and owner), so that pass reads the index alone and needs no
 // sort. A database made before they existed gets them at start-up ("if not exists" makes that
 // a no-op afterwards); building them reads the lines and changes none.
 QStringList stockIndexStatements() {
     return {
         QStringLiteral("create index if not exists ix_cgjh_stock on Tab_Cgjh(商品大类,商品名称,"
                        "规格,商品编码,类型,进货日期,进货数量,合计,供货商,进货人)"),
-        QStringLiteral("create index if not exists ix_xsch_stock on Tab_xsch(商品大类,商品名称,"
-                       "规格,商品编码,类型,出货日期,出货数量,合计,客户,出货人)"),
+        QStringLiteral("create index if not exists ix_xsch_stock_value on Tab_xsch(商品大类,"
+                       "商品名称,规格,商品编码,类型,出货日期,出货数量,合计,欠款金额,客户,出货人)"),
     };
+}
+
+// Indexes that the ones above replace: the sales one of before did not hold 欠款金额, which a
+// sale's value (what was paid plus what is owed) reads.
+QStringList replacedIndexStatements() {
+    return {QStringLiteral("drop index if exists ix_xsch_stock")};
 }
 
 // The planner's count of products and line types in each line table, where the engine keeps
@@ -263,7 +270,7 @@ QStringList schemaStatements(const SqlDialect& d) {
     QStringList columns = {QStringLiteral("工号"), QStringLiteral("用户名称"),
                            QStringLiteral("用户密码"), QStringLiteral("级别")};
     QStringList values = {quoted(QStringLiteral("888")), quoted(QStringLiteral("系统管理员")),
-                          quoted(QString()), quoted(QStringLiteral("系统管理员"))};
+                          quoted(hashPassword(QString())), quoted(QStringLiteral("系统管理员"))};
     for (const QString& right : rightsColumns()) {
         columns << right;
         values << QStringLiteral("1");
@@ -310,6 +317,10 @@ void addContainsIndexes(QSqlDatabase& db, const SqlDialect& d) {
 
 } // namespace
 
+QStringList tablesAddedToOlderDatabases() {
+    return {QStringLiteral("Tab_kcyj")};
+}
+
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
     {
         QSqlQuery q(db);
@@ -318,9 +329,13 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
         if (q.next()) {
             q.finish();
             addMissing(db, stockIndexStatements());
+            addMissing(db, replacedIndexStatements());
             addMissingStockStatistics(db, dialect);
             addMissing(db, receivablesAndWarningStatements(dialect));
             addContainsIndexes(db, dialect);
+            // Passwords written as typed (an older version, a row written by hand) are stored
+            // as hashes from now on.
+            hashPlainPasswords(db);
             return false;
         }
     }

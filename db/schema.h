@@ -16,6 +16,11 @@ const QStringList& rightsColumns();
 // indexes of the stock and profit queries, the indexes of the customer statements and the
 // minimum stock table that it lacks.
 // Returns true when it created the schema.
+// It also stores every password of tab_user that is not yet a hash as its hash.
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect);
+
+// The tables that start-up adds to a database made before they existed: a database without
+// them is an older one of this system.
+QStringList tablesAddedToOlderDatabases();
 
 } // namespace db

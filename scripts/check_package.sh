@@ -3,7 +3,8 @@
 #  1. its control data: name, the run-time dependencies that no library link reveals, the
 #     maintainer scripts;
 #  2. its files, unpacked into a scratch root: both programs, the report layouts, the start link,
-#     the desktop entry (desktop-file-validate), the icons, and nothing else;
+#     the publisher's tool patchsign (which must run), the desktop entry (desktop-file-validate),
+#     the icons, and nothing else;
 #  3. that the packaged main program, copied into a fresh program folder, starts offscreen and
 #     creates its database there;
 #  4. as root on CI (CI=true), or when asked (VANTREL_INSTALL_CHECK=1), on a computer without
@@ -86,7 +87,8 @@ echo "== Control data =="
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = vantrel ] || fail "package name is '$(field Package)'"
 depends=$(field Depends)
-for dependency in libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 fonts-wqy-microhei adduser; do
+for dependency in libqt6sql6-sqlite libqt6sql6-psql libqt6widgets6 libsodium23 fonts-wqy-microhei \
+  adduser qt6-translations-l10n; do
   grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || fail "Depends lacks $dependency: $depends"
 done
 grep -q fonts-noto-cjk <<<"$(field Recommends)" || fail "Recommends lacks fonts-noto-cjk"
@@ -100,7 +102,7 @@ done
 echo "== Files =="
 unpacked="$scratch/root"
 dpkg-deb --extract "$deb" "$unpacked"
-expected=(./usr/bin/merchdesk ./usr/share/applications/vantrel.desktop
+expected=(./usr/bin/merchdesk ./usr/bin/patchsign ./usr/share/applications/vantrel.desktop
           ./usr/share/icons/hicolor/scalable/apps/vantrel.svg)
 for program in "${programs[@]}"; do expected+=("./usr/lib/vantrel/$program"); done
 for layout in "$root"/reports/*.frf; do expected+=("./usr/lib/vantrel/$(basename "$layout")"); done
@@ -112,6 +114,10 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$unpacked" && find . ! -type
 for program in "${programs[@]}"; do
   [ -x "$unpacked/usr/lib/vantrel/$program" ] || fail "$program is not executable"
 done
+[ -x "$unpacked/usr/bin/patchsign" ] && [ ! -L "$unpacked/usr/bin/patchsign" ] ||
+  fail "usr/bin/patchsign is not an executable file"
+"$unpacked/usr/bin/patchsign" keygen "$scratch/publisher.key" "$scratch/publisher.pub" >/dev/null &&
+  [ -s "$scratch/publisher.pub" ] || fail "the packaged patchsign cannot make a key pair"
 [ "$(readlink "$unpacked/usr/bin/merchdesk")" = "$folder/merchdesk" ] ||
   fail "usr/bin/merchdesk points at '$(readlink "$unpacked/usr/bin/merchdesk")'"
 entry="$unpacked/usr/share/applications/vantrel.desktop"
@@ -159,11 +165,11 @@ install_check() {
 
   getent group vantrel >/dev/null || fail "the group vantrel was not created"
   for dir in "$folder" "$folder/data"; do
-    [ "$(stat -c '%a %U %G' "$dir")" = "2775 root vantrel" ] ||
-      fail "$dir is $(stat -c '%a %U %G' "$dir"), not 2775 root vantrel"
+    [ "$(stat -c '%a %U %G' "$dir")" = "2770 root vantrel" ] ||
+      fail "$dir is $(stat -c '%a %U %G' "$dir"), not 2770 root vantrel"
   done
   for program in "${programs[@]}"; do
-    [ "$(stat -c '%a %U %G' "$folder/$program")" = "775 root vantrel" ] ||
+    [ "$(stat -c '%a %U %G' "$folder/$program")" = "770 root vantrel" ] ||
       fail "$folder/$program is $(stat -c '%a %U %G' "$folder/$program")"
     cmp -s "$folder/$program" "/usr/lib/vantrel/$program" ||
       fail "$folder/$program is not the packaged one"
@@ -204,19 +210,26 @@ install_check() {
     cat "$scratch/operator.log" >&2
   fi
   stop_program "$pid"
-  stat -c '%A %G' "$folder/data/SMDT.db"
-  [ "$(stat -c '%G' "$folder/data/SMDT.db")" = vantrel ] &&
-    [ -n "$(find "$folder/data/SMDT.db" -perm -g=rw)" ] ||
-    fail "the database is not readable and writable for the group vantrel"
+  stat -c '%A %G' "$folder/data/SMDT.db" "$folder/data/SMDT.db.lock"
+  for file in "$folder/data/SMDT.db" "$folder/data/SMDT.db.lock"; do
+    [ "$(stat -c '%a %G' "$file")" = "660 vantrel" ] ||
+      fail "$file is $(stat -c '%a %G' "$file"), not 660 for the group vantrel alone"
+  done
+  # A desktop user outside the group reads nothing of the books.
+  if runuser -u nobody -- cat "$folder/data/SMDT.db" >/dev/null 2>&1; then
+    fail "a user outside the group vantrel can read the database"
+  fi
 
-  as_operator vantrel-ci-b python3 - "$folder/data/SMDT.db" <<'PY' ||
-    fail "a second operator cannot write the database"
+  # (The script is the here-document; the check's failure follows it.)
+  if ! as_operator vantrel-ci-b python3 - "$folder/data/SMDT.db" <<'PY'; then
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 db.execute("create table ci_probe (x)")
 db.execute("drop table ci_probe")
 db.commit()
 PY
+    fail "a second operator cannot write the database"
+  fi
   as_operator vantrel-ci-b sh -c ": >> '$folder/merchdesk'" ||
     fail "a second operator cannot write a program file in place"
   # As the updater does: a new file beside the old one, renamed over it.
@@ -224,6 +237,18 @@ PY
     "cp '$folder/merchdesk' '$folder/.fetched' && mv -f '$folder/.fetched' '$folder/merchdesk'" ||
     fail "a second operator cannot replace a program file"
   [ -x "$folder/merchdesk" ] || fail "the replaced program is not executable"
+
+  # An installation made by an older version, open to others, is closed by the next configure
+  # (an upgrade runs it too).
+  chmod 2775 "$folder" "$folder/data"
+  chmod 0664 "$folder/data/SMDT.db"
+  chmod 0775 "$folder/merchdesk"
+  dpkg-reconfigure -f noninteractive vantrel >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "dpkg-reconfigure failed"; }
+  for check in "$folder 2770" "$folder/data 2770" "$folder/data/SMDT.db 660" "$folder/merchdesk 770"; do
+    set -- $check
+    [ "$(stat -c '%a' "$1")" = "$2" ] || fail "configuring again left $1 at $(stat -c '%a' "$1"), not $2"
+  done
 
   apt-get purge -y -qq vantrel >"$scratch/apt.log" 2>&1 ||
     { cat "$scratch/apt.log" >&2; fail "apt-get purge failed"; }

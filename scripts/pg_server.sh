@@ -36,6 +36,8 @@ start)
   if [ "$(id -u)" -eq 0 ]; then chown -R postgres "$dir"; fi
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
   as_owner "$pg_bin/initdb" -D "$data" -E UTF8 --locale=C.UTF-8 -U postgres --auth=trust >"$dir/initdb.log" 2>&1
+  # The program's user logs in with its password over the network, as on a shop's server.
+  as_owner sed -i '1i host all kvmdui 127.0.0.1/32 scram-sha-256' "$data/pg_hba.conf"
   as_owner "$pg_bin/pg_ctl" -D "$data" -l "$dir/server.log" \
     -o "-p $port -k $sock -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
     -w start >/dev/null

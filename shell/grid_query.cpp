@@ -11,15 +11,23 @@
 #include <vector>
 
 int GridQuery::open(const QString& sql) {
-    setSql(sql);
-    return reopen();
+    return open(QStringList{sql});
 }
 
 int GridQuery::open(const QStringList& parts) {
     Q_ASSERT(!parts.isEmpty());
-    setSql(parts.value(0));
+    // A statement the database refuses is not kept: reopen() runs the last one that ran.
+    const QString lastSql = m_sql;
+    const QStringList lastParts = m_otherParts;
+    m_sql = parts.value(0);
     m_otherParts = parts.mid(1);
-    return reopen();
+    try {
+        return reopen();
+    } catch (const db::SqlError&) {
+        m_sql = lastSql;
+        m_otherParts = lastParts;
+        throw;
+    }
 }
 
 int GridQuery::reopen() {

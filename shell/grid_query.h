@@ -6,8 +6,8 @@
 class DataGrid;
 
 // The list query of a screen: runs a select and loads its rows into the grid, and remembers
-// the statement so the list can be reopened. Statement errors throw db::SqlError; the grid is
-// then left closed (no rows).
+// the last statement that ran so the list can be reopened. Statement errors throw db::SqlError;
+// the grid is then left closed (no rows), and the refused statement is not remembered.
 class GridQuery {
 public:
     explicit GridQuery(DataGrid* grid = nullptr)

@@ -1,7 +1,7 @@
 #include "shell/login_frm.h"
 
+#include "db/passwords.h"
 #include "db/sql_error.h"
-#include "db/sql_log.h"
 #include "db/sql_text.h"
 #include "platform/widgets/splash_screen.h"
 #include "shell/message_boxes.h"
@@ -183,9 +183,16 @@ void Tfrm_login::LoginClick() {
             if (!lookupRow(workNo, true))
                 return;
         }
-        if (m_passwordBox->text().trimmed() != m_rowPassword.trimmed()) {
+        if (!db::passwordMatches(m_rowPassword, m_passwordBox->text())) {
             information(this, QStringLiteral("对不起密码错误!不能登入"));
             return;
+        }
+        // A password still stored as typed is stored as its hash from this login on.
+        if (!db::isPasswordHash(m_rowPassword)) {
+            m_userQuery.exec(QStringLiteral("update tab_user set 用户密码=") +
+                             db::quoted(db::hashPassword(m_passwordBox->text())) +
+                             QStringLiteral(" where 工号=") + db::quoted(m_rowWorkNo));
+            m_haveRow = false;
         }
         CurUserName = m_rowName;
         CurUserNo = m_rowWorkNo;
@@ -197,8 +204,8 @@ void Tfrm_login::LoginClick() {
         m_resultFlag = 1;
         close();
     } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"Tfrm_login::LoginClick");
-        // A failure during the login step leaves the dialog open without a message.
+        // The dialog stays open; the user learns why the login did not go through.
+        ShowError(e.message(), this);
     }
 }
 

@@ -78,6 +78,18 @@ const QString kServerRestoreMessage =
     QStringLiteral("本系统的数据保存在共享的数据库服务器上，不能在这台电脑上还原。\n"
                    "请系统管理员在数据库服务器上用 PostgreSQL 的 pg_restore 还原数据库。");
 
+// Starts the calculator or the text editor of the desktop; when there is none, or it cannot be
+// started, says which Debian packages bring one.
+void startDesktopTool(const std::optional<sys::ProgramCommand>& command, const QString& what,
+                      const QString& packages, QWidget* parent) {
+    if (command && sys::startProgram(command->program, command->arguments))
+        return;
+    ShowInformation(
+        QStringLiteral("没有找到可以启动的%1。请让管理员安装 Debian 软件包 %2 中的一个。")
+            .arg(what, packages),
+        parent);
+}
+
 } // namespace
 
 TFrm_Main::TFrm_Main(QWidget* parent)
@@ -299,10 +311,12 @@ void TFrm_Main::runCommand(CommandId id) {
             onlineUpgrade();
             break;
         case CommandId::Calculator:
-            sys::startProgram(sys::desktopCalculator());
+            startDesktopTool(sys::desktopCalculator(), QStringLiteral("计算器程序"),
+                             sys::calculatorPackages(), this);
             break;
         case CommandId::Notepad:
-            sys::startProgram(sys::desktopTextEditor());
+            startDesktopTool(sys::desktopTextEditor(), QStringLiteral("文本编辑器"),
+                             sys::textEditorPackages(), this);
             break;
         case CommandId::About:
             showAbout();
@@ -434,11 +448,16 @@ void TFrm_Main::backupOrRestore(bool restore) {
     const DialogFactory factory = entry ? entry->dialog : DialogFactory();
     if (!factory)
         return;
+    bool succeeded = false;
     {
+        // The dialog is accepted only when its backup or restore succeeded; a cancelled or
+        // failed one has shown its own message and logs nothing.
         std::unique_ptr<QDialog> dialog(factory(this));
         if (dialog)
-            dialog->exec();
+            succeeded = dialog->exec() == QDialog::Accepted;
     }
+    if (!succeeded)
+        return;
     logLine(QStringLiteral("工号为：") + CurUserNo.trimmed() +
                 (restore ? QStringLiteral("还原数据成功!") : QStringLiteral("备份数据成功!")),
             QStringLiteral("重要"));

@@ -1,5 +1,6 @@
 #include "shell/modify_password_frm.h"
 
+#include "db/passwords.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 #include "shell/message_boxes.h"
@@ -82,7 +83,7 @@ void Tfrm_modify_password::ConfirmClick() {
         m_query.open(QStringLiteral("select 用户密码 from tab_user where 工号=") + quoted(workNo));
         const QVariant stored = m_query.value(QStringLiteral("用户密码"));
         m_query.close();
-        if (!stored.isNull() && stored.toString().trimmed() != m_oldPassword->text().trimmed()) {
+        if (!stored.isNull() && !db::passwordMatches(stored.toString(), m_oldPassword->text())) {
             ShowInformation(QStringLiteral("原始密码错误!"), this);
             m_oldPassword->clear();
             m_newPassword->clear();
@@ -93,14 +94,14 @@ void Tfrm_modify_password::ConfirmClick() {
         const QString update = QStringLiteral("update tab_user set 用户密码=");
         const QString where = QStringLiteral(" where 工号=") + quoted(workNo);
         if (m_emptyPassword->isChecked()) {
-            m_query.exec(update + quoted(QString()) + where);
+            m_query.exec(update + quoted(db::hashPassword(QString())) + where);
             ShowInformation(QStringLiteral("密码修改成功！"), this);
             accept();
             return;
         }
         const QString newPassword = m_newPassword->text().trimmed();
         if (!newPassword.isEmpty() && newPassword == m_repeat->text().trimmed()) {
-            m_query.exec(update + quoted(newPassword) + where);
+            m_query.exec(update + quoted(db::hashPassword(newPassword)) + where);
             ShowInformation(QStringLiteral("密码修改成功！"), this);
             accept();
             return;

@@ -1,7 +1,8 @@
 #include "updater/gbk_ini.h"
 
+#include "updater/staged_install.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -137,9 +138,5 @@ QByteArray GbkIniFile::toBytes() const {
 }
 
 bool GbkIniFile::save(const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(toBytes());
-    return file.commit();
+    return replaceFileInFolder(fileName, toBytes());
 }

@@ -30,8 +30,8 @@ public:
     void setValue(const QString& section, const QString& key, const QString& value);
 
     QByteArray toBytes() const;
-    // Writes the file as a whole (a temporary file renamed over the old one). False when the
-    // file could not be written.
+    // Writes the file as a whole (a new file renamed over the old name, so a link of that name
+    // is replaced rather than written through). False when the file could not be written.
     bool save(const QString& fileName) const;
 
 private:

@@ -1,17 +1,21 @@
 #include "updater/update_frm.h"
 
 #include "db/Public_DM.h"
-#include "db/query.h"
 #include "db/sql_error.h"
+#include "db/update_statements.h"
+#include "platform/sys/file_lock.h"
 #include "platform/sys/program_folder.h"
 #include "platform/sys/programs.h"
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/message_box.h"
 #include "updater/file_fetch.h"
 #include "updater/gbk_ini.h"
+#include "updater/staged_install.h"
 #include "updater/update_buttons.h"
 #include "updater/update_check_frm.h"
+#include "updater/update_manifest.h"
 #include "updater/update_names.h"
+#include "updater/update_signature.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,11 +24,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -36,6 +42,16 @@ const QString kListFile = QStringLiteral("dataupdate.ini");
 const QString kSection = QStringLiteral("currensys");
 const QString kUpToDate = QStringLiteral("您好!目前您的软件产品是最新的,不需要更新!");
 const QString kDone = QStringLiteral("升级操作完毕!");
+const QString kStop = QStringLiteral("停止升级");
+const QString kBadSignature =
+    QStringLiteral("升级文件的签名无效，已停止升级，没有更改任何文件。请联系软件供应商。");
+const QString kCloseOthers = QStringLiteral("请先关闭所有正在运行的进销存程序，再开始升级。");
+const QString kDatabaseBusy =
+    QStringLiteral("数据库正忙或连接中断，本次升级没有完成，请稍后重试。");
+const QString kFilesFailed =
+    QStringLiteral("有文件没有下载或放入成功，本次升级没有更改任何文件，请稍后重试。");
+// Kept free on the disk beyond the update's files.
+constexpr qint64 kSpaceReserve = 1024 * 1024;
 // More files or statements than any update carries: the list is broken.
 constexpr int kMaxListCount = 10000;
 
@@ -56,6 +72,12 @@ bool parseCount(const QString& text, int* count) {
 }
 
 } // namespace
+
+// A file to fetch: its signed size and hash, where it comes from and where it goes.
+struct Tfrm_main::PlannedFile {
+    update_manifest::FileEntry entry;
+    QString staged;
+};
 
 Tfrm_main::Tfrm_main(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
@@ -137,6 +159,11 @@ void Tfrm_main::setFetchTimeout(int milliseconds) {
     m_fetch->setTimeout(milliseconds);
 }
 
+void Tfrm_main::setFetchDeadline(int floorMilliseconds, qint64 minimumBytesPerSecond) {
+    m_fetch->setDeadlineFloor(floorMilliseconds);
+    m_fetch->setMinimumRate(minimumBytesPerSecond);
+}
+
 void Tfrm_main::FormCreate() {
     const GbkIniFile record(sys::programFile(kLocalRecord));
     Edit1->setText(record.value(kSection, QStringLiteral("更新服务器")));
@@ -163,43 +190,85 @@ void Tfrm_main::showMessage(const QString& text, QMessageBox::Icon icon, const Q
     MessageBox::show(this, {.icon = icon, .caption = caption, .text = text});
 }
 
-bool Tfrm_main::DownloadFile(const QString& url, const QString& fileName, bool executable) {
-    const bool ok = m_fetch->fetch(QUrl(url), sys::programFile(fileName), executable);
-    m_lastFetchError = ok ? QString() : m_fetch->errorString();
-    return ok;
-}
-
-void Tfrm_main::RemoveTempManifests() {
-    QFile::remove(sys::programFile(kChangeFile));
-    QFile::remove(sys::programFile(kListFile));
-}
-
-// The connection follows the main program's rule (TDM_Public): the data source "korvane" when
-// defined, otherwise the embedded database of the program folder. It opens at the first run and
-// stays open until exit; a data module this process already has is used as it is.
-bool Tfrm_main::openDatabase() {
-    if (TDM_Public::instance())
-        return true;
-    try {
-        m_dataModule = std::make_unique<TDM_Public>();
-    } catch (const db::SqlError& e) {
-        showMessage(e.message(), QMessageBox::Critical, QApplication::applicationDisplayName());
+bool Tfrm_main::DownloadFile(const QString& url, const QString& fileName, qint64 maxBytes,
+                             QByteArray* content) {
+    m_lastFetchError.clear();
+    if (!m_fetch->fetchBytes(QUrl(url), maxBytes, content)) {
+        m_lastFetchError = m_fetch->errorString();
+        return false;
+    }
+    QString reason;
+    if (!fileName.isEmpty() &&
+        !replaceFileInFolder(sys::programFile(fileName), *content, &reason)) {
+        m_lastFetchError = QStringLiteral("无法写入文件 %1：%2").arg(fileName, reason);
         return false;
     }
     return true;
 }
 
+void Tfrm_main::RemoveTempManifests() {
+    // Only regular files of these names: a link of the name is left alone, never followed.
+    for (const QString& name : {kChangeFile, kListFile}) {
+        if (StagedInstall::targetRefusal(sys::programFolder(), name).isEmpty())
+            QFile::remove(sys::programFile(name));
+    }
+}
+
+// The connection follows the main program's rule (TDM_Public): the data source "korvane" when
+// defined, otherwise the embedded database of the program folder. It opens at the first run and
+// stays open until exit; a data module this process already has is used as it is. Meanwhile the
+// updater holds the program folder's database lock shared, like every program of the folder.
+bool Tfrm_main::openDatabase() {
+    if (!TDM_Public::instance()) {
+        try {
+            m_dataModule = std::make_unique<TDM_Public>();
+        } catch (const db::SqlError& e) {
+            showMessage(e.message(), QMessageBox::Critical, QApplication::applicationDisplayName());
+            return false;
+        }
+    }
+    // The data module holds the lock shared already; a lock of our own on the same file would
+    // be a second holder that the conversion to exclusive could never get past.
+    if (TDM_Public::instance()->databaseLock())
+        return true;
+    if (!m_lock)
+        m_lock = std::make_unique<sys::FileLock>(sys::databaseLockFile());
+    if (!m_lock->tryLock(sys::FileLock::Mode::Shared)) {
+        appendLog(QStringLiteral("无法锁定 %1：%2").arg(m_lock->path(), m_lock->errorString()));
+        showMessage(kCloseOthers);
+        closeDatabase();
+        return false;
+    }
+    return true;
+}
+
+sys::FileLock* Tfrm_main::databaseLock() const {
+    if (TDM_Public* module = TDM_Public::instance(); module && module->databaseLock())
+        return module->databaseLock();
+    return m_lock.get();
+}
+
 void Tfrm_main::closeDatabase() {
     m_dataModule.reset();
+    m_lock.reset();
+}
+
+void Tfrm_main::setStoppable(bool stoppable) {
+    m_stoppable = stoppable;
+    LbSpeedButton2->setEnabled(stoppable);
 }
 
 void Tfrm_main::LbSpeedButton1Click() {
     if (m_running || m_finished)
         return;
     m_running = true;
+    m_stopRequested = false;
     LbSpeedButton1->setEnabled(false);
-    LbSpeedButton2->setEnabled(false);
+    LbSpeedButton2->setText(kStop);
+    setStoppable(true);
     const RunEnd end = runUpdate();
+    setStoppable(false);
+    LbSpeedButton2->setText(QStringLiteral("关闭退出"));
     if (end == RunEnd::Finished) {
         appendLog(kDone);
         showMessage(kDone);
@@ -212,6 +281,19 @@ void Tfrm_main::LbSpeedButton1Click() {
     m_running = false;
     LbSpeedButton1->setEnabled(!m_finished);
     LbSpeedButton2->setEnabled(true);
+    if (m_closeAfterRun)
+        close();
+}
+
+Tfrm_main::RunEnd Tfrm_main::stopped() {
+    appendLog(QStringLiteral("已停止升级，没有更改任何文件。"));
+    return RunEnd::Idle;
+}
+
+Tfrm_main::RunEnd Tfrm_main::refuse(const QString& reason) {
+    appendLog(QStringLiteral("已拒绝本次升级：") + reason);
+    showMessage(kBadSignature);
+    return RunEnd::Idle;
 }
 
 Tfrm_main::RunEnd Tfrm_main::runUpdate() {
@@ -219,20 +301,47 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
     if (!openDatabase())
         return RunEnd::Idle;
 
-    const QString changeUrl = Edit1->text().trimmed() + QStringLiteral("change.rar");
-    if (!DownloadFile(changeUrl, kChangeFile)) {
+    // The manifest and its signature; nothing of it is read before the signature holds.
+    const QString base = Edit1->text().trimmed();
+    const QString changeUrl = base + QStringLiteral("change.rar");
+    QByteArray changeBytes;
+    if (!DownloadFile(changeUrl, QString(), update_manifest::MaxChangeBytes, &changeBytes)) {
+        if (m_stopRequested)
+            return stopped();
         appendLog(QStringLiteral("无法下载 %1：%2").arg(changeUrl, m_lastFetchError));
         showMessage(QStringLiteral("升级失败!请检查您的[升级服务器地址]是否有误,"
                                    "或者您的电脑可以连接互联网!"));
         return RunEnd::Idle;
     }
+    QByteArray signature;
+    if (!DownloadFile(base + QStringLiteral("change.sig"), QString(),
+                      update_manifest::MaxSignatureBytes, &signature)) {
+        if (m_stopRequested)
+            return stopped();
+        return refuse(QStringLiteral("无法下载签名文件 change.sig：") + m_lastFetchError);
+    }
+    if (const QString bad = update_signature::checkSignature(changeBytes, signature);
+        !bad.isEmpty())
+        return refuse(bad);
+    QString reason;
+    if (!replaceFileInFolder(sys::programFile(kChangeFile), changeBytes, &reason))
+        appendLog(QStringLiteral("无法写入 %1：%2").arg(kChangeFile, reason));
 
-    const GbkIniFile change(sys::programFile(kChangeFile));
+    GbkIniFile change;
+    change.parse(changeBytes);
     const QString offered = change.value(kSection, QStringLiteral("更新时间"), QStringLiteral("-"));
     if (offered == m_installedUpdateTime.trimmed()) {
         showMessage(kUpToDate);
         return RunEnd::Idle;
     }
+    update_manifest::Header header;
+    const qint64 installedSerial =
+        update_manifest::recordedSerial(GbkIniFile(sys::programFile(kLocalRecord)));
+    if (const QString bad =
+            update_manifest::checkHeader(change, installedSerial, QDate::currentDate(), &header);
+        !bad.isEmpty())
+        return refuse(bad);
+
     const QString offeredFlag = change.value(kSection, QStringLiteral("是否更新"));
     const bool withStatements = change.value(kSection, QStringLiteral("是否更新数据库"),
                                              QStringLiteral("0")) == QStringLiteral("1");
@@ -257,14 +366,22 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
     }
 
     const QString listUrl = server + QStringLiteral("dataupdate.rar");
-    if (!DownloadFile(listUrl, kListFile)) {
+    QByteArray listBytes;
+    if (!DownloadFile(listUrl, QString(), update_manifest::MaxListBytes, &listBytes)) {
+        if (m_stopRequested)
+            return stopped();
         appendLog(QStringLiteral("无法下载 %1：%2").arg(listUrl, m_lastFetchError));
         showMessage(QStringLiteral("下载更新文件失败!请联系我们的客服QQ:") + supportContact(),
                     QMessageBox::NoIcon, QApplication::applicationDisplayName());
         return RunEnd::Finished;
     }
+    if (update_signature::sha256Hex(listBytes) != header.listHash)
+        return refuse(QStringLiteral("dataupdate.rar 的 SHA-256 摘要与更新说明中的清单摘要不符"));
+    if (!replaceFileInFolder(sys::programFile(kListFile), listBytes, &reason))
+        appendLog(QStringLiteral("无法写入 %1：%2").arg(kListFile, reason));
 
-    const GbkIniFile list(sys::programFile(kListFile));
+    GbkIniFile list;
+    list.parse(listBytes);
     int fileCount = 0;
     int statementCount = 0;
     const QString fileText =
@@ -286,10 +403,50 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
     ProgressBar1->setValue(qMin(1, ProgressBar1->maximum()));
     ProgressBar1->setVisible(true);
 
-    runFiles(list, server, fileCount);
-    runMainProgram(list, server);
-    if (withStatements)
-        runStatements(list, statementCount);
+    QList<PlannedFile> files;
+    if (!planFiles(list, fileCount, &files)) {
+        showMessage(kFilesFailed);
+        return RunEnd::Idle;
+    }
+    if (!enoughSpace(files))
+        return RunEnd::Idle;
+    // From here to the end of the statements no program of this folder may run.
+    sys::FileLock* lock = databaseLock();
+    if (!lock || !lock->tryLock(sys::FileLock::Mode::Exclusive)) {
+        if (lock)
+            appendLog(QStringLiteral("无法独占 %1：%2").arg(lock->path(), lock->errorString()));
+        showMessage(kCloseOthers);
+        return RunEnd::Idle;
+    }
+    struct BackToShared {
+        sys::FileLock* lock;
+        ~BackToShared() { lock->tryLock(sys::FileLock::Mode::Shared); }
+    } backToShared{lock};
+
+    {
+        StagedInstall stage(sys::programFolder());
+        if (!stage.isValid()) {
+            appendLog(stage.errorString());
+            showMessage(kFilesFailed);
+            return RunEnd::Idle;
+        }
+        if (!fetchFiles(server, files, stage)) {
+            if (m_stopRequested)
+                return stopped();
+            showMessage(kFilesFailed);
+            return RunEnd::Idle;
+        }
+        // Past this point the update goes through.
+        setStoppable(false);
+        if (!installFiles(files, stage)) {
+            showMessage(kFilesFailed);
+            return RunEnd::Idle;
+        }
+    }
+    if (withStatements && !runStatements(list, statementCount)) {
+        showMessage(kDatabaseBusy);
+        return RunEnd::Idle;
+    }
 
     if (!server.trimmed().isEmpty()) {
         GbkIniFile record(sys::programFile(kLocalRecord));
@@ -297,6 +454,8 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
         record.setValue(kSection, QStringLiteral("是否更新"), QStringLiteral("0"));
         record.setValue(kSection, QStringLiteral("是否更新数据库"), QStringLiteral("0"));
         record.setValue(kSection, QStringLiteral("更新时间"), offered);
+        record.setValue(kSection, QString::fromUtf8(update_manifest::SerialKey),
+                        QString::number(header.serial));
         if (record.save(sys::programFile(kLocalRecord)))
             m_installedUpdateTime = offered;
         else
@@ -305,57 +464,136 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
     return RunEnd::Finished;
 }
 
-void Tfrm_main::runFiles(const GbkIniFile& list, const QString& server, int count) {
+// The listed files and the main program (last), each with its signed size and hash and a
+// name in the program folder that may be replaced. Every file that cannot be is logged.
+bool Tfrm_main::planFiles(const GbkIniFile& list, int count, QList<PlannedFile>* files) {
+    bool ok = true;
+    const QString folder = sys::programFolder();
+    const auto plan = [&](const QString& listed, const QString& local, const QString& section,
+                          const QString& suffix, bool executable, const QString& missing) {
+        PlannedFile file;
+        file.entry.listed = listed;
+        file.entry.localName = local;
+        file.entry.serverName = update_names::serverName(listed);
+        file.entry.executable = executable;
+        QString reason;
+        if (listed.isEmpty() || local.isEmpty()) {
+            reason = missing;
+        } else if (!update_names::isSafeLocalName(listed) ||
+                   !update_names::isSafeLocalName(local)) {
+            reason = QStringLiteral("文件名不是程序目录中的文件名，已拒绝");
+        } else if (update_manifest::readSignedSize(list, section, suffix, &file.entry, &reason)) {
+            reason = StagedInstall::targetRefusal(folder, local);
+        }
+        if (!reason.isEmpty()) {
+            const bool plain =
+                !listed.isEmpty() && !executable && update_names::isSafeLocalName(local);
+            logFailure(plain ? local : listed.isEmpty() ? local : listed, reason);
+            ok = false;
+            return;
+        }
+        *files << file;
+    };
     for (int i = 1; i <= count; ++i) {
         const QString listed =
             list.value(QStringLiteral("file"), QStringLiteral("filenumber%1").arg(i));
-        const QString local = update_names::localName(listed);
-        if (!update_names::isSafeLocalName(listed) || !update_names::isSafeLocalName(local)) {
-            logFailure(listed, listed.isEmpty()
-                                   ? QStringLiteral("清单中没有第 %1 个文件的名字").arg(i)
-                                   : QStringLiteral("文件名不是程序目录中的文件名，已拒绝"));
-        } else if (DownloadFile(addressOf(server, update_names::serverName(listed)), local)) {
-            appendLog(QStringLiteral("成功更新文件：   ") + local);
-        } else {
-            logFailure(local, m_lastFetchError);
-        }
-        advanceProgress();
+        plan(listed, update_names::localName(listed), QStringLiteral("file"),
+             QStringLiteral("_%1").arg(i), false,
+             QStringLiteral("清单中没有第 %1 个文件的名字").arg(i));
     }
+    const QString program = list.value(QStringLiteral("exe"), QStringLiteral("主程序"));
+    if (!program.isEmpty())
+        plan(program, m_manifestExeName, QStringLiteral("exe"), QString(), true,
+             QStringLiteral("更新说明中没有可执行文件名"));
+    return ok;
 }
 
-void Tfrm_main::runMainProgram(const GbkIniFile& list, const QString& server) {
-    const QString listed = list.value(QStringLiteral("exe"), QStringLiteral("主程序"));
-    if (!listed.isEmpty()) {
-        if (!update_names::isSafeLocalName(listed) ||
-            !update_names::isSafeLocalName(m_manifestExeName)) {
-            logFailure(listed, m_manifestExeName.isEmpty()
-                                   ? QStringLiteral("更新说明中没有可执行文件名")
-                                   : QStringLiteral("文件名不是程序目录中的文件名，已拒绝"));
-        } else if (DownloadFile(addressOf(server, update_names::serverName(listed)),
-                                m_manifestExeName, true)) {
-            appendLog(QStringLiteral("成功更新文件：   ") + m_manifestExeName);
-        } else {
-            logFailure(listed, m_lastFetchError);
+bool Tfrm_main::enoughSpace(const QList<PlannedFile>& files) {
+    qint64 needed = 0;
+    for (const PlannedFile& file : files)
+        needed += file.entry.size;
+    const QStorageInfo disk(sys::programFolder());
+    const qint64 available = disk.bytesAvailable();
+    if (available >= 0 && needed + kSpaceReserve <= available)
+        return true;
+    const QLocale locale(QLocale::Chinese, QLocale::China);
+    const QString message =
+        QStringLiteral("磁盘空间不足：本次升级需要 %1（%2 字节），程序目录所在的磁盘只有 %3 可用。"
+                       "没有更改任何文件。")
+            .arg(locale.formattedDataSize(needed), QString::number(needed),
+                 locale.formattedDataSize(qMax<qint64>(0, available)));
+    appendLog(message);
+    showMessage(message, QMessageBox::Warning);
+    return false;
+}
+
+bool Tfrm_main::fetchFiles(const QString& server, QList<PlannedFile>& files, StagedInstall& stage) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        // A stop pressed between two fetches.
+        if (m_stopRequested)
+            return false;
+        PlannedFile& file = files[i];
+        file.staged = stage.stagedPath(int(i));
+        const QUrl url(addressOf(server, file.entry.serverName));
+        if (!m_fetch->fetchFile(url, file.staged, file.entry.size, file.entry.sha256)) {
+            // A listed file by its name in the folder, the main program by its 主程序.
+            if (!m_stopRequested)
+                logFailure(file.entry.executable ? file.entry.listed : file.entry.localName,
+                           m_fetch->errorString());
+            return false;
         }
+        // The files, then once for the main-program step.
+        if (!file.entry.executable)
+            advanceProgress();
     }
     advanceProgress();
+    return true;
 }
 
-void Tfrm_main::runStatements(const GbkIniFile& list, int count) {
-    db::Query upda_ado;
+bool Tfrm_main::installFiles(const QList<PlannedFile>& files, StagedInstall& stage) {
+    QList<StagedInstall::File> moves;
+    for (const PlannedFile& file : files)
+        moves << StagedInstall::File{file.staged, file.entry.localName, file.entry.executable};
+    QString failed;
+    QString reason;
+    if (!stage.install(moves, &failed, &reason)) {
+        logFailure(failed, reason);
+        return false;
+    }
+    for (const PlannedFile& file : files)
+        appendLog(QStringLiteral("成功更新文件：   ") + file.entry.localName);
+    return true;
+}
+
+// False when a statement could not run because the database was busy or the connection
+// broke: the run stops there, before the stamp is recorded.
+bool Tfrm_main::runStatements(const GbkIniFile& list, int count) {
+    db::UpdateStatements upda_ado(TDM_Public::database(), m_busyTimeout);
     for (int i = 1; i <= count; ++i) {
         const QString statement =
             list.value(QStringLiteral("sql"), QStringLiteral("sql%1").arg(i)).trimmed();
         if (!statement.isEmpty()) {
-            try {
-                upda_ado.exec(statement);
-            } catch (const db::SqlError&) {
-                // Taken as a statement that an earlier update already applied.
-                appendLog(QStringLiteral("已经更新: ") + statement);
+            QString message;
+            if (update_manifest::statementCount(statement) > 1) {
+                appendLog(QStringLiteral("没有执行（一个键只能有一条语句）: ") + statement);
+            } else {
+                switch (upda_ado.run(statement, &message)) {
+                case db::UpdateStatements::Outcome::Done:
+                    break;
+                case db::UpdateStatements::Outcome::Refused:
+                    // Taken as a statement that an earlier update already applied.
+                    appendLog(QStringLiteral("已经更新: ") + statement);
+                    break;
+                case db::UpdateStatements::Outcome::Interrupted:
+                    appendLog(QStringLiteral("数据库正忙或连接中断，没有执行: ") + statement);
+                    appendLog(QStringLiteral("    原因：") + message);
+                    return false;
+                }
             }
         }
         advanceProgress();
     }
+    return true;
 }
 
 void Tfrm_main::advanceProgress() {
@@ -363,8 +601,14 @@ void Tfrm_main::advanceProgress() {
 }
 
 void Tfrm_main::LbSpeedButton2Click() {
-    if (m_running)
+    if (m_running) {
+        // "停止升级": the fetch under way ends at once and the run returns to idle.
+        if (m_stoppable && !m_stopRequested) {
+            m_stopRequested = true;
+            m_fetch->abort();
+        }
         return;
+    }
     RemoveTempManifests();
     closeDatabase();
     const QString named = m_manifestExeName.trimmed();
@@ -377,9 +621,14 @@ void Tfrm_main::LbSpeedButton2Click() {
 }
 
 void Tfrm_main::closeEvent(QCloseEvent* event) {
-    // A run ends by itself (every fetch has a time-out); closing meanwhile would pull the files
-    // it is writing from under it.
+    // During a run the close box stops it first (as "停止升级" does) and closes the window when
+    // it has ended; the files it is putting in place are never pulled from under it.
     if (m_running) {
+        m_closeAfterRun = true;
+        if (m_stoppable && !m_stopRequested) {
+            m_stopRequested = true;
+            m_fetch->abort();
+        }
         event->ignore();
         return;
     }

@@ -22,31 +22,43 @@ QString programFile(const QString& name) {
 
 namespace {
 
-bool programFolderIsShared() {
+// The mode of a program folder shared through its group, or 0 when it is not shared.
+mode_t sharedFolderMode() {
     struct stat folder {};
     if (::stat(QFile::encodeName(programFolder()).constData(), &folder) != 0)
-        return false;
-    return (folder.st_mode & S_ISGID) != 0 && (folder.st_mode & S_IWGRP) != 0;
+        return 0;
+    const bool shared = (folder.st_mode & S_ISGID) != 0 && (folder.st_mode & S_IWGRP) != 0;
+    return shared ? folder.st_mode : 0;
 }
 
 } // namespace
 
 void shareNewFilesWithFolderGroup() {
-    if (!programFolderIsShared())
+    const mode_t folder = sharedFolderMode();
+    if (folder == 0)
         return;
     const mode_t mask = ::umask(0);
-    ::umask(mask & ~mode_t(S_IWGRP));
+    // Group-writable; and closed to others when the folder is (the shop's books are read by
+    // the group alone).
+    mode_t shared = mask & ~mode_t(S_IWGRP);
+    if ((folder & S_IRWXO) == 0)
+        shared |= S_IRWXO;
+    ::umask(shared);
 }
 
 void shareFileWithFolderGroup(const QString& file) {
-    if (!programFolderIsShared())
+    const mode_t folder = sharedFolderMode();
+    if (folder == 0)
         return;
     const QByteArray path = QFile::encodeName(file);
     struct stat info {};
     if (::stat(path.constData(), &info) != 0 || info.st_uid != ::geteuid())
         return;
-    if ((info.st_mode & S_IWGRP) == 0)
-        ::chmod(path.constData(), (info.st_mode & 07777) | S_IRGRP | S_IWGRP);
+    mode_t mode = (info.st_mode & 07777) | S_IRGRP | S_IWGRP;
+    if ((folder & S_IRWXO) == 0)
+        mode &= ~mode_t(S_IRWXO);
+    if (mode != (info.st_mode & 07777))
+        ::chmod(path.constData(), mode);
 }
 
 } // namespace sys

@@ -3,6 +3,7 @@
 #include "db/Public_DM.h"
 #include "db/query.h"
 #include "db/sql_error.h"
+#include "platform/sys/file_lock.h"
 #include "platform/widgets/file_dialog.h"
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
@@ -16,14 +17,20 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -46,8 +53,11 @@ QString databaseFile() {
     return TDM_Public::embeddedDatabaseFile();
 }
 
+// The files of a folder, without the lock file that the running program keeps beside the database.
 QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
+    QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    files.removeAll(QStringLiteral("SMDT.db.lock"));
+    return files;
 }
 
 // Runs the backup or restore command of the main window; inside runs while the dialog is open.
@@ -163,6 +173,59 @@ QByteArray databaseWithUser0077(AppFixture& app) {
     return contents(databaseFile());
 }
 
+// Runs statements on a database file of its own connection (creating the file when missing).
+void changeFile(const QString& file, const QStringList& statements) {
+    const QString name = QStringLiteral("databack-test-change");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString& statement : statements)
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text() + ": " + statement));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The tables of the live database.
+QStringList systemTables() {
+    QStringList tables;
+    QSqlQuery q(TDM_Public::database());
+    q.exec(QStringLiteral("select name from sqlite_master where type='table' and name not like "
+                          "'sqlite%'"));
+    while (q.next())
+        tables << q.value(0).toString();
+    return tables;
+}
+
+// Whether the file's header says WAL mode.
+bool inWalMode(const QString& file) {
+    const QByteArray head = contents(file).left(20);
+    return head.size() == 20 && head.at(18) == 2;
+}
+
+// The engine's journal files and the restore's working file in the database folder.
+QStringList workingFiles() {
+    QStringList found;
+    for (const QString& name : filesIn(databaseFolder()))
+        if (name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")) ||
+            name.endsWith(QLatin1String("-journal")) || name.contains(QLatin1String("restoring")))
+            found << name;
+    return found;
+}
+
+// Restores file through the dialog; returns the message boxes' texts.
+QStringList restoreFrom(AppFixture& app, const QString& file) {
+    app.boxes().clear();
+    runCommand(app, QStringLiteral("数据还原"), [&](Tfrm_databack* dialog) {
+        choose(dialog, file);
+        dialog->RestoreClick();
+    });
+    return app.boxes().texts();
+}
+
 } // namespace
 
 class DatabackTest : public QObject {
@@ -188,6 +251,14 @@ private Q_SLOTS:
     void lateLoginLookupHarmless();
     void serverBackupNamesServerTool_data();
     void serverBackupNamesServerTool();
+    void backupsStayWholeWhileAnotherConnectionWrites();
+    void restoreAcceptsOwnFiles_data();
+    void restoreAcceptsOwnFiles();
+    void restoreRefusedWhileAnotherProgramHoldsTheDatabase();
+    void restoreKeepsTheNewestSnapshots();
+    void restoreRefusedWithoutRoom();
+    void successAloneIsLogged_data();
+    void successAloneIsLogged();
 };
 
 void DatabackTest::bothModesHoldTheConnectionClosed_data() {
@@ -200,12 +271,12 @@ void DatabackTest::bothModesHoldTheConnectionClosed_data() {
                             << "Torvek软件数据库备份系统"
                             << "数据备份目的路径"
                             << "注意：在备份数据库之前请关闭所有的程序窗口"
-                            << "工号为：888备份数据成功!";
+                            << "%备份数据成功!";
     QTest::newRow("restore") << "数据还原"
                              << "Torvek软件数据库还原系统"
                              << "数据还原路径"
                              << "注意：在还原数据库之前请关闭所有的程序窗口"
-                             << "工号为：888还原数据成功!";
+                             << "%还原数据成功!";
 }
 
 void DatabackTest::bothModesHoldTheConnectionClosed() {
@@ -259,11 +330,10 @@ void DatabackTest::bothModesHoldTheConnectionClosed() {
                  : QStringLiteral("还原数据库之前必须关闭所有业务录入窗口,现在是否关闭所有窗口？"));
     QCOMPARE(app.boxes().count(), 1);
     QTRY_COMPARE(app.mainWindow()->childScreens().size(), 0);
-    // Cancelled: the new connection serves the shared query, and the line is still logged.
+    // Cancelled: the new connection serves the shared query, and no success is logged.
     QVERIFY(TDM_Public::instance()->isConnected());
-    QCOMPARE(app.count(QStringLiteral("tab_rz"),
-                       QStringLiteral("操作内容='%1' and 性质='重要'").arg(logged)),
-             1);
+    QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%1'").arg(logged)),
+             0);
     QVERIFY(HasRight(QStringLiteral("888"), QStringLiteral("用户管理")));
 }
 
@@ -284,15 +354,23 @@ void DatabackTest::backupReplacesReadOnlyFile() {
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("pathEdit"))->text(), target);
         QCOMPARE(FileDialog::lastRequest().caption, QStringLiteral("数据库备份"));
         QCOMPARE(FileDialog::lastRequest().filters, QStringLiteral("*.db|*.db"));
+        QCOMPARE(FileDialog::lastRequest().presetName,
+                 QStringLiteral("SMDT-%1.db").arg(QDate::currentDate().toString(Qt::ISODate)));
         dialog->BackupClick();
         QVERIFY(!dialog->isVisible());
     }));
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("数据备份成功!")});
     QVERIFY(!original.isEmpty());
-    QCOMPARE(contents(target), original);
+    // The engine's copy of an unchanged database holds the same rows, page for page.
+    QCOMPARE(contents(target).size(), original.size());
     QVERIFY(QFileInfo(target).isWritable());
     QCOMPARE(filesIn(out.path()), QStringList{QStringLiteral("备份.db")});
     QCOMPARE(DatabaseFileProblem(target), QString());
+    // The database itself is no target: the copy would be renamed over it.
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseFileError,
+        BackupDatabaseFile(databaseFile(), databaseFolder() + QStringLiteral("/./SMDT.db")));
+    QCOMPARE(app.count(QStringLiteral("tab_user")), 1);
 }
 
 void DatabackTest::backupWithEmptyPathStaysOpen() {
@@ -387,6 +465,10 @@ void DatabackTest::restoreRefusesForeignFiles_data() {
     QTest::newRow("truncated backup") << "truncated";
     QTest::newRow("damaged backup") << "damaged";
     QTest::newRow("database of another program") << "foreign";
+    QTest::newRow("backup with a planted trigger") << "trigger";
+    QTest::newRow("views named like the tables") << "views";
+    QTest::newRow("backup with an extra table") << "extra table";
+    QTest::newRow("backup lacking a column") << "column";
 }
 
 void DatabackTest::restoreRefusesForeignFiles() {
@@ -403,16 +485,24 @@ void DatabackTest::restoreRefusesForeignFiles() {
     } else if (kind == QStringLiteral("empty")) {
         write(chosen, QByteArray());
     } else if (kind == QStringLiteral("foreign")) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kind);
-        db.setDatabaseName(chosen);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("create table tab_user(工号 text, 用户名称 text)")));
-        QVERIFY(q.exec(QStringLiteral("create table notes(body text)")));
-        q.finish();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(kind);
+        changeFile(chosen, {QStringLiteral("create table tab_user(工号 text, 用户名称 text)"),
+                            QStringLiteral("create table notes(body text)")});
+    } else if (kind == QStringLiteral("views")) {
+        QStringList views;
+        for (const QString& table : systemTables())
+            views << QStringLiteral("create view %1 as select 1 as 工号").arg(table);
+        views << QStringLiteral("create view 权限密码 as select 1 as 工号");
+        changeFile(chosen, views);
+    } else if (kind == QStringLiteral("trigger") || kind == QStringLiteral("extra table") ||
+               kind == QStringLiteral("column")) {
+        QVERIFY(backupTo(app, chosen));
+        changeFile(chosen,
+                   {kind == QStringLiteral("trigger")
+                        ? QStringLiteral("create trigger planted after insert on tab_rz begin "
+                                         "insert into Tab_Cgjh(编号) values('planted'); end")
+                    : kind == QStringLiteral("column")
+                        ? QStringLiteral("alter table Tab_jysy drop column 往来单位")
+                        : QStringLiteral("create table notes(body text)")});
     } else {
         TDM_Public::instance()->closeConnection();
         QByteArray bytes = contents(databaseFile());
@@ -443,6 +533,9 @@ void DatabackTest::restoreRefusesForeignFiles() {
     const QString folder = databaseFolder();
     QCOMPARE(filesIn(folder).filter(QStringLiteral("SMDT.")).filter(QStringLiteral(".db")),
              QStringList{QStringLiteral("SMDT.db")});
+    // The live database has no trigger of the file, nor anything it planted.
+    app.exec(QStringLiteral("insert into tab_rz(日期,操作内容)values('2026-01-01','x')"));
+    QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 0);
 }
 
 void DatabackTest::restoreFailingHalfWayKeepsDatabase() {
@@ -481,7 +574,7 @@ void DatabackTest::restoreWithEmptyPathCloses() {
         QVERIFY(!dialog->isVisible());
     }));
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("数据库文件不存在！文件恢复失败!")});
-    QCOMPARE(logLines(app, QStringLiteral("工号为：888还原数据成功!")), 1);
+    QCOMPARE(logLines(app, QStringLiteral("工号为：888还原数据成功!")), 0);
 }
 
 void DatabackTest::missingDatabaseFile_data() {
@@ -557,7 +650,8 @@ void DatabackTest::lateLoginLookupHarmless() {
     QTRY_VERIFY(backupOpened);
     QCOMPARE(app.boxes().texts(), QStringList());
     QCOMPARE(CurUserNo, QStringLiteral("0001"));
-    QCOMPARE(logLines(app, QStringLiteral("工号为：0001备份数据成功!")), 1);
+    // The dialog was cancelled: nothing to log.
+    QCOMPARE(logLines(app, QStringLiteral("工号为：0001备份数据成功!")), 0);
 }
 
 void DatabackTest::serverBackupNamesServerTool_data() {
@@ -579,6 +673,273 @@ void DatabackTest::serverBackupNamesServerTool() {
     QCOMPARE(app.boxes().captions().first(), command);
     // Nothing else happened: the windows stay, the connection stays, nothing is logged.
     checkNothingDone(app, QStringLiteral("%数据成功%"));
+}
+
+void DatabackTest::backupsStayWholeWhileAnotherConnectionWrites() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    fillLog(app, 500);
+    const QString database = databaseFile();
+    // Another program saves pairs of log rows that belong together, one pair per transaction.
+    std::atomic<bool> stop{false};
+    std::atomic<int> pairs{0};
+    QThread* writer = QThread::create([&] {
+        const QString name = QStringLiteral("databack-test-writer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(database);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=20000"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                for (int pair = 0; !stop; ++pair) {
+                    db.transaction();
+                    for (int half = 0; half < 2; ++half)
+                        q.exec(QStringLiteral("insert into tab_rz(日期,操作内容,工号)values("
+                                              "'2026-02-02','pair %1','%2')")
+                                   .arg(pair)
+                                   .arg(half));
+                    if (db.commit())
+                        ++pairs;
+                    // A save every few milliseconds, as a busy shop's programs make them.
+                    QThread::msleep(2);
+                }
+                q.finish();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    writer->start();
+    QTemporaryDir out;
+    QStringList problems;
+    QSet<int> counts;
+    for (int i = 0; i < 100; ++i) {
+        const QString target = out.filePath(QStringLiteral("b%1.db").arg(i % 4));
+        try {
+            BackupDatabaseFile(database, target);
+        } catch (const DatabaseFileError& e) {
+            problems << e.message();
+            continue;
+        }
+        const QString name = QStringLiteral("databack-test-copy");
+        {
+            QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            copy.setDatabaseName(target);
+            QVERIFY(copy.open());
+            QSqlQuery q(copy);
+            QVERIFY(
+                q.exec(QStringLiteral("select count(*) from (select 操作内容 from tab_rz where "
+                                      "日期='2026-02-02' group by 操作内容 having count(*)<>2)")));
+            QVERIFY(q.next());
+            if (q.value(0).toInt() != 0)
+                problems << QStringLiteral("backup %1 holds half a pair").arg(i);
+            QVERIFY(q.exec(QStringLiteral("select count(*) from tab_rz")));
+            QVERIFY(q.next());
+            counts.insert(q.value(0).toInt());
+            q.finish();
+            copy.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    stop = true;
+    writer->wait();
+    delete writer;
+    QCOMPARE(problems, QStringList());
+    // The writer kept saving between the backups.
+    QVERIFY(pairs > 10);
+    QVERIFY(counts.size() > 10);
+    QCOMPARE(filesIn(out.path()).filter(QStringLiteral(".part")), QStringList());
+}
+
+void DatabackTest::restoreAcceptsOwnFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a backup of this database") << "current";
+    QTest::newRow("a backup in WAL mode") << "wal";
+    QTest::newRow("a database of an older version") << "older";
+}
+
+void DatabackTest::restoreAcceptsOwnFiles() {
+    QFETCH(QString, kind);
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(loginWithNoWindows(app));
+    app.addUser(QStringLiteral("0001"), QStringLiteral("备份前"), QString(), {});
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("shop.db"));
+    QVERIFY(backupTo(app, backup));
+    if (kind == QStringLiteral("wal")) {
+        changeFile(backup,
+                   {QStringLiteral("pragma journal_mode=wal"),
+                    QStringLiteral("insert into tab_user(工号,用户名称)values('0003','日志中')")});
+        QVERIFY(inWalMode(backup));
+    } else if (kind == QStringLiteral("older")) {
+        changeFile(backup, {QStringLiteral("drop table Tab_kcyj"),
+                            QStringLiteral("drop index ix_cgjh_stock")});
+    }
+    app.addUser(QStringLiteral("0002"), QStringLiteral("备份后"), QString(), {});
+
+    QCOMPARE(restoreFrom(app, backup), QStringList{QStringLiteral("数据还原成功!")});
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0001'")), 1);
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0002'")), 0);
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0003'")),
+             kind == QStringLiteral("wal") ? 1 : 0);
+    // Start-up brought an older database up to date.
+    QCOMPARE(app.count(QStringLiteral("Tab_kcyj")), 0);
+    QCOMPARE(logLines(app, QStringLiteral("工号为：888还原数据成功!")), 1);
+    // The live database keeps its journal mode, and nothing of the restore's work is left.
+    QVERIFY(!inWalMode(databaseFile()));
+    QCOMPARE(workingFiles(), QStringList());
+}
+
+void DatabackTest::restoreRefusedWhileAnotherProgramHoldsTheDatabase() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(loginWithNoWindows(app));
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("shop.db"));
+    QVERIFY(backupTo(app, backup));
+    const QByteArray before = databaseWithUser0077(app);
+
+    // Another program on the database: one process that holds the lock shared, as every
+    // running one does.
+    QProcess other;
+    other.start(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                            QStringLiteral("import fcntl, sys, time\n"
+                                                           "f = open(sys.argv[1], 'a')\n"
+                                                           "fcntl.flock(f, fcntl.LOCK_SH)\n"
+                                                           "print('locked', flush=True)\n"
+                                                           "time.sleep(60)\n"),
+                                            sys::databaseLockFile()});
+    QVERIFY(other.waitForReadyRead(10000));
+    QCOMPARE(other.readAll().trimmed(), QByteArray("locked"));
+    QCOMPARE(restoreFrom(app, backup),
+             QStringList{
+                 QStringLiteral("还有其他用户正在使用本数据库，请让他们先退出程序，再进行还原。")});
+    QCOMPARE(contents(databaseFile()), before);
+    QCOMPARE(logLines(app, QStringLiteral("工号为：888还原数据成功!")), 0);
+    // This program still holds its shared lock.
+    QVERIFY(TDM_Public::instance()->databaseLock()->isLocked());
+    QCOMPARE(TDM_Public::instance()->databaseLock()->mode(), sys::FileLock::Mode::Shared);
+
+    // The other program ends.
+    other.kill();
+    other.waitForFinished(10000);
+    QCOMPARE(other.state(), QProcess::NotRunning);
+    QCOMPARE(restoreFrom(app, backup), QStringList{QStringLiteral("数据还原成功!")});
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0077'")), 0);
+    QCOMPARE(TDM_Public::instance()->databaseLock()->mode(), sys::FileLock::Mode::Shared);
+}
+
+void DatabackTest::restoreKeepsTheNewestSnapshots() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("shop.db"));
+    TDM_Public::instance()->closeConnection();
+    BackupDatabaseFile(databaseFile(), backup);
+    const QDateTime first(QDate(2026, 3, 1), QTime(9, 0, 0));
+    // Seven restores, two of them within one second.
+    const QList<int> seconds = {0, 1, 1, 2, 60, 3600, 86400};
+    QList<RestoreResult> results;
+    for (int s : seconds)
+        results << RestoreDatabaseFile(backup, databaseFile(), first.addSecs(s));
+    TDM_Public::instance()->reopenConnection();
+    QCOMPARE(results[4].removedSnapshots, 0);
+    QCOMPARE(results[5].removedSnapshots, 1);
+    QCOMPARE(results[6].removedSnapshots, 1);
+    QCOMPARE(QDir(databaseFolder()).entryList({QStringLiteral("SMDT.before-restore-*")}),
+             (QStringList{QStringLiteral("SMDT.before-restore-20260301-090001-2.db"),
+                          QStringLiteral("SMDT.before-restore-20260301-090002.db"),
+                          QStringLiteral("SMDT.before-restore-20260301-090100.db"),
+                          QStringLiteral("SMDT.before-restore-20260301-100000.db"),
+                          QStringLiteral("SMDT.before-restore-20260302-090000.db")}));
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='888'")), 1);
+}
+
+void DatabackTest::restoreRefusedWithoutRoom() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(loginWithNoWindows(app));
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("shop.db"));
+    QVERIFY(backupTo(app, backup));
+    const QByteArray before = databaseWithUser0077(app);
+    const qint64 size = QFileInfo(backup).size();
+    SetFreeSpaceProbe([size](const QString&) { return 2 * size - 1; });
+    const QStringList boxes = restoreFrom(app, backup);
+    SetFreeSpaceProbe({});
+    QCOMPARE(boxes, QStringList{QStringLiteral("数据还原失败!")});
+    QCOMPARE(contents(databaseFile()), before);
+    QCOMPARE(workingFiles(), QStringList());
+    // The figures: what it needs and what is left.
+    try {
+        SetFreeSpaceProbe([size](const QString&) { return size; });
+        RestoreDatabaseFile(backup, out.filePath(QStringLiteral("elsewhere.db")));
+        SetFreeSpaceProbe({});
+        QFAIL("a restore without room went ahead");
+    } catch (const DatabaseFileError& e) {
+        SetFreeSpaceProbe({});
+        QCOMPARE(e.kind(), DatabaseFileError::Kind::NoSpace);
+        const auto mb = [](qint64 bytes) {
+            return QLocale::system().toString(double(bytes) / (1024.0 * 1024.0), 'f', 1) +
+                   QStringLiteral(" MB");
+        };
+        QVERIFY2(e.message().contains(mb(2 * size)) && e.message().contains(mb(size)),
+                 qPrintable(e.message()));
+    }
+}
+
+void DatabackTest::successAloneIsLogged_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("logged");
+    for (const char* command : {"数据备份", "数据还原"}) {
+        for (const auto& [how, logged] :
+             {std::pair{"cancelled", 0}, {"empty path", 0}, {"failed", 0}, {"succeeded", 1}})
+            QTest::newRow(
+                qPrintable(QString::fromUtf8(command) + QLatin1Char(' ') + QLatin1String(how)))
+                << QString::fromUtf8(command) << QString::fromLatin1(how) << logged;
+    }
+}
+
+void DatabackTest::successAloneIsLogged() {
+    QFETCH(QString, command);
+    QFETCH(QString, how);
+    QFETCH(int, logged);
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(loginWithNoWindows(app));
+    QTemporaryDir out;
+    const QString good = out.filePath(QStringLiteral("good.db"));
+    QVERIFY(backupTo(app, good));
+    app.exec(QStringLiteral("delete from tab_rz"));
+    const QString bad = out.filePath(QStringLiteral("bad.db"));
+    write(bad, "not a database");
+    const bool backup = command == QStringLiteral("数据备份");
+    QVERIFY(runCommand(app, command, [&](Tfrm_databack* dialog) {
+        if (how == QLatin1String("empty path")) {
+            backup ? dialog->BackupClick() : dialog->RestoreClick();
+        } else if (how == QLatin1String("failed")) {
+            choose(dialog, backup ? out.filePath(QStringLiteral("missing/folder/x.db")) : bad);
+            backup ? dialog->BackupClick() : dialog->RestoreClick();
+        } else if (how == QLatin1String("succeeded")) {
+            choose(dialog, backup ? out.filePath(QStringLiteral("new.db")) : good);
+            backup ? dialog->BackupClick() : dialog->RestoreClick();
+        }
+    }));
+    const QString line = QStringLiteral("工号为：888") + (backup ? QStringLiteral("备份数据成功!")
+                                                                 : QStringLiteral("还原数据成功!"));
+    QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%数据成功!'")),
+             logged);
+    QCOMPARE(app.count(QStringLiteral("tab_rz"),
+                       QStringLiteral("操作内容='%1' and 性质='重要'").arg(line)),
+             logged);
 }
 
 QTEST_MAIN(DatabackTest)

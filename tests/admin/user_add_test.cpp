@@ -1,6 +1,8 @@
 #include "admin/user_add_frm.h"
 #include "admin/user_statements.h"
 #include "business/Public_Unit_mb.h"
+#include "db/Public_DM.h"
+#include "db/passwords.h"
 #include "platform/grid/data_grid.h"
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
@@ -11,6 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -90,6 +95,8 @@ private Q_SLOTS:
     void answeringNoKeepsEditing();
     void ownWorkNumberAccepted();
     void leftoverPlaceholderEditedNotDuplicated();
+    void saveOfAUserGoneElsewhereSaysSo_data();
+    void saveOfAUserGoneElsewhereSaysSo();
     void placeholderLogsInUntilDiscarded();
     void deleteAsksFirst();
     void workNumberTakesDigitsAndDots();
@@ -212,7 +219,10 @@ void UserAddTest::newUserSavedWithTickedRights() {
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].value(QStringLiteral("用户名称")).toString(), QStringLiteral("王 五"));
     QCOMPARE(rows[0].value(QStringLiteral("级别")).toString(), QStringLiteral("采购员"));
-    QCOMPARE(rows[0].value(QStringLiteral("用户密码")).toString(), QString());
+    // The empty password, stored as its hash.
+    const QString password = rows[0].value(QStringLiteral("用户密码")).toString();
+    QVERIFY(db::isPasswordHash(password));
+    QVERIFY(db::passwordMatches(password, QString()));
     for (const QString& right : AppFixture::allRights()) {
         const bool granted =
             right == QStringLiteral("采购进货") || right == QStringLiteral("删除修改");
@@ -267,7 +277,7 @@ void UserAddTest::leftoverPlaceholderEditedNotDuplicated() {
     AppFixture app;
     QVERIFY(app.login(QStringLiteral("888")));
     // A placeholder left by an earlier run that ended without saving or discarding it.
-    app.exec(PlaceholderInsertSql());
+    app.exec(PlaceholderInsertSql(QString()));
     UserDialog d;
     QVERIFY(gridColumn(d.grid, QStringLiteral("工号")).contains(QStringLiteral("0000")));
     app.boxes().clear();
@@ -290,6 +300,50 @@ void UserAddTest::leftoverPlaceholderEditedNotDuplicated() {
                        QStringLiteral("操作内容='工号为：888执行--放弃新增操作员操作!' and "
                                       "性质='一般'")),
              1);
+}
+
+// Another computer saved or discarded the same placeholder between the listing and 保存: the
+// save changes no row, says so and stays in edit mode, with the list refreshed.
+void UserAddTest::saveOfAUserGoneElsewhereSaysSo_data() {
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QStringList>("listedAfter");
+    QTest::newRow("discarded") << QStringLiteral("delete from tab_user where 工号='0000'")
+                               << QStringList{QStringLiteral("0002"), QStringLiteral("0003")};
+    QTest::newRow("saved") << QStringLiteral("update tab_user set 工号='0011' where 工号='0000'")
+                           << QStringList{QStringLiteral("0002"), QStringLiteral("0003"),
+                                          QStringLiteral("0011")};
+}
+
+void UserAddTest::saveOfAUserGoneElsewhereSaysSo() {
+    QFETCH(QString, elsewhere);
+    QFETCH(QStringList, listedAfter);
+    AppFixture app;
+    app.addUser(QStringLiteral("0002"), QStringLiteral("李四"), QString(), {});
+    app.addUser(QStringLiteral("0003"), QStringLiteral("王五"), QString(), {});
+    QVERIFY(app.login(QStringLiteral("888")));
+    UserDialog d;
+    d.dialog.show();
+    d.dialog.NewClick();
+    d.fill(QStringLiteral("王五"), QStringLiteral("0010"), QStringLiteral("采购员"));
+    {
+        // The other computer, on a connection of its own.
+        QSqlDatabase other =
+            QSqlDatabase::cloneDatabase(TDM_Public::database(), QStringLiteral("other"));
+        QVERIFY(other.open());
+        QSqlQuery query(other);
+        QVERIFY2(query.exec(elsewhere), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    app.boxes().clear();
+    d.dialog.SaveClick();
+    QCOMPARE(app.boxes().texts(),
+             (QStringList{QStringLiteral("确定修改资料吗？"),
+                          QStringLiteral("该操作员已被其他电脑修改或删除，请刷新后重试。")}));
+    QVERIFY(d.dialog.isEditing());
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0010'")), 0);
+    QStringList listed = gridColumn(d.grid, QStringLiteral("工号"));
+    listed.sort();
+    QCOMPARE(listed, listedAfter);
 }
 
 void UserAddTest::placeholderLogsInUntilDiscarded() {

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void clickBesideEveryNodeKeepsListUsable();
     void quickFind_data();
     void quickFind();
+    void quickFindTakesBackslashLiterally_data();
+    void quickFindTakesBackslashLiterally();
     void addRefusesEmptyFieldsSilently();
     void addThroughEditor();
     void changeLeavesLedgerAndRemarkBehind();
@@ -160,6 +162,36 @@ void ActivityListTest::quickFind() {
     list.show();
     list.Edit1->setText(typed);
     list.SpeedButton2->click();
+    QCOMPARE(sorted(gridColumn(list.DBGridEh1, QStringLiteral("活动名称"))), sorted(found));
+}
+
+// A backslash is an ordinary character on both engines; % and _ keep their meaning.
+void ActivityListTest::quickFindTakesBackslashLiterally_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    const QStringList all{QStringLiteral("a\\b"), QStringLiteral("C:\\"), QStringLiteral("O'Neil")};
+    QTest::newRow("backslash") << QStringLiteral("\\")
+                               << QStringList{QStringLiteral("a\\b"), QStringLiteral("C:\\")};
+    QTest::newRow("trailing backslash")
+        << QStringLiteral("a\\") << QStringList{QStringLiteral("a\\b")};
+    QTest::newRow("percent") << QStringLiteral("%") << all;
+    QTest::newRow("underscore") << QStringLiteral("_") << all;
+    QTest::newRow("quote") << QStringLiteral("'") << QStringList{QStringLiteral("O'Neil")};
+}
+
+void ActivityListTest::quickFindTakesBackslashLiterally() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    AppFixture app;
+    for (const QString& name :
+         {QStringLiteral("a\\b"), QStringLiteral("C:\\"), QStringLiteral("O'Neil")})
+        addActivity(app, QStringLiteral("日常支出"), name);
+    Tfrm_hdgl list;
+    list.show();
+    app.boxes().clear();
+    list.Edit1->setText(typed);
+    list.SpeedButton2->click();
+    QCOMPARE(app.boxes().texts(), QStringList());
     QCOMPARE(sorted(gridColumn(list.DBGridEh1, QStringLiteral("活动名称"))), sorted(found));
 }
 

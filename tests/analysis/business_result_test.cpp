@@ -101,11 +101,14 @@ private Q_SLOTS:
     void businessIncomeCountsInEveryPeriod_data();
     void businessIncomeCountsInEveryPeriod();
     void withoutStockInTheProfitIsEmpty();
+    void saleCountsAtItsFullValue();
     void viewCountsPersonsOnlyOnReturns();
     void anyWorkNumberRefreshesItsOwnView_data();
     void anyWorkNumberRefreshesItsOwnView();
     void addEntryRefreshesResultAndLists();
     void changeAndDeleteEntries();
+    void refusedQueryLeavesNoStatementBehind();
+    void deleteFailingHalfWayKeepsEveryEntry();
     void groupedModeRefusesAndSums();
     void entryQueryClasses();
     void rowClickCopiesEntryAndPickerHandsActivity();
@@ -238,6 +241,21 @@ void BusinessResultTest::withoutStockInTheProfitIsEmpty() {
     QCOMPARE(result(screen, "经营收入").toDouble(), 30.0);
     QCOMPARE(result(screen, "销售出货数金额").toDouble(), 9.0);
     QCOMPARE(result(screen, "最终收益").toDouble(), 39.0);
+}
+
+// Ten cans bought at 2.50 and sold at 3.50, 20 paid and 15 owed: the result counts the sale's
+// value, 35, and its profit, 10.
+void BusinessResultTest::saleCountsAtItsFullValue() {
+    AppFixture app;
+    stock::Line bought{QStringLiteral("采购入库"), 10, 25, QDate::currentDate()};
+    stock::addLine(app, bought);
+    stock::Line sold{QStringLiteral("销售出库"), 10, 20, QDate::currentDate()};
+    sold.debt = 15;
+    stock::addLine(app, sold);
+    Tfrm_jysy* screen = openScreen(app);
+    QVERIFY(screen);
+    QCOMPARE(result(screen, "销售出货数金额").toDouble(), 35.0);
+    QCOMPARE(result(screen, "累计利润1").toDouble(), 10.0);
 }
 
 void BusinessResultTest::viewCountsPersonsOnlyOnReturns() {
@@ -375,6 +393,89 @@ void BusinessResultTest::changeAndDeleteEntries() {
     QCOMPARE(app.count(QStringLiteral("Tab_jysy")), 1);
 }
 
+// A query the database refuses is not run again by the reopening after an add or a change: the
+// entries come back on the last statement that ran, or on today's entries when none did.
+void BusinessResultTest::refusedQueryLeavesNoStatementBehind() {
+    AppFixture app;
+    addEntry(app, QStringLiteral("1"), QStringLiteral("利息(日常收入)"), 1);
+    addEntry(app, QStringLiteral("2"), QStringLiteral("午餐(日常支出)"), 3,
+             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("乙公司"));
+    Tfrm_jysy* screen = openScreen(app);
+    QVERIFY(screen);
+    DataGrid* grid = screen->DBGridEh2;
+    const auto refuseAQuery = [&] {
+        queryEntries(screen, [&] {
+            screen->rbb1->setChecked(true);
+            screen->ComboBox4->setEditText(QStringLiteral("abc"));
+        });
+        screen->LbButton13->click();
+        screen->rbb5->setChecked(true);
+    };
+
+    // Nothing ran but today's entries.
+    refuseAQuery();
+    app.boxes().clear();
+    screen->ComboBox1->setEditText(QStringLiteral("房租(经营收入)"));
+    screen->ComboBox2->setEditText(QStringLiteral("丙公司"));
+    screen->DBNumberEditEh1->setValue(20.0);
+    click(screen, "LbButton1");
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("新增成功!")});
+    QCOMPARE(app.count(QStringLiteral("Tab_jysy")), 3);
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(result(screen, "经营收入").toDouble(), 20.0);
+    QVERIFY(screen->ComboBox2->findText(QStringLiteral("丙公司")) >= 0);
+    QVERIFY(screen->ComboBox6->findText(QStringLiteral("丙公司")) >= 0);
+
+    // A query ran (乙公司's entries), then one was refused: the add, then the change, reopen the
+    // one that ran.
+    queryEntries(screen, [&] { screen->ComboBox6->setEditText(QStringLiteral("乙")); });
+    QCOMPARE(column(grid, "编号"), QStringList{QStringLiteral("2")});
+    refuseAQuery();
+    QCOMPARE(grid->rowCount(), 0);
+    app.boxes().clear();
+    screen->ComboBox1->setEditText(QStringLiteral("运费(经营支出)"));
+    screen->ComboBox2->setEditText(QStringLiteral("乙公司"));
+    click(screen, "LbButton1");
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("新增成功!")});
+    QCOMPARE(app.count(QStringLiteral("Tab_jysy")), 4);
+    QCOMPARE(grid->rowCount(), 2);
+    const int row = int(testing::gridColumn(grid, QStringLiteral("编号")).indexOf("2"));
+    QVERIFY(row >= 0);
+
+    app.boxes().clear();
+    clickRow(grid, row);
+    screen->DBNumberEditEh1->setValue(4.0);
+    click(screen, "LbButton11");
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("修改成功!")});
+    QCOMPARE(app.count(QStringLiteral("Tab_jysy"), QStringLiteral("编号='2' and 金额=4")), 1);
+    QCOMPARE(grid->rowCount(), 2);
+}
+
+void BusinessResultTest::deleteFailingHalfWayKeepsEveryEntry() {
+    AppFixture app;
+    addEntry(app, QStringLiteral("7"), QStringLiteral("运费(经营支出)"), 5);
+    addEntry(app, QStringLiteral("8"), QStringLiteral("房租(经营收入)"), 7);
+    addEntry(app, QStringLiteral("9"), QStringLiteral("利息(日常收入)"), 8);
+    Tfrm_jysy* screen = openScreen(app);
+    QVERIFY(screen);
+    DataGrid* grid = screen->DBGridEh2;
+    QCOMPARE(grid->rowCount(), 3);
+    clickRow(grid, 0);
+    clickRow(grid, 1, Qt::ControlModifier);
+    clickRow(grid, 2, Qt::ControlModifier);
+    // The second of the three statements fails.
+    app.refuseDeletes(QStringLiteral("Tab_jysy"), QStringLiteral("编号"),
+                      grid->value(1, QStringLiteral("编号")).toString());
+    app.boxes().clear();
+    screen->LbButton12->click();
+    QCOMPARE(app.boxes().count(), 2);
+    QCOMPARE(app.boxes().texts().first(), QStringLiteral("真的要删除这3行单据吗？"));
+    QVERIFY2(app.boxes().texts().last().contains(QStringLiteral("planted failure")),
+             qPrintable(app.boxes().texts().last()));
+    QCOMPARE(app.count(QStringLiteral("Tab_jysy")), 3);
+    QCOMPARE(grid->rowCount(), 3);
+}
+
 void BusinessResultTest::groupedModeRefusesAndSums() {
     AppFixture app;
     addEntry(app, QStringLiteral("1"), QStringLiteral("运费(经营支出)"), 5);
@@ -425,6 +526,7 @@ void BusinessResultTest::entryQueryClasses() {
              QStringLiteral("2007-04-05"), QStringLiteral("乙公司"));
     addEntry(app, QStringLiteral("4"), QStringLiteral("杂费"), 4, QStringLiteral("2006-04-05"),
              QStringLiteral("甲公司"), QStringLiteral("王五"));
+    addEntry(app, QStringLiteral("5"), QStringLiteral("C:\\盘"), 5, QStringLiteral("2005-01-01"));
     Tfrm_jysy* screen = openScreen(app);
     QVERIFY(screen);
     DataGrid* grid = screen->DBGridEh2;
@@ -434,7 +536,7 @@ void BusinessResultTest::entryQueryClasses() {
         QStringList numbers;
     };
     const QList<Case> cases = {
-        {"all", [] {}, {"1", "2", "3", "4"}},
+        {"all", [] {}, {"1", "2", "3", "4", "5"}},
         {"income", [&] { screen->crb1->setChecked(true); }, {"1"}},
         {"expense", [&] { screen->crb2->setChecked(true); }, {"3"}},
         {"activity",
@@ -443,6 +545,25 @@ void BusinessResultTest::entryQueryClasses() {
              screen->ComboBox8->setEditText(QStringLiteral("杂"));
          },
          {"4"}},
+        // A backslash is an ordinary character, % and _ keep their meaning.
+        {"activity with a backslash",
+         [&] {
+             screen->crb4->setChecked(true);
+             screen->ComboBox8->setEditText(QStringLiteral("C:\\"));
+         },
+         {"5"}},
+        {"activity ending in a backslash",
+         [&] {
+             screen->crb4->setChecked(true);
+             screen->ComboBox8->setEditText(QStringLiteral("\\"));
+         },
+         {"5"}},
+        {"activity of any one character",
+         [&] {
+             screen->crb4->setChecked(true);
+             screen->ComboBox8->setEditText(QStringLiteral("_"));
+         },
+         {"1", "2", "3", "4", "5"}},
         {"counterparty", [&] { screen->ComboBox6->setEditText(QStringLiteral("乙")); }, {"3"}},
         {"handler", [&] { screen->ComboBox7->setEditText(QStringLiteral("王")); }, {"4"}},
         {"year",
@@ -482,8 +603,10 @@ void BusinessResultTest::entryQueryClasses() {
         for (QComboBox* box : {screen->ComboBox6, screen->ComboBox7, screen->ComboBox8})
             box->setEditText(QString());
         screen->LbButton15->click(); // back to everything
+        app.boxes().clear();
         queryEntries(screen, c.set);
         QVERIFY2(column(grid, "编号") == c.numbers, c.name);
+        QVERIFY2(app.boxes().count() == 0, c.name);
     }
     QVERIFY(app.mainWindow()->statusPanelText(0).endsWith(QStringLiteral("共查询到 0 条记录")));
     // A year of letters: the query fails silently and leaves the panel open.

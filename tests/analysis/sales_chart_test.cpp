@@ -26,21 +26,22 @@ const QColor kBlue(Qt::blue);
 const QColor kRed(Qt::red);
 const QColor kLime(0, 255, 0);
 
-// One line of Tab_xsch with the columns the charts read.
-void addLine(AppFixture& app, const QString& date, const QString& kind, double total,
-             const QString& owner = QStringLiteral("888(系统管理员)")) {
+// One line of Tab_xsch with the columns the charts read; on a sale, `owed` of its value is
+// still owed and the rest paid (合计).
+void addLine(AppFixture& app, const QString& date, const QString& kind, double value,
+             const QString& owner = QStringLiteral("888(系统管理员)"), double owed = 0) {
     static int running = 0;
-    app.exec(
-        QStringLiteral("insert into Tab_xsch(编号,商品名称,合计,出货日期,类型,出货人,打印标志) "
-                       "values ('%1','饼干',%2,'%3','%4','%5',0)")
-            .arg(QStringLiteral("T%1").arg(++running, 14, 10, QLatin1Char('0')))
-            .arg(total, 0, 'f', 4)
-            .arg(date, kind, owner));
+    app.exec(QStringLiteral("insert into Tab_xsch(编号,商品名称,合计,欠款金额,出货日期,类型,出货人,"
+                            "打印标志) values ('%1','饼干',%2,%3,'%4','%5','%6',0)")
+                 .arg(QStringLiteral("T%1").arg(++running, 14, 10, QLatin1Char('0')))
+                 .arg(value - owed, 0, 'f', 4)
+                 .arg(owed, 0, 'f', 4)
+                 .arg(date, kind, owner));
 }
 
-void sale(AppFixture& app, const QString& date, double total,
-          const QString& owner = QStringLiteral("888(系统管理员)")) {
-    addLine(app, date, QStringLiteral("销售出库"), total, owner);
+void sale(AppFixture& app, const QString& date, double value,
+          const QString& owner = QStringLiteral("888(系统管理员)"), double owed = 0) {
+    addLine(app, date, QStringLiteral("销售出库"), value, owner, owed);
 }
 
 void salesReturn(AppFixture& app, const QString& date, double total,
@@ -61,10 +62,11 @@ template <typename Screen> Screen* open(AppFixture& app, const QString& command)
 
 // A year of the monthly chart: sales in January, none in February, returns above sales in
 // March, sales and returns cancelling in April, a renamed seller's line in May, a fraction in
-// December; a line of another year that must not count.
+// December; a line of another year that must not count. A sale counts at its value, the part
+// still owed included.
 void fillYear2007(AppFixture& app) {
     sale(app, QStringLiteral("2007-01-03"), 100);
-    sale(app, QStringLiteral("2007-01-31"), 50.5);
+    sale(app, QStringLiteral("2007-01-31"), 50.5, QStringLiteral("888(系统管理员)"), 30);
     sale(app, QStringLiteral("2007-03-10"), 30);
     salesReturn(app, QStringLiteral("2007-03-11"), 80);
     sale(app, QStringLiteral("2007-04-01"), 20);
@@ -252,7 +254,7 @@ void SalesChartTest::employeePie() {
     salesReturn(app, QStringLiteral("2007-08-03"), 100, QStringLiteral("0002(李四)"));
     sale(app, QStringLiteral("2007-08-04"), 50, QStringLiteral("0003(王五)"));
     salesReturn(app, QStringLiteral("2007-08-05"), 80, QStringLiteral("0003(王五)"));
-    sale(app, QStringLiteral("2007-08-31"), 200, QStringLiteral("0004(赵六)"));
+    sale(app, QStringLiteral("2007-08-31"), 200, QStringLiteral("0004(赵六)"), 200); // on credit
     sale(app, QStringLiteral("2007-07-31"), 999, QStringLiteral("0001(张三)"));
     sale(app, QStringLiteral("2006-08-10"), 999, QStringLiteral("0004(赵六)"));
     // Before 张三 was renamed: counts for nobody in the pie, but in the monthly chart.

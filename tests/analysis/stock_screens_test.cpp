@@ -124,14 +124,16 @@ private Q_SLOTS:
     void stockListsPurchasedProductsWithSignedStock();
     void stockCustomerFilterChangesOnlyPeriodColumns();
     void allRecordsRestoresFiltersAndTitles();
-    void stockYearOfLettersShowsTheDatabaseError();
+    void yearOfLettersShowsTheDatabaseError_data();
+    void yearOfLettersShowsTheDatabaseError();
     void stockPrintsPeriodHeadings();
     void stockPrintWithEmptyListDoesNothing();
     void profitOpensWithoutPrinting();
     void profitDrawsWholeNumbersFooterExact();
     void profitZeroStockInRowKeepsItsPlace();
     void profitPersonFilterAndPeriodTitles();
-    void profitErrorIsSilent();
+    void profitCountsASaleAtItsFullValue_data();
+    void profitCountsASaleAtItsFullValue();
 };
 
 void StockScreensTest::stockOpensEmptyWithItsButtons() {
@@ -295,12 +297,22 @@ void StockScreensTest::allRecordsRestoresFiltersAndTitles() {
                                                         QStringLiteral("销售统计|销售退货数")}));
 }
 
-void StockScreensTest::stockYearOfLettersShowsTheDatabaseError() {
+// A year of letters: the database's error in the error box; the list stays empty and the
+// status text and the query panel stay. The same on the stock view and the profit screen.
+void StockScreensTest::yearOfLettersShowsTheDatabaseError_data() {
+    QTest::addColumn<bool>("profit");
+    QTest::newRow("stock") << false;
+    QTest::newRow("profit") << true;
+}
+
+void StockScreensTest::yearOfLettersShowsTheDatabaseError() {
+    QFETCH(bool, profit);
     AppFixture app;
     addWorkedCase(app);
-    Tfrm_kcck* screen = openStock(app);
+    QWidget* screen = profit ? static_cast<QWidget*>(openProfit(app)) : openStock(app);
     QVERIFY(screen);
     clickButton(screen, "LbButton11");
+    QVERIFY(gridOf(screen)->rowCount() > 0);
     const QString status = statusText(app);
     app.boxes().clear();
 
@@ -458,21 +470,43 @@ void StockScreensTest::profitPersonFilterAndPeriodTitles() {
                           QStringLiteral("利润统计|2007年08月利润")}));
 }
 
-void StockScreensTest::profitErrorIsSilent() {
+// Cans bought at 2.50, ten sold at 3.50: the sale is worth 35 and makes 10 however much of it
+// was paid (合计) and however much is still owed (欠款金额); a return counts what it paid back.
+void StockScreensTest::profitCountsASaleAtItsFullValue_data() {
+    QTest::addColumn<double>("paid");
+    QTest::addColumn<double>("owed");
+    QTest::addColumn<double>("returned"); // pieces returned at 3.50, paid back in full
+    QTest::addColumn<QStringList>(
+        "expected"); // 出货金额, 利润, 库存数 (0 drawn empty); net of returns
+    QTest::newRow("paid in part") << 20.0 << 15.0 << 0.0 << QStringList{"35", "10", ""};
+    QTest::newRow("all on credit") << 0.0 << 35.0 << 0.0 << QStringList{"35", "10", ""};
+    QTest::newRow("paid in full") << 35.0 << 0.0 << 0.0 << QStringList{"35", "10", ""};
+    QTest::newRow("two returned") << 20.0 << 15.0 << 2.0 << QStringList{"28", "8", "2"};
+}
+
+void StockScreensTest::profitCountsASaleAtItsFullValue() {
+    QFETCH(double, paid);
+    QFETCH(double, owed);
+    QFETCH(double, returned);
+    QFETCH(QStringList, expected);
     AppFixture app;
-    stock::addLine(app, {.kind = kIn, .quantity = 10, .amount = 100});
+    stock::addLine(app, {.kind = kIn, .quantity = 10, .amount = 25});
+    stock::addLine(app, {.kind = kOut, .quantity = 10, .amount = paid, .debt = owed});
+    if (returned > 0)
+        stock::addLine(
+            app,
+            {.kind = QStringLiteral("销售退库"), .quantity = returned, .amount = 3.5 * returned});
     Tfrm_splr* screen = openProfit(app);
     QVERIFY(screen);
     clickButton(screen, "LbButton11");
-    QCOMPARE(gridOf(screen)->rowCount(), 1);
-    const QString status = statusText(app);
-    app.boxes().clear();
-
-    query(screen, "rb1", QStringLiteral("abc"));
-    QCOMPARE(app.boxes().count(), 0);
-    QCOMPARE(gridOf(screen)->rowCount(), 0);
-    QVERIFY(child<PeriodQueryPanel>(screen, "Panel4")->isVisible());
-    QCOMPARE(statusText(app), status);
+    QCOMPARE(cells(screen, QStringLiteral("A1"),
+                   {QStringLiteral("累计销售金额"), QStringLiteral("累计利润"),
+                    QStringLiteral("库存数量")}),
+             expected);
+    // The period's columns (all time here) agree.
+    QCOMPARE(cells(screen, QStringLiteral("A1"),
+                   {QStringLiteral("销售出货数金额"), QStringLiteral("累计利润1")}),
+             expected.mid(0, 2));
 }
 
 QTEST_MAIN(StockScreensTest)

@@ -703,13 +703,16 @@ void StockStatementsTest::olderDatabaseGetsTheStockIndexes() {
                          QString::fromUtf8(index) + QLatin1Char('\''))
                     .isEmpty();
     };
-    QVERIFY(has("ix_cgjh_stock") && has("ix_xsch_stock"));
+    QVERIFY(has("ix_cgjh_stock") && has("ix_xsch_stock_value"));
     // The shared server also finds the codes holding a text through a trigram index.
     QCOMPARE(has("ix_cgjh_code_trgm"), !sqlite);
     // A database from before: no stock indexes (nor statistics or trigram index on the shared
-    // server).
+    // server), or the sales index of before, without 欠款金额.
     app.exec(QStringLiteral("drop index ix_cgjh_stock"));
-    app.exec(QStringLiteral("drop index ix_xsch_stock"));
+    app.exec(QStringLiteral("drop index ix_xsch_stock_value"));
+    app.exec(
+        QStringLiteral("create index ix_xsch_stock on Tab_xsch(商品大类,商品名称,规格,商品编码,"
+                       "类型,出货日期,出货数量,合计,客户,出货人)"));
     if (!sqlite) {
         app.exec(QStringLiteral("drop statistics st_cgjh_stock"));
         app.exec(QStringLiteral("drop index ix_cgjh_code_trgm"));
@@ -717,7 +720,8 @@ void StockStatementsTest::olderDatabaseGetsTheStockIndexes() {
     QVERIFY(!has("ix_cgjh_stock"));
 
     app.reopenDatabase();
-    QVERIFY(has("ix_cgjh_stock") && has("ix_xsch_stock"));
+    QVERIFY(has("ix_cgjh_stock") && has("ix_xsch_stock_value"));
+    QVERIFY(!has("ix_xsch_stock"));
     QCOMPARE(has("ix_cgjh_code_trgm"), !sqlite);
     if (!sqlite)
         QCOMPARE(app.scalar(QStringLiteral("select count(*) from pg_statistic_ext where "

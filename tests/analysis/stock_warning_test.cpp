@@ -135,6 +135,15 @@ void StockWarningTest::filterListsOnlyWarned() {
     screen->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
     QTest::mouseClick(screen->findChild<LbButton*>(QStringLiteral("LbButton9")), Qt::LeftButton);
     QCOMPARE(gridOf(screen)->rowCount(), 4);
+
+    // 所有记录 resets the warned-only filter like every other one.
+    auto* warnedOnly = screen->findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    warnedOnly->setChecked(true);
+    QTest::mouseClick(screen->findChild<LbButton*>(QStringLiteral("LbButton9")), Qt::LeftButton);
+    QCOMPARE(gridOf(screen)->rowCount(), 2);
+    QTest::mouseClick(screen->findChild<LbButton*>(QStringLiteral("LbButton10")), Qt::LeftButton);
+    QVERIFY(!warnedOnly->isChecked());
+    QCOMPARE(gridOf(screen)->rowCount(), 4);
 }
 
 void StockWarningTest::clearingAMinimum() {
@@ -193,6 +202,13 @@ void StockWarningTest::loginNoticeOpensTheWarnedList() {
     QStringList codes = testing::gridColumn(gridOf(screen), QStringLiteral("商品编码"));
     codes.sort();
     QCOMPARE(codes, (QStringList{"D1", "D2", "D4"}));
+
+    // The notice still lists only the warned products after 所有记录 listed every one.
+    QTest::mouseClick(screen->findChild<LbButton*>(QStringLiteral("LbButton10")), Qt::LeftButton);
+    QCOMPARE(gridOf(screen)->rowCount(), 4);
+    QTest::mouseClick(notice, Qt::LeftButton);
+    QVERIFY(screen->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->isChecked());
+    QCOMPARE(gridOf(screen)->rowCount(), 3);
 }
 
 void StockWarningTest::noNoticeWithoutTheRight() {

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void modifyFallsBackToAdd();
     void deleteTwoSelectedRows();
     void deleteAnsweredNoKeepsRows();
+    void deleteFailingHalfWayKeepsEveryLine();
     void cascadeAndLastPrice();
     void rowClickFillsEditors();
     void lookupPanel();
@@ -455,6 +456,28 @@ void PurchaseEntryTest::deleteAnsweredNoKeepsRows() {
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("真的要删除这1行单据吗？")});
     QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 1);
     QCOMPARE(app.count(QStringLiteral("tab_rz")), 0);
+}
+
+void PurchaseEntryTest::deleteFailingHalfWayKeepsEveryLine() {
+    AppFixture app;
+    for (const char* number : {"1", "2", "3"})
+        insertPurchaseLine(app, PurchaseLine{.number = number});
+    Entry e(testing::openPurchaseScreen(app, "采购进货"));
+    QCOMPARE(e.grid()->rowCount(), 3);
+    e.grid()->setRowSelected(0, true);
+    e.grid()->setRowSelected(2, true);
+    // The second of the two statements fails.
+    app.refuseDeletes(QStringLiteral("Tab_Cgjh"), QStringLiteral("编号"),
+                      e.grid()->value(2, QStringLiteral("编号")).toString());
+    app.boxes().clear();
+    e.button("LbButton2")->click();
+    QCOMPARE(app.boxes().count(), 2);
+    QCOMPARE(app.boxes().texts().first(), QStringLiteral("真的要删除这2行单据吗？"));
+    QVERIFY2(app.boxes().texts().last().contains(QStringLiteral("planted failure")),
+             qPrintable(app.boxes().texts().last()));
+    QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 3);
+    QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%删除%'")), 0);
+    QCOMPARE(e.grid()->rowCount(), 3);
 }
 
 void PurchaseEntryTest::cascadeAndLastPrice() {

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void modifyUpdatesTheCurrentRow();
     void modifyWithUnsoldCodeAdds();
     void deleteSelectedRows();
+    void deleteFailingHalfWayKeepsEveryLine();
     void titleClickSorting();
     void returnScreenWritesReturns();
 };
@@ -181,7 +182,8 @@ void SalesEntryTest::lastPrice_data() {
     QTest::addColumn<QList<double>>("earlierPrices"); // sales to 张三超市, oldest first
     QTest::addColumn<QString>("command");
     QTest::addColumn<double>("expected");
-    QTest::newRow("never bought") << QList<double>{} << QStringLiteral("销售出货") << 0.0;
+    // A price typed before the customer is chosen stays when there is no earlier sale.
+    QTest::newRow("never bought") << QList<double>{} << QStringLiteral("销售出货") << 7.5;
     QTest::newRow("bought once") << QList<double>{10} << QStringLiteral("销售出货") << 10.0;
     QTest::newRow("bought twice") << QList<double>{10, 12} << QStringLiteral("销售出货") << 12.0;
     QTest::newRow("return priced at last sale")
@@ -211,6 +213,7 @@ void SalesEntryTest::lastPrice() {
     child<QLineEdit>(screen, "Edit1")->setText(QStringLiteral("A1"));
     auto* spec = child<QComboBox>(screen, "DBComboBoxEh3");
     spec->setCurrentIndex(items(spec).indexOf(QStringLiteral("500g")));
+    number(screen, "djdb")->setValue(7.5);
     child<QComboBox>(screen, "DBComboBoxEh5")->setCurrentText(QStringLiteral("张三超市"));
     QCOMPARE(number(screen, "djdb")->value(), std::optional<double>(expected));
     // The total and the debt follow the price.
@@ -486,6 +489,29 @@ void SalesEntryTest::modifyWithUnsoldCodeAdds() {
              1);
     QCOMPARE(app.count(QStringLiteral("Tab_xsch"), QStringLiteral("商品编码='B2' and 出货单价=4")),
              1);
+}
+
+void SalesEntryTest::deleteFailingHalfWayKeepsEveryLine() {
+    AppFixture app;
+    for (int i = 1; i <= 3; ++i)
+        sales::addSale(app, {.code = QStringLiteral("C%1").arg(i)});
+    Tfrm_xsch* screen = sales::openScreen(app);
+    QVERIFY(screen);
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
+    QCOMPARE(grid->rowCount(), 3);
+    for (int row : {0, 1, 2})
+        grid->setRowSelected(row, true);
+    // The second of the three statements fails.
+    app.refuseDeletes(QStringLiteral("Tab_xsch"), QStringLiteral("编号"),
+                      grid->value(1, QStringLiteral("编号")).toString());
+    app.boxes().clear();
+    QTest::mouseClick(child<LbButton>(screen, "LbButton2"), Qt::LeftButton);
+    QCOMPARE(app.boxes().count(), 2);
+    QCOMPARE(app.boxes().texts().first(), QStringLiteral("真的要删除这3行单据吗？"));
+    QVERIFY2(app.boxes().texts().last().contains(QStringLiteral("planted failure")),
+             qPrintable(app.boxes().texts().last()));
+    QCOMPARE(app.count(QStringLiteral("Tab_xsch")), 3);
+    QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%删除%'")), 0);
 }
 
 void SalesEntryTest::deleteSelectedRows() {

@@ -8,6 +8,7 @@
 #include "shell/public_unit.h"
 #include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/screen_support.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testing::AppFixture;
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void queryByProductAndPersons();
     void printFlagsTheSelectedLines();
     void printWithoutSelectionPrintsTheList();
+    void deliveryNoteShowsValuePaidAndOwed();
     void reportDesignBehindItsRight();
     void headerSettingsOpenCompanyDialog();
     void exportLogsWithCode();
@@ -294,6 +297,40 @@ void SalesListTest::printWithoutSelectionPrintsTheList() {
     QVERIFY2(printed->contains(QStringLiteral("R1")), qPrintable(*printed));
     QVERIFY(!printed->contains(QStringLiteral("P1")));
     delete printed;
+}
+
+// Ten cans at 3.50, 20 paid and 15 owed: the delivery note the customer signs shows the sale's
+// value, what was paid and what is owed, per line and in total, and the value in capitals.
+void SalesListTest::deliveryNoteShowsValuePaidAndOwed() {
+    if (!testing::havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    AppFixture app;
+    sales::copyLayoutFile(app, QStringLiteral("printreport.frf"));
+    sales::addSale(app, {.code = QStringLiteral("C1"), .price = 3.5, .quantity = 10, .debt = 15});
+    Tfrm_xsch* screen = sales::openScreen(app);
+    QVERIFY(screen);
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
+    QCOMPARE(grid->rowCount(), 1);
+    grid->setRowSelected(0, true);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("note.pdf"));
+    bool saved = false;
+    testing::whenModal("report::ReportPreview", [&](QWidget* widget) {
+        auto* preview = static_cast<report::ReportPreview*>(widget);
+        FileDialog::setNextAnswer(pdf);
+        saved = preview->saveAsPdf();
+        preview->reject();
+    });
+    child<QAction>(screen, "N2")->trigger();
+    QVERIFY(saved);
+    const QString text = testing::pdfText(pdf).simplified();
+    QVERIFY2(text.contains(QStringLiteral("金额 已付 欠款")), qPrintable(text));
+    // The line: quantity, price, value, paid, owed.
+    QVERIFY2(text.contains(QStringLiteral("10 3.50 35.00 20.00 15.00")), qPrintable(text));
+    QVERIFY2(text.contains(MoneyToChinese(35)), qPrintable(text));
+    QVERIFY(!text.contains(MoneyToChinese(20)));
+    QVERIFY2(text.contains(QStringLiteral("小写：￥35.00 已付：￥20.00 尚欠：￥15.00")),
+             qPrintable(text));
 }
 
 void SalesListTest::reportDesignBehindItsRight() {

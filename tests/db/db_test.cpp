@@ -1,5 +1,6 @@
 #include "db/Public_DM.h"
 #include "db/dialect.h"
+#include "db/passwords.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
@@ -12,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,7 +89,8 @@ private Q_SLOTS:
     void unopenableDatabaseReportsTheMessage();
     void corruptDatabaseFileReportsTheMessage();
     void unsupportedDataSourceIsNamed();
-    void unreachableServerReportsTheMessage();
+    void serverFailureSaysWhatFailed_data();
+    void serverFailureSaysWhatFailed();
     void serverAddressFromEntries();
     void serverWithoutOdbcDriverInstalled();
     void likePatternsTakeBackslashesLiterally();
@@ -143,7 +148,9 @@ void DbTest::firstAdministrator() {
     QCOMPARE(admin.value(QStringLiteral("工号")).toString(), QStringLiteral("888"));
     QCOMPARE(admin.value(QStringLiteral("用户名称")).toString(), QStringLiteral("系统管理员"));
     QCOMPARE(admin.value(QStringLiteral("级别")).toString(), QStringLiteral("系统管理员"));
-    QCOMPARE(admin.value(QStringLiteral("用户密码")).toString(), QString());
+    // The empty password, stored as its hash.
+    QVERIFY(db::isPasswordHash(admin.value(QStringLiteral("用户密码")).toString()));
+    QVERIFY(db::passwordMatches(admin.value(QStringLiteral("用户密码")).toString(), QString()));
     for (const QString& right : db::rightsColumns())
         QCOMPARE(admin.value(right).toInt(), 1);
     // The log viewer's view follows the users.
@@ -348,14 +355,62 @@ void DbTest::unsupportedDataSourceIsNamed() {
     QVERIFY(!TDM_Public::instance());
 }
 
-// A data source whose server does not answer: the data module fails with the client's message
-// instead of opening the embedded database. The data source's driver need not be installed:
-// only its entries are read.
-void DbTest::unreachableServerReportsTheMessage() {
+// A data source whose server cannot be used: the data module fails with a sentence saying
+// what failed and the server's text below it, plainly indented, instead of opening the
+// embedded database. The data source's driver need not be installed: only its entries are read.
+// The cases after the first need the test's PostgreSQL server.
+void DbTest::serverFailureSaysWhatFailed_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("unreachable") << QStringLiteral("unreachable")
+                                 << QStringLiteral(
+                                        "无法连接数据库服务器 127.0.0.1:1：服务器没有响应"
+                                        "或拒绝连接。");
+    QTest::newRow("database missing")
+        << QStringLiteral("database") << QStringLiteral("上没有数据库“no_such_db”。");
+    QTest::newRow("wrong password") << QStringLiteral("password") << QStringLiteral("拒绝登录");
+}
+
+void DbTest::serverFailureSaysWhatFailed() {
+    QFETCH(QString, failure);
+    QFETCH(QString, sentence);
+    const QString port = failure == QStringLiteral("unreachable")
+                             ? QStringLiteral("1")
+                             : qEnvironmentVariable("MERCHDESK_PG_PORT");
+    if (port.isEmpty())
+        QSKIP("needs the test's PostgreSQL server");
+    const QString database = failure == QStringLiteral("database") ? QStringLiteral("no_such_db")
+                                                                   : QStringLiteral("kvmdui");
     DataSourceFile ini;
-    // Port 1 on loopback: nothing listens there. No odbcinst.ini resolves the driver's name.
-    QVERIFY(ini.write("[korvane]\nDriver = PostgreSQL Unicode\nServername = 127.0.0.1\n"
-                      "Port = 1\nDatabase = kvmdui\n"));
+    // No odbcinst.ini resolves the driver's name.
+    QVERIFY(ini.write(QStringLiteral("[korvane]\nDriver = PostgreSQL Unicode\nServername = "
+                                     "127.0.0.1\nPort = %1\nDatabase = %2\n")
+                          .arg(port, database)
+                          .toUtf8()));
+
+    // A wrong password: the server's administrator gives the program's user another one for the
+    // time of the test.
+    const auto setPassword = [&port](const QString& password) {
+        QSqlDatabase admin =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(QStringLiteral("127.0.0.1"));
+        admin.setPort(port.toInt());
+        admin.setUserName(QStringLiteral("postgres"));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        const bool done =
+            admin.open() &&
+            QSqlQuery(admin).exec(QStringLiteral("alter role kvmdui password '%1'").arg(password));
+        admin = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+        return done;
+    };
+    if (failure == QStringLiteral("password"))
+        QVERIFY(setPassword(QStringLiteral("not-the-programs")));
+    const auto restore = qScopeGuard([&] {
+        if (failure == QStringLiteral("password"))
+            setPassword(QLatin1String(TDM_Public::DataSourcePassword));
+    });
+
     QTemporaryDir home;
     QString message;
     {
@@ -368,7 +423,9 @@ void DbTest::unreachableServerReportsTheMessage() {
             message = e.message();
         }
     }
-    QVERIFY2(message.contains(QStringLiteral("127.0.0.1")), qPrintable(message));
+    QVERIFY2(message.contains(sentence), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("\n\n服务器返回的信息：\n    ")), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1Char('\t')), qPrintable(message));
     QVERIFY(!TDM_Public::instance());
     // The embedded database was not opened in its place.
     QVERIFY(!QFile::exists(home.path() + QStringLiteral("/data/SMDT.db")));

@@ -1,4 +1,6 @@
 #include "db/Public_DM.h"
+#include "db/passwords.h"
+#include "platform/sys/file_lock.h"
 #include "platform/widgets/splash_screen.h"
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
@@ -12,14 +14,27 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <unistd.h>
+
 using testing::AppFixture;
 using testing::MessageBoxWatcher;
+
+namespace {
+
+QString storedPassword(AppFixture& app, const QString& workNo = QStringLiteral("0001")) {
+    return app.scalar(QStringLiteral("select 用户密码 from tab_user where 工号='%1'").arg(workNo))
+        .toString();
+}
+
+} // namespace
 
 // Drives the login dialog directly, as the user would.
 class LoginTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First: every AppFixture after it makes the test run's cheap hashes.
+    void hashesUseTheInteractiveLimits();
     void passwords_data();
     void passwords();
     void unknownWorkNumberEmptiesBoxes();
@@ -31,36 +46,63 @@ private Q_SLOTS:
     void ownerFilters();
     void splashRevealsAndCloses();
     void draggingThePictureMovesTheDialog();
+    void startUpHashesPlainPasswords();
+    void unwritableDatabaseRefusedBeforeLogin_data();
+    void unwritableDatabaseRefusedBeforeLogin();
 };
+
+void LoginTest::hashesUseTheInteractiveLimits() {
+    // Argon2id with libsodium's interactive limits: two passes over 64 MiB.
+    const QString hash = db::hashPassword(QStringLiteral(" secret "));
+    QVERIFY2(hash.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(hash));
+    QVERIFY(db::passwordMatches(hash, QStringLiteral("secret")));
+    QVERIFY(!db::passwordMatches(hash, QStringLiteral("Secret")));
+}
 
 void LoginTest::passwords_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("same") << "abc"
-                          << "abc" << true;
-    QTest::newRow("wrong") << "abc"
-                           << "abd" << false;
-    QTest::newRow("case differs") << "abc"
-                                  << "ABC" << false;
-    QTest::newRow("blanks typed around") << "abc"
-                                         << "  abc " << true;
-    QTest::newRow("blanks stored around") << " abc "
-                                          << "abc" << true;
-    QTest::newRow("empty stored, empty typed") << ""
-                                               << "" << true;
-    QTest::newRow("empty stored, text typed") << ""
-                                              << "x" << false;
-    QTest::newRow("quote in password") << "a'b"
-                                       << "a'b" << true;
+    QTest::addColumn<bool>("hashed"); // stored as its hash; else as typed, by an older version
+    QTest::newRow("same, plain") << QStringLiteral("abc") << QStringLiteral("abc") << true << false;
+    QTest::newRow("same, hash") << QStringLiteral("abc") << QStringLiteral("abc") << true << true;
+    QTest::newRow("wrong, plain") << QStringLiteral("abc") << QStringLiteral("abd") << false
+                                  << false;
+    QTest::newRow("wrong, hash") << QStringLiteral("abc") << QStringLiteral("abd") << false << true;
+    QTest::newRow("case differs, plain")
+        << QStringLiteral("abc") << QStringLiteral("ABC") << false << false;
+    QTest::newRow("case differs, hash")
+        << QStringLiteral("abc") << QStringLiteral("ABC") << false << true;
+    QTest::newRow("blanks typed around, plain")
+        << QStringLiteral("abc") << QStringLiteral("  abc ") << true << false;
+    QTest::newRow("blanks typed around, hash")
+        << QStringLiteral("abc") << QStringLiteral("  abc ") << true << true;
+    QTest::newRow("blanks stored around, plain")
+        << QStringLiteral(" abc ") << QStringLiteral("abc") << true << false;
+    QTest::newRow("blanks stored around, hash")
+        << QStringLiteral(" abc ") << QStringLiteral("abc") << true << true;
+    QTest::newRow("empty stored, empty typed, plain")
+        << QStringLiteral("") << QStringLiteral("") << true << false;
+    QTest::newRow("empty stored, empty typed, hash")
+        << QStringLiteral("") << QStringLiteral("") << true << true;
+    QTest::newRow("empty stored, text typed, plain")
+        << QStringLiteral("") << QStringLiteral("x") << false << false;
+    QTest::newRow("empty stored, text typed, hash")
+        << QStringLiteral("") << QStringLiteral("x") << false << true;
+    QTest::newRow("quote in password, plain")
+        << QStringLiteral("a'b") << QStringLiteral("a'b") << true << false;
+    QTest::newRow("quote in password, hash")
+        << QStringLiteral("a'b") << QStringLiteral("a'b") << true << true;
 }
 
 void LoginTest::passwords() {
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
+    QFETCH(bool, hashed);
     AppFixture app;
-    app.addUser(QStringLiteral("0001"), QStringLiteral("张三"), stored, {});
+    app.addUser(QStringLiteral("0001"), QStringLiteral("张三"),
+                hashed ? db::hashPassword(stored) : stored, {});
     Tfrm_login dialog;
     dialog.show();
     MessageBoxWatcher& boxes = app.boxes();
@@ -69,6 +111,7 @@ void LoginTest::passwords() {
     QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("nameBox"))->text(),
              QStringLiteral("张三"));
     dialog.findChild<QLineEdit*>(QStringLiteral("passwordBox"))->setText(typed);
+    const QString before = storedPassword(app);
     dialog.LoginClick();
     QCOMPARE(dialog.resultFlag(), accepted ? 1 : 0);
     QCOMPARE(dialog.isVisible(), !accepted);
@@ -82,10 +125,17 @@ void LoginTest::passwords() {
                  QStringLiteral("工号为：0001 姓名为:张三 的操作员成功登入了进销存软件系统"));
         QCOMPARE(log[0].value(QStringLiteral("性质")).toString(), QStringLiteral("重要"));
         QCOMPARE(log[0].value(QStringLiteral("操作电脑名")).toString(), QString());
+        // A password stored as typed is its hash from this login on; no hash goes to the log.
+        const QString after = storedPassword(app);
+        QVERIFY(db::isPasswordHash(after));
+        QVERIFY(db::passwordMatches(after, typed));
+        QVERIFY(!db::passwordMatches(after, typed + QLatin1Char('x')));
+        QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%argon%'")), 0);
     } else {
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("对不起密码错误!不能登入")});
         QCOMPARE(app.count(QStringLiteral("tab_rz")), 0);
         QVERIFY(CurUserNo.isEmpty());
+        QCOMPARE(storedPassword(app), before);
     }
 }
 
@@ -228,6 +278,77 @@ void LoginTest::draggingThePictureMovesTheDialog() {
     QApplication::sendEvent(&dialog, &move);
     QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 25));
     QTRY_COMPARE(dialog.pos(), before + QPoint(40, 25));
+}
+
+void LoginTest::startUpHashesPlainPasswords() {
+    AppFixture app;
+    // The first administrator of a new database has the hash of the empty password.
+    QVERIFY(db::isPasswordHash(storedPassword(app, QStringLiteral("888"))));
+    QVERIFY(db::passwordMatches(storedPassword(app, QStringLiteral("888")), QString()));
+    // Rows written as typed, by an older version or by hand; a null password stays null.
+    app.addUser(QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral(" pw "), {});
+    app.addUser(QStringLiteral("0002"), QStringLiteral("李四"), QString(), {});
+    app.addUser(QStringLiteral("0003"), QStringLiteral("王五"), QString(), {});
+    app.exec(QStringLiteral("update tab_user set 用户密码=null where 工号='0003'"));
+    app.reopenDatabase();
+    QVERIFY(db::passwordMatches(storedPassword(app), QStringLiteral("pw")));
+    QVERIFY(db::isPasswordHash(storedPassword(app)));
+    QVERIFY(db::isPasswordHash(storedPassword(app, QStringLiteral("0002"))));
+    QVERIFY(app.scalar(QStringLiteral("select 用户密码 from tab_user where 工号='0003'")).isNull());
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("用户密码 in (' pw ','pw','')")),
+             0);
+    QVERIFY(app.login(QStringLiteral("0001"), QStringLiteral("pw")));
+}
+
+void LoginTest::unwritableDatabaseRefusedBeforeLogin_data() {
+    QTest::addColumn<QString>("readOnly"); // what this user cannot write
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("everything writable") << "" << false;
+    QTest::newRow("read-only database file") << "data/SMDT.db" << true;
+    QTest::newRow("read-only data folder") << "data" << true;
+}
+
+void LoginTest::unwritableDatabaseRefusedBeforeLogin() {
+    QFETCH(QString, readOnly);
+    QFETCH(bool, refused);
+    if (testing::usingSharedServer())
+        QSKIP("the shared server's rights are the server's business");
+    AppFixture app;
+    app.dataModule()->closeConnection();
+    const QString home = app.home();
+    // Another desktop user's view: the files belong to this one; the folders let the other in.
+    for (const QString& path : {home, home + QStringLiteral("/data")})
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther));
+    for (const QString& file : {TDM_Public::embeddedDatabaseFile(), sys::databaseLockFile()})
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther));
+    if (!readOnly.isEmpty()) {
+        const QString path = home + QLatin1Char('/') + readOnly;
+        QFile::Permissions keep = QFile::permissions(path);
+        keep &= ~(QFileDevice::WriteOwner | QFileDevice::WriteOther | QFileDevice::WriteUser);
+        QVERIFY(QFile::setPermissions(path, keep));
+    }
+    // Root writes everything: the check runs as another user then.
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        QCOMPARE(::setegid(65534), 0);
+        QCOMPARE(::seteuid(65534), 0);
+    }
+    const QString message = TDM_Public::unwritableDatabaseMessage();
+    if (asRoot) {
+        QCOMPARE(::seteuid(0), 0);
+        QCOMPARE(::setegid(0), 0);
+    }
+    QFile::setPermissions(home + QStringLiteral("/data"),
+                          QFile::permissions(home) | QFileDevice::WriteOwner);
+    if (refused)
+        QCOMPARE(message, QStringLiteral("没有写入数据库的权限：%1。请管理员把您加入 vantrel "
+                                         "组后重新登录系统。")
+                              .arg(home + QLatin1Char('/') + readOnly));
+    else
+        QCOMPARE(message, QString());
 }
 
 QTEST_MAIN(LoginTest)

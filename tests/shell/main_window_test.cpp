@@ -4,14 +4,17 @@
 #include "tests/support/app_fixture.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -269,9 +272,12 @@ void MainWindowTest::backupQuestionAnsweredNoKeepsWindows() {
     TFrm_Main* main = app.mainWindow();
     registerTestScreens(main);
     bool dialogOpened = false;
-    main->registerDialog(QStringLiteral("数据备份"), [&dialogOpened](QWidget*) -> QDialog* {
+    // A dialog whose backup succeeds at once.
+    main->registerDialog(QStringLiteral("数据备份"), [&dialogOpened](QWidget* parent) {
         dialogOpened = true;
-        return nullptr;
+        auto* dialog = new QDialog(parent);
+        QTimer::singleShot(0, dialog, &QDialog::accept);
+        return dialog;
     });
     QVERIFY(app.login(QStringLiteral("888")));
     app.boxes().clear();
@@ -284,7 +290,7 @@ void MainWindowTest::backupQuestionAnsweredNoKeepsWindows() {
     QCOMPARE(main->childScreens().size(), 1);
     QVERIFY(!dialogOpened);
 
-    // Yes closes the windows and opens the dialog; its closing is logged.
+    // Yes closes the windows and opens the dialog; its success is logged.
     main->runCommand(QStringLiteral("数据备份"));
     QTRY_COMPARE(main->childScreens().size(), 0);
     QVERIFY(dialogOpened);
@@ -345,33 +351,68 @@ void MainWindowTest::aboutBoxOpensAndCloses() {
     QVERIFY(!app.mainWindow()->findChild<QDialog*>(QStringLiteral("AboutDialog")));
 }
 
-// The calculator and text editor commands start the desktop's programs when there are any,
-// and do nothing otherwise.
+// The calculator and text editor commands start the desktop's programs: an application of the
+// desktop menu in the category Calculator or TextEditor first, else a common one on the PATH;
+// without any, a box names the packages that bring one.
 void MainWindowTest::deskPrograms() {
     AppFixture app;
     QVERIFY(app.login(QStringLiteral("888")));
-    QTemporaryDir bin;
-    const QByteArray oldPath = qgetenv("PATH");
+    QTemporaryDir bin, data;
+    const QList<QByteArray> variables = {"PATH", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+    QList<QByteArray> saved;
+    for (const QByteArray& name : variables)
+        saved << qgetenv(name.constData());
+    const auto restore = qScopeGuard([&] {
+        for (qsizetype i = 0; i < variables.size(); ++i)
+            qputenv(variables[i].constData(), saved[i]);
+    });
     qputenv("PATH", bin.path().toLocal8Bit());
-    app.boxes().clear();
-    app.mainWindow()->runCommand(QStringLiteral("计算器"));
-    app.mainWindow()->runCommand(QStringLiteral("计事本"));
-    QCOMPARE(app.boxes().count(), 0);
-
-    for (const char* program : {"gnome-calculator", "gedit"}) {
-        QFile script(bin.path() + QLatin1Char('/') + QLatin1String(program));
+    qputenv("XDG_DATA_HOME", (data.path() + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", (data.path() + QStringLiteral("/system")).toLocal8Bit());
+    const auto writeScript = [&bin](const QString& name) {
+        QFile script(bin.path() + QLatin1Char('/') + name);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\n/usr/bin/touch '%1/%2.started'\n")
-                         .arg(bin.path(), QLatin1String(program))
+        script.write(QStringLiteral("#!/bin/sh\n/usr/bin/touch \"%1/%2.started\" \"$@\"\n")
+                         .arg(bin.path(), name)
                          .toUtf8());
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
-    }
+    };
+    const auto started = [&bin](const QString& name) {
+        return QFile::exists(bin.path() + QLatin1Char('/') + name + QStringLiteral(".started"));
+    };
+
+    app.boxes().clear();
     app.mainWindow()->runCommand(QStringLiteral("计算器"));
     app.mainWindow()->runCommand(QStringLiteral("计事本"));
-    qputenv("PATH", oldPath);
-    QTRY_VERIFY(QFile::exists(bin.path() + QStringLiteral("/gnome-calculator.started")));
-    QTRY_VERIFY(QFile::exists(bin.path() + QStringLiteral("/gedit.started")));
+    QCOMPARE(
+        app.boxes().texts(),
+        (QStringList{QStringLiteral("没有找到可以启动的计算器程序。请让管理员安装 Debian "
+                                    "软件包 galculator、gnome-calculator 或 kcalc 中的一个。"),
+                     QStringLiteral("没有找到可以启动的文本编辑器。请让管理员安装 Debian "
+                                    "软件包 mousepad、gnome-text-editor 或 kate 中的一个。")}));
+
+    writeScript(QStringLiteral("gnome-calculator"));
+    writeScript(QStringLiteral("gedit"));
+    app.boxes().clear();
+    app.mainWindow()->runCommand(QStringLiteral("计算器"));
+    app.mainWindow()->runCommand(QStringLiteral("计事本"));
+    QTRY_VERIFY(started(QStringLiteral("gnome-calculator")));
+    QTRY_VERIFY(started(QStringLiteral("gedit")));
+    QCOMPARE(app.boxes().count(), 0);
+
+    // The desktop menu's calculator comes first; its field codes are not passed on.
+    writeScript(QStringLiteral("my calc"));
+    QVERIFY(QDir().mkpath(data.path() + QStringLiteral("/home/applications")));
+    QFile entry(data.path() + QStringLiteral("/home/applications/my-calc.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=My calc\n"
+                               "Exec=\"%1/my calc\" %U\nCategories=Utility;Calculator;\n")
+                    .arg(bin.path())
+                    .toUtf8());
+    entry.close();
+    app.mainWindow()->runCommand(QStringLiteral("计算器"));
+    QTRY_VERIFY(started(QStringLiteral("my calc")));
     QCOMPARE(app.boxes().count(), 0);
 }
 

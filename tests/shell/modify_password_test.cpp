@@ -1,3 +1,4 @@
+#include "db/passwords.h"
 #include "shell/main_frm.h"
 #include "shell/modify_password_frm.h"
 #include "shell/public_unit.h"
@@ -47,6 +48,14 @@ void ModifyPasswordTest::confirm_data() {
     QTest::newRow("empty password") << QVariant("old") << "old"
                                     << ""
                                     << "" << true << "密码修改成功！" << QVariant("");
+    QTest::newRow("hash stored, right old")
+        << QVariant(db::hashPassword(QStringLiteral("old"))) << " old"
+        << "new"
+        << "new" << false << "密码修改成功！" << QVariant("new");
+    QTest::newRow("hash stored, wrong old")
+        << QVariant(db::hashPassword(QStringLiteral("old"))) << "Old"
+        << "new"
+        << "new" << false << "原始密码错误!" << QVariant();
     QTest::newRow("null stored needs no old")
         << QVariant() << "anything"
         << "x'y"
@@ -77,9 +86,16 @@ void ModifyPasswordTest::confirm() {
     QCOMPARE(app.boxes().texts(), QStringList{message});
     const bool success = message == QStringLiteral("密码修改成功！");
     QCOMPARE(dialog.isVisible(), !success);
-    QCOMPARE(
-        app.scalar(QStringLiteral("select 用户密码 from tab_user where 工号='0001'")).toString(),
-        storedAfter.toString());
+    // A changed password is stored as its hash; a refused change leaves the stored value.
+    const QString after =
+        app.scalar(QStringLiteral("select 用户密码 from tab_user where 工号='0001'")).toString();
+    if (success) {
+        QVERIFY(db::isPasswordHash(after));
+        QVERIFY(db::passwordMatches(after, storedAfter.toString()));
+        QVERIFY(!db::passwordMatches(after, storedAfter.toString() + QLatin1Char('x')));
+    } else {
+        QCOMPARE(after, storedAfter.isNull() ? stored.toString() : storedAfter.toString());
+    }
     // A successful change writes no log row.
     QCOMPARE(app.count(QStringLiteral("tab_rz")), 0);
     if (message == QStringLiteral("原始密码错误!"))

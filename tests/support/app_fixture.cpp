@@ -3,6 +3,7 @@
 #include "app/screens.h"
 #include "db/Public_DM.h"
 #include "db/odbc_sources.h"
+#include "db/passwords.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
@@ -157,6 +158,7 @@ AppFixture::AppFixture() {
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
     ResetLoginState();
     Tfrm_login::setSplashEnabled(false);
+    db::useCheapPasswordHashesForTesting();
     if (usingSharedServer())
         resetSharedServer();
     m_boxes = std::make_unique<MessageBoxWatcher>();
@@ -226,6 +228,24 @@ void AppFixture::addUser(const QString& workNo, const QString& name, const QStri
     }
     exec(QStringLiteral("insert into tab_user(") + columns.join(QLatin1Char(',')) +
          QStringLiteral(")values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+void AppFixture::refuseDeletes(const QString& table, const QString& column,
+                               const QString& value) const {
+    const QString condition =
+        QStringLiteral("old.") + column + QLatin1Char('=') + db::quoted(value);
+    if (usingSharedServer()) {
+        exec(QStringLiteral("create or replace function test_refuse_delete() returns trigger "
+                            "language plpgsql as $$ begin raise exception 'planted failure'; "
+                            "end $$"));
+        exec(QStringLiteral("create trigger test_refuse_delete before delete on %1 for each row "
+                            "when (%2) execute function test_refuse_delete()")
+                 .arg(table, condition));
+    } else {
+        exec(QStringLiteral("create trigger test_refuse_delete before delete on %1 when %2 "
+                            "begin select raise(abort, 'planted failure'); end")
+                 .arg(table, condition));
+    }
 }
 
 QVariant AppFixture::scalar(const QString& sql) const {

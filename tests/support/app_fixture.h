@@ -103,6 +103,9 @@ public:
     QList<QVariantMap> rows(const QString& sql) const;
     int count(const QString& table, const QString& where = QString()) const;
     void exec(const QString& sql) const;
+    // Plants a trigger that makes the database refuse to delete the rows of the table whose
+    // column holds this value ("planted failure"), as a statement failing half-way would.
+    void refuseDeletes(const QString& table, const QString& column, const QString& value) const;
 
     // True when the program asked to end (refused login, update started).
     bool programEnded() const { return m_programEnded; }

@@ -1,18 +1,24 @@
 #include "db/Public_DM.h"
+#include "db/update_statements.h"
+#include "platform/sys/file_lock.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/main_frm.h"
 #include "tests/support/app_fixture.h"
 #include "tests/updater/test_http_server.h"
 #include "updater/gbk_ini.h"
+#include "updater/publish.h"
 #include "updater/update_frm.h"
+#include "updater/update_signature.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -20,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -33,6 +40,25 @@ const QString kUpToDate = QStringLiteral("您好!目前您的软件产品是最�
 const QString kDone = QStringLiteral("升级操作完毕!");
 const QString kServerFailed =
     QStringLiteral("升级失败!请检查您的[升级服务器地址]是否有误,或者您的电脑可以连接互联网!");
+const QString kBadSignature =
+    QStringLiteral("升级文件的签名无效，已停止升级，没有更改任何文件。请联系软件供应商。");
+const QString kCloseOthers = QStringLiteral("请先关闭所有正在运行的进销存程序，再开始升级。");
+const QString kDatabaseBusy =
+    QStringLiteral("数据库正忙或连接中断，本次升级没有完成，请稍后重试。");
+const QString kFilesFailed =
+    QStringLiteral("有文件没有下载或放入成功，本次升级没有更改任何文件，请稍后重试。");
+const QString kStopped = QStringLiteral("已停止升级，没有更改任何文件。");
+
+// The key pair this test publishes with (trusted by the updater through its test seam), and
+// one that the updater does not know.
+update_signature::KeyPair& testKey() {
+    static update_signature::KeyPair pair = update_signature::generateKeyPair();
+    return pair;
+}
+update_signature::KeyPair& strangerKey() {
+    static update_signature::KeyPair pair = update_signature::generateKeyPair();
+    return pair;
+}
 
 QByteArray gbk(const QString& text) {
     QStringEncoder encoder("GBK");
@@ -42,6 +68,27 @@ QByteArray gbk(const QString& text) {
 QByteArray readAll(const QString& file) {
     QFile in(file);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The keys of a file list that give the size and hash of a served content.
+QString signedEntry(const QString& section, const QString& suffix, const QByteArray& content) {
+    return QStringLiteral("[%1]\r\nsize%2=%3\r\nsha256%2=%4\r\n")
+        .arg(section, suffix)
+        .arg(content.size())
+        .arg(update_signature::sha256Hex(content));
+}
+
+// The signed keys of change.rar over a file list.
+QByteArray signedKeys(const QByteArray& list, qint64 serial = 5,
+                      const QDate& expiry = QDate::currentDate().addDays(30)) {
+    return gbk(
+        QStringLiteral("版本序号=%1\r\n有效期至=%2\r\n清单摘要=%3\r\n")
+            .arg(serial)
+            .arg(expiry.toString(QStringLiteral("yyyy-MM-dd")), update_signature::sha256Hex(list)));
+}
+
+QByteArray signatureOf(const QByteArray& change, const update_signature::KeyPair& key = testKey()) {
+    return update_signature::encode(update_signature::sign(change, key.secretKey)) + '\n';
 }
 
 // The manifest header of an update.
@@ -122,10 +169,15 @@ public:
         return QString::fromUtf8(readAll(file(name + QStringLiteral(".started")))).trimmed();
     }
 
-    void writeRecord(const QString& server, const QString& stamp) const {
+    void writeRecord(const QString& server, const QString& stamp, qint64 serial = 4) const {
         write(QStringLiteral("bdchange.ini"),
-              gbk(QStringLiteral("[currensys]\r\n更新服务器=%1\r\n更新时间=%2\r\n本地备注=保留\r\n")
-                      .arg(server, stamp)));
+              gbk(QStringLiteral("[currensys]\r\n更新服务器=%1\r\n更新时间=%2\r\n本地备注=保留\r\n"
+                                 "版本序号=%3\r\n")
+                      .arg(server, stamp)
+                      .arg(serial)));
+    }
+    qint64 recordedSerial() const {
+        return record().value(QStringLiteral("currensys"), QStringLiteral("版本序号")).toLongLong();
     }
     GbkIniFile record() const { return GbkIniFile(file(QStringLiteral("bdchange.ini"))); }
     QString recordedStamp() const {
@@ -145,14 +197,37 @@ public:
         return m_window.get();
     }
     void closeWindow() { m_window.reset(); }
-    // Installed: the update of 2026-11-01; offered by the server: the one of 2026-12-01, with the
-    // flag whether it carries statements and the main program it names.
+    // Serves change.rar and its signature.
+    void serveChange(const QByteArray& change, const QByteArray& signature) {
+        m_server.put(QStringLiteral("change.rar"), change);
+        m_server.put(QStringLiteral("change.sig"), signature);
+    }
+    // Installed: the update of 2026-11-01 (版本序号 4); offered by the server: the one of
+    // 2026-12-01 (版本序号 5), with the flag whether it carries statements, the main program it
+    // names and the file list it signs; the list is served too.
     void offerUpdate(const QString& withStatements,
-                     const QString& exeName = QStringLiteral("merchdesk")) {
+                     const QString& exeName = QStringLiteral("merchdesk"),
+                     const QByteArray& list = gbk(QStringLiteral("[file]\r\nfilenumber=0\r\n"))) {
         writeRecord(m_server.base(), QStringLiteral("2026-11-01"));
-        m_server.put(QStringLiteral("change.rar"),
-                     changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), withStatements,
-                               exeName, files()));
+        const QByteArray change = changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"),
+                                            withStatements, exeName, files()) +
+                                  signedKeys(list);
+        serveChange(change, signatureOf(change));
+        m_server.put(QStringLiteral("files/dataupdate.rar"), list);
+    }
+    // Serves a file of the update under files/.
+    void serve(const QString& listed, const QByteArray& content,
+               TestHttpServer::Delivery delivery = TestHttpServer::Delivery::Whole) {
+        const QString base = listed.left(listed.indexOf(QLatin1Char('.')));
+        m_server.put(QStringLiteral("files/") + base + QStringLiteral(".rar"), content, delivery);
+    }
+    // The entries of the program folder but the database folder (hidden ones too: a staging
+    // folder left behind shows).
+    QStringList entries() const {
+        QStringList names = QDir(home()).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+        names.removeAll(QStringLiteral("data"));
+        return names;
     }
     template <class T> T* control(const QString& name) { return window()->findChild<T*>(name); }
     LbButton* startButton() { return control<LbButton>(QStringLiteral("LbSpeedButton1")); }
@@ -183,6 +258,7 @@ class PatchrunnerTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void startShowsTheRecordAndTicks();
     void databaseUnreachableFetchesNothing();
     void upToDateFetchesNothingMore();
@@ -192,15 +268,31 @@ private Q_SLOTS:
     void fileListMissing();
     void wholeUpdate();
     void statementsSkippedWithoutDatabaseFlag();
-    void newMainProgramIsExecutable();
-    void brokenDownloadKeepsOldFile_data();
-    void brokenDownloadKeepsOldFile();
+    void refusedManifests_data();
+    void refusedManifests();
+    void oversizedManifests();
+    void transferFaultsChangeNothing_data();
+    void transferFaultsChangeNothing();
+    void linksAreNeverWrittenThrough();
+    void stopDuringDownload_data();
+    void stopDuringDownload();
+    void runningProgramBlocksUpdate();
+    void notEnoughDiskSpace();
+    void busyDatabaseStopsBeforeTheStamp();
+    void statementRules_data();
+    void statementRules();
+    void oneStatementPerRunOnTheEngine();
     void badManifests_data();
     void badManifests();
+    void patchsignRoundTrip();
     void closeBoxStartsNothing();
     void https();
     void onlineUpgradeStartsRealUpdater();
 };
+
+void PatchrunnerTest::initTestCase() {
+    update_signature::trustKey(testKey().publicKey);
+}
 
 void PatchrunnerTest::startShowsTheRecordAndTicks() {
     UpdaterFixture f;
@@ -237,18 +329,16 @@ void PatchrunnerTest::databaseUnreachableFetchesNothing() {
 
 void PatchrunnerTest::upToDateFetchesNothingMore() {
     UpdaterFixture f;
+    f.offerUpdate(QStringLiteral("1"));
     // The recorded stamp is compared after trimming.
-    f.writeRecord(f.server().base(), QStringLiteral(" 2026-12-01 "));
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("1"),
-                             QStringLiteral("merchdesk"), f.files()));
+    f.writeRecord(f.server().base(), QStringLiteral(" 2026-12-01 "), 5);
     DialogAnswerer dialog(true);
     f.start();
     QCOMPARE(f.boxes().texts(), QStringList{kUpToDate});
     QCOMPARE(f.boxes().captions(), QStringList{QStringLiteral("消息")});
     QCOMPARE(f.boxes().icons(), QList<QMessageBox::Icon>{QMessageBox::Information});
     QCOMPARE(dialog.shown, 0);
-    QCOMPARE(f.server().requests(), QStringList{QStringLiteral("change.rar")});
+    QCOMPARE(f.server().requests(), (QStringList{"change.rar", "change.sig"}));
     QVERIFY(f.manifestsGone());
     QVERIFY(f.startButton()->isEnabled());
     QCOMPARE(f.exitButton()->text(), QStringLiteral("关闭退出"));
@@ -258,14 +348,15 @@ void PatchrunnerTest::notOfferedFinishesTheRun() {
     UpdaterFixture f;
     f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
     // A manifest without a stamp is never up to date; 是否更新 is not "1".
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(QString(), QStringLiteral("0"), QStringLiteral("1"),
-                             QStringLiteral("merchdesk"), f.files()));
+    const QByteArray change = changeIni(QString(), QStringLiteral("0"), QStringLiteral("1"),
+                                        QStringLiteral("merchdesk"), f.files()) +
+                              signedKeys("[file]\n");
+    f.serveChange(change, signatureOf(change));
     DialogAnswerer dialog(true);
     f.start();
     QCOMPARE(f.boxes().texts(), (QStringList{kUpToDate, kDone}));
     QCOMPARE(dialog.shown, 0);
-    QCOMPARE(f.server().requests(), QStringList{QStringLiteral("change.rar")});
+    QCOMPARE(f.server().requests(), (QStringList{"change.rar", "change.sig"}));
     QCOMPARE(f.log(), QStringList{kDone});
     QVERIFY(!f.startButton()->isEnabled());
     QCOMPARE(f.exitButton()->text(), QStringLiteral("完成"));
@@ -276,9 +367,11 @@ void PatchrunnerTest::notOfferedFinishesTheRun() {
 void PatchrunnerTest::declinedDialogKeepsEverything() {
     UpdaterFixture f;
     f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("1"),
-                             QStringLiteral("merchdesk2"), f.files(), QStringLiteral("  ")));
+    const QByteArray change =
+        changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("1"),
+                  QStringLiteral("merchdesk2"), f.files(), QStringLiteral("  ")) +
+        signedKeys("[file]\n");
+    f.serveChange(change, signatureOf(change));
     f.writeProgram(QStringLiteral("merchdesk2"));
     f.writeProgram(QStringLiteral("merchdesk"));
     DialogAnswerer dialog(false);
@@ -288,7 +381,7 @@ void PatchrunnerTest::declinedDialogKeepsEverything() {
     QCOMPARE(dialog.text,
              QStringLiteral("本次软件主要做了如下的改动：\n本次主要在版本方面进行升级!"));
     QCOMPARE(f.boxes().count(), 0);
-    QCOMPARE(f.server().requests(), QStringList{QStringLiteral("change.rar")});
+    QCOMPARE(f.server().requests(), (QStringList{"change.rar", "change.sig"}));
     QVERIFY(f.manifestsGone());
     QVERIFY(f.startButton()->isEnabled());
     QCOMPARE(f.window()->ManifestExeName(), QStringLiteral("merchdesk2"));
@@ -312,9 +405,10 @@ void PatchrunnerTest::serverUnreachableLeavesStartAvailable() {
     QVERIFY(f.manifestsGone());
 
     // The user corrects the server and runs again.
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(QStringLiteral("2026-11-01"), QStringLiteral("1"), QStringLiteral("0"),
-                             QString(), f.files()));
+    const QByteArray change = changeIni(QStringLiteral("2026-11-01"), QStringLiteral("1"),
+                                        QStringLiteral("0"), QString(), f.files()) +
+                              signedKeys("[file]\n");
+    f.serveChange(change, signatureOf(change));
     f.control<QLineEdit>(QStringLiteral("Edit1"))->setText(QStringLiteral(" ") + f.server().base());
     f.start();
     QCOMPARE(f.boxes().texts(), (QStringList{kServerFailed, kUpToDate}));
@@ -327,6 +421,7 @@ void PatchrunnerTest::serverUnreachableLeavesStartAvailable() {
 void PatchrunnerTest::fileListMissing() {
     UpdaterFixture f;
     f.offerUpdate(QStringLiteral("1"));
+    f.server().remove(QStringLiteral("files/dataupdate.rar"));
     DialogAnswerer dialog(true);
     f.start();
     QCOMPARE(dialog.shown, 1);
@@ -342,94 +437,99 @@ void PatchrunnerTest::fileListMissing() {
 
 void PatchrunnerTest::wholeUpdate() {
     UpdaterFixture f;
-    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
     f.write(QStringLiteral("merchdesk"), "old program");
     QFile::setPermissions(f.file(QStringLiteral("merchdesk")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                               QFile::ReadGroup | QFile::ExeGroup);
     f.write(QStringLiteral("report.frf"), "old layout");
     const QString stamp = QStringLiteral("二〇二六年十二月版");
-    f.server().put(QStringLiteral("change.rar"),
-                   changeIni(stamp, QStringLiteral("1"), QStringLiteral("1"),
-                             QStringLiteral("merchdesk"), f.files()));
-    f.server().put(QStringLiteral("files/dataupdate.rar"),
-                   gbk(QStringLiteral("[file]\r\nfilenumber=4\r\nfilenumber1=report.frf\r\n"
-                                      "filenumber2=readme.html\r\nfilenumber3=说明 #1.txt\r\n"
-                                      "filenumber4=missing.dll\r\n[exe]\r\n主程序=merchdesk.exe\r\n"
-                                      "[sql]\r\nsqlnumber=4\r\n"
-                                      "sql1=create table upd_t (名称 varchar(20))\r\n"
-                                      "sql2=insert into no_such_table values ('x')\r\n"
-                                      "sql3=  \r\n"
-                                      "sql4= insert into upd_t values ('新名称') \r\n")));
-    f.server().put(QStringLiteral("files/report.rar"), "new layout");
-    f.server().put(QStringLiteral("files/readme.rar"), "<html>读我</html>");
-    f.server().put(QStringLiteral("files/说明 #1.rar"), gbk(QStringLiteral("说明")));
     const QByteArray newProgram = QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.started'\n")
                                       .arg(f.file(QStringLiteral("merchdesk")))
                                       .toUtf8();
-    f.server().put(QStringLiteral("files/merchdesk.rar"), newProgram);
+    const QByteArray layout("new layout");
+    const QByteArray readme("<html>读我</html>");
+    const QByteArray note = gbk(QStringLiteral("说明"));
+    const QByteArray list =
+        gbk(QStringLiteral("[file]\r\nfilenumber=3\r\nfilenumber1=report.frf\r\n"
+                           "filenumber2=readme.html\r\nfilenumber3=说明 #1.txt\r\n"
+                           "[exe]\r\n主程序=merchdesk.exe\r\n"
+                           "[sql]\r\nsqlnumber=4\r\n"
+                           "sql1=create table upd_t (名称 varchar(20))\r\n"
+                           "sql2=insert into no_such_table values ('x')\r\n"
+                           "sql3=  \r\n"
+                           "sql4= insert into upd_t values ('新;名称') \r\n") +
+            signedEntry("file", "_1", layout) + signedEntry("file", "_2", readme) +
+            signedEntry("file", "_3", note) + signedEntry("exe", "", newProgram));
+    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
+    const QByteArray change = changeIni(stamp, QStringLiteral("1"), QStringLiteral("1"),
+                                        QStringLiteral("merchdesk"), f.files()) +
+                              signedKeys(list, 12);
+    f.serveChange(change, signatureOf(change));
+    f.server().put(QStringLiteral("files/dataupdate.rar"), list);
+    f.serve(QStringLiteral("report.frf"), layout);
+    f.serve(QStringLiteral("readme.html"), readme);
+    f.serve(QStringLiteral("说明 #1.txt"), note);
+    f.serve(QStringLiteral("merchdesk.exe"), newProgram);
 
-    // What the window shows while each file is fetched.
+    // What the window shows while each file is fetched: nothing is in place yet.
     QStringList progress;
     f.server().onRequest([&](const QString& path) {
         auto* bar = f.control<QProgressBar>(QStringLiteral("ProgressBar1"));
         if (path.startsWith(QStringLiteral("files/")) &&
             !path.endsWith(QStringLiteral("update.rar")))
-            progress << QStringLiteral("%1 %2/%3 %4 %5")
+            progress << QStringLiteral("%1 %2/%3 %4 %5 %6 %7")
                             .arg(path)
                             .arg(bar->value())
                             .arg(bar->maximum())
                             .arg(int(bar->isVisible()))
-                            .arg(int(f.startButton()->isEnabled()));
+                            .arg(int(f.startButton()->isEnabled()))
+                            .arg(f.exitButton()->text())
+                            .arg(QString::fromUtf8(readAll(f.file(QStringLiteral("report.frf")))));
     });
     DialogAnswerer dialog(true);
     f.start();
 
     QCOMPARE(dialog.text, QStringLiteral("本次软件主要做了如下的改动：\n修正了打印"));
-    QCOMPARE(
-        f.server().requests(),
-        (QStringList{"change.rar", "files/dataupdate.rar", "files/report.rar", "files/readme.rar",
-                     "files/说明 #1.rar", "files/missing.rar", "files/merchdesk.rar"}));
-    QCOMPARE(progress, (QStringList{"files/report.rar 1/8 1 0", "files/readme.rar 2/8 1 0",
-                                    "files/说明 #1.rar 3/8 1 0", "files/missing.rar 4/8 1 0",
-                                    "files/merchdesk.rar 5/8 1 0"}));
-    const QStringList log = f.log();
-    QCOMPARE(log.size(), 8);
-    QCOMPARE(log.mid(0, 4), (QStringList{QStringLiteral("成功更新文件：   report.frf"),
-                                         QStringLiteral("成功更新文件：   readme.htm"),
-                                         QStringLiteral("成功更新文件：   说明 #1.txt"),
-                                         QStringLiteral("失败更新文件：   missing.dll")}));
-    QCOMPARE(log.at(4), QStringLiteral("    原因：服务器应答 404 Not Found"));
-    QCOMPARE(log.mid(5), (QStringList{QStringLiteral("成功更新文件：   merchdesk"),
-                                      QStringLiteral("已经更新: insert into no_such_table "
-                                                     "values ('x')"),
-                                      kDone}));
+    QCOMPARE(f.server().requests(),
+             (QStringList{"change.rar", "change.sig", "files/dataupdate.rar", "files/report.rar",
+                          "files/readme.rar", "files/说明 #1.rar", "files/merchdesk.rar"}));
+    QCOMPARE(progress, (QStringList{"files/report.rar 1/7 1 0 停止升级 old layout",
+                                    "files/readme.rar 2/7 1 0 停止升级 old layout",
+                                    "files/说明 #1.rar 3/7 1 0 停止升级 old layout",
+                                    "files/merchdesk.rar 4/7 1 0 停止升级 old layout"}));
+    QCOMPARE(f.log(), (QStringList{QStringLiteral("成功更新文件：   report.frf"),
+                                   QStringLiteral("成功更新文件：   readme.htm"),
+                                   QStringLiteral("成功更新文件：   说明 #1.txt"),
+                                   QStringLiteral("成功更新文件：   merchdesk"),
+                                   QStringLiteral("已经更新: insert into no_such_table "
+                                                  "values ('x')"),
+                                   kDone}));
     QCOMPARE(f.boxes().texts(), QStringList{kDone});
 
-    QCOMPARE(readAll(f.file(QStringLiteral("report.frf"))), QByteArray("new layout"));
-    QCOMPARE(readAll(f.file(QStringLiteral("readme.htm"))), QByteArray("<html>读我</html>"));
-    QCOMPARE(readAll(f.file(QStringLiteral("说明 #1.txt"))), gbk(QStringLiteral("说明")));
+    QCOMPARE(readAll(f.file(QStringLiteral("report.frf"))), layout);
+    QCOMPARE(readAll(f.file(QStringLiteral("readme.htm"))), readme);
+    QCOMPARE(readAll(f.file(QStringLiteral("说明 #1.txt"))), note);
     QCOMPARE(readAll(f.file(QStringLiteral("merchdesk"))), newProgram);
-    QVERIFY(QFileInfo(f.file(QStringLiteral("merchdesk"))).isExecutable());
+    QVERIFY(!QFileInfo(f.file(QStringLiteral("report.frf"))).isExecutable());
     const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(f.file(QStringLiteral("merchdesk"))) & modeBits,
              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                  QFile::ExeGroup);
-    QVERIFY(!QFile::exists(f.file(QStringLiteral("missing.dll"))));
 
     // The statements ran on the updater's own connection: the rejected one did not stop the
-    // next, the empty one was skipped.
+    // next, the empty one was skipped, a ";" inside quotes is no second statement.
     QSqlQuery rows(TDM_Public::database());
     QVERIFY(rows.exec(QStringLiteral("select 名称 from upd_t")));
     QVERIFY(rows.next());
-    QCOMPARE(rows.value(0).toString(), QStringLiteral("新名称"));
+    QCOMPARE(rows.value(0).toString(), QStringLiteral("新;名称"));
     QVERIFY(!rows.next());
 
-    // The stamp is recorded although a file failed; the rest of the record stays.
+    // The stamp and the serial are recorded; the rest of the record stays.
     const GbkIniFile record = f.record();
     QCOMPARE(record.value(QStringLiteral("currensys"), QStringLiteral("更新时间")), stamp);
+    QCOMPARE(f.recordedSerial(), 12);
     QCOMPARE(record.value(QStringLiteral("currensys"), QStringLiteral("更新服务器")), f.files());
     QCOMPARE(record.value(QStringLiteral("currensys"), QStringLiteral("是否更新")),
              QStringLiteral("0"));
@@ -443,12 +543,12 @@ void PatchrunnerTest::wholeUpdate() {
     QVERIFY(!f.startButton()->isEnabled());
     QVERIFY(f.exitButton()->isEnabled());
     QCOMPARE(f.exitButton()->text(), QStringLiteral("完成"));
-    // No temporary file of a fetch is left behind.
-    QStringList files = QDir(f.home()).entryList(QDir::Files);
-    files.sort();
+    // No staging folder or temporary file is left behind.
     QStringList expected{"bdchange.ini", "merchdesk", "readme.htm", "report.frf", "说明 #1.txt"};
     expected.sort();
-    QCOMPARE(files, expected);
+    QStringList entries = f.entries();
+    entries.sort();
+    QCOMPARE(entries, expected);
 
     // Exit starts the new main program.
     f.exitButton()->click();
@@ -457,13 +557,15 @@ void PatchrunnerTest::wholeUpdate() {
 
 void PatchrunnerTest::statementsSkippedWithoutDatabaseFlag() {
     UpdaterFixture f;
-    f.offerUpdate(QStringLiteral("0"));
-    f.server().put(QStringLiteral("files/dataupdate.rar"),
-                   gbk(QStringLiteral("[file]\nfilenumber=2\nfilenumber1=a.txt\nfilenumber2=b.txt\n"
-                                      "[sql]\nsqlnumber=2\nsql1=create table skipped_t (a int)\n"
-                                      "sql2=insert into no_such_table values (1)\n")));
-    f.server().put(QStringLiteral("files/a.rar"), "a");
-    f.server().put(QStringLiteral("files/b.rar"), "b");
+    const QByteArray list =
+        gbk(QStringLiteral("[file]\nfilenumber=2\nfilenumber1=a.txt\n"
+                           "filenumber2=b.txt\n"
+                           "[sql]\nsqlnumber=2\nsql1=create table skipped_t (a int)\n"
+                           "sql2=insert into no_such_table values (1)\n") +
+            signedEntry("file", "_1", "a") + signedEntry("file", "_2", "b"));
+    f.offerUpdate(QStringLiteral("0"), QStringLiteral("merchdesk"), list);
+    f.serve(QStringLiteral("a.txt"), "a");
+    f.serve(QStringLiteral("b.txt"), "b");
     int maximum = -1;
     f.server().onRequest([&](const QString&) {
         maximum = f.control<QProgressBar>(QStringLiteral("ProgressBar1"))->maximum();
@@ -476,50 +578,207 @@ void PatchrunnerTest::statementsSkippedWithoutDatabaseFlag() {
     QSqlQuery probe(TDM_Public::database());
     QVERIFY(!probe.exec(QStringLiteral("select count(*) from skipped_t")));
     QCOMPARE(f.recordedStamp(), QStringLiteral("2026-12-01"));
+    QCOMPARE(f.recordedSerial(), 5);
 }
 
-void PatchrunnerTest::newMainProgramIsExecutable() {
+// Manifests that a trusted key did not sign, or that are signed but stale: refused before
+// anything is changed, each with its reason in the log.
+void PatchrunnerTest::refusedManifests_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // part of the logged line
+    QTest::addColumn<bool>("asked");     // whether the dialog came up first
+    QTest::newRow("unsigned") << "unsigned"
+                              << "无法下载签名文件 change.sig：服务器应答 404" << false;
+    QTest::newRow("malformed signature") << "malformed"
+                                         << "change.sig 的格式不对" << false;
+    QTest::newRow("wrong key") << "stranger"
+                               << "与本程序认可的发布密钥不符" << false;
+    QTest::newRow("changed byte") << "tampered"
+                                  << "与本程序认可的发布密钥不符" << false;
+    QTest::newRow("older serial replayed") << "replayed"
+                                           << "版本序号 3 不大于已安装的版本序号 4" << false;
+    QTest::newRow("same serial") << "same serial"
+                                 << "版本序号 4 不大于已安装的版本序号 4" << false;
+    QTest::newRow("expired") << "expired"
+                             << "已于" << false;
+    QTest::newRow("no list hash") << "no hash"
+                                  << "没有文件清单的摘要" << false;
+    QTest::newRow("list hash differs")
+        << "list differs"
+        << "dataupdate.rar 的 SHA-256 摘要与更新说明中的清单摘要不符" << true;
+}
+
+void PatchrunnerTest::refusedManifests() {
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QFETCH(bool, asked);
     UpdaterFixture f;
-    f.offerUpdate(QStringLiteral("0"));
-    f.server().put(QStringLiteral("files/dataupdate.rar"),
-                   gbk(QStringLiteral("[file]\nfilenumber=1\nfilenumber1=a.txt\n"
-                                      "[exe]\n主程序=merchdesk.exe\n")));
-    f.server().put(QStringLiteral("files/a.rar"), "a");
-    f.server().put(QStringLiteral("files/merchdesk.rar"), "#!/bin/sh\n");
+    f.write(QStringLiteral("report.frf"), "old layout");
+    const QByteArray list =
+        gbk(QStringLiteral("[file]\nfilenumber=1\nfilenumber1=report.frf\n"
+                           "[sql]\nsqlnumber=1\nsql1=create table evil_t (a int)\n") +
+            signedEntry("file", "_1", "new layout"));
+    f.offerUpdate(QStringLiteral("1"), QStringLiteral("merchdesk"), list);
+    f.serve(QStringLiteral("report.frf"), "new layout");
+    const QByteArray head = changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"),
+                                      QStringLiteral("1"), QStringLiteral("merchdesk"), f.files());
+    QByteArray change = head + signedKeys(list);
+    QByteArray signature = signatureOf(change);
+    if (fault == QStringLiteral("unsigned")) {
+        f.server().remove(QStringLiteral("change.sig"));
+    } else if (fault == QStringLiteral("malformed")) {
+        signature = "not base64 at all";
+    } else if (fault == QStringLiteral("stranger")) {
+        signature = signatureOf(change, strangerKey());
+    } else if (fault == QStringLiteral("tampered")) {
+        // The stamp's last digit changed after signing.
+        change.replace("2026-12-01", "2026-12-02");
+    } else if (fault == QStringLiteral("replayed")) {
+        change = head + signedKeys(list, 3);
+    } else if (fault == QStringLiteral("same serial")) {
+        change = head + signedKeys(list, 4);
+    } else if (fault == QStringLiteral("expired")) {
+        change = head + signedKeys(list, 5, QDate::currentDate().addDays(-1));
+    } else if (fault == QStringLiteral("no hash")) {
+        change = head + gbk(QStringLiteral("版本序号=5\r\n有效期至=2999-01-01\r\n"));
+    } else if (fault == QStringLiteral("list differs")) {
+        f.server().put(QStringLiteral("files/dataupdate.rar"), list + "\r\n");
+    }
+    if (fault != QStringLiteral("tampered") && fault != QStringLiteral("malformed") &&
+        fault != QStringLiteral("stranger"))
+        signature = signatureOf(change);
+    if (fault != QStringLiteral("unsigned"))
+        f.serveChange(change, signature);
+    else
+        f.server().put(QStringLiteral("change.rar"), change);
     DialogAnswerer dialog(true);
     f.start();
-    QCOMPARE(f.log(), (QStringList{QStringLiteral("成功更新文件：   a.txt"),
-                                   QStringLiteral("成功更新文件：   merchdesk"), kDone}));
-    QVERIFY(QFileInfo(f.file(QStringLiteral("merchdesk"))).isExecutable());
-    QVERIFY(!QFileInfo(f.file(QStringLiteral("a.txt"))).isExecutable());
+
+    QCOMPARE(dialog.shown, asked ? 1 : 0);
+    QCOMPARE(f.boxes().texts(), QStringList{kBadSignature});
+    QCOMPARE(f.boxes().captions(), QStringList{QStringLiteral("消息")});
+    QCOMPARE(f.log().size(), 1);
+    QVERIFY2(f.log().first().startsWith(QStringLiteral("已拒绝本次升级：")) &&
+                 f.log().first().contains(reason),
+             qPrintable(f.log().first()));
+    // Nothing beyond the manifests was fetched, nothing changed, and the user may try again.
+    for (const QString& path : f.server().requests())
+        QVERIFY2(path == QStringLiteral("change.rar") || path == QStringLiteral("change.sig") ||
+                     path == QStringLiteral("files/dataupdate.rar"),
+                 qPrintable(path));
+    QCOMPARE(readAll(f.file(QStringLiteral("report.frf"))), QByteArray("old layout"));
+    QCOMPARE(f.recordedStamp(), QStringLiteral("2026-11-01"));
+    QCOMPARE(f.recordedSerial(), 4);
+    QSqlQuery probe(TDM_Public::database());
+    QVERIFY(!probe.exec(QStringLiteral("select count(*) from evil_t")));
+    QVERIFY(f.manifestsGone());
+    QVERIFY(f.startButton()->isEnabled());
+    QCOMPARE(f.exitButton()->text(), QStringLiteral("关闭退出"));
 }
 
-void PatchrunnerTest::brokenDownloadKeepsOldFile_data() {
-    QTest::addColumn<TestHttpServer::Delivery>("delivery");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("cut off half-way")
-        << TestHttpServer::Delivery::CutOff << QStringLiteral("连接中断，文件没有下载完整");
-    QTest::newRow("server stops answering")
-        << TestHttpServer::Delivery::Stall << QStringLiteral("服务器在 3 秒内没有应答");
-}
-
-void PatchrunnerTest::brokenDownloadKeepsOldFile() {
-    QFETCH(TestHttpServer::Delivery, delivery);
-    QFETCH(QString, reason);
+// A manifest past its limit is not read into memory: the fetch stops at what the server
+// announces, or at the limit when it announces nothing.
+void PatchrunnerTest::oversizedManifests() {
     UpdaterFixture f;
-    f.offerUpdate(QStringLiteral("0"));
-    QByteArray oldProgram("#!/bin/sh\necho old\n");
+    const QByteArray padding = "\r\n;" + QByteArray(64 * 1024, 'x') + "\r\n";
+    const QByteArray change =
+        changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("1"),
+                  QStringLiteral("merchdesk"), f.files()) +
+        padding + signedKeys("[file]\n");
+    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"));
+    f.serveChange(change, signatureOf(change));
+    f.start();
+    QCOMPARE(f.boxes().texts(), QStringList{kServerFailed});
+    QVERIFY2(
+        f.log()
+            .join(QLatin1Char('\n'))
+            .contains(
+                QStringLiteral("服务器声称文件有 %1 字节，超过上限 65536 字节").arg(change.size())),
+        qPrintable(f.log().join(QLatin1Char('\n'))));
+
+    // A file list of more than 1 MB, sent without a length.
+    const QByteArray list = "[file]\r\n;" + QByteArray(1024 * 1024, 'y') + "\r\n";
+    f.offerUpdate(QStringLiteral("0"), QStringLiteral("merchdesk"), list);
+    f.server().put(QStringLiteral("files/dataupdate.rar"), list + list,
+                   TestHttpServer::Delivery::NoLengthCut);
+    DialogAnswerer dialog(true);
+    f.start();
+    QCOMPARE(f.boxes().texts().at(1),
+             QStringLiteral("下载更新文件失败!请联系我们的客服QQ:") + Tfrm_main::supportContact());
+    QVERIFY2(
+        f.log().join(QLatin1Char('\n')).contains(QStringLiteral("收到的内容超过上限 1048576 字节")),
+        qPrintable(f.log().join(QLatin1Char('\n'))));
+    QCOMPARE(f.recordedSerial(), 4);
+}
+
+// Whatever a server or the network does to one file of a signed update, no file changes and
+// the update is not recorded.
+void PatchrunnerTest::transferFaultsChangeNothing_data() {
+    QTest::addColumn<TestHttpServer::Delivery>("delivery");
+    QTest::addColumn<QByteArray>("served"); // what the server holds for the main program
+    QTest::addColumn<QString>("reason");    // its beginning; alternatives separated by "|"
+    QTest::addColumn<int>("deadlineFloor"); // milliseconds before its size counts
+    const QByteArray program(200000, 'n');
+    const QByteArray page("<html><body>502 Bad Gateway</body></html>");
+    using D = TestHttpServer::Delivery;
+    // Qt reports the closed connection, or a short transfer, depending on timing.
+    QTest::newRow("cut off") << D::CutOff << program
+                             << "连接中断，文件没有下载完整|文件没有下载完整（收到 100000 字节，"
+                                "签名的大小是 200000 字节）"
+                             << 5000;
+    QTest::newRow("no length, cut off")
+        << D::NoLengthCut << program
+        << "文件没有下载完整（收到 100000 字节，签名的大小是 200000 字节）" << 5000;
+    QTest::newRow("short length") << D::ShortLength << program
+                                  << "服务器声称文件有 100000 字节，签名的大小是 200000 字节"
+                                  << 5000;
+    QTest::newRow("204") << D::NoContent << program << "服务器应答 204" << 5000;
+    QTest::newRow("206") << D::Partial << program << "服务器应答 206" << 5000;
+    QTest::newRow("HTML error page")
+        << D::Whole << page
+        << QStringLiteral("服务器声称文件有 %1 字节，签名的大小是 200000 字节").arg(page.size())
+        << 5000;
+    QByteArray changed = program;
+    changed[123456] = 'x';
+    QTest::newRow("one byte changed")
+        << D::Whole << changed << "文件内容与签名的 SHA-256 摘要不符" << 5000;
+    QTest::newRow("stalls") << D::Stall << program << "服务器在 1.5 秒内没有应答" << 5000;
+    QTest::newRow("slow drip") << D::Drip << program << "下载用时超过 1 秒，已停止下载" << 1000;
+    QTest::newRow("more than signed, unannounced")
+        << D::EndlessUnannounced << program << "收到的内容超过签名的大小 200000 字节，已停止下载"
+        << 5000;
+    QTest::newRow("announced as 2 GB")
+        << D::Endless << program << "服务器声称文件有 2147483648 字节，签名的大小是 200000 字节"
+        << 5000;
+}
+
+void PatchrunnerTest::transferFaultsChangeNothing() {
+    QFETCH(TestHttpServer::Delivery, delivery);
+    QFETCH(QByteArray, served);
+    QFETCH(QString, reason);
+    QFETCH(int, deadlineFloor);
+    UpdaterFixture f;
+    const QByteArray oldProgram("#!/bin/sh\necho old\n");
     f.write(QStringLiteral("merchdesk"), oldProgram);
     QFile::setPermissions(f.file(QStringLiteral("merchdesk")),
                           QFile::permissions(f.file(QStringLiteral("merchdesk"))) |
                               QFile::ExeOwner);
-    f.server().put(QStringLiteral("files/dataupdate.rar"),
-                   gbk(QStringLiteral("[file]\nfilenumber=0\n[exe]\n主程序=merchdesk.exe\n")));
-    f.server().put(QStringLiteral("files/merchdesk.rar"), QByteArray(200000, 'n'), delivery);
-    f.window()->setFetchTimeout(3000);
+    f.write(QStringLiteral("report.frf"), "old layout");
+    const QByteArray program(200000, 'n');
+    const QByteArray list =
+        gbk(QStringLiteral("[file]\nfilenumber=1\nfilenumber1=report.frf\n"
+                           "[exe]\n主程序=merchdesk.exe\n") +
+            signedEntry("file", "_1", "new layout") + signedEntry("exe", "", program));
+    f.offerUpdate(QStringLiteral("0"), QStringLiteral("merchdesk"), list);
+    f.serve(QStringLiteral("report.frf"), "new layout");
+    f.serve(QStringLiteral("merchdesk.exe"), served, delivery);
+    // Silence fails after 1.5 s; the whole file after the floor plus its size at 1 GB/s.
+    f.window()->setFetchTimeout(1500);
+    f.window()->setFetchDeadline(deadlineFloor, 1024 * 1024 * 1024);
+    const QStringList before = f.entries();
 
-    // While the fetch waits, the window keeps handling events: its clock ticks and its
-    // buttons are disabled.
+    // While the fetch waits, the window keeps handling events: its clock ticks and the exit
+    // button offers to stop.
     QStringList seen;
     QString clock;
     QTimer look;
@@ -528,9 +787,10 @@ void PatchrunnerTest::brokenDownloadKeepsOldFile() {
     QObject::connect(&look, &QTimer::timeout, [&] {
         seen << QStringLiteral("clock %1")
                     .arg(int(f.control<QLabel>(QStringLiteral("panel0"))->text() != clock));
-        seen << QStringLiteral("buttons %1 %2")
+        seen << QStringLiteral("buttons %1 %2 %3")
                     .arg(int(f.startButton()->isEnabled()))
-                    .arg(int(f.exitButton()->isEnabled()));
+                    .arg(int(f.exitButton()->isEnabled()))
+                    .arg(f.exitButton()->text());
     });
     f.server().onRequest([&](const QString& path) {
         if (delivery != TestHttpServer::Delivery::Stall ||
@@ -539,19 +799,319 @@ void PatchrunnerTest::brokenDownloadKeepsOldFile() {
         clock = f.control<QLabel>(QStringLiteral("panel0"))->text();
         look.start();
     });
+    QElapsedTimer took;
+    took.start();
     DialogAnswerer dialog(true);
     f.start();
 
+    QVERIFY2(took.elapsed() < 8000, qPrintable(QString::number(took.elapsed())));
     const QStringList log = f.log();
-    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.size(), 2);
     QCOMPARE(log.at(0), QStringLiteral("失败更新文件：   merchdesk.exe"));
-    QCOMPARE(log.at(1), QStringLiteral("    原因：") + reason);
+    const QStringList reasons = reason.split(QLatin1Char('|'));
+    QVERIFY2(std::any_of(reasons.begin(), reasons.end(),
+                         [&](const QString& r) {
+                             return log.at(1).startsWith(QStringLiteral("    原因：") + r);
+                         }),
+             qPrintable(log.at(1)));
+    QCOMPARE(f.boxes().texts(), QStringList{kFilesFailed});
     QCOMPARE(readAll(f.file(QStringLiteral("merchdesk"))), oldProgram);
     QVERIFY(QFileInfo(f.file(QStringLiteral("merchdesk"))).isExecutable());
-    QCOMPARE(QDir(f.home()).entryList(QDir::Files, QDir::Name),
-             (QStringList{"bdchange.ini", "merchdesk"}));
+    QCOMPARE(readAll(f.file(QStringLiteral("report.frf"))), QByteArray("old layout"));
+    QCOMPARE(f.entries(), before);
+    QCOMPARE(f.recordedStamp(), QStringLiteral("2026-11-01"));
+    QCOMPARE(f.recordedSerial(), 4);
+    QVERIFY(f.startButton()->isEnabled());
+    QCOMPARE(f.exitButton()->text(), QStringLiteral("关闭退出"));
     if (delivery == TestHttpServer::Delivery::Stall)
-        QCOMPARE(seen, (QStringList{"clock 1", "buttons 0 0"}));
+        QCOMPARE(seen, (QStringList{"clock 1", "buttons 0 1 停止升级"}));
+}
+
+void PatchrunnerTest::linksAreNeverWrittenThrough() {
+    UpdaterFixture f;
+    const QString outside = f.root() + QStringLiteral("/outside");
+    QVERIFY(QDir().mkpath(outside));
+    QFile victim(outside + QStringLiteral("/victim.txt"));
+    QVERIFY(victim.open(QIODevice::WriteOnly));
+    victim.write("victim");
+    victim.close();
+    QVERIFY(
+        QFile::link(QStringLiteral("../outside/victim.txt"), f.file(QStringLiteral("kcbb.frf"))));
+    QVERIFY(
+        QFile::link(QStringLiteral("../outside/new.txt"), f.file(QStringLiteral("dangling.frf"))));
+    QVERIFY(QDir(f.home()).mkdir(QStringLiteral("folder.frf")));
+    f.write(QStringLiteral("report.frf"), "old layout");
+    const QByteArray list =
+        gbk(QStringLiteral("[file]\nfilenumber=4\nfilenumber1=report.frf\n"
+                           "filenumber2=kcbb.frf\nfilenumber3=dangling.frf\n"
+                           "filenumber4=folder.frf\n") +
+            signedEntry("file", "_1", "new") + signedEntry("file", "_2", "new") +
+            signedEntry("file", "_3", "new") + signedEntry("file", "_4", "new"));
+    f.offerUpdate(QStringLiteral("0"), QStringLiteral("merchdesk"), list);
+    for (const char* name : {"report.frf", "kcbb.frf", "dangling.frf", "folder.frf"})
+        f.serve(QString::fromLatin1(name), "new");
+    DialogAnswerer dialog(true);
+    f.start();
+
+    QCOMPARE(
+        f.log(),
+        (QStringList{QStringLiteral("失败更新文件：   kcbb.frf"),
+                     QStringLiteral("    原因：程序目录中的 kcbb.frf 是符号链接，已拒绝"),
+                     QStringLiteral("失败更新文件：   dangling.frf"),
+                     QStringLiteral("    原因：程序目录中的 dangling.frf 是符号链接，已拒绝"),
+                     QStringLiteral("失败更新文件：   folder.frf"),
+                     QStringLiteral("    原因：程序目录中的 folder.frf 不是普通文件，已拒绝")}));
+    QCOMPARE(f.boxes().texts(), QStringList{kFilesFailed});
+    QCOMPARE(readAll(outside + QStringLiteral("/victim.txt")), QByteArray("victim"));
+    QCOMPARE(QDir(outside).entryList(QDir::Files), QStringList{QStringLiteral("victim.txt")});
+    QCOMPARE(readAll(f.file(QStringLiteral("report.frf"))), QByteArray("old layout"));
+    QVERIFY(QFileInfo(f.file(QStringLiteral("kcbb.frf"))).isSymLink());
+    // Nothing but the manifests was fetched.
+    QCOMPARE(f.server().requests().size(), 3);
+    QCOMPARE(f.recordedSerial(), 4);
+}
+
+void PatchrunnerTest::stopDuringDownload_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("停止升级") << false;
+    QTest::newRow("close box") << true;
+}
+
+void PatchrunnerTest::stopDuringDownload() {
+    QFETCH(bool, closeBox);
+    UpdaterFixture f;
+    f.writeProgram(QStringLiteral("merchdesk"));
+    f.write(QStringLiteral("a.txt"), "old a");
+    const QByteArray big(300000, 'b');
+    const QByteArray list =
+        gbk(QStringLiteral("[file]\nfilenumber=2\nfilenumber1=a.txt\n"
+                           "filenumber2=b.txt\n") +
+            signedEntry("file", "_1", "new a") + signedEntry("file", "_2", big));
+    f.offerUpdate(QStringLiteral("0"), QStringLiteral("merchdesk"), list);
+    f.serve(QStringLiteral("a.txt"), "new a");
+    f.serve(QStringLiteral("b.txt"), big, TestHttpServer::Delivery::Stall);
+    f.window()->setFetchTimeout(20000);
+    const QStringList before = f.entries();
+    // The user presses "停止升级", or the close box, while b.txt hangs.
+    f.server().onRequest([&](const QString& path) {
+        if (path == QStringLiteral("files/b.rar"))
+            QTimer::singleShot(200, f.exitButton(), [&] {
+                QCOMPARE(f.exitButton()->text(), QStringLiteral("停止升级"));
+                if (closeBox)
+                    f.window()->close();
+                else
+                    f.exitButton()->click();
+            });
+    });
+    QElapsedTimer took;
+    took.start();
+    DialogAnswerer dialog(true);
+    f.start();
+    QVERIFY(took.elapsed() < 5000);
+    QCOMPARE(f.log(), QStringList{kStopped});
+    QCOMPARE(f.boxes().count(), 0);
+    QCOMPARE(readAll(f.file(QStringLiteral("a.txt"))), QByteArray("old a"));
+    QCOMPARE(f.entries(), before);
+    QCOMPARE(f.recordedSerial(), 4);
+    QVERIFY(f.startButton()->isEnabled());
+    QCOMPARE(f.exitButton()->text(), QStringLiteral("关闭退出"));
+    // The close box closes the window once the run has stopped, starting nothing.
+    QCOMPARE(f.window()->isVisible(), !closeBox);
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("merchdesk.started"))));
+}
+
+void PatchrunnerTest::runningProgramBlocksUpdate() {
+    UpdaterFixture f;
+    f.write(QStringLiteral("a.txt"), "old a");
+    const QByteArray list = gbk(QStringLiteral("[file]\nfilenumber=1\nfilenumber1=a.txt\n") +
+                                signedEntry("file", "_1", "new a"));
+    f.offerUpdate(QStringLiteral("0"), QStringLiteral("merchdesk"), list);
+    f.serve(QStringLiteral("a.txt"), "new a");
+    // A main program of this folder runs (any desktop user's: the lock is on a file).
+    auto running = std::make_unique<sys::FileLock>(sys::databaseLockFile());
+    QVERIFY(running->tryLock(sys::FileLock::Mode::Shared));
+    DialogAnswerer dialog(true);
+    f.start();
+    QCOMPARE(f.boxes().texts(), QStringList{kCloseOthers});
+    QVERIFY(!f.server().requests().contains(QStringLiteral("files/a.rar")));
+    QCOMPARE(readAll(f.file(QStringLiteral("a.txt"))), QByteArray("old a"));
+    QCOMPARE(f.recordedSerial(), 4);
+    QVERIFY(f.startButton()->isEnabled());
+
+    // Once it has ended, the same update goes through.
+    running.reset();
+    f.start();
+    QCOMPARE(f.boxes().texts(), (QStringList{kCloseOthers, kDone}));
+    QCOMPARE(readAll(f.file(QStringLiteral("a.txt"))), QByteArray("new a"));
+    // The updater still has the database open: it holds the lock shared again.
+    sys::FileLock restore(sys::databaseLockFile());
+    QVERIFY(!restore.tryLock(sys::FileLock::Mode::Exclusive));
+    QVERIFY(restore.tryLock(sys::FileLock::Mode::Shared));
+}
+
+void PatchrunnerTest::notEnoughDiskSpace() {
+    UpdaterFixture f;
+    const QByteArray list =
+        gbk(QStringLiteral("[file]\nfilenumber=1\nfilenumber1=huge.dat\n[file]\n"
+                           "size_1=100000000000000\nsha256_1=%1\n")
+                .arg(update_signature::sha256Hex("x")));
+    f.offerUpdate(QStringLiteral("0"), QStringLiteral("merchdesk"), list);
+    f.serve(QStringLiteral("huge.dat"), "x");
+    DialogAnswerer dialog(true);
+    f.start();
+    QCOMPARE(f.boxes().count(), 1);
+    QVERIFY2(f.boxes().texts().first().startsWith(QStringLiteral("磁盘空间不足：本次升级需要 ")) &&
+                 f.boxes().texts().first().contains(QStringLiteral("100000000000000 字节")),
+             qPrintable(f.boxes().texts().first()));
+    QVERIFY(!f.server().requests().contains(QStringLiteral("files/huge.rar")));
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("huge.dat"))));
+    QVERIFY(f.startButton()->isEnabled());
+}
+
+void PatchrunnerTest::busyDatabaseStopsBeforeTheStamp() {
+    if (testing::usingSharedServer())
+        QSKIP("another program's write lock on the embedded database");
+    UpdaterFixture f;
+    const QByteArray list =
+        gbk(QStringLiteral("[file]\nfilenumber=1\nfilenumber1=a.txt\n"
+                           "[sql]\nsqlnumber=2\nsql1=create table busy_t (a int)\n"
+                           "sql2=insert into busy_t values (1)\n") +
+            signedEntry("file", "_1", "new a"));
+    f.offerUpdate(QStringLiteral("1"), QStringLiteral("merchdesk"), list);
+    f.serve(QStringLiteral("a.txt"), "new a");
+    f.window()->setDatabaseBusyTimeout(300);
+    // Another program holds the write lock while the statements run.
+    QSqlDatabase other =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(f.file(QStringLiteral("data/SMDT.db")));
+    f.server().onRequest([&](const QString& path) {
+        if (path != QStringLiteral("files/a.rar"))
+            return;
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("begin immediate")));
+    });
+    DialogAnswerer dialog(true);
+    f.start();
+    QCOMPARE(f.boxes().texts(), QStringList{kDatabaseBusy});
+    QVERIFY2(f.log().contains(
+                 QStringLiteral("数据库正忙或连接中断，没有执行: create table busy_t (a int)")),
+             qPrintable(f.log().join(QLatin1Char('\n'))));
+    QCOMPARE(f.recordedStamp(), QStringLiteral("2026-11-01"));
+    QCOMPARE(f.recordedSerial(), 4);
+    QVERIFY(f.startButton()->isEnabled());
+
+    // When the other program is done, the update runs again and completes.
+    QSqlQuery(other).exec(QStringLiteral("rollback"));
+    other.close();
+    f.server().onRequest({});
+    f.start();
+    QCOMPARE(f.boxes().texts().last(), kDone);
+    QCOMPARE(
+        QSqlQuery(QStringLiteral("select count(*) from busy_t"), TDM_Public::database()).next(),
+        true);
+    QCOMPARE(f.recordedSerial(), 5);
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+}
+
+// What the statements of an update may do to the database.
+void PatchrunnerTest::statementRules_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("logged"); // the log line, or empty when it ran
+    QTest::addColumn<QString>("check");  // a query giving 1 when the database is as it must be
+    QTest::addColumn<bool>("embeddedOnly");
+    const QString refused = QStringLiteral("已经更新: ");
+    QTest::newRow("two statements in one key")
+        << "insert into rule_t values (1); insert into rule_t values (2)"
+        << "没有执行（一个键只能有一条语句）: insert into rule_t values (1); insert into rule_t "
+           "values (2)"
+        << "select case when count(*)=0 then 1 else 0 end from rule_t where a<>'after'" << false;
+    QTest::newRow("second statement after a comment")
+        << "insert into rule_t values (1) /* ; */; delete from tab_rz -- ;"
+        << "没有执行（一个键只能有一条语句）: insert into rule_t values (1) /* ; */; delete from "
+           "tab_rz -- ;"
+        << "select case when count(*)=0 then 1 else 0 end from rule_t where a<>'after'" << false;
+    QTest::newRow("semicolon in quotes, one statement")
+        << "insert into rule_t values (';')"
+        << ""
+        << "select count(*) from rule_t where a=';'" << false;
+    QTest::newRow("drop the log") << "drop table tab_rz" << refused + "drop table tab_rz"
+                                  << "select 1 from tab_rz where 1=0 union all select 1" << true;
+    QTest::newRow("rename the users") << "alter table tab_user rename to old_user"
+                                      << refused + "alter table tab_user rename to old_user"
+                                      << "select count(*) from tab_user where 工号='888'" << true;
+    QTest::newRow("drop a column of the lines")
+        << "alter table Tab_Cgjh drop column 备注"
+        << refused + "alter table Tab_Cgjh drop column 备注"
+        << "select count(*)+1 from Tab_Cgjh where 备注 is null" << true;
+    QTest::newRow("add a column to the lines")
+        << "alter table Tab_xsch add column 新列 varchar(10)"
+        << ""
+        << "select count(*)+1 from Tab_xsch where 新列 is null" << false;
+    QTest::newRow("attach") << "attach database '%ROOT%/stolen.db' as stolen"
+                            << refused + "attach database '%ROOT%/stolen.db' as stolen"
+                            << "select 1" << true;
+    QTest::newRow("vacuum into") << "vacuum into '%ROOT%/copy.db'"
+                                 << refused + "vacuum into '%ROOT%/copy.db'"
+                                 << "select 1" << true;
+    QTest::newRow("pragma") << "pragma writable_schema=1" << refused + "pragma writable_schema=1"
+                            << "select 1" << true;
+}
+
+void PatchrunnerTest::statementRules() {
+    QFETCH(QString, statement);
+    QFETCH(QString, logged);
+    QFETCH(QString, check);
+    QFETCH(bool, embeddedOnly);
+    if (embeddedOnly && testing::usingSharedServer())
+        QSKIP("a rule of the embedded database");
+    UpdaterFixture f;
+    statement.replace(QStringLiteral("%ROOT%"), f.root());
+    logged.replace(QStringLiteral("%ROOT%"), f.root());
+    const QByteArray list = gbk(QStringLiteral("[file]\nfilenumber=0\n[sql]\nsqlnumber=3\n"
+                                               "sql1=create table rule_t (a varchar(10))\nsql2=%1\n"
+                                               "sql3=insert into rule_t values ('after')\n")
+                                    .arg(statement));
+    f.offerUpdate(QStringLiteral("1"), QStringLiteral("merchdesk"), list);
+    DialogAnswerer dialog(true);
+    f.start();
+    const QStringList expected = logged.isEmpty() ? QStringList{kDone} : QStringList{logged, kDone};
+    QCOMPARE(f.log(), expected);
+    QSqlQuery probe(TDM_Public::database());
+    QVERIFY2(probe.exec(check) && probe.next(), qPrintable(probe.lastError().text()));
+    QCOMPARE(probe.value(0).toInt(), 1);
+    // The statement after it ran; nothing was written outside the program folder.
+    QVERIFY(probe.exec(QStringLiteral("select count(*) from rule_t where a='after'")) &&
+            probe.next());
+    QCOMPARE(probe.value(0).toInt(), 1);
+    QCOMPARE(QDir(f.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("prog")});
+    QCOMPARE(f.recordedSerial(), 5);
+}
+
+// Whatever the text looks like, the engine runs one statement of it at most.
+void PatchrunnerTest::oneStatementPerRunOnTheEngine() {
+    UpdaterFixture f;
+    f.offerUpdate(QStringLiteral("0"));
+    DialogAnswerer dialog(true);
+    f.start(); // opens the updater's connection
+    QSqlQuery setup(TDM_Public::database());
+    QVERIFY(setup.exec(QStringLiteral("create table twice_t (a integer)")));
+    {
+        db::UpdateStatements statements(TDM_Public::database());
+        QString message;
+        QCOMPARE(statements.run(QStringLiteral("insert into twice_t values (1); "
+                                               "insert into twice_t values (2)"),
+                                &message),
+                 db::UpdateStatements::Outcome::Refused);
+        QVERIFY(!message.isEmpty());
+        QCOMPARE(statements.run(QStringLiteral("insert into twice_t values (3)"), &message),
+                 db::UpdateStatements::Outcome::Done);
+    }
+    QVERIFY(setup.exec(QStringLiteral("select sum(a) from twice_t")) && setup.next());
+    QCOMPARE(setup.value(0).toInt(), 3);
 }
 
 void PatchrunnerTest::badManifests_data() {
@@ -570,15 +1130,21 @@ void PatchrunnerTest::badManifests_data() {
         << gbk(QStringLiteral("[file]\nfilenumber=0\n[sql]\nsqlnumber=1.5\n")) << "merchdesk" << bad
         << "";
     QTest::newRow("name missing") << gbk(QStringLiteral("[file]\nfilenumber=1\n")) << "merchdesk"
-                                  << kDone << "失败更新文件：   ";
+                                  << kFilesFailed << "失败更新文件：   ";
+    QTest::newRow("hash missing") << gbk(QStringLiteral(
+                                         "[file]\nfilenumber=1\nfilenumber1=a.txt\nsize_1=3\n"))
+                                  << "merchdesk" << kFilesFailed
+                                  << "    原因：清单中没有这个文件的 SHA-256 摘要";
     for (const char* name : {"../evil.exe", "%ROOT%/evil.exe", "data/SMDT.db", "..\\evil.exe"})
         QTest::newRow(name) << gbk(QStringLiteral("[file]\nfilenumber=1\nfilenumber1=") +
-                                   QString::fromUtf8(name))
-                            << "merchdesk" << kDone
+                                   QString::fromUtf8(name) + QLatin1Char('\n') +
+                                   signedEntry("file", "_1", "EVIL CONTENT"))
+                            << "merchdesk" << kFilesFailed
                             << QStringLiteral("失败更新文件：   ") + QString::fromUtf8(name);
     QTest::newRow("main program stored outside")
-        << gbk(QStringLiteral("[file]\nfilenumber=0\n[exe]\n主程序=merchdesk.exe\n"))
-        << "../merchdesk" << kDone << "失败更新文件：   merchdesk.exe";
+        << gbk(QStringLiteral("[file]\nfilenumber=0\n[exe]\n主程序=merchdesk.exe\n") +
+               signedEntry("exe", "", "EVIL CONTENT"))
+        << "../merchdesk" << kFilesFailed << "失败更新文件：   merchdesk.exe";
     QByteArray garbage;
     for (int i = 0; i < 5000; ++i)
         garbage += char((i * 7919 + 13) % 256);
@@ -594,8 +1160,7 @@ void PatchrunnerTest::badManifests() {
     list.replace("%ROOT%", f.root().toUtf8());
     logged.replace(QStringLiteral("%ROOT%"), f.root());
     const QByteArray evil("EVIL CONTENT");
-    f.offerUpdate(QStringLiteral("1"), exeName);
-    f.server().put(QStringLiteral("files/dataupdate.rar"), list);
+    f.offerUpdate(QStringLiteral("1"), exeName, list);
     f.server().setFallback(evil);
     DialogAnswerer dialog(true);
     f.start();
@@ -618,6 +1183,82 @@ void PatchrunnerTest::badManifests() {
         const QString path = it.next();
         QVERIFY2(readAll(path) != evil, qPrintable(path));
     }
+}
+
+// A publication made with the real patchsign from an empty folder, installed by the window.
+void PatchrunnerTest::patchsignRoundTrip() {
+    const QString patchsign =
+        qEnvironmentVariable("MERCHDESK_PROGRAM_DIR") + QStringLiteral("/patchsign");
+    QVERIFY2(QFileInfo(patchsign).isExecutable(), qPrintable(patchsign));
+    QTemporaryDir work;
+    const auto run = [&](const QStringList& arguments, QString* output = nullptr) {
+        QProcess process;
+        process.start(patchsign, arguments);
+        if (!process.waitForFinished(30000))
+            return -1;
+        if (output)
+            *output = QString::fromLocal8Bit(process.readAllStandardOutput() +
+                                             process.readAllStandardError());
+        return process.exitCode();
+    };
+    const QString secret = work.filePath(QStringLiteral("release.key"));
+    const QString publicKey = work.filePath(QStringLiteral("release.pub"));
+    QCOMPARE(run({"keygen", secret, publicKey}), 0);
+    QCOMPARE(QFile::permissions(secret) & (QFile::ReadGroup | QFile::ReadOther),
+             QFile::Permissions());
+    QString output;
+    QCOMPARE(run({"keygen", secret, publicKey}, &output), 1);
+    QVERIFY2(output.contains(QStringLiteral("不会覆盖")), qPrintable(output));
+
+    UpdaterFixture f;
+    f.write(QStringLiteral("report.frf"), "old layout");
+    f.write(QStringLiteral("merchdesk"), "old program");
+    const QString folder = work.filePath(QStringLiteral("publication"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto put = [&](const QString& name, const QByteArray& content) {
+        QFile out(folder + QLatin1Char('/') + name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    };
+    put(QStringLiteral("change.rar"),
+        changeIni(QStringLiteral("2027-01-05"), QStringLiteral("1"), QStringLiteral("1"),
+                  QStringLiteral("merchdesk"), f.server().base()));
+    put(QStringLiteral("dataupdate.rar"),
+        gbk(QStringLiteral(
+            "[file]\nfilenumber=1\nfilenumber1=report.frf\n[exe]\n主程序=merchdesk.exe\n"
+            "[sql]\nsqlnumber=1\nsql1=create table signed_t (a int)\n")));
+    put(QStringLiteral("report.rar"), "signed layout");
+    // A listed file missing from the folder: nothing is signed.
+    QCOMPARE(run({"sign", secret, folder}, &output), 1);
+    QVERIFY2(output.contains(QStringLiteral("merchdesk.rar")), qPrintable(output));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/change.sig")));
+    put(QStringLiteral("merchdesk.rar"), "signed program");
+    QCOMPARE(run({"sign", secret, folder}, &output), 0);
+    QVERIFY2(output.contains(QStringLiteral("版本序号 1")), qPrintable(output));
+
+    // The updater trusts the new public key (as a build with MERCHDESK_RELEASE_KEYS would).
+    QFile keyFile(publicKey);
+    QVERIFY(keyFile.open(QIODevice::ReadOnly));
+    const QByteArray publicLine = keyFile.readAll().split('\n').value(1);
+    QVERIFY(!update_signature::decode(publicLine, update_signature::PublicKeyBytes).isEmpty());
+    update_signature::trustKey(
+        update_signature::decode(publicLine, update_signature::PublicKeyBytes));
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        f.server().put(name, readAll(folder + QLatin1Char('/') + name));
+    f.writeRecord(f.server().base(), QStringLiteral("2026-11-01"), 0);
+    DialogAnswerer dialog(true);
+    f.start();
+    QCOMPARE(f.boxes().texts(), QStringList{kDone});
+    QCOMPARE(readAll(f.file(QStringLiteral("report.frf"))), QByteArray("signed layout"));
+    QCOMPARE(readAll(f.file(QStringLiteral("merchdesk"))), QByteArray("signed program"));
+    QSqlQuery probe(TDM_Public::database());
+    QVERIFY(probe.exec(QStringLiteral("select count(*) from signed_t")));
+    QCOMPARE(f.recordedSerial(), 1);
+    QCOMPARE(f.recordedStamp(), QStringLiteral("2027-01-05"));
+
+    // Signed again, the publication carries the next serial.
+    QCOMPARE(run({"sign", secret, folder}, &output), 0);
+    QVERIFY2(output.contains(QStringLiteral("版本序号 2")), qPrintable(output));
 }
 
 void PatchrunnerTest::closeBoxStartsNothing() {
@@ -649,9 +1290,12 @@ void PatchrunnerTest::https() {
     tls.setLocalCertificate(certificates.first());
     tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
     TestHttpServer secure(tls);
-    secure.put(QStringLiteral("change.rar"),
-               changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("0"),
-                         QStringLiteral("merchdesk"), secure.base()));
+    const QByteArray change =
+        changeIni(QStringLiteral("2026-12-01"), QStringLiteral("1"), QStringLiteral("0"),
+                  QStringLiteral("merchdesk"), secure.base()) +
+        signedKeys("[file]\n");
+    secure.put(QStringLiteral("change.rar"), change);
+    secure.put(QStringLiteral("change.sig"), signatureOf(change));
 
     UpdaterFixture f;
     f.writeRecord(secure.base(), QStringLiteral("2026-12-01"));

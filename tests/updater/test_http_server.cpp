@@ -4,7 +4,10 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace testing {
 
@@ -79,22 +82,75 @@ void TestHttpServer::answer(QTcpSocket* socket) {
         socket->disconnectFromHost();
         return;
     }
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                  QByteArray::number(entry.content.size()) + "\r\nConnection: close\r\n\r\n");
+    const QByteArray& content = entry.content;
+    const auto writeHead = [socket](const QByteArray& status, qint64 length) {
+        QByteArray text = "HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\n";
+        if (length >= 0)
+            text += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        socket->write(text + "Connection: close\r\n\r\n");
+    };
     switch (entry.delivery) {
     case Delivery::Whole:
-        socket->write(entry.content);
+        writeHead("200 OK", content.size());
+        socket->write(content);
         socket->disconnectFromHost();
         break;
     case Delivery::CutOff:
-        socket->write(entry.content.left(entry.content.size() / 2));
+        writeHead("200 OK", content.size());
+        socket->write(content.left(content.size() / 2));
         socket->disconnectFromHost();
         break;
     case Delivery::Stall:
-        socket->write(entry.content.left(entry.content.size() / 2));
+        writeHead("200 OK", content.size());
+        socket->write(content.left(content.size() / 2));
         socket->flush();
         m_stalled << socket;
         break;
+    case Delivery::NoLengthCut:
+        writeHead("200 OK", -1);
+        socket->write(content.left(content.size() / 2));
+        socket->disconnectFromHost();
+        break;
+    case Delivery::ShortLength:
+        writeHead("200 OK", content.size() / 2);
+        socket->write(content);
+        socket->disconnectFromHost();
+        break;
+    case Delivery::NoContent:
+        socket->write("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        break;
+    case Delivery::Partial:
+        writeHead("206 Partial Content", content.size() - content.size() / 2);
+        socket->write(content.mid(content.size() / 2));
+        socket->disconnectFromHost();
+        break;
+    case Delivery::Drip: {
+        writeHead("200 OK", content.size());
+        m_stalled << socket;
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, content, sent] {
+            if (*sent < content.size())
+                socket->write(content.mid((*sent)++, 1));
+        });
+        timer->start(100);
+        break;
+    }
+    case Delivery::Endless:
+    case Delivery::EndlessUnannounced: {
+        writeHead("200 OK",
+                  entry.delivery == Delivery::Endless ? 2LL * 1024 * 1024 * 1024 : qint64(-1));
+        m_stalled << socket;
+        const QByteArray chunk(64 * 1024, 'x');
+        const auto more = [socket, chunk] {
+            if (socket->bytesToWrite() < 4 * chunk.size())
+                socket->write(chunk);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+        break;
+    }
     }
 }
 

@@ -17,14 +17,25 @@ class QTcpSocket;
 namespace testing {
 
 // A small HTTP/1.1 server on the loopback interface for the updater's tests, serving files
-// from memory. A file can be served whole, cut off half-way (the connection closes after half
-// of the announced length) or stall (half of it arrives, then nothing more). Paths that hold
-// no file get 404, unless a fallback content is set. With a TLS configuration it serves https.
+// from memory, whole or in the ways a hostile server or a broken network delivers them (see
+// Delivery). Paths that hold no file get 404, unless a fallback content is set. With a TLS
+// configuration it serves https.
 class TestHttpServer : public QObject {
     Q_OBJECT
 
 public:
-    enum class Delivery { Whole, CutOff, Stall };
+    enum class Delivery {
+        Whole,
+        CutOff,             // half of the announced length, then the connection closes
+        Stall,              // half of it, then nothing more
+        NoLengthCut,        // no Content-Length, half of it, then the connection closes
+        ShortLength,        // a Content-Length of half the content, and the whole content
+        NoContent,          // "204 No Content"
+        Partial,            // "206 Partial Content" with the second half
+        Drip,               // the right length, one byte every 100 ms
+        Endless,            // announced as 2 GB, sent until the client gives up
+        EndlessUnannounced, // the same without a Content-Length
+    };
 
     explicit TestHttpServer(const QSslConfiguration& tls = QSslConfiguration());
     ~TestHttpServer() override;
@@ -34,6 +45,7 @@ public:
 
     // Serves the content at the path (without the leading slash, not percent-encoded).
     void put(const QString& path, const QByteArray& content, Delivery delivery = Delivery::Whole);
+    void remove(const QString& path) { m_files.remove(path); }
     void setFallback(const QByteArray& content) { m_fallback = content; }
 
     // The decoded paths requested so far (without the leading slash), in order.

@@ -1,4 +1,5 @@
 #include "updater/gbk_ini.h"
+#include "updater/update_manifest.h"
 #include "updater/update_names.h"
 
 #include <QStringDecoder>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void names();
     void safeNames_data();
     void safeNames();
+    void statementCount_data();
+    void statementCount();
 };
 
 void UpdateRulesTest::readsValues_data() {
@@ -178,6 +181,36 @@ void UpdateRulesTest::safeNames() {
     QFETCH(QString, name);
     QFETCH(bool, safe);
     QCOMPARE(update_names::isSafeLocalName(name), safe);
+}
+
+// How many statements the engines see in a text of one key.
+void UpdateRulesTest::statementCount_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("count");
+    QTest::newRow("one") << "insert into t values (1)" << 1;
+    QTest::newRow("one with its semicolon") << "insert into t values (1) ;  " << 1;
+    QTest::newRow("two") << "insert into t values (1);insert into t values (2)" << 2;
+    QTest::newRow("empty pieces do not count") << ";; select 1 ;;" << 1;
+    QTest::newRow("in a string") << "insert into t values ('a;b')" << 1;
+    QTest::newRow("doubled quote") << "insert into t values ('it''s;'); select 2" << 2;
+    QTest::newRow("quoted name") << "select \"a;b\" from t" << 1;
+    QTest::newRow("bracketed name") << "select [a;b] from t" << 1;
+    QTest::newRow("line comment") << "select 1 -- ; select 2" << 1;
+    QTest::newRow("block comment") << "select 1 /* ; */ ; /* x */" << 1;
+    QTest::newRow("nested block comment") << "select 1 /* /* ; */ ; */; select 2" << 2;
+    QTest::newRow("backslash in a plain string") << "select 'a\\'; select 2" << 2;
+    QTest::newRow("escape string") << "select E'a\\';' ; select 2" << 2;
+    QTest::newRow("escape string, one") << "select E'a\\'; b'" << 1;
+    QTest::newRow("dollar quote") << "do $x$ begin; end $x$" << 1;
+    QTest::newRow("empty dollar tag") << "select $$;$$; select 2" << 2;
+    QTest::newRow("dollar in a name is no quote") << "select a$b$ from t; select 2" << 2;
+    QTest::newRow("unterminated string") << "select ';" << 1;
+}
+
+void UpdateRulesTest::statementCount() {
+    QFETCH(QString, sql);
+    QFETCH(int, count);
+    QCOMPARE(update_manifest::statementCount(sql), count);
 }
 
 QTEST_GUILESS_MAIN(UpdateRulesTest)

@@ -48,7 +48,7 @@ void addLine(testing::AppFixture& app, const Line& line) {
         app.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,"
                                 "出货单价,出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,"
                                 "打印标志,客户地址电话)values(") +
-                 product + ",'0',0,'')");
+                 product + ',' + num(line.debt) + ",0,'')");
     }
 }
 

@@ -31,6 +31,7 @@ struct Line {
     QString name = QStringLiteral("饼干");
     QString spec = QStringLiteral("500g");
     QString category = QStringLiteral("食品类");
+    double debt = 0; // 欠款金额 of a sales line; its amount is then what was paid
 };
 void addLine(testing::AppFixture& app, const Line& line);
 

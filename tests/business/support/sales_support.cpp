@@ -42,7 +42,10 @@ void addPurchase(testing::AppFixture& app, const Bought& line) {
 
 QString addSale(testing::AppFixture& app, const Sold& line) {
     const QString number = nextNumber(line.date);
-    const double total = line.total < 0 ? line.price * line.quantity : line.total;
+    const double value = line.price * line.quantity;
+    const double total = line.total >= 0                           ? line.total
+                         : line.kind == QStringLiteral("销售出库") ? value - line.debt
+                                                                   : value;
     app.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货单价,"
                             "出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,打印标志,"
                             "客户地址电话)values(") +

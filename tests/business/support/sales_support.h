@@ -35,7 +35,9 @@ struct Sold {
     QString customer = QStringLiteral("张三超市");
     QString kind = QStringLiteral("销售出库");
     QDate date = QDate::currentDate();
-    double total = -1; // -1: price × quantity
+    // -1: as the entry screen writes it, what was paid: price × quantity, less the debt on a
+    // sale (销售出库).
+    double total = -1;
     double debt = 0;
     QString remark = QString();
     QString owner = QStringLiteral("888(系统管理员)");

@@ -1,3 +1,4 @@
+#include "platform/sys/file_lock.h"
 #include "platform/sys/program_folder.h"
 
 #include <QFile>
@@ -48,16 +49,17 @@ void ProgramFolderTest::cleanup() {
 
 void ProgramFolderTest::filesAreSharedOnlyInASharedFolder_data() {
     QTest::addColumn<int>("folderMode");
-    QTest::addColumn<bool>("shared");
-    QTest::newRow("group-writable with set-group-ID") << 02775 << true;
-    QTest::newRow("group-writable without set-group-ID") << 0775 << false;
-    QTest::newRow("set-group-ID, read-only for the group") << 02755 << false;
-    QTest::newRow("private") << 0700 << false;
+    QTest::addColumn<int>("fileMode");
+    QTest::newRow("group-writable with set-group-ID") << 02775 << 0664;
+    QTest::newRow("shared, closed to others") << 02770 << 0660;
+    QTest::newRow("group-writable without set-group-ID") << 0775 << 0644;
+    QTest::newRow("set-group-ID, read-only for the group") << 02755 << 0644;
+    QTest::newRow("private") << 0700 << 0644;
 }
 
 void ProgramFolderTest::filesAreSharedOnlyInASharedFolder() {
     QFETCH(int, folderMode);
-    QFETCH(bool, shared);
+    QFETCH(int, fileMode);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), mode_t(folderMode)) == 0);
@@ -73,8 +75,13 @@ void ProgramFolderTest::filesAreSharedOnlyInASharedFolder() {
     const QString created = folder.filePath(QStringLiteral("bdchange.ini"));
     QVERIFY(createFile(created));
 
-    QCOMPARE(modeOf(created), shared ? mode_t(0664) : mode_t(0644));
-    QCOMPARE(modeOf(database), shared ? mode_t(0664) : mode_t(0644));
+    // The lock file every running program holds beside the database.
+    sys::FileLock lock(sys::databaseLockFile());
+    QVERIFY(lock.tryLock(sys::FileLock::Mode::Shared));
+
+    QCOMPARE(modeOf(created), mode_t(fileMode));
+    QCOMPARE(modeOf(sys::databaseLockFile()), mode_t(fileMode));
+    QCOMPARE(modeOf(database), mode_t(fileMode));
 }
 
 QTEST_GUILESS_MAIN(ProgramFolderTest)

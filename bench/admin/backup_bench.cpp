@@ -1,0 +1,213 @@
+// Backup benchmark over a large embedded shop (generate_shop HOME first):
+//
+//   backup_bench HOME [runs=3]
+//
+// Times, each as the median of `runs`, into a folder beside the database (the same disk):
+//   cp          a plain copy of data/SMDT.db with cp, and with cp and sync (on disk, as the
+//               backup's copy is);
+//   backup      BackupDatabaseFile (the engine's online backup and the check of the copy), with
+//               nobody writing; and the backup's check alone, and the full integrity check that a
+//               restore makes, for comparison;
+//   backup+w    the same while another connection saves pairs of log rows that belong together,
+//               one pair per transaction every few milliseconds; each copy is then searched for
+//               half a pair.
+// The pairs are removed from the shop afterwards.
+
+#include "admin/database_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const QString kPairDay = QStringLiteral("1999-09-09");
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+template <typename F> double timed(F&& f) {
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs a statement on a connection of its own; returns the first value.
+QVariant scalar(const QString& file, const QString& sql) {
+    const QString name = QStringLiteral("backup-bench-scalar");
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+            else if (q.lastError().isValid())
+                std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+// Saves pairs of log rows, one pair per transaction, until stopped.
+class PairWriter {
+public:
+    PairWriter(const QString& database, int runNumber)
+        : m_run(runNumber)
+        , m_thread(QThread::create([this, database] { run(database); })) {
+        m_thread->start();
+    }
+    ~PairWriter() {
+        m_stop = true;
+        m_thread->wait();
+    }
+    int pairs() const { return m_pairs; }
+
+private:
+    void run(const QString& database) {
+        const QString name = QStringLiteral("backup-bench-writer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(database);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                for (int pair = 0; !m_stop; ++pair) {
+                    db.transaction();
+                    for (int half = 0; half < 2; ++half)
+                        q.exec(QStringLiteral("insert into tab_rz(日期,时间,操作内容,工号)values("
+                                              "'%1','00:00:00','pair %2 %3','%4')")
+                                   .arg(kPairDay)
+                                   .arg(m_run)
+                                   .arg(pair)
+                                   .arg(half));
+                    if (db.commit())
+                        ++m_pairs;
+                    QThread::msleep(5);
+                }
+                q.finish();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    int m_run;
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_pairs{0};
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: backup_bench HOME [runs=3]\n");
+        return 2;
+    }
+    const QString home = QString::fromLocal8Bit(argv[1]);
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const QString database = home + QStringLiteral("/data/SMDT.db");
+    if (!QFileInfo::exists(database)) {
+        std::fprintf(stderr, "backup_bench: no %s (generate_shop %s first)\n", qPrintable(database),
+                     qPrintable(home));
+        return 2;
+    }
+    const QString out = home + QStringLiteral("/backup-bench");
+    QDir().mkpath(out);
+    const QString target = out + QStringLiteral("/SMDT-backup.db");
+    std::printf("database %s: %.1f MB, %lld purchase and %lld sales lines\n", qPrintable(database),
+                double(QFileInfo(database).size()) / 1048576.0,
+                scalar(database, QStringLiteral("select count(*) from Tab_Cgjh")).toLongLong(),
+                scalar(database, QStringLiteral("select count(*) from Tab_xsch")).toLongLong());
+
+    auto copyWithCp = [&] {
+        if (QProcess::execute(QStringLiteral("cp"), {database, out + QStringLiteral("/cp.db")}) !=
+            0)
+            std::fprintf(stderr, "cp failed\n");
+    };
+    copyWithCp(); // the file in the page cache for every contender alike
+
+    std::vector<double> cp, cpSync, backup, check, fullCheck, backupWriting;
+    for (int i = 0; i < runs; ++i) {
+        QFile::remove(out + QStringLiteral("/cp.db"));
+        cp.push_back(timed(copyWithCp));
+        QFile::remove(out + QStringLiteral("/cp.db"));
+        cpSync.push_back(timed([&] {
+            copyWithCp();
+            QProcess::execute(QStringLiteral("sync"), {out + QStringLiteral("/cp.db")});
+        }));
+    }
+    QFile::remove(out + QStringLiteral("/cp.db"));
+    try {
+        for (int i = 0; i < runs; ++i) {
+            backup.push_back(timed([&] { BackupDatabaseFile(database, target); }));
+            check.push_back(timed([&] {
+                const QString problem = DatabaseFileProblem(target, FileCheck::Quick);
+                if (!problem.isEmpty())
+                    std::fprintf(stderr, "check: %s\n", qPrintable(problem));
+            }));
+        }
+        fullCheck.push_back(timed([&] { DatabaseFileProblem(target, FileCheck::Full); }));
+        int halves = 0;
+        int pairsDuring = 0;
+        for (int i = 0; i < runs; ++i) {
+            double ms = 0;
+            {
+                PairWriter writer(database, i);
+                QThread::msleep(200);
+                const int before = writer.pairs();
+                ms = timed([&] { BackupDatabaseFile(database, target); });
+                pairsDuring += writer.pairs() - before;
+            }
+            backupWriting.push_back(ms);
+            halves += scalar(target, QStringLiteral("select count(*) from (select 操作内容 from "
+                                                    "tab_rz where 日期='%1' group by 操作内容 "
+                                                    "having count(*)<>2)")
+                                         .arg(kPairDay))
+                          .toInt();
+        }
+        const double c = median(cp);
+        std::printf("\n%-34s %10s %8s\n", "median of runs", "ms", "x cp");
+        std::printf("%-34s %10.0f %8.2f\n", "cp of the file", c, 1.0);
+        std::printf("%-34s %10.0f %8.2f\n", "cp and sync", median(cpSync), median(cpSync) / c);
+        std::printf("%-34s %10.0f %8.2f\n", "backup (copy and check)", median(backup),
+                    median(backup) / c);
+        std::printf("%-34s %10.0f %8.2f\n", "  of which the check of the copy", median(check),
+                    median(check) / c);
+        std::printf("%-34s %10.0f %8.2f\n", "backup while another one writes",
+                    median(backupWriting), median(backupWriting) / c);
+        std::printf("%-34s %10.0f %8.2f\n", "restore's full check (once)", median(fullCheck),
+                    median(fullCheck) / c);
+        std::printf("\npairs saved by the writer during the timed backups: %d\n", pairsDuring);
+        std::printf("copies holding half a pair: %d of %d\n", halves, runs);
+    } catch (const DatabaseFileError& e) {
+        std::fprintf(stderr, "backup_bench: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    scalar(database, QStringLiteral("delete from tab_rz where 日期='%1'").arg(kPairDay));
+    QFile::remove(target);
+    QDir().rmdir(out);
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+
+namespace db {
+
+// The statements of a published update, run one at a time on a connection of their own
+// program, each as exactly one statement: the engines themselves refuse a text holding more
+// (SQLite through Qt's driver, PostgreSQL through the extended query protocol). While the
+// object lives, the embedded database refuses ATTACH, DETACH, VACUUM, pragmas, and dropping,
+// renaming or dropping columns of the operation log, the users and the line tables; a
+// statement waits up to busyTimeout for another program's write lock (SQLite) or row and
+// table locks (PostgreSQL's lock_timeout) before it fails.
+class UpdateStatements {
+public:
+    enum class Outcome {
+        Done,
+        Refused,     // the database rejected the statement itself
+        Interrupted, // busy, locked, or the connection broke: worth running again later
+    };
+
+    explicit UpdateStatements(QSqlDatabase db, int busyTimeoutMs = 10000);
+    ~UpdateStatements();
+    UpdateStatements(const UpdateStatements&) = delete;
+    UpdateStatements& operator=(const UpdateStatements&) = delete;
+
+    // Runs the statement; the database's message when it did not succeed.
+    Outcome run(const QString& sql, QString* message);
+
+    // The tables whose removal the embedded database refuses here.
+    static const QStringList& protectedTables();
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> m_engine;
+};
+
+} // namespace db
