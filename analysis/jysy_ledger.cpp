@@ -323,7 +323,8 @@ bool Tfrm_jysy::LbButton12Click() {
     }
     try {
         Dbgrid_Ado_to.reopen();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_jysy::LbButton12Click");
         return false;
     }
     ShowInformation(QStringLiteral("删除成功!"), this);
