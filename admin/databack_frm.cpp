@@ -6,6 +6,7 @@
 #include "platform/sys/file_lock.h"
 #include "platform/widgets/banner_picture.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/message_box.h"
 #include "shell/message_boxes.h"
 
 #include <QDate>
@@ -25,9 +26,10 @@ namespace {
 
 // A box whose text is the message itself; the details go underneath.
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& details) {
-    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
-    box.setInformativeText(details);
-    box.exec();
+    MessageBox::show(parent, {.icon = icon,
+                              .caption = QGuiApplication::applicationDisplayName(),
+                              .text = text,
+                              .details = details});
 }
 
 const QString kUnchanged = QStringLiteral("当前的数据库没有任何改动。");

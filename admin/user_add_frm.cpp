@@ -6,6 +6,7 @@
 #include "db/passwords.h"
 #include "db/query.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
@@ -190,7 +191,8 @@ void Tfrm_user_add::showSelectedRow() {
 void Tfrm_user_add::showSelectedRowIgnoringErrors() {
     try {
         showSelectedRow();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_user_add::showSelectedRowIgnoringErrors");
         // An empty list: the boxes keep what they show.
     }
 }
@@ -324,7 +326,8 @@ void Tfrm_user_add::DiscardClick() {
     }
     try {
         listUsers();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_user_add::DiscardClick");
         // The list stays as it was.
     }
     setEditMode(false);
@@ -352,7 +355,8 @@ void Tfrm_user_add::DeleteClick() {
         ShowInformation(QStringLiteral("删除成功！"), this);
         listUsers();
         showSelectedRowIgnoringErrors();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_user_add::DeleteClick");
         // Deleting shows no database error.
     }
 }

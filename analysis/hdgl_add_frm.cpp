@@ -2,6 +2,7 @@
 
 #include "analysis/ledger_statements.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
 
@@ -87,7 +88,8 @@ void Tfrm_hdgl_add::LbButton1Click() {
     if (Mode == QStringLiteral("1")) {
         try {
             Append_Ado.exec(InsertActivitySql(type, name, remark));
-        } catch (const db::SqlError&) {
+        } catch (const db::SqlError& e) {
+            db::logSilentError(e, u"Tfrm_hdgl_add::LbButton1Click");
             return;
         }
         ShowInformation(QStringLiteral("增加成功!"), this);

@@ -3,6 +3,7 @@
 #include "analysis/hdgl_add_frm.h"
 #include "analysis/ledger_statements.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
@@ -189,7 +190,8 @@ void Tfrm_hdgl::LbButton12Click() {
                                           currentText(QStringLiteral("活动名称"))));
         ShowInformation(QStringLiteral("删除成功!"), this);
         Dbgrid_Ado.reopen();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_hdgl::LbButton12Click");
     }
 }
 

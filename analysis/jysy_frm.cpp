@@ -9,6 +9,7 @@
 #include "business/period_query_panel.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
@@ -51,6 +52,14 @@ Tfrm_jysy::Tfrm_jysy(QWidget* parent)
 
 Tfrm_jysy::~Tfrm_jysy() = default;
 
+QList<QWidget*> Tfrm_jysy::UnusedParts() const {
+    // The profit screen's parts except 增 加, which adds a ledger entry here; of the period
+    // panel only 查询 (刷 新) is used.
+    QList<QWidget*> parts = Tfrm_splr::UnusedParts();
+    parts.removeAll(LbButton1);
+    return parts << Panel4->LbButton10 << Panel4->LbButton8;
+}
+
 void Tfrm_jysy::buildPeriodPanel() {
     PeriodQueryPanel* panel = Panel4;
     panel->setTitle(QStringLiteral("按时间查询收益信息"));
@@ -58,8 +67,6 @@ void Tfrm_jysy::buildPeriodPanel() {
     DockQueryPanel();
     panel->setGroupVisible(PeriodQueryPanel::Group::Product, false);
     panel->setGroupVisible(PeriodQueryPanel::Group::Persons, false);
-    panel->LbButton10->hide();
-    panel->LbButton8->hide();
     panel->LbButton9->setText(QStringLiteral("刷 新"));
 
     // The result grid: one row, right below the period panel; amounts keep their decimals.
@@ -151,9 +158,6 @@ void Tfrm_jysy::buildEntryPanel() {
     const std::initializer_list<LbButton*> shown = {LbButton1, LbButton12, LbButton11,
                                                     LbButton6, LbButton16, LbButton7};
     PutButtonsFirst(shown);
-    for (LbButton* button : shown)
-        button->show();
-    LbButton5->hide();
     bindButton(LbButton12, [this] { return LbButton12Click(); });
     LbButton16->setClickHandler([this] {
         RunGuarded([this] { LbButton16Click(); });
@@ -179,8 +183,7 @@ void Tfrm_jysy::FormCreate() {
     DBDateTimeEditEh2->setDate(QDate::currentDate());
     // The period panel: this year, this month, today.
     const QDate today = QDate::currentDate();
-    QueryPanel()->cbyear->setEditText(today.toString(QStringLiteral("yyyy")));
-    QueryPanel()->cbmos->setEditText(today.toString(QStringLiteral("MM")));
+    QueryPanel()->presetMonth(today);
     QueryPanel()->dt1->setDate(today);
     QueryPanel()->dt2->setDate(today);
     FillActivityCombos();
@@ -220,7 +223,8 @@ void Tfrm_jysy::RefreshResult() {
             return;
         Dbgrid_Ado_01.setSql(sql);
         DBGridEh1->load(query);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_jysy::RefreshResult");
         // The refresh says nothing when it fails.
     }
 }

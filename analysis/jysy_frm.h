@@ -110,6 +110,7 @@ public:
 
 protected:
     void FormCreate() override;
+    QList<QWidget*> UnusedParts() const override;
 
 private:
     void buildPeriodPanel();

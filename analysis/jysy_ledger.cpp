@@ -6,6 +6,7 @@
 #include "analysis/ledger_statements.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
@@ -322,7 +323,8 @@ bool Tfrm_jysy::LbButton12Click() {
     }
     try {
         Dbgrid_Ado_to.reopen();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_jysy::LbButton12Click");
         return false;
     }
     ShowInformation(QStringLiteral("删除成功!"), this);
@@ -430,7 +432,8 @@ void Tfrm_jysy::LbButton14Click() {
         const int rows = Dbgrid_Ado_to.open(LedgerQuerySql(query));
         ReportQueryTiming(rows);
         Panel5->hide();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_jysy::LbButton14Click");
         // A query the database refuses says nothing.
     }
 }

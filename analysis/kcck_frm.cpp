@@ -4,12 +4,12 @@
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_engine.h"
 #include "platform/sys/program_folder.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
-#include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 
@@ -26,8 +26,6 @@ Tfrm_kcck::Tfrm_kcck(QWidget* parent)
     : Tfrm_xsch(parent) {
     setObjectName(QStringLiteral("frm_kcck"));
     setWindowTitle(QStringLiteral("库存查看"));
-    // A read-only list: the entry panel and its product lookup are not used.
-    m_entryPanel->hide();
     LbButton5->setDropDownMenu(nullptr);
     KlLbButton11->setDropDownMenu(nullptr);
 
@@ -41,9 +39,14 @@ Tfrm_kcck::Tfrm_kcck(QWidget* parent)
 
 Tfrm_kcck::~Tfrm_kcck() = default;
 
+QList<QWidget*> Tfrm_kcck::UnusedParts() const {
+    // A read-only list: the entry panel with its product look-up, the buttons that change
+    // lines, 全部记录 and the report design.
+    return Tfrm_xsch::UnusedParts()
+           << m_entryPanel << LbButton1 << LbButton2 << LbButton3 << LbButton4 << KlLbButton11;
+}
+
 void Tfrm_kcck::arrangeButtons() {
-    for (LbButton* hidden : {LbButton1, LbButton2, LbButton3, LbButton4, KlLbButton11})
-        hidden->hide();
     // 查 询, 刷新, 导出Excel and 打 印, from the left.
     PutButtonsFirst({LbButton6, LbButton11, LbButton7, LbButton5});
 }
@@ -91,8 +94,7 @@ QStringList Tfrm_kcck::WholeNumberFields() const {
 }
 
 void Tfrm_kcck::FormCreate() {
-    if (TFrm_Main* main = TFrm_Main::instance())
-        main->setStatusPanelText(0, QString());
+    Q_EMIT statusText(QString());
     SetItemsQuietly(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
     SetItemsQuietly(Panel4->categoryBox, Append_Ado.column(ProductCategoriesSql()));
     Panel4->setMode(PeriodQueryPanel::Mode::AllTime);
@@ -235,8 +237,9 @@ void Tfrm_kcck::DBGridEh1CellClick() {
 void Tfrm_kcck::DBGridEh1TitleBtnClick(const QString& field) {
     try {
         Tfrm_xsch::DBGridEh1TitleBtnClick(field);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A list that cannot be sorted stays as it is.
+        db::logSilentError(e, u"Tfrm_kcck::DBGridEh1TitleBtnClick");
     }
 }
 

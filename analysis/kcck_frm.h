@@ -76,6 +76,8 @@ protected:
 
     LbButton* LbButton11;
 
+    QList<QWidget*> UnusedParts() const override;
+
 private:
     void arrangeButtons();
     // All time, every product box empty, every product listed.

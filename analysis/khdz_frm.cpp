@@ -23,10 +23,6 @@ const QString kMoney = QStringLiteral("0.00");
 const QString kStatementName = QStringLiteral("客户对账单");
 const QString kSummaryName = QStringLiteral("应收账款汇总");
 
-QString queryErrorText() {
-    return QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!");
-}
-
 GridColumn money(const char* field, const QString& title) {
     return GridColumn(QString::fromUtf8(field), title).withFormat(kMoney);
 }
@@ -37,20 +33,13 @@ Tfrm_khdz::Tfrm_khdz(QWidget* parent)
     : TMb_Public_Unit(parent) {
     setObjectName(QStringLiteral("frm_khdz"));
 
-    // Nothing is entered here: the panel chooses, the buttons print and export.
-    m_entryPanel->hide();
-    for (LbButton* button : {LbButton1, LbButton2, LbButton3, LbButton4, LbButton6})
-        button->hide();
-
     Panel4 = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(
                                       QStringLiteral("Panel4"), QStringLiteral("客户对账单查询窗"),
                                       11, QStringLiteral("客户名称"), QString()),
                                   this);
     Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
-    Panel4->ownerBox->hide();
     Panel4->LbButton9->setText(QStringLiteral("查询对账单"));
     Panel4->LbButton10->setText(kSummaryName);
-    Panel4->LbButton8->hide();
     SetQueryPanel(Panel4, QPoint());
     DockQueryPanel();
 
@@ -81,6 +70,13 @@ Tfrm_khdz::Tfrm_khdz(QWidget* parent)
 }
 
 Tfrm_khdz::~Tfrm_khdz() = default;
+
+QList<QWidget*> Tfrm_khdz::UnusedParts() const {
+    // Nothing is entered here: the panel chooses, the buttons print and export. The panel
+    // stays docked, so it has no 关闭, and it asks for the customer only.
+    return {m_entryPanel, LbButton1, LbButton2,        LbButton3,
+            LbButton4,    LbButton6, Panel4->ownerBox, Panel4->LbButton8};
+}
 
 std::vector<GridColumn> Tfrm_khdz::StatementColumns() {
     return {
@@ -127,8 +123,7 @@ void Tfrm_khdz::FormCreate() {
     SetItemsQuietly(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
     // The panel stays docked, so the year and month are preset here rather than on opening.
     const QDate today = QDate::currentDate();
-    Panel4->cbyear->setEditText(today.toString(QStringLiteral("yyyy")));
-    Panel4->cbmos->setEditText(today.toString(QStringLiteral("MM")));
+    Panel4->presetMonth(today);
     Panel4->dt2->setDate(today);
     m_period = StatementPeriod{};
     OpenList(AllListSql());
@@ -139,7 +134,7 @@ StatementPeriod Tfrm_khdz::panelPeriod() const {
         PeriodOfQuery(Panel4->mode(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
                       Panel4->dt1->date(), Panel4->dt2->date());
     if (!period)
-        throw db::SqlError(queryErrorText());
+        throw db::SqlError(QueryErrorText());
     return *period;
 }
 
@@ -190,7 +185,7 @@ bool Tfrm_khdz::LbButton4Click() {
         PeriodOfQuery(Panel4->mode(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
                       Panel4->dt1->date(), Panel4->dt2->date());
     if (!period) {
-        ShowInformation(queryErrorText(), this);
+        ShowInformation(QueryErrorText(), this);
         return false;
     }
     DBGridEh1->setColumns(SummaryColumns());

@@ -63,6 +63,7 @@ public:
 
 protected:
     void FormCreate() override;
+    QList<QWidget*> UnusedParts() const override;
 
     PeriodQueryPanel* Panel4;
     DataGrid* DBGridEh2;

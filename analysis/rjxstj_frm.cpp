@@ -3,6 +3,7 @@
 #include "analysis/sales_chart_sql.h"
 #include "db/query.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/public_unit.h"
 
@@ -89,7 +90,8 @@ void Tfrm_rjxstj::Refresh() {
             if (value > 0)
                 addSlice({value, seller, QColor()});
         }
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_rjxstj::Refresh");
         return; // ends the refresh without a message
     }
     Chart1->chart()->setTitle(yearText + QStringLiteral("年度") + monthText +

@@ -11,11 +11,15 @@ Tfrm_splr::Tfrm_splr(QWidget* parent)
     : Tfrm_kcck(parent) {
     setObjectName(QStringLiteral("frm_splr"));
     setWindowTitle(QStringLiteral("商品利润查看"));
-    LbButton5->hide();
     Panel4->setTitle(QStringLiteral("商品利润查询窗"));
 }
 
 Tfrm_splr::~Tfrm_splr() = default;
+
+QList<QWidget*> Tfrm_splr::UnusedParts() const {
+    // The stock view's parts, and no printing.
+    return Tfrm_kcck::UnusedParts() << LbButton5;
+}
 
 std::vector<GridColumn> Tfrm_splr::ListColumns() const {
     auto sum = [](const char* field, const char* title) {

@@ -24,4 +24,5 @@ protected:
     std::vector<PeriodColumn> PeriodColumns() const override;
     QStringList WholeNumberFields() const override;
     bool HasStockWarnings() const override { return false; }
+    QList<QWidget*> UnusedParts() const override;
 };

@@ -4,6 +4,7 @@
 #include "analysis/stock_warnings.h"
 #include "db/query.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
@@ -34,7 +35,8 @@ void StockWarningNotice::Refresh() {
             m_count = query.eof() ? 0 : query.value(QStringLiteral("预警数")).toInt();
             query.close();
         }
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"StockWarningNotice::Refresh");
         // Without the count the program works as before; the stock view still shows them.
         m_count = 0;
     }
@@ -43,14 +45,11 @@ void StockWarningNotice::Refresh() {
 }
 
 void StockWarningNotice::Open() {
-    m_main->runCommand(QStringLiteral("库存查看"));
-    for (QWidget* screen : m_main->childScreens()) {
-        if (auto* stock = qobject_cast<Tfrm_kcck*>(screen);
-            stock && screen->metaObject() == &Tfrm_kcck::staticMetaObject) {
-            stock->ShowWarnedOnly();
-            return;
-        }
-    }
+    m_main->runCommand(CommandId::StockView);
+    // The stock view itself, not a screen derived from it.
+    QWidget* screen = m_main->openScreen(CommandId::StockView);
+    if (screen && screen->metaObject() == &Tfrm_kcck::staticMetaObject)
+        static_cast<Tfrm_kcck*>(screen)->ShowWarnedOnly();
 }
 
 void StockWarningNotice::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "analysis/sales_chart_sql.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/widgets/lb_button.h"
 
 #include <QBarCategoryAxis>
@@ -183,7 +184,8 @@ void Tfrm_xs_chart::Refresh() {
             else
                 addBar(point);
         }
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_xs_chart::Refresh");
         complete = false; // ends the refresh without a message
     }
     fitValueAxis(m_barAxisY, m_barPoints);

@@ -20,43 +20,113 @@
 #include "shell/main_frm.h"
 #include "tools/Wnl_frm.h"
 
+namespace {
+
+// Connects what a screen of the template reports to the main window, before its creation.
+template <typename Screen> CommandEntry::ChildFactory screenOf(TFrm_Main& main) {
+    return [&main]() -> QWidget* {
+        return TMb_Public_Unit::CreateWiredScreen<Screen>([&main](TMb_Public_Unit* screen) {
+            QObject::connect(screen, &TMb_Public_Unit::statusText, &main,
+                             &TFrm_Main::showStatusText);
+            QObject::connect(screen, &TMb_Public_Unit::commandRequested, &main,
+                             qOverload<CommandId>(&TFrm_Main::runCommand));
+        });
+    };
+}
+
+template <typename Dialog> CommandEntry::DialogFactory dialogOf() {
+    return [](QWidget* parent) -> QDialog* { return new Dialog(parent); };
+}
+
+QList<CommandEntry> commandTable(TFrm_Main& main) {
+    using C = CommandId;
+    const auto separator = [](const char* menu) {
+        return CommandEntry{std::nullopt, QString::fromUtf8(menu), QString()};
+    };
+    return {
+        {C::PurchaseIn, "采购管理", "采购进货", "采购进货", {}, screenOf<TFrm_Cgjh>(main)},
+        {C::PurchaseReturn, "采购管理", "采购退货", "采购退货", {}, screenOf<TFrm_Cgth>(main)},
+        {C::SalesOut, "销售管理", "销售出货", "销售出货", {}, screenOf<Tfrm_xsch>(main)},
+        {C::SalesReturn, "销售管理", "销售退货", "销售退货", {}, screenOf<Tfrm_xsth>(main)},
+        {C::CustomerStatement, "销售管理", "客户对账单", "销售出货", {}, screenOf<Tfrm_khdz>(main)},
+        {C::StockView, "库存管理", "库存查看", "库存查看", "执行查询库存操作!",
+         screenOf<Tfrm_kcck>(main)},
+        {C::ProductProfit, "利润统计", "商品利润", "商品利润", "执行商品利润查询操作!",
+         screenOf<Tfrm_splr>(main)},
+        {C::BusinessResult, "利润统计", "经营收营", "经营利润", "执行经营收益操作!",
+         screenOf<Tfrm_jysy>(main)},
+        {C::Users, "人员管理", "用户权限管理", "用户管理", {}, {}, dialogOf<Tfrm_user_add>()},
+        {C::ModifyPassword, "人员管理", "修改密码"},
+        separator("人员管理"),
+        {C::Customers, "人员管理", "客户管理", "客户资料", {}, screenOf<Tfrm_Khgl>(main)},
+        {C::Suppliers, "人员管理", "供货商管理", "供商资料", {}, screenOf<Tfrm_Gsgl>(main)},
+        {C::MonthlySales,
+         "销售统计",
+         "月销售统计",
+         "销售统计",
+         {},
+         [] { return new Tfrm_xs_chart; }},
+        {C::StaffSales, "销售统计", "员工销售统计", "销售统计", {}, [] { return new Tfrm_rjxstj; }},
+        {C::Backup,
+         "数据管理",
+         "数据备份",
+         "数据备份",
+         {},
+         {},
+         [](QWidget* parent) { return new Tfrm_databack(Tfrm_databack::Mode::Backup, parent); }},
+        {C::Restore,
+         "数据管理",
+         "数据还原",
+         "数据还原",
+         {},
+         {},
+         [](QWidget* parent) { return new Tfrm_databack(Tfrm_databack::Mode::Restore, parent); }},
+        separator("数据管理"),
+        {C::CompanyInfo, "数据管理", "公司基础信息设置", {}, {}, {}, dialogOf<Tfrm_reprot>()},
+        {C::SystemLog,
+         "数据管理",
+         "系统日志",
+         "操作日志",
+         {},
+         {},
+         dialogOf<Tfrm_option_system_rz>()},
+        {C::OnlineUpgrade, "数据管理", "在线升级"},
+        {C::Calculator, "常用工具", "计算器"},
+        {C::Calendar, "常用工具", "万年历", {}, {}, {}, dialogOf<Tfrm_Wnl>()},
+        {C::Notepad, "常用工具", "计事本"},
+        {C::About, "帮助", "关于..."},
+        {C::TileHorizontal, "窗口排列", "水平平铺"},
+        {C::TileCascade, "窗口排列", "层叠平铺"},
+        {C::ShowVertical, "窗口排列", "垂直显示"},
+        {C::CloseAllWindows, "窗口排列", "关闭所有窗口"},
+        separator("窗口排列"),
+        {C::ExitProgram, "窗口排列", "退出进销存系统"},
+    };
+}
+
+const QList<ToolbarEntry> kToolbar = {
+    {QStringLiteral("采购进货"),
+     CommandId::PurchaseIn,
+     {CommandId::PurchaseIn, CommandId::PurchaseReturn}},
+    {QStringLiteral("销售出货"),
+     CommandId::SalesOut,
+     {CommandId::SalesOut, CommandId::SalesReturn}},
+    {QStringLiteral("库存查看"), CommandId::StockView},
+    {QStringLiteral("商品利润"), CommandId::ProductProfit},
+    {QStringLiteral("经营收益"), CommandId::BusinessResult},
+    {QStringLiteral("销售统计"),
+     CommandId::MonthlySales,
+     {CommandId::MonthlySales, CommandId::StaffSales}},
+    {QStringLiteral("客户管理"),
+     CommandId::Customers,
+     {CommandId::Customers, CommandId::Suppliers}},
+    {QStringLiteral("用户管理"), CommandId::Users},
+};
+
+} // namespace
+
 void RegisterScreens(TFrm_Main& mainWindow) {
-    mainWindow.registerChildScreen(QStringLiteral("采购进货"),
-                                   [] { return TMb_Public_Unit::CreateScreen<TFrm_Cgjh>(); });
-    mainWindow.registerChildScreen(QStringLiteral("采购退货"),
-                                   [] { return TMb_Public_Unit::CreateScreen<TFrm_Cgth>(); });
-    mainWindow.registerChildScreen(QStringLiteral("销售出货"),
-                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_xsch>(); });
-    mainWindow.registerChildScreen(QStringLiteral("销售退货"),
-                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_xsth>(); });
-    mainWindow.registerChildScreen(QStringLiteral("客户管理"),
-                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_Khgl>(); });
-    mainWindow.registerChildScreen(QStringLiteral("供货商管理"),
-                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_Gsgl>(); });
-    mainWindow.registerChildScreen(QStringLiteral("客户对账单"),
-                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_khdz>(); });
-    mainWindow.registerChildScreen(QStringLiteral("库存查看"),
-                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_kcck>(); });
-    mainWindow.registerChildScreen(QStringLiteral("商品利润"),
-                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_splr>(); });
-    mainWindow.registerChildScreen(QStringLiteral("经营收营"),
-                                   [] { return TMb_Public_Unit::CreateScreen<Tfrm_jysy>(); });
-    mainWindow.registerChildScreen(QStringLiteral("月销售统计"), [] { return new Tfrm_xs_chart; });
-    mainWindow.registerChildScreen(QStringLiteral("员工销售统计"), [] { return new Tfrm_rjxstj; });
-    mainWindow.registerDialog(QStringLiteral("公司基础信息设置"),
-                              [](QWidget* parent) { return new Tfrm_reprot(parent); });
-    mainWindow.registerDialog(QStringLiteral("用户权限管理"),
-                              [](QWidget* parent) { return new Tfrm_user_add(parent); });
-    mainWindow.registerDialog(QStringLiteral("系统日志"),
-                              [](QWidget* parent) { return new Tfrm_option_system_rz(parent); });
-    mainWindow.registerDialog(QStringLiteral("数据备份"), [](QWidget* parent) {
-        return new Tfrm_databack(Tfrm_databack::Mode::Backup, parent);
-    });
-    mainWindow.registerDialog(QStringLiteral("数据还原"), [](QWidget* parent) {
-        return new Tfrm_databack(Tfrm_databack::Mode::Restore, parent);
-    });
+    mainWindow.setCommands(commandTable(mainWindow), kToolbar);
     // After a login, the stock warning in the status bar.
     new StockWarningNotice(&mainWindow);
-    mainWindow.registerDialog(QStringLiteral("万年历"),
-                              [](QWidget* parent) { return new Tfrm_Wnl(parent); });
 }

@@ -2,8 +2,10 @@
 
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
+#include "business/purchase_statements.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
 #include "platform/grid/data_grid.h"
@@ -35,10 +37,9 @@ const QString kReturnMarker = QStringLiteral("退货");
 TFrm_Cgjh::TFrm_Cgjh(QWidget* parent)
     : TFrm_Cgjh(QString(), parent) {}
 
-TFrm_Cgjh::TFrm_Cgjh(const QString& docKind, QWidget* parent)
-    : TMb_Public_Unit(parent) {
+TFrm_Cgjh::TFrm_Cgjh(const QString& docKind, QWidget* parent, const QString& partnerKind)
+    : TMb_Public_Unit(parent, docKind, partnerKind) {
     setObjectName(QStringLiteral("TFrm_Cgjh"));
-    DocKind = docKind;
     buildScreen();
     setWindowTitle(IsReturnMode() ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));
 }
@@ -63,7 +64,6 @@ void TFrm_Cgjh::buildScreen() {
         edit->setDecimalPlaces(4);
     djdb->setValue(0.0);
     sldb->setValue(1.0);
-    DBComboBoxEh1->clear();
 
     SpeedButton1 = new QToolButton(m_entryPanel);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -250,6 +250,20 @@ void TFrm_Cgjh::DBComboBoxEh4Change() {
 
 // ---- add, modify, delete -------------------------------------------------------------------
 
+purchase::Line TFrm_Cgjh::EnteredLine() const {
+    return {boxText(DBComboBoxEh1),
+            boxText(DBComboBoxEh2),
+            DBComboBoxEh3->currentText(),
+            boxText(DBComboBoxEh4),
+            djdb->value(),
+            sldb->value(),
+            sumdb->value(),
+            DBDateTimeEditEh1->date(),
+            DBComboBoxEh5->currentText(),
+            DBComboBoxEh6->currentText(),
+            Memo1->toPlainText()};
+}
+
 bool TFrm_Cgjh::LbButton1Click() {
     try {
         const QString kind = LineKind();
@@ -273,13 +287,9 @@ bool TFrm_Cgjh::LbButton1Click() {
         // A new product (no line of this kind under its category and name) may not take a code
         // already used by lines of this kind.
         const bool knownProduct =
-            Append_Ado.exists(QStringLiteral("select 商品编码 From Tab_Cgjh Where  商品大类=") +
-                              db::quoted(category) + QStringLiteral(" And 商品名称=") +
-                              db::quoted(name) + QStringLiteral(" and 类型=") + db::quoted(kind));
+            Append_Ado.exists(purchase::ProductKnownSql(category, name, kind));
         if (!knownProduct) {
-            const bool codeUsed = Append_Ado.exists(
-                QStringLiteral("select 商品编码 From Tab_Cgjh Where  商品编码=") +
-                db::quoted(code) + QStringLiteral(" and 类型=") + db::quoted(kind));
+            const bool codeUsed = Append_Ado.exists(purchase::CodeOfKindUsedSql(code, kind));
             if (codeUsed) {
                 ShowInformation(QStringLiteral("编码重复,不能新增!"), this);
                 DBComboBoxEh4->setFocus();
@@ -291,24 +301,10 @@ bool TFrm_Cgjh::LbButton1Click() {
         if (!TMb_Public_Unit::LbButton1Click())
             return false;
 
-        const QString values = QLatin1Char(',') + db::quoted(category) + QLatin1Char(',') +
-                               db::quoted(name) + QLatin1Char(',') +
-                               TextSql(DBComboBoxEh3->currentText()) + QLatin1Char(',') +
-                               db::quoted(code) + QLatin1Char(',') + NumberSql(djdb->value()) +
-                               QLatin1Char(',') + NumberSql(sldb->value()) + QLatin1Char(',') +
-                               NumberSql(sumdb->value()) + QLatin1Char(',') + DateSql(date) +
-                               QLatin1Char(',') + TextSql(DBComboBoxEh5->currentText()) +
-                               QLatin1Char(',') + db::quoted(DBComboBoxEh6->currentText()) +
-                               QLatin1Char(',') + TextSql(Memo1->toPlainText()) + QLatin1Char(',') +
-                               db::quoted(kind) + QStringLiteral(",0)");
+        const purchase::Line line = EnteredLine();
         InsertWithDocumentNo(
             TableName, NewDocNo.trimmed(),
-            [&values](const QString& number) -> QString {
-                return QStringLiteral("Insert Into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,"
-                                      "进货单价,进货数量,合计,进货日期,供货商,进货人,备注,类型,"
-                                      "打印标志)Values(") +
-                       db::quoted(number) + values;
-            },
+            [&](const QString& number) { return purchase::InsertLineSql(number, line, kind); },
             Append_Ado);
 
         ShowInformation(QStringLiteral("增加记录成功!"), this);
@@ -317,7 +313,8 @@ bool TFrm_Cgjh::LbButton1Click() {
         writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 增加--") +
                  kind + QStringLiteral(" 单据成功!新增的商品名称为") + name);
         return true;
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TFrm_Cgjh::LbButton1Click");
         return false;
     }
 }
@@ -328,30 +325,18 @@ bool TFrm_Cgjh::LbButton3Click() {
     try {
         const QString kind = LineKind();
         const QString code = boxText(DBComboBoxEh4);
-        const bool codeKnown = Append_Ado.exists(
-            QStringLiteral("select 商品编码 From Tab_cgjh Where 商品编码=") + db::quoted(code));
+        const bool codeKnown = Append_Ado.exists(purchase::CodeKnownSql(code));
         if (!codeKnown || DBGridEh1->selectedCount() == 0)
             return LbButton1Click();
         const QString number = DBGridEh1->currentValue(QStringLiteral("编号")).toString();
-        Append_Ado.exec(QStringLiteral("Update Tab_Cgjh Set 商品大类=") +
-                        TextSql(DBComboBoxEh1->currentText()) + QStringLiteral(",商品名称=") +
-                        TextSql(DBComboBoxEh2->currentText()) + QStringLiteral(",规格=") +
-                        TextSql(DBComboBoxEh3->currentText()) + QStringLiteral(",进货单价=") +
-                        NumberSql(djdb->value()) + QStringLiteral(",进货数量=") +
-                        NumberSql(sldb->value()) + QStringLiteral(",合计=") +
-                        NumberSql(sumdb->value()) + QStringLiteral(",进货日期=") +
-                        DateSql(DBDateTimeEditEh1->date()) + QStringLiteral(",供货商=") +
-                        TextSql(DBComboBoxEh5->currentText()) + QStringLiteral(",进货人=") +
-                        db::quoted(DBComboBoxEh6->currentText()) + QStringLiteral(",备注=") +
-                        TextSql(Memo1->toPlainText()) + QStringLiteral(" where 商品编码=") +
-                        db::quoted(code) + QStringLiteral(" and 编号=") + db::quoted(number) +
-                        QStringLiteral(" and 类型=") + db::quoted(kind));
+        Append_Ado.exec(purchase::UpdateLineSql(EnteredLine(), code, number, kind));
         Dbgrid_Ado.reopen();
         ShowInformation(QStringLiteral("修改成功!"), this);
         writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 修改--!") +
                  kind + QStringLiteral("单据成功!商品编码为：") + db::quoted(code));
         return true;
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TFrm_Cgjh::LbButton3Click");
         return false;
     }
 }
@@ -369,11 +354,8 @@ bool TFrm_Cgjh::LbButton2Click() {
             auto field = [&](const char* name) {
                 return DBGridEh1->value(row, QString::fromUtf8(name)).toString();
             };
-            Append_Ado.exec(QStringLiteral("delete from Tab_Cgjh where 商品大类=") +
-                            TextSql(field("商品大类")) + QStringLiteral(" and 商品名称=") +
-                            TextSql(field("商品名称")) + QStringLiteral(" and 商品编码=") +
-                            TextSql(field("商品编码")) + QStringLiteral(" and 编号=") +
-                            db::quoted(field("编号")));
+            Append_Ado.exec(purchase::DeleteLineSql(field("商品大类"), field("商品名称"),
+                                                    field("商品编码"), field("编号")));
         }
         writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() +
                  QStringLiteral(" 删除--采购进货/退货单据成功!"));
@@ -384,7 +366,8 @@ bool TFrm_Cgjh::LbButton2Click() {
     }
     try {
         Dbgrid_Ado.reopen();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TFrm_Cgjh::LbButton2Click");
         return false;
     }
     ShowInformation(QStringLiteral("删除成功!"), this);
@@ -417,7 +400,8 @@ void TFrm_Cgjh::DBGridEh1CellClick() {
         setNumber(sumdb, value("合计"));
         DBDateTimeEditEh1->setDate(value("进货日期").toDate());
         Memo1->setPlainText(value("备注").toString());
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TFrm_Cgjh::DBGridEh1CellClick");
     }
 }
 
@@ -434,10 +418,7 @@ void TFrm_Cgjh::SpeedButton1Click() {
 
 void TFrm_Cgjh::mmEdit1Change() {
     try {
-        Append_Ado.open(
-            QStringLiteral(
-                "Select  商品编码,商品大类,商品名称,规格 From Tab_Cgjh Where 商品编码=") +
-            TextSql(mmEdit1->text()));
+        Append_Ado.open(purchase::CodeLookupSql(mmEdit1->text()));
         mmCb1->clear();
         if (Append_Ado.eof()) {
             mmEdit2->clear();
@@ -450,7 +431,8 @@ void TFrm_Cgjh::mmEdit1Change() {
         }
         Append_Ado.close();
         mmCb1->setCurrentIndex(mmCb1->count() > 0 ? 0 : -1);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TFrm_Cgjh::mmEdit1Change");
     }
 }
 

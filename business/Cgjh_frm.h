@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Public_Unit_mb.h"
+#include "business/purchase_statements.h"
 
 class PeriodQueryPanel;
 class QFrame;
@@ -61,7 +62,7 @@ public:
 
 protected:
     // Return mode passes its kind before the screen is built.
-    TFrm_Cgjh(const QString& docKind, QWidget* parent);
+    TFrm_Cgjh(const QString& docKind, QWidget* parent, const QString& partnerKind = {});
 
     void FormShow() override;
 
@@ -80,6 +81,8 @@ protected:
     PeriodQueryPanel* Panel3;
 
 private:
+    // What the entry panel holds.
+    purchase::Line EnteredLine() const;
     void buildScreen();
     void buildLookupPanel();
     void buildListPart();

@@ -28,8 +28,3 @@ std::vector<GridColumn> Tfrm_Gsgl::ListColumns() const {
     }
     return columns;
 }
-
-bool Tfrm_Gsgl::LbButton1Click() {
-    DocKind = SupplierKind();
-    return Tfrm_Khgl::LbButton1Click();
-}

@@ -11,9 +11,6 @@ public:
     explicit Tfrm_Gsgl(QWidget* parent = nullptr);
     ~Tfrm_Gsgl() override;
 
-    // Sets DocKind to the supplier kind, then adds.
-    bool LbButton1Click() override;
-
     // The partner columns with the supplier titles; only the web column hidden.
     std::vector<GridColumn> ListColumns() const override;
 };

@@ -1,10 +1,13 @@
 #include "business/Khgl_frm.h"
 
+#include "business/partner_statements.h"
 #include "business/period_query_panel.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "db/sql_text.h"
+#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
@@ -42,9 +45,8 @@ Tfrm_Khgl::Tfrm_Khgl(QWidget* parent)
     : Tfrm_Khgl(QString(), parent) {}
 
 Tfrm_Khgl::Tfrm_Khgl(const QString& partnerKind, QWidget* parent)
-    : TFrm_Cgjh(QString(), parent) {
+    : TFrm_Cgjh(partnerKind, parent, partnerKind) {
     setObjectName(QStringLiteral("Tfrm_Khgl"));
-    PartnerKind = partnerKind;
     buildEntryPanel();
     buildQueryPanel();
     setWindowTitle(QStringLiteral("客户管理"));
@@ -91,14 +93,15 @@ std::vector<GridColumn> Tfrm_Khgl::PartnerColumns() {
     };
 }
 
+QList<QWidget*> Tfrm_Khgl::UnusedParts() const {
+    // The product editors, price, quantity, total, date and owner, the purchase look-up, the
+    // print and design buttons, and the phone box (the address box holds the phone).
+    return {DBComboBoxEh1, DBComboBoxEh2,     DBComboBoxEh3, DBComboBoxEh4, djdb,      sldb,
+            sumdb,         DBDateTimeEditEh1, DBComboBoxEh6, SpeedButton1,  LbButton5, KlLbButton11,
+            Edit3};
+}
+
 void Tfrm_Khgl::buildEntryPanel() {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{DBComboBoxEh1, DBComboBoxEh2, DBComboBoxEh3, DBComboBoxEh4,
-                                         djdb, sldb, sumdb, DBDateTimeEditEh1, DBComboBoxEh6})
-        hideControl(control);
-    SpeedButton1->hide();
-    LbButton5->hide();
-    KlLbButton11->hide();
     // The line total does nothing here: its editors are hidden and unused.
     SetLineTotal(LineTotal::Off);
 
@@ -157,7 +160,6 @@ void Tfrm_Khgl::buildEntryPanel() {
     place(Edit7, QStringLiteral("邮编"), 6, 2);
     place(dDBComboBoxEh6, QStringLiteral("业务员"), 6, 4);
     place(Edit3, QStringLiteral("联系电话"), 6, 6);
-    hideControl(Edit3);
     place(Memo1, QStringLiteral("备注"), 7, 0, 4);
 
     const QList<QWidget*> order = {
@@ -243,7 +245,8 @@ bool Tfrm_Khgl::LbButton9Click() {
     // The panel stays open for the next search; a refused statement ends without a message.
     try {
         OpenList(QueryListSql());
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_Khgl::LbButton9Click");
         return false;
     }
     return true;
@@ -251,44 +254,39 @@ bool Tfrm_Khgl::LbButton9Click() {
 
 // ---- add, modify, delete -------------------------------------------------------------------
 
+partners::Partner Tfrm_Khgl::EnteredPartner() const {
+    return {Edit1->text(),
+            Edit10->text(),
+            Edit2->text(),
+            Edit3->text(),
+            Edit11->text(),
+            Edit4->text(),
+            DBComboBoxEh5->currentText(),
+            ComboBox1->currentText(),
+            Edit12->text(),
+            Edit8->text(),
+            Edit5->text(),
+            Edit6->text(),
+            Edit9->text(),
+            Edit7->text(),
+            dDBComboBoxEh6->text(),
+            Memo1->toPlainText()};
+}
+
 bool Tfrm_Khgl::LbButton1Click() {
     const QString shortName = Edit1->text().trimmed();
     if (shortName.isEmpty())
         return false;
     try {
-        const bool taken =
-            Append_Ado.exists(QStringLiteral("select 客户简称 From tab_khgl Where 客户简称=") +
-                              db::quoted(shortName));
+        const bool taken = Append_Ado.exists(partners::ShortNameTakenSql(shortName));
         if (taken) {
             ShowInformation(QStringLiteral("对不起此简称已经存在,请选择其它的简称!"), this);
             Edit1->setFocus();
             return false;
         }
         const QString kind = AddKind();
-        const QStringList values = {
-            db::quoted(shortName),
-            TextSql(Edit10->text()),
-            TextSql(Edit2->text()),
-            TextSql(Edit3->text()),
-            TextSql(Edit11->text()),
-            TextSql(Edit4->text()),
-            TextSql(DBComboBoxEh5->currentText()),
-            TextSql(ComboBox1->currentText()),
-            TextSql(Edit12->text()),
-            TextSql(Edit8->text()),
-            TextSql(Edit5->text()),
-            TextSql(Edit6->text()),
-            TextSql(Edit9->text()),
-            TextSql(Edit7->text()),
-            TextSql(dDBComboBoxEh6->text()),
-            TextSql(Memo1->toPlainText()),
-            db::quoted(kind),
-        };
         try {
-            Append_Ado.exec(QStringLiteral("Insert Into tab_khgl(客户简称,公司名,主联系人,联系电话,"
-                                           "通讯地址,手机,职务,性别,传真,住宅电话,QQMSN,网址,"
-                                           "电子邮箱,邮编,业务员,备注,类型)Values(") +
-                            values.join(QLatin1Char(',')) + QLatin1Char(')'));
+            Append_Ado.exec(partners::InsertPartnerSql(EnteredPartner(), kind));
         } catch (const db::SqlError& e) {
             // Another computer took the short name between the check and the insert.
             if (!db::dialect().isUniqueViolation(e))
@@ -313,25 +311,11 @@ bool Tfrm_Khgl::LbButton1Click() {
 
 bool Tfrm_Khgl::LbButton3Click() {
     try {
-        const QString shortName = db::quoted(Edit1->text().trimmed());
-        const bool known = Append_Ado.exists(
-            QStringLiteral("select 客户简称 From Tab_khgl Where 客户简称=") + shortName);
+        const bool known = Append_Ado.exists(partners::ShortNameKnownSql(Edit1->text()));
         // A new short name, or nothing chosen in the grid: the partner is added.
         if (!known || DBGridEh1->selectedCount() == 0)
             return LbButton1Click();
-        Append_Ado.exec(
-            QStringLiteral("Update Tab_khgl Set 公司名=") + TextSql(Edit10->text()) +
-            QStringLiteral(",主联系人=") + TextSql(Edit2->text()) + QStringLiteral(",联系电话=") +
-            TextSql(Edit3->text()) + QStringLiteral(",通讯地址=") + TextSql(Edit11->text()) +
-            QStringLiteral(",手机=") + TextSql(Edit4->text()) + QStringLiteral(",职务=") +
-            TextSql(DBComboBoxEh5->currentText()) + QStringLiteral(",性别=") +
-            TextSql(ComboBox1->currentText()) + QStringLiteral(",传真=") + TextSql(Edit12->text()) +
-            QStringLiteral(",住宅电话=") + TextSql(Edit8->text()) + QStringLiteral(",QQMSN=") +
-            TextSql(Edit5->text()) + QStringLiteral(",网址=") + TextSql(Edit6->text()) +
-            QStringLiteral(",电子邮箱=") + TextSql(Edit9->text()) + QStringLiteral(",邮编=") +
-            TextSql(Edit7->text()) + QStringLiteral(",业务员=") + TextSql(dDBComboBoxEh6->text()) +
-            QStringLiteral(",备注=") + TextSql(Memo1->toPlainText()) +
-            QStringLiteral(" where 客户简称=") + shortName);
+        Append_Ado.exec(partners::UpdatePartnerSql(EnteredPartner()));
         Dbgrid_Ado.reopen();
         ShowInformation(QStringLiteral("修改成功!"), this);
     } catch (const db::SqlError& e) {
@@ -349,11 +333,15 @@ bool Tfrm_Khgl::LbButton2Click() {
         QStringList names;
         for (int row : rows)
             names << DBGridEh1->value(row, QStringLiteral("客户简称")).toString();
+        // The partners go together or not at all.
+        db::Transaction transaction;
         for (const QString& name : std::as_const(names))
-            Append_Ado.exec(QStringLiteral("delete from Tab_khgl where 客户简称=") + TextSql(name));
+            Append_Ado.exec(partners::DeletePartnerSql(name));
+        transaction.commit();
         Dbgrid_Ado.reopen();
         ShowInformation(QStringLiteral("删除成功!"), this);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_Khgl::LbButton2Click");
         return false;
     }
     return true;

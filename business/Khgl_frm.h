@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Cgjh_frm.h"
+#include "business/partner_statements.h"
 #include "platform/grid/grid_column.h"
 
 #include <vector>
@@ -15,8 +16,8 @@ class QLineEdit;
 // query panel searches every column of the grid for one text. Add, modify and delete check
 // no rights: the main menu opens the screen only for users holding 客户资料.
 //
-// PartnerKind chooses the kind of the lists and DocKind the kind of a new record; "供商资料"
-// in either means suppliers (Tfrm_Gsgl), any other value customers.
+// PartnerKind chooses the kind of the lists and DocKind the kind of a new record, both given at
+// construction; "供商资料" means suppliers (Tfrm_Gsgl), any other value customers.
 class Tfrm_Khgl : public TFrm_Cgjh {
     Q_OBJECT
 
@@ -51,6 +52,7 @@ protected:
 
     // Replaces the purchase creation: the list of every partner of the list kind.
     void FormCreate() override;
+    QList<QWidget*> UnusedParts() const override;
 
     QLineEdit* Edit1;  // 客户简称
     QLineEdit* Edit10; // 公司名
@@ -69,6 +71,8 @@ protected:
     QLineEdit* Edit13;         // the search text of the query panel
 
 private:
+    // What the editors hold.
+    partners::Partner EnteredPartner() const;
     void buildEntryPanel();
     void buildQueryPanel();
 };

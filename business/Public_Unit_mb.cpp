@@ -4,13 +4,14 @@
 
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/sys/tick_counter.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/number_edit.h"
 #include "shell/grid_export.h"
-#include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "shell/report_printing.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -56,12 +56,27 @@ LbButton* makeButton(QWidget* parent, const char* name, const QString& caption) 
 
 } // namespace
 
-TMb_Public_Unit::TMb_Public_Unit(QWidget* parent)
-    : QWidget(parent) {
+TMb_Public_Unit::TMb_Public_Unit(QWidget* parent, const QString& docKind,
+                                 const QString& partnerKind)
+    : QWidget(parent)
+    , DocKind(docKind)
+    , PartnerKind(partnerKind) {
     setObjectName(QStringLiteral("TMb_Public_Unit"));
     setWindowTitle(QStringLiteral("正在打开 请稍后......"));
     setAttribute(Qt::WA_DeleteOnClose);
+    buildEntryPanel();
+    buildCommandButtons();
+    buildListPart();
 
+    m_mainLayout = new QVBoxLayout(this);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->setSpacing(2);
+    m_mainLayout->addWidget(m_entryPanel);
+    m_mainLayout->addLayout(m_buttonRow);
+    m_mainLayout->addWidget(DBGridEh1, 1);
+}
+
+void TMb_Public_Unit::buildEntryPanel() {
     m_entryPanel = new QWidget(this);
     m_entryPanel->setObjectName(QStringLiteral("Panel1"));
     m_entryLayout = new QGridLayout(m_entryPanel);
@@ -69,11 +84,8 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent)
     m_entryLayout->setHorizontalSpacing(8);
     m_entryLayout->setVerticalSpacing(6);
 
+    // The category list is the screen's (the purchase screen loads the categories used).
     DBComboBoxEh1 = makeCombo(m_entryPanel, "DBComboBoxEh1");
-    DBComboBoxEh1->addItems({QStringLiteral("食品类"), QStringLiteral("副食类"),
-                             QStringLiteral("烟类"), QStringLiteral("酒类"),
-                             QStringLiteral("零食类"), QStringLiteral("家具类")});
-    DBComboBoxEh1->setCurrentIndex(-1);
     DBComboBoxEh2 = makeCombo(m_entryPanel, "DBComboBoxEh2");
     DBComboBoxEh3 = makeCombo(m_entryPanel, "DBComboBoxEh3");
     DBComboBoxEh4 = makeCombo(m_entryPanel, "DBComboBoxEh4");
@@ -105,6 +117,20 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent)
     for (int column : {1, 3, 5, 7})
         m_entryLayout->setColumnStretch(column, 1);
 
+    // The line total follows price and quantity, and is recomputed when the total is entered.
+    for (NumberEdit* editor : {djdb, sldb}) {
+        connect(editor, &NumberEdit::valueChanged, this, [this] {
+            if (m_lineTotal != LineTotal::Off)
+                djdbChange();
+        });
+    }
+    for (NumberEdit* editor : {djdb, sldb, sumdb})
+        lineTotalOnFocus(editor);
+    // The owner box takes no typed keys.
+    DBComboBoxEh6->installEventFilter(this);
+}
+
+void TMb_Public_Unit::buildCommandButtons() {
     LbButton1 = makeButton(this, "LbButton1", QStringLiteral("增 加"));
     LbButton2 = makeButton(this, "LbButton2", QStringLiteral("删 除"));
     LbButton3 = makeButton(this, "LbButton3", QStringLiteral("修 改"));
@@ -128,7 +154,9 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent)
                              LbButton5, KlLbButton11})
         m_buttonRow->addWidget(button);
     m_buttonRow->addStretch();
+}
 
+void TMb_Public_Unit::buildListPart() {
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setColumns(
@@ -139,28 +167,8 @@ TMb_Public_Unit::TMb_Public_Unit(QWidget* parent)
          GridColumn(QStringLiteral("合计")), GridColumn(QStringLiteral("供货商")),
          GridColumn(QStringLiteral("备注"))});
     Dbgrid_Ado.setGrid(DBGridEh1);
-
-    m_mainLayout = new QVBoxLayout(this);
-    m_mainLayout->setContentsMargins(0, 0, 0, 0);
-    m_mainLayout->setSpacing(2);
-    m_mainLayout->addWidget(m_entryPanel);
-    m_mainLayout->addLayout(m_buttonRow);
-    m_mainLayout->addWidget(DBGridEh1, 1);
-
-    // The line total follows price and quantity, and is recomputed when the total is entered.
-    for (NumberEdit* editor : {djdb, sldb}) {
-        connect(editor, &NumberEdit::valueChanged, this, [this] {
-            if (m_lineTotal != LineTotal::Off)
-                djdbChange();
-        });
-    }
-    for (NumberEdit* editor : {djdb, sldb, sumdb})
-        lineTotalOnFocus(editor);
     connect(DBGridEh1, &DataGrid::titleClicked, this,
             [this](const QString& field) { RunGuarded([&] { DBGridEh1TitleBtnClick(field); }); });
-
-    // The owner box takes no typed keys.
-    DBComboBoxEh6->installEventFilter(this);
 }
 
 TMb_Public_Unit::~TMb_Public_Unit() = default;
@@ -169,6 +177,8 @@ void TMb_Public_Unit::Create() {
     if (m_created)
         return;
     m_created = true;
+    for (QWidget* part : UnusedParts())
+        hideControl(part);
     const std::vector<GridColumn> columns = ListColumns();
     if (!columns.empty())
         DBGridEh1->setColumns(columns);
@@ -265,8 +275,7 @@ void TMb_Public_Unit::closeEvent(QCloseEvent* event) {
 }
 
 void TMb_Public_Unit::FormClose() {
-    if (TFrm_Main* main = TFrm_Main::instance())
-        main->setStatusPanelText(0, QString());
+    Q_EMIT statusText(QString());
 }
 
 void TMb_Public_Unit::resizeEvent(QResizeEvent* event) {
@@ -350,12 +359,13 @@ bool TMb_Public_Unit::ExportGrid(DataGrid* grid, const QString& defaultFileName)
 }
 
 bool TMb_Public_Unit::AskDeleteLines(int count) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("单据删除"),
-                    QStringLiteral("真的要删除这") + QString::number(count) +
-                        QStringLiteral("行单据吗？"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    MessageBox::Box box;
+    box.caption = QStringLiteral("单据删除");
+    box.text =
+        QStringLiteral("真的要删除这") + QString::number(count) + QStringLiteral("行单据吗？");
+    box.buttons = QMessageBox::Yes | QMessageBox::No;
+    box.defaultButton = QMessageBox::No;
+    return MessageBox::show(this, box) == QMessageBox::Yes;
 }
 
 QList<int> TMb_Public_Unit::ConfirmedRowsToDelete() {
@@ -369,6 +379,10 @@ void TMb_Public_Unit::StartQueryTiming() {
     QueryStartTick = sys::tickCountMs();
 }
 
+QString TMb_Public_Unit::QueryErrorText() {
+    return QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!");
+}
+
 QString TMb_Public_Unit::QueryTimingText(double startTick, double endTick, int rows) {
     const double seconds = double(qRound64(std::fabs(endTick - startTick))) / 1000.0;
     return QStringLiteral("查询时间：") + QString::number(seconds, 'g', 15) +
@@ -377,8 +391,7 @@ QString TMb_Public_Unit::QueryTimingText(double startTick, double endTick, int r
 
 void TMb_Public_Unit::ReportQueryTiming(int rows) {
     QueryEndTick = sys::tickCountMs();
-    if (TFrm_Main* main = TFrm_Main::instance())
-        main->setStatusPanelText(0, QueryTimingText(QueryStartTick, QueryEndTick, rows));
+    Q_EMIT statusText(QueryTimingText(QueryStartTick, QueryEndTick, rows));
 }
 
 // ---- the list ------------------------------------------------------------------------------
@@ -450,10 +463,10 @@ bool TMb_Public_Unit::LbButton9Click() {
     try {
         OpenList(QueryListSql());
         HideQueryPanel();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TMb_Public_Unit::LbButton9Click");
         Dbgrid_Ado.close();
-        ShowInformation(QStringLiteral("查询资料格式输入有误!比如年月份只能输入[数字]请检查!"),
-                        this);
+        ShowInformation(QueryErrorText(), this);
         return false;
     }
     return true;
@@ -497,7 +510,8 @@ void TMb_Public_Unit::PrintWith(const QString& layoutFile) {
     try {
         PrintSelectedLines(this, m_reportMenus.table, *DBGridEh1, Dbgrid_Ado.sql(),
                            m_reportMenus.flaggedLinesSql, layoutFile, Append_Ado);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"TMb_Public_Unit::PrintWith");
         // A failed print ends silently; flags already written stay.
     }
 }
@@ -512,8 +526,7 @@ void TMb_Public_Unit::N2Click() {
 
 void TMb_Public_Unit::N3Click() {
     // The company dialog belongs to the administration; the main window opens it.
-    if (TFrm_Main* main = TFrm_Main::instance())
-        main->runCommand(QStringLiteral("公司基础信息设置"));
+    Q_EMIT commandRequested(CommandId::CompanyInfo);
 }
 
 void TMb_Public_Unit::MenuItem1Click() {

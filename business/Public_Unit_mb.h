@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "platform/grid/grid_column.h"
+#include "shell/commands.h"
 #include "shell/grid_query.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class DataGrid;
@@ -29,32 +31,73 @@ class QVBoxLayout;
 
 // The business screen template: an entry panel with editors and a row of command buttons
 // above a record grid, the rights checks that guard the buttons, the line total, the export
-// of the grid and the query timing in the main window's status bar.
+// of the grid and the query timing reported for the main window's status bar (statusText).
 //
-// Derived screens override the handlers below. A derived handler calls the template's handler
-// of the same name first and stops when it refuses (returns false): the refusal has already
-// been shown, and the derived handler adds no message, query or log row of its own. The
-// buttons are bound to the virtual handlers, so an override is what a click runs.
+// The contract of a screen of the family
 //
-// The template never touches a business table: every statement belongs to the derived screen.
+// Parts. The constructor builds the parts in named steps: the entry panel (Panel1 with its
+// editors and labels), the command buttons (the button row LbButton1 … KlLbButton11) and the
+// list part (DBGridEh1 on Dbgrid_Ado). A derived screen keeps its parents' controls, re-labels
+// what it reuses (setLabelText, moveEntry, button texts), adds its own controls (addEntry,
+// NewButton + bindButton, widgets in m_mainLayout) and declares what it does not use in one
+// place, UnusedParts(); the template hides those parts when it creates the screen. No screen
+// hides an inherited control anywhere else. The entry panel has no fixed lists: a screen fills
+// its boxes (the purchase screen loads its categories in FormCreate).
 //
-// How a screen is made (Gsgl_frm.cpp is the model of a small one):
-// - Creation has two phases. Constructors build widgets only. The virtual FormCreate() runs
-//   once after the most derived constructor, before the first show: CreateScreen<T>() runs it,
-//   and a screen shown without it runs it on its first show. A screen that replaces its
-//   parent's creation overrides FormCreate() and calls the parent's only when it builds on it.
-// - The list: ListColumns() gives the grid's columns (set before FormCreate), AllListSql() the
-//   statement of 全部记录 and QueryListSql() the statement of the query panel's 查询 for the
-//   panel's current settings. The template runs them with the timing, hides the panel, sorts
-//   on title clicks, and clears the status panel on close. BuildReportMenus() builds the print
-//   and design menus from a ReportMenus description. A screen that draws its own cells sets
-//   DBGridEh1->setCellPaintHook() in its FormCreate().
-// - Errors: every handler the template binds (buttons, and boxes or grids bound with Bind())
-//   runs through RunGuarded(); a database error is shown in the error box. No exception leaves
-//   a Qt signal.
-// - The query panel (SetQueryPanel) and the entry panel offer what derived screens change:
-//   PeriodQueryPanel::setGroupVisible / setFieldLabel / setTitle, DockQueryPanel(),
-//   moveEntry(), setLabelText(), hideControl(), SetLineTotal().
+// Mode. What a screen is (purchase or its return, customers or suppliers) is given to the
+// constructor and kept in the const DocKind and PartnerKind; handlers never set it.
+//
+// Creation. Constructors build widgets only. Create() (run by CreateScreen<T>(), or by the
+// first show) hides the unused parts, sets ListColumns() and runs the virtual FormCreate()
+// once: what the screen loads before it is first shown. A screen that replaces its parent's
+// creation overrides FormCreate() and calls the parent's only when it builds on it.
+//
+// The list. ListColumns() gives the grid's columns, AllListSql() the statement of 全部记录 and
+// QueryListSql() that of the query panel's 查询 for the panel's settings. The template runs
+// them with the timing (statusText), hides the panel, shows QueryErrorText() for a query the
+// database refuses, sorts on title clicks and clears the status text on close.
+//
+// The period panel. A PeriodQueryPanel given to SetQueryPanel() is bound to 查询, 所有记录 and
+// 关闭 and opened by 查 询; DockQueryPanel() keeps it shown above the entry panel, and a docked
+// panel is preset once with presetMonth(). Groups and captions are the panel's
+// (setGroupVisible, setFieldLabel, setTitle).
+//
+// Handlers. Derived screens override the handlers below. A derived handler calls the
+// template's handler of the same name first and stops when it refuses (returns false): the
+// refusal has already been shown, and the derived handler adds no message, query or log row of
+// its own. The buttons are bound to the virtual handlers, so an override is what a click runs.
+// Every handler the template binds (buttons, and boxes or grids bound with Bind()) runs
+// through RunGuarded(): a database error is shown in the error box, and no exception leaves a
+// Qt signal. The template never touches a business table: every statement belongs to the
+// derived screen.
+//
+// Talking upwards. A screen never calls the main window: it emits statusText and
+// commandRequested(CommandId); the command table (app/screens.cpp) connects them when the
+// main window opens the screen. A new screen is one class and one line in that table.
+//
+// Example: the customer statement, analysis/khdz_frm.* (客户对账单), a list screen with a
+// docked period panel and nothing to enter:
+//
+//     Tfrm_khdz::Tfrm_khdz(QWidget* parent) : TMb_Public_Unit(parent) {
+//         Panel4 = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(...), this);
+//         Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
+//         SetQueryPanel(Panel4, QPoint());
+//         DockQueryPanel();
+//         ...                                   // its own aging grid below the list
+//     }
+//     QList<QWidget*> Tfrm_khdz::UnusedParts() const {
+//         return {m_entryPanel, LbButton1, LbButton2, LbButton3, LbButton4, LbButton6,
+//                 Panel4->ownerBox, Panel4->LbButton8};
+//     }
+//     void Tfrm_khdz::FormCreate() {          // look-ups, the month, the first list
+//         SetItemsQuietly(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
+//         Panel4->presetMonth(QDate::currentDate());
+//         OpenList(AllListSql());
+//     }
+//     // ListColumns(), AllListSql() and QueryListSql() give the lists; the statements are
+//     // pure functions of analysis/receivables_sql.cpp.
+//
+// Gsgl_frm.cpp is the model of a small screen derived from a working one.
 
 // Replaces the items of a box without raising its change handler; the text is left empty.
 void SetItemsQuietly(QComboBox* box, const QStringList& items);
@@ -63,19 +106,26 @@ class TMb_Public_Unit : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TMb_Public_Unit(QWidget* parent = nullptr);
+    // docKind and partnerKind are the screen's mode, fixed for its life (a return screen passes
+    // its kind, the supplier screen its partner kind).
+    explicit TMb_Public_Unit(QWidget* parent = nullptr, const QString& docKind = {},
+                             const QString& partnerKind = {});
     ~TMb_Public_Unit() override;
 
     // Builds a screen and runs its creation; a failing creation discards the screen and throws.
     template <typename Screen, typename... Args> static Screen* CreateScreen(Args&&... args) {
-        auto* screen = new Screen(std::forward<Args>(args)...);
-        try {
-            screen->Create();
-        } catch (...) {
-            delete screen;
-            throw;
-        }
-        return screen;
+        return CreateWiredScreen<Screen>({}, std::forward<Args>(args)...);
+    }
+    // The same, with wire run on the screen before its creation (the main window connects its
+    // signals there, so that what the creation reports arrives).
+    template <typename Screen, typename... Args>
+    static Screen* CreateWiredScreen(const std::function<void(TMb_Public_Unit*)>& wire,
+                                     Args&&... args) {
+        std::unique_ptr<Screen> screen(new Screen(std::forward<Args>(args)...));
+        if (wire)
+            wire(screen.get());
+        screen->Create();
+        return screen.release();
     }
     // Sets the list columns and runs FormCreate, once; later calls do nothing.
     void Create();
@@ -90,12 +140,13 @@ public:
         connect(sender, signal, this, [this, handler] { RunGuarded(handler); });
     }
 
+    // The mode of the screen, given at construction.
+    const QString DocKind;
+    const QString PartnerKind;
     // State fields set by derived screens before they call the inherited handlers.
     QString TableName;
     QString NewDocNo;
-    QString DocKind;
     QString ExportFileName;
-    QString PartnerKind;
     double QueryStartTick = 0;
     double QueryEndTick = 0;
 
@@ -160,6 +211,8 @@ public:
     // panel of the main window.
     void ReportQueryTiming(int rows);
     static QString QueryTimingText(double startTick, double endTick, int rows);
+    // The message of a query the database refused or a period that cannot be read.
+    static QString QueryErrorText();
 
     // The line total: djdb × sldb into sumdb; an empty editor gives an empty total.
     void djdbChange();
@@ -182,11 +235,25 @@ public:
     // Docks the query panel permanently above the entry panel: it stays shown.
     void DockQueryPanel();
 
+Q_SIGNALS:
+    // What the screen reports in the main window's first status panel (its query timing, or
+    // nothing when it closes).
+    void statusText(const QString& text);
+    // A command of the main window the screen asks for (the company dialog of its print menu).
+    void commandRequested(CommandId command);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The parts of the family this screen does not use: inherited controls (entry editors,
+    // buttons of the button row, the entry panel, controls of the query panel). The template
+    // hides each, with its label, when it creates the screen. A screen declares them here
+    // only, as its full list: it starts from its parent's list and adds, or takes back a part
+    // it uses again.
+    virtual QList<QWidget*> UnusedParts() const { return {}; }
 
     // FormCreate: what a screen loads once before it is first shown (nothing here).
     virtual void FormCreate() {}
@@ -274,6 +341,13 @@ protected:
     QVBoxLayout* m_mainLayout;
 
 private:
+    // The parts, built in this order by the constructor and laid out one below the other:
+    // the entry panel (Panel1: the product, price, quantity, total, partner, date, owner and
+    // remark editors with their labels, and the line total), the command buttons (the button
+    // row) and the list part (DBGridEh1 on Dbgrid_Ado, sorted on title clicks).
+    void buildEntryPanel();
+    void buildCommandButtons();
+    void buildListPart();
     bool warnUnlessRight(const QString& right, const QString& message);
     void lineTotalOnFocus(NumberEdit* editor);
     void placeQueryPanel();

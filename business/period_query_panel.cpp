@@ -33,8 +33,8 @@ QComboBox* makeBox(QWidget* parent, const QString& name) {
 }
 
 // A year or month of the period group: digits only, blanks around them trimmed, quoted.
-QString periodNumber(const QComboBox* box) {
-    const QString text = box->currentText().trimmed();
+QString periodNumber(const QString& typed) {
+    const QString text = typed.trimmed();
     const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });
@@ -275,27 +275,36 @@ void PeriodQueryPanel::applyMode() {
         dt1->setDate(QDate::currentDate().addDays(-30));
 }
 
-QString PeriodQueryPanel::periodCondition(const QString& dateColumn) const {
+PeriodQueryPanel::Period PeriodQueryPanel::period() const {
+    return {mode(), cbyear->currentText(), cbmos->currentText(), dt1->date(), dt2->date()};
+}
+
+QString PeriodQueryPanel::conditionOf(const Period& period, const QString& dateColumn) {
     using Part = db::SqlDialect::DatePart;
     const db::SqlDialect& d = db::dialect();
-    switch (mode()) {
+    switch (period.mode) {
     case Mode::Year:
         return QStringLiteral(" and  ") +
-               d.datePartEquals(Part::Year, dateColumn, periodNumber(cbyear));
+               d.datePartEquals(Part::Year, dateColumn, periodNumber(period.year));
     case Mode::Month:
         return QStringLiteral(" and  ") +
-               d.datePartEquals(Part::Month, dateColumn, periodNumber(cbmos)) +
+               d.datePartEquals(Part::Month, dateColumn, periodNumber(period.month)) +
                QStringLiteral(" and  ") +
-               d.datePartEquals(Part::Year, dateColumn, periodNumber(cbyear));
+               d.datePartEquals(Part::Year, dateColumn, periodNumber(period.year));
     case Mode::Day:
-        return QStringLiteral(" and ") + dateColumn + QLatin1Char('=') + DateSql(dt1->date());
+        return QStringLiteral(" and ") + dateColumn + QLatin1Char('=') + DateSql(period.from);
     case Mode::Range:
-        return QStringLiteral(" and ") + dateColumn + QStringLiteral(">=") + DateSql(dt1->date()) +
-               QStringLiteral(" and ") + dateColumn + QStringLiteral("<=") + DateSql(dt2->date());
+        return QStringLiteral(" and ") + dateColumn + QStringLiteral(">=") + DateSql(period.from) +
+               QStringLiteral(" and ") + dateColumn + QStringLiteral("<=") + DateSql(period.to);
     case Mode::AllTime:
         break;
     }
     return {};
+}
+
+void PeriodQueryPanel::presetMonth(const QDate& date) {
+    cbyear->setEditText(date.toString(QStringLiteral("yyyy")));
+    cbmos->setEditText(date.toString(QStringLiteral("MM")));
 }
 
 QString PeriodQueryPanel::likeFilter(const QString& column, const QComboBox* box) {
@@ -304,8 +313,7 @@ QString PeriodQueryPanel::likeFilter(const QString& column, const QComboBox* box
 
 void PeriodQueryPanel::toggle() {
     const QDate today = QDate::currentDate();
-    cbyear->setEditText(today.toString(QStringLiteral("yyyy")));
-    cbmos->setEditText(today.toString(QStringLiteral("MM")));
+    presetMonth(today);
     dt1->setDate(dt1->isVisibleTo(this) && dt2->isVisibleTo(this) ? today.addDays(-30) : today);
     dt2->setDate(today);
     if (isVisible()) {

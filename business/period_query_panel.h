@@ -2,6 +2,7 @@
 
 #include "db/dialect.h"
 
+#include <QDate>
 #include <QFrame>
 #include <QHash>
 
@@ -61,16 +62,33 @@ public:
     Mode mode() const;
     void setMode(Mode mode);
 
-    // The date condition of the chosen mode over a date column, beginning with " and ", or
-    // empty for all time. A year or month is digits only (blanks around them trimmed); any
-    // other text throws db::SqlError, as a statement the database refuses would.
-    QString periodCondition(const QString& dateColumn) const;
+    // A period as chosen on the panel: the mode, the year and month as typed, the dates.
+    struct Period {
+        Mode mode = Mode::AllTime;
+        QString year = {};
+        QString month = {};
+        QDate from = {};
+        QDate to = {};
+    };
+    Period period() const;
+
+    // The date condition of a period over a date column, beginning with " and ", or empty for
+    // all time. A year or month is digits only (blanks around them trimmed); any other text
+    // throws db::SqlError, as a statement the database refuses would.
+    static QString conditionOf(const Period& period, const QString& dateColumn);
+    // The condition of the period chosen on the panel.
+    QString periodCondition(const QString& dateColumn) const {
+        return conditionOf(period(), dateColumn);
+    }
 
     // " and <column> like '%text%'" for a box.
     static QString likeFilter(const QString& column, const QComboBox* box);
 
     // Opening: year and month preset to now, dates preset; shows or hides the panel.
     void toggle();
+    // The year and month boxes preset to the month of a date (a docked panel does this once,
+    // when its screen is created).
+    void presetMonth(const QDate& date);
 
     // Product cascade of the boxes, run on the given query.
     void setLookupQuery(db::Query* query) { m_lookup = query; }

@@ -2,9 +2,11 @@
 
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
+#include "business/sales_statements.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
 #include "platform/grid/data_grid.h"
@@ -12,7 +14,6 @@
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
 #include "platform/widgets/number_text.h"
-#include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "shell/sql_values.h"
@@ -63,9 +64,8 @@ Tfrm_xsch::Tfrm_xsch(QWidget* parent)
     : Tfrm_xsch(parent, QString()) {}
 
 Tfrm_xsch::Tfrm_xsch(QWidget* parent, const QString& docKind)
-    : TMb_Public_Unit(parent) {
+    : TMb_Public_Unit(parent, docKind) {
     setObjectName(QStringLiteral("frm_xsch"));
-    DocKind = docKind;
     buildEntryPanel();
     buildLookupPanel();
     buildListPart();
@@ -101,11 +101,12 @@ std::vector<GridColumn> Tfrm_xsch::SalesColumns(bool returnMode) {
     return columns;
 }
 
-void Tfrm_xsch::buildEntryPanel() {
-    hideControl(DBComboBoxEh1);
-    hideControl(DBComboBoxEh2);
-    hideControl(DBComboBoxEh4);
+QList<QWidget*> Tfrm_xsch::UnusedParts() const {
+    // The purchase category, name and spec boxes: the sales entry has its own look-up.
+    return {DBComboBoxEh1, DBComboBoxEh2, DBComboBoxEh4};
+}
 
+void Tfrm_xsch::buildEntryPanel() {
     Edit1 = new QLineEdit(m_entryPanel);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     SpeedButton1 = new QToolButton(m_entryPanel);
@@ -497,6 +498,21 @@ void Tfrm_xsch::DBGridEh1CellClick() {
 
 // ---- Add, modify, delete --------------------------------------------------------------------
 
+sales::Line Tfrm_xsch::EnteredLine() const {
+    return {Edit2->text(),
+            Edit3->text(),
+            DBComboBoxEh3->currentText(),
+            Edit1->text(),
+            djdb->value(),
+            sldb->value(),
+            sumdb->value(),
+            DBDateTimeEditEh1->date(),
+            DBComboBoxEh5->currentText(),
+            DBComboBoxEh6->currentText(),
+            Memo1->toPlainText(),
+            Qkje->value()};
+}
+
 bool Tfrm_xsch::LbButton1Click() {
     const QString type = LineType();
     if (DBComboBoxEh3->currentText().trimmed().isEmpty())
@@ -515,24 +531,10 @@ bool Tfrm_xsch::LbButton1Click() {
         TableName = QStringLiteral("Tab_xsch");
         if (!TMb_Public_Unit::LbButton1Click())
             return false;
-        const QString tail =
-            QLatin1Char(',') + TextSql(Edit2->text()) + QLatin1Char(',') + TextSql(Edit3->text()) +
-            QLatin1Char(',') + TextSql(DBComboBoxEh3->currentText()) + QLatin1Char(',') +
-            TextSql(Edit1->text()) + QLatin1Char(',') + NumberSql(djdb->value()) +
-            QLatin1Char(',') + NumberSql(sldb->value()) + QLatin1Char(',') +
-            NumberSql(sumdb->value()) + QLatin1Char(',') + DateSql(date) + QLatin1Char(',') +
-            TextSql(DBComboBoxEh5->currentText()) + QLatin1Char(',') +
-            TextSql(DBComboBoxEh6->currentText()) + QLatin1Char(',') +
-            TextSql(Memo1->toPlainText()) + QLatin1Char(',') + db::quoted(type) + QLatin1Char(',') +
-            NumberSql(Qkje->value()) + QStringLiteral(",0,'')");
+        const sales::Line line = EnteredLine();
         NewDocNo = InsertWithDocumentNo(
             TableName, NewDocNo.trimmed(),
-            [&tail](const QString& number) -> QString {
-                return QStringLiteral("Insert Into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,"
-                                      "出货单价,出货数量,合计,出货日期,客户,出货人,备注,类型,"
-                                      "欠款金额,打印标志,客户地址电话)Values(") +
-                       db::quoted(number) + tail;
-            },
+            [&](const QString& number) { return sales::InsertLineSql(number, line, type); },
             Append_Ado);
         ShowInformation(QStringLiteral("增加记录成功!"), this);
         HideQueryPanel();
@@ -542,7 +544,8 @@ bool Tfrm_xsch::LbButton1Click() {
             QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 增加--") + type +
                 QStringLiteral(" 单据成功!新增的商品名称为：") + Edit3->text().trimmed(),
             QStringLiteral("重要"), Append_Ado);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_xsch::LbButton1Click");
         // A refused statement ends the add without a message.
         return false;
     }
@@ -555,8 +558,7 @@ bool Tfrm_xsch::LbButton3Click() {
     const QString type = LineType();
     try {
         const QString code = Edit1->text().trimmed();
-        const bool sold = Append_Ado.exists(
-            QStringLiteral("select 商品编码 From Tab_xsch Where 商品编码=") + db::quoted(code));
+        const bool sold = Append_Ado.exists(sales::CodeSoldSql(code));
         int row = DBGridEh1->currentRow();
         const QList<int> selected = DBGridEh1->selectedRows();
         if (!sold || selected.isEmpty())
@@ -564,19 +566,7 @@ bool Tfrm_xsch::LbButton3Click() {
         if (row < 0)
             row = selected.first();
         const QString number = DBGridEh1->value(row, QStringLiteral("编号")).toString();
-        Append_Ado.exec(
-            QStringLiteral("Update Tab_xsch Set 商品大类=") + TextSql(Edit2->text()) +
-            QStringLiteral(",商品名称=") + TextSql(Edit3->text()) + QStringLiteral(",规格=") +
-            TextSql(DBComboBoxEh3->currentText()) + QStringLiteral(",出货单价=") +
-            NumberSql(djdb->value()) + QStringLiteral(",出货数量=") + NumberSql(sldb->value()) +
-            QStringLiteral(",合计=") + NumberSql(sumdb->value()) + QStringLiteral(",出货日期=") +
-            DateSql(DBDateTimeEditEh1->date()) + QStringLiteral(",客户=") +
-            TextSql(DBComboBoxEh5->currentText()) + QStringLiteral(",出货人=") +
-            TextSql(DBComboBoxEh6->currentText()) + QStringLiteral(",备注=") +
-            TextSql(Memo1->toPlainText()) + QStringLiteral(",欠款金额=") +
-            NumberSql(Qkje->value()) + QStringLiteral(",客户地址电话='' where 商品编码=") +
-            db::quoted(code) + QStringLiteral(" and 编号=") + db::quoted(number) +
-            QStringLiteral(" and 类型=") + db::quoted(type));
+        Append_Ado.exec(sales::UpdateLineSql(EnteredLine(), code, number, type));
         Dbgrid_Ado.reopen();
         ShowInformation(QStringLiteral("修改成功!"), this);
         AddOperationLog(CurComputer, CurUserName, CurUserNo,
@@ -584,7 +574,8 @@ bool Tfrm_xsch::LbButton3Click() {
                             QStringLiteral(" 修改--!") + type +
                             QStringLiteral("单据成功!商品编码为：") + db::quoted(code),
                         QStringLiteral("重要"), Append_Ado);
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_xsch::LbButton3Click");
         return false;
     }
     return true;
@@ -597,20 +588,17 @@ bool Tfrm_xsch::LbButton2Click() {
     if (selected.isEmpty())
         return false;
     try {
-        QStringList statements;
+        QList<db::Statement> statements;
         for (int row : selected) {
             auto value = [this, row](const char* field) {
                 return DBGridEh1->value(row, QString::fromUtf8(field)).toString();
             };
-            statements << QStringLiteral("delete from Tab_xsch where 商品大类=") +
-                              TextSql(value("商品大类")) + QStringLiteral(" and 商品名称=") +
-                              db::quoted(value("商品名称")) + QStringLiteral(" and 商品编码=") +
-                              TextSql(value("商品编码")) + QStringLiteral(" and 编号=") +
-                              db::quoted(value("编号"));
+            statements << sales::DeleteLineSql(value("商品大类"), value("商品名称"),
+                                               value("商品编码"), value("编号"));
         }
         // Every selected line goes, with its log line, or none does.
         db::Transaction transaction;
-        for (const QString& statement : statements)
+        for (const db::Statement& statement : std::as_const(statements))
             Append_Ado.exec(statement);
         AddOperationLog(CurComputer, CurUserName, CurUserNo,
                         QStringLiteral("工号为：") + CurUserNo.trimmed() +
@@ -623,7 +611,8 @@ bool Tfrm_xsch::LbButton2Click() {
     }
     try {
         Dbgrid_Ado.reopen();
-    } catch (const db::SqlError&) {
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_xsch::LbButton2Click");
         return false;
     }
     ShowInformation(QStringLiteral("删除成功!"), this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Public_Unit_mb.h"
+#include "business/sales_statements.h"
 #include "platform/grid/grid_column.h"
 
 #include <QFrame>
@@ -71,6 +72,7 @@ protected:
     Tfrm_xsch(QWidget* parent, const QString& docKind);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QList<QWidget*> UnusedParts() const override;
     // Creation: the owner and customer lists, today's lines and the category lists.
     void FormCreate() override;
 
@@ -98,6 +100,8 @@ protected:
     static std::vector<GridColumn> SalesColumns(bool returnMode);
 
 private:
+    // What the entry panel holds.
+    sales::Line EnteredLine() const;
     void buildEntryPanel();
     void buildLookupPanel();
     void buildListPart();

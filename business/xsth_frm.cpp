@@ -24,8 +24,6 @@ Tfrm_xsth::Tfrm_xsth(QWidget* parent)
     setLabelText(sumdb, QStringLiteral("合计(退款金额)"));
     setLabelText(DBDateTimeEditEh1, QStringLiteral("退货日期"));
     setLabelText(DBComboBoxEh6, QStringLiteral("退货人"));
-    hideControl(Qkje);
-    MLabel14->hide();
 
     Panel4->setTitle(QStringLiteral("销售退货记录查询窗"));
     Panel4->setFieldLabel(Panel4->ownerBox, QStringLiteral(" 退货人"));
@@ -33,57 +31,17 @@ Tfrm_xsth::Tfrm_xsth(QWidget* parent)
     N2->setText(QStringLiteral("打印销售退单据(先过滤客户再打印)"));
 }
 
+QList<QWidget*> Tfrm_xsth::UnusedParts() const {
+    // The debt is computed and written, not shown.
+    return Tfrm_xsch::UnusedParts() << Qkje << MLabel14;
+}
+
 std::vector<GridColumn> Tfrm_xsth::ListColumns() const {
     // The sales columns under the return titles; the debt column hidden.
     return SalesColumns(true);
 }
 
-void Tfrm_xsth::setReturnMode() {
-    DocKind = kReturnKind;
-}
-
-bool Tfrm_xsth::LbButton1Click() {
-    setReturnMode();
-    return Tfrm_xsch::LbButton1Click();
-}
-
-bool Tfrm_xsth::LbButton2Click() {
-    setReturnMode();
-    return Tfrm_xsch::LbButton2Click();
-}
-
-bool Tfrm_xsth::LbButton3Click() {
-    setReturnMode();
-    return Tfrm_xsch::LbButton3Click();
-}
-
-bool Tfrm_xsth::LbButton4Click() {
-    setReturnMode();
-    return Tfrm_xsch::LbButton4Click();
-}
-
 bool Tfrm_xsth::LbButton7Click() {
-    setReturnMode();
     ExportFileName = QStringLiteral("销售退货表");
     return Tfrm_xsch::LbButton7Click();
-}
-
-void Tfrm_xsth::N1Click() {
-    setReturnMode();
-    Tfrm_xsch::N1Click();
-}
-
-void Tfrm_xsth::N2Click() {
-    setReturnMode();
-    Tfrm_xsch::N2Click();
-}
-
-void Tfrm_xsth::MenuItem1Click() {
-    setReturnMode();
-    Tfrm_xsch::MenuItem1Click();
-}
-
-void Tfrm_xsth::MenuItem2Click() {
-    setReturnMode();
-    Tfrm_xsch::MenuItem2Click();
 }

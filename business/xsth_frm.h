@@ -10,18 +10,11 @@ class Tfrm_xsth : public Tfrm_xsch {
 public:
     explicit Tfrm_xsth(QWidget* parent = nullptr);
 
-    bool LbButton1Click() override;
-    bool LbButton2Click() override;
-    bool LbButton3Click() override;
-    bool LbButton4Click() override;
+    // 导出Excel under the return screen's file name.
     bool LbButton7Click() override;
-    void N1Click() override;
-    void N2Click() override;
-    void MenuItem1Click() override;
-    void MenuItem2Click() override;
 
     std::vector<GridColumn> ListColumns() const override;
 
-private:
-    void setReturnMode();
+protected:
+    QList<QWidget*> UnusedParts() const override;
 };

@@ -5,6 +5,8 @@
 
 #include <QSqlError>
 
+#include <utility>
+
 namespace db {
 
 namespace {
@@ -28,10 +30,49 @@ void Query::close() {
     m_open = false;
 }
 
+QVariant textValue(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isNull() ? QString(QLatin1String("")) : trimmed;
+}
+
+Query& Query::bind(const QVariant& value) {
+    m_bound << value;
+    return *this;
+}
+
+bool Query::run(const QString& sql) {
+    const QVariantList values = std::exchange(m_bound, {});
+    m_query = QSqlQuery(sharedConnection(sql));
+    if (values.isEmpty())
+        return m_query.exec(sql);
+    if (!m_query.prepare(sql))
+        return false;
+    for (const QVariant& value : values)
+        m_query.addBindValue(value);
+    return m_query.exec();
+}
+
+void Query::open(const Statement& statement) {
+    for (const QVariant& value : statement.values)
+        bind(value);
+    open(statement.sql);
+}
+
+bool Query::exists(const Statement& statement) {
+    for (const QVariant& value : statement.values)
+        bind(value);
+    return exists(statement.sql);
+}
+
+int Query::exec(const Statement& statement) {
+    for (const QVariant& value : statement.values)
+        bind(value);
+    return exec(statement.sql);
+}
+
 void Query::open() {
     close();
-    m_query = QSqlQuery(sharedConnection(m_sql));
-    if (!m_query.exec(m_sql))
+    if (!run(m_sql))
         throw SqlError(m_query.lastError(), m_sql);
     m_open = true;
     m_query.first();
@@ -40,8 +81,7 @@ void Query::open() {
 int Query::exec(const QString& sql) {
     close();
     m_sql = sql;
-    m_query = QSqlQuery(sharedConnection(sql));
-    if (!m_query.exec(sql))
+    if (!run(sql))
         throw SqlError(m_query.lastError(), sql);
     const int affected = m_query.numRowsAffected();
     m_query.finish();

@@ -8,6 +8,16 @@
 
 namespace db {
 
+// A statement with the values of its ? placeholders, in order: what the statement functions of
+// the screens (the *_statements.cpp files) return. Values never enter the text.
+struct Statement {
+    QString sql;
+    QVariantList values = {};
+};
+
+// A text value for a placeholder: trimmed, and an empty text rather than NULL.
+QVariant textValue(const QString& text);
+
 // A statement on the shared connection, in the manner of the screens: set its text, open it
 // (a select, positioned on its first row) or execute it (a change). Every failure throws
 // SqlError with the database's message.
@@ -35,6 +45,14 @@ public:
     // Runs a statement that changes data; returns the number of rows it touched.
     int exec(const QString& sql);
 
+    // A value for the next ? placeholder of the next statement run (open, exists, column or
+    // exec); the values are used once, in the order bound.
+    Query& bind(const QVariant& value);
+    // The same with a statement and its values.
+    void open(const Statement& statement);
+    bool exists(const Statement& statement);
+    int exec(const Statement& statement);
+
     bool isOpen() const { return m_open; }
     // True when there is no current row (empty result, or moved past the last row).
     bool eof() const { return !m_open || !m_query.isValid(); }
@@ -52,7 +70,11 @@ public:
     QSqlQuery& sqlQuery() { return m_query; }
 
 private:
+    // Runs sql on a fresh query with the bound values, which are used up.
+    bool run(const QString& sql);
+
     QString m_sql;
+    QVariantList m_bound;
     QSqlQuery m_query;
     bool m_open = false;
 };

@@ -2,6 +2,7 @@
 
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "db/sql_text.h"
 #include "platform/sys/program_folder.h"
 #include "platform/sys/programs.h"
@@ -25,87 +26,31 @@
 
 namespace {
 
-TFrm_Main* g_mainWindow = nullptr;
 std::function<void()> g_programEnder = [] { QCoreApplication::exit(0); };
 
-// Menus, in order; an empty caption is a separator. A right of "" means no check.
-struct MenuEntry {
-    const char* menu;
-    const char* caption;
-    const char* right;
-};
-
-const MenuEntry kMenus[] = {
-    {"采购管理", "采购进货", "采购进货"},
-    {"采购管理", "采购退货", "采购退货"},
-    {"销售管理", "销售出货", "销售出货"},
-    {"销售管理", "销售退货", "销售退货"},
-    {"销售管理", "客户对账单", "销售出货"},
-    {"库存管理", "库存查看", "库存查看"},
-    {"利润统计", "商品利润", "商品利润"},
-    {"利润统计", "经营收营", "经营利润"},
-    {"人员管理", "用户权限管理", "用户管理"},
-    {"人员管理", "修改密码", ""},
-    {"人员管理", "", ""},
-    {"人员管理", "客户管理", "客户资料"},
-    {"人员管理", "供货商管理", "供商资料"},
-    {"销售统计", "月销售统计", "销售统计"},
-    {"销售统计", "员工销售统计", "销售统计"},
-    {"数据管理", "数据备份", "数据备份"},
-    {"数据管理", "数据还原", "数据还原"},
-    {"数据管理", "", ""},
-    {"数据管理", "公司基础信息设置", ""},
-    {"数据管理", "系统日志", "操作日志"},
-    {"数据管理", "在线升级", ""},
-    {"常用工具", "计算器", ""},
-    {"常用工具", "万年历", ""},
-    {"常用工具", "计事本", ""},
-    {"帮助", "关于...", ""},
-    {"窗口排列", "水平平铺", ""},
-    {"窗口排列", "层叠平铺", ""},
-    {"窗口排列", "垂直显示", ""},
-    {"窗口排列", "关闭所有窗口", ""},
-    {"窗口排列", "", ""},
-    {"窗口排列", "退出进销存系统", ""},
-};
-
-// Commands that open a business screen as a child window.
-const char* const kChildCommands[] = {"采购进货",   "采购退货",   "销售出货",     "销售退货",
-                                      "库存查看",   "商品利润",   "经营收营",     "客户管理",
-                                      "供货商管理", "月销售统计", "员工销售统计", "客户对账单"};
-
-// Commands that log a line before the right is asked.
-struct OpeningLog {
-    const char* command;
-    const char* text; // after "工号为：<工号>"
-};
-const OpeningLog kOpeningLogs[] = {
-    {"库存查看", "执行查询库存操作!"},
-    {"商品利润", "执行商品利润查询操作!"},
-    {"经营收营", "执行经营收益操作!"},
-};
-
-// Toolbar buttons: caption, the command a click runs, the drop-down entries.
-struct ToolButton {
-    const char* caption;
-    const char* command;
-    const char* dropDown[2];
-};
 const QColor kToolColours[] = {QColor(0x2e, 0x75, 0xb6), QColor(0x37, 0x86, 0x3c),
                                QColor(0xc5, 0x5a, 0x11), QColor(0x7b, 0x3f, 0x9e),
                                QColor(0xb8, 0x86, 0x0b), QColor(0x00, 0x80, 0x80),
                                QColor(0x8b, 0x45, 0x13), QColor(0x44, 0x54, 0x6a)};
 
-const ToolButton kToolButtons[] = {
-    {"采购进货", "采购进货", {"采购进货", "采购退货"}},
-    {"销售出货", "销售出货", {"销售出货", "销售退货"}},
-    {"库存查看", "库存查看", {nullptr, nullptr}},
-    {"商品利润", "商品利润", {nullptr, nullptr}},
-    {"经营收益", "经营收营", {nullptr, nullptr}},
-    {"销售统计", "月销售统计", {"月销售统计", "员工销售统计"}},
-    {"客户管理", "客户管理", {"客户管理", "供货商管理"}},
-    {"用户管理", "用户权限管理", {nullptr, nullptr}},
-};
+// The commands the main window runs itself, without a screen of the table.
+bool isOwnCommand(CommandId id) {
+    switch (id) {
+    case CommandId::ModifyPassword:
+    case CommandId::OnlineUpgrade:
+    case CommandId::Calculator:
+    case CommandId::Notepad:
+    case CommandId::About:
+    case CommandId::TileHorizontal:
+    case CommandId::TileCascade:
+    case CommandId::ShowVertical:
+    case CommandId::CloseAllWindows:
+    case CommandId::ExitProgram:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // A toolbar picture drawn in code: a rounded tile in the button's colour with its first
 // character.
@@ -133,13 +78,6 @@ const QString kServerRestoreMessage =
     QStringLiteral("本系统的数据保存在共享的数据库服务器上，不能在这台电脑上还原。\n"
                    "请系统管理员在数据库服务器上用 PostgreSQL 的 pg_restore 还原数据库。");
 
-bool isChildCommand(const QString& command) {
-    for (const char* c : kChildCommands)
-        if (command == QString::fromUtf8(c))
-            return true;
-    return false;
-}
-
 // Starts the calculator or the text editor of the desktop; when there is none, or it cannot be
 // started, says which Debian packages bring one.
 void startDesktopTool(const std::optional<sys::ProgramCommand>& command, const QString& what,
@@ -156,7 +94,6 @@ void startDesktopTool(const std::optional<sys::ProgramCommand>& command, const Q
 
 TFrm_Main::TFrm_Main(QWidget* parent)
     : QMainWindow(parent) {
-    g_mainWindow = this;
     SetMessageOwner(this);
     setObjectName(QStringLiteral("TFrm_Main"));
     setWindowTitle(QStringLiteral("Vantrel V1.0"));
@@ -173,56 +110,75 @@ TFrm_Main::TFrm_Main(QWidget* parent)
         m_panels[i]->setMinimumWidth(i == 0 ? 420 : 300);
         statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
     }
-
-    buildMenus();
-    buildToolBar();
 }
 
-TFrm_Main::~TFrm_Main() {
-    if (g_mainWindow == this)
-        g_mainWindow = nullptr;
-}
-
-TFrm_Main* TFrm_Main::instance() {
-    return g_mainWindow;
-}
+TFrm_Main::~TFrm_Main() = default;
 
 void TFrm_Main::setProgramEnder(std::function<void()> ender) {
     g_programEnder = std::move(ender);
 }
 
+const CommandEntry* TFrm_Main::entryOf(CommandId id) const {
+    for (const CommandEntry& entry : m_commands)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+CommandEntry* TFrm_Main::entryOf(const QString& caption) {
+    for (CommandEntry& entry : m_commands)
+        if (entry.id && entry.caption == caption)
+            return &entry;
+    return nullptr;
+}
+
 void TFrm_Main::registerChildScreen(const QString& command, ChildFactory factory) {
-    m_childFactories.insert(command, std::move(factory));
+    if (CommandEntry* entry = entryOf(command))
+        entry->child = std::move(factory);
 }
 
 void TFrm_Main::registerDialog(const QString& command, DialogFactory factory) {
-    m_dialogFactories.insert(command, std::move(factory));
+    if (CommandEntry* entry = entryOf(command))
+        entry->dialog = std::move(factory);
+}
+
+void TFrm_Main::setCommands(QList<CommandEntry> commands, const QList<ToolbarEntry>& toolbar) {
+    Q_ASSERT_X(m_commands.isEmpty(), "TFrm_Main::setCommands", "the commands are set once");
+    m_commands = std::move(commands);
+    for (const CommandEntry& entry : std::as_const(m_commands)) {
+        // Every menu entry opens something: a command without a screen is a fault of the
+        // table, found at the first start.
+        if (entry.id && !entry.child && !entry.dialog && !isOwnCommand(*entry.id))
+            qFatal("the command %s has no screen", qPrintable(entry.caption));
+    }
+    buildMenus();
+    buildToolBar(toolbar);
 }
 
 void TFrm_Main::buildMenus() {
     QMenu* menu = nullptr;
     QString menuTitle;
-    for (const MenuEntry& entry : kMenus) {
-        const QString title = QString::fromUtf8(entry.menu);
+    for (const CommandEntry& entry : std::as_const(m_commands)) {
+        const QString title = entry.menu;
         if (!menu || title != menuTitle) {
             menu = menuBar()->addMenu(title);
             menu->setObjectName(QStringLiteral("menu_") + title);
             menuTitle = title;
         }
-        const QString caption = QString::fromUtf8(entry.caption);
-        if (caption.isEmpty()) {
+        if (!entry.id) {
             menu->addSeparator();
             continue;
         }
+        const QString caption = entry.caption;
+        const CommandId id = *entry.id;
         QAction* action = menu->addAction(caption);
         action->setObjectName(QStringLiteral("action_") + caption);
         m_actions.insert(caption, action);
-        m_commands.append({title, caption, QString::fromUtf8(entry.right)});
-        connect(action, &QAction::triggered, this, [this, caption] { runCommand(caption); });
+        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
     }
 }
 
-void TFrm_Main::buildToolBar() {
+void TFrm_Main::buildToolBar(const QList<ToolbarEntry>& toolbar) {
     QToolBar* bar = addToolBar(QStringLiteral("工具栏"));
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setMovable(false);
@@ -231,10 +187,10 @@ void TFrm_Main::buildToolBar() {
     QFont font = bar->font();
     font.setPointSize(font.pointSize() + 1);
     int index = 0;
-    for (const ToolButton& spec : kToolButtons) {
-        const QString caption = QString::fromUtf8(spec.caption);
+    for (const ToolbarEntry& spec : toolbar) {
+        const QString caption = spec.caption;
         const QColor colour = kToolColours[index++ % std::size(kToolColours)];
-        const QString command = QString::fromUtf8(spec.command);
+        const CommandId command = spec.command;
         auto* button = new QToolButton(bar);
         button->setObjectName(QStringLiteral("toolbar_") + caption);
         button->setText(caption);
@@ -243,12 +199,13 @@ void TFrm_Main::buildToolBar() {
         button->setMinimumSize(72, 48);
         button->setIcon(toolIcon(caption, colour));
         connect(button, &QToolButton::clicked, this, [this, command] { runCommand(command); });
-        if (spec.dropDown[0]) {
+        if (!spec.dropDown.isEmpty()) {
             auto* menu = new QMenu(button);
             menu->setObjectName(QStringLiteral("toolbarMenu_") + caption);
-            for (const char* entry : spec.dropDown) {
-                const QString entryCommand = QString::fromUtf8(entry);
-                QAction* item = menu->addAction(entryCommand);
+            for (const CommandId entryCommand : spec.dropDown) {
+                const CommandEntry* entry = entryOf(entryCommand);
+                Q_ASSERT(entry);
+                QAction* item = menu->addAction(entry->caption);
                 connect(item, &QAction::triggered, this,
                         [this, entryCommand] { runCommand(entryCommand); });
             }
@@ -299,7 +256,7 @@ void TFrm_Main::afterLogin() {
             SalesOwnerFilter = QStringLiteral(" and 出货人=") + db::quoted(owner);
         }
         if (HasRight(CurUserNo, QStringLiteral("采购进货")))
-            runCommand(QStringLiteral("采购进货"));
+            runCommand(CommandId::PurchaseIn);
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
     }
@@ -318,56 +275,78 @@ void TFrm_Main::logLine(const QString& content, const QString& nature) {
 }
 
 void TFrm_Main::runCommand(const QString& command) {
+    if (const CommandEntry* entry = entryOf(command))
+        runCommand(*entry->id);
+}
+
+void TFrm_Main::runCommand(CommandId id) {
+    const CommandEntry* entry = entryOf(id);
+    if (!entry)
+        return;
     try {
-        for (const OpeningLog& log : kOpeningLogs) {
-            if (command == QString::fromUtf8(log.command))
-                logLine(QStringLiteral("工号为：") + CurUserNo.trimmed() +
-                            QString::fromUtf8(log.text),
-                        QStringLiteral("一般"));
-        }
-        QString right;
-        for (const Command& c : std::as_const(m_commands))
-            if (c.caption == command)
-                right = c.right;
-        if (command == QStringLiteral("数据备份") || command == QStringLiteral("数据还原")) {
-            backupOrRestore(command == QStringLiteral("数据还原"));
+        if (!entry->openingLog.isEmpty())
+            logLine(QStringLiteral("工号为：") + CurUserNo.trimmed() + entry->openingLog,
+                    QStringLiteral("一般"));
+        if (id == CommandId::Backup || id == CommandId::Restore) {
+            backupOrRestore(id == CommandId::Restore);
             return;
         }
-        if (!right.isEmpty() && !HasRight(CurUserNo, right)) {
+        if (!entry->right.isEmpty() && !HasRight(CurUserNo, entry->right)) {
             NoRightMessage();
             return;
         }
-        if (isChildCommand(command)) {
-            openChild(command);
-        } else if (command == QStringLiteral("修改密码")) {
+        if (entry->child) {
+            openChild(*entry);
+            return;
+        }
+        if (entry->dialog) {
+            openDialog(*entry);
+            return;
+        }
+        switch (id) {
+        case CommandId::ModifyPassword:
             modifyPassword();
-        } else if (command == QStringLiteral("在线升级")) {
+            break;
+        case CommandId::OnlineUpgrade:
             onlineUpgrade();
-        } else if (command == QStringLiteral("计算器")) {
+            break;
+        case CommandId::Calculator:
             startDesktopTool(sys::desktopCalculator(), QStringLiteral("计算器程序"),
                              sys::calculatorPackages(), this);
-        } else if (command == QStringLiteral("计事本")) {
+            break;
+        case CommandId::Notepad:
             startDesktopTool(sys::desktopTextEditor(), QStringLiteral("文本编辑器"),
                              sys::textEditorPackages(), this);
-        } else if (command == QStringLiteral("关于...")) {
+            break;
+        case CommandId::About:
             showAbout();
-        } else if (command == QStringLiteral("水平平铺")) {
+            break;
+        case CommandId::TileHorizontal:
             tile(Qt::Vertical);
-        } else if (command == QStringLiteral("层叠平铺")) {
+            break;
+        case CommandId::TileCascade:
             tile(Qt::Horizontal);
-        } else if (command == QStringLiteral("垂直显示")) {
+            break;
+        case CommandId::ShowVertical:
             if (!m_mdiArea->subWindowList().isEmpty())
                 m_mdiArea->cascadeSubWindows();
-        } else if (command == QStringLiteral("关闭所有窗口")) {
+            break;
+        case CommandId::CloseAllWindows:
             closeAllChildren();
-        } else if (command == QStringLiteral("退出进销存系统")) {
+            break;
+        case CommandId::ExitProgram:
             close();
-        } else {
-            openDialog(command);
+            break;
+        default:
+            break;
         }
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
     }
+}
+
+void TFrm_Main::showStatusText(const QString& text) {
+    setStatusPanelText(0, text);
 }
 
 bool TFrm_Main::ActivateExistingChild(const QMetaObject* screenClass, QWidget* screen) {
@@ -391,13 +370,12 @@ bool TFrm_Main::ActivateExistingChild(const QMetaObject* screenClass, QWidget* s
     return false;
 }
 
-void TFrm_Main::openChild(const QString& command) {
-    QWidget* existing = m_screenRefs.value(command);
+void TFrm_Main::openChild(const CommandEntry& command) {
+    const int key = int(*command.id);
+    QWidget* existing = m_screenRefs.value(key);
     if (existing && ActivateExistingChild(existing->metaObject(), existing))
         return;
-    const ChildFactory factory = m_childFactories.value(command);
-    if (!factory)
-        return;
+    const ChildFactory factory = command.child;
     QPointer<QWidget> screen;
     QPointer<QMdiSubWindow> sub;
     try {
@@ -407,11 +385,13 @@ void TFrm_Main::openChild(const QString& command) {
         screen->setAttribute(Qt::WA_DeleteOnClose);
         sub = m_mdiArea->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        m_screenRefs.insert(command, screen);
+        m_screenRefs.insert(key, screen);
         sub->showMaximized();
         screen->setFocus();
-    } catch (...) {
-        // A screen that fails while it is created or shown is discarded without a message.
+    } catch (const std::exception& e) {
+        // A screen that fails while it is created or shown is discarded without a message,
+        // and the failure goes to the log.
+        db::logSilentError(e, QStringLiteral("打开 ") + command.caption);
         if (sub)
             delete sub;
         else
@@ -427,10 +407,8 @@ QList<QWidget*> TFrm_Main::childScreens() const {
     return screens;
 }
 
-void TFrm_Main::openDialog(const QString& command) {
-    const DialogFactory factory = m_dialogFactories.value(command);
-    if (!factory)
-        return;
+void TFrm_Main::openDialog(const CommandEntry& command) {
+    const DialogFactory factory = command.dialog;
     std::unique_ptr<QDialog> dialog(factory(this));
     if (dialog)
         dialog->exec();
@@ -466,7 +444,8 @@ void TFrm_Main::backupOrRestore(bool restore) {
             return;
         closeAllChildren();
     }
-    const DialogFactory factory = m_dialogFactories.value(right);
+    const CommandEntry* entry = entryOf(restore ? CommandId::Restore : CommandId::Backup);
+    const DialogFactory factory = entry ? entry->dialog : DialogFactory();
     if (!factory)
         return;
     bool succeeded = false;

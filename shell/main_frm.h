@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/commands.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -16,27 +18,34 @@ class Tfrm_login;
 // every function is reached. Showing it runs the login; every command first asks HasRight
 // for its right and refuses with NoRightMessage.
 //
-// The screens of the other subsystems plug in by name: registerChildScreen() for the business
-// screens, which open as child windows (one per screen class), registerDialog() for the modal
-// dialogs. A command whose screen is not registered checks its right and does nothing else.
+// The menus, the toolbar, the rights and the opening log lines come from the command table the
+// program hands in once with setCommands() (app/screens.cpp): each command opens a child
+// window (one per screen class), a modal dialog or one of the window's own commands. Screens
+// never call the main window: they emit, and the wiring of the table connects their signals
+// to showStatusText() and runCommand(CommandId).
 class TFrm_Main : public QMainWindow {
     Q_OBJECT
 
 public:
-    using ChildFactory = std::function<QWidget*()>;
-    using DialogFactory = std::function<QDialog*(QWidget* parent)>;
+    using ChildFactory = CommandEntry::ChildFactory;
+    using DialogFactory = CommandEntry::DialogFactory;
 
     explicit TFrm_Main(QWidget* parent = nullptr);
     ~TFrm_Main() override;
 
-    static TFrm_Main* instance();
-
+    // The command table: builds the menus and the toolbar. Every entry must open something;
+    // one that does not stops the program at once.
+    void setCommands(QList<CommandEntry> commands, const QList<ToolbarEntry>& toolbar);
+    // Replaces the screen or dialog a command opens (tests put their own in).
     void registerChildScreen(const QString& command, ChildFactory factory);
     void registerDialog(const QString& command, DialogFactory factory);
 
     // Runs the command of a menu entry or toolbar button, by its caption (for example
-    // "采购进货" or "关闭所有窗口").
+    // "采购进货" or "关闭所有窗口") or by its id.
     void runCommand(const QString& command);
+    void runCommand(CommandId command);
+    // The first status panel: what a screen reports (its query timing, or nothing).
+    void showStatusText(const QString& text);
     // The menu action of a command.
     QAction* commandAction(const QString& command) const;
 
@@ -48,6 +57,8 @@ public:
     bool ActivateExistingChild(const QMetaObject* screenClass, QWidget* screen);
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
+    // The open child screen of a command, or null.
+    QWidget* openScreen(CommandId command) const { return m_screenRefs.value(int(command)); }
     QList<QWidget*> childScreens() const;
 
     // The two status bar panels.
@@ -67,17 +78,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct Command {
-        QString menu;
-        QString caption;
-        QString right;
-    };
-
+    const CommandEntry* entryOf(CommandId id) const;
+    CommandEntry* entryOf(const QString& caption);
     void buildMenus();
-    void buildToolBar();
+    void buildToolBar(const QList<ToolbarEntry>& toolbar);
     void afterLogin();
-    void openChild(const QString& command);
-    void openDialog(const QString& command);
+    void openChild(const CommandEntry& command);
+    void openDialog(const CommandEntry& command);
     void backupOrRestore(bool restore);
     void closeAllChildren();
     void tile(Qt::Orientation orientation);
@@ -93,9 +100,8 @@ private:
     bool m_loginRun = false;
     bool m_ending = false;
 
-    QList<Command> m_commands;
+    QList<CommandEntry> m_commands;
     QHash<QString, QAction*> m_actions;
-    QHash<QString, ChildFactory> m_childFactories;
-    QHash<QString, DialogFactory> m_dialogFactories;
-    QHash<QString, QPointer<QWidget>> m_screenRefs;
+    // The open child screen of each command, by the command's id.
+    QHash<int, QPointer<QWidget>> m_screenRefs;
 };

@@ -3,18 +3,22 @@
 #include "db/sql_error.h"
 #include "shell/public_unit.h"
 
+#include "platform/widgets/message_box.h"
+
 #include <QGuiApplication>
-#include <QMessageBox>
 
 namespace {
 
 int showBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
             QMessageBox::StandardButtons buttons, QWidget* parent) {
-    QMessageBox box(icon, caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption,
-                    text, buttons, parent ? parent : MessageOwner());
+    MessageBox::Box box;
+    box.icon = icon;
+    box.caption = caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+    box.text = text;
+    box.buttons = buttons;
     if (buttons & QMessageBox::No)
-        box.setDefaultButton(QMessageBox::No);
-    return box.exec();
+        box.defaultButton = QMessageBox::No;
+    return MessageBox::show(parent ? parent : MessageOwner(), box);
 }
 
 } // namespace

@@ -125,6 +125,14 @@ QString NewDocumentNo(const QString& tableName, db::Query& query) {
 QString InsertWithDocumentNo(const QString& tableName, const QString& number,
                              const std::function<QString(const QString&)>& insertStatement,
                              db::Query& query) {
+    return InsertWithDocumentNo(
+        tableName, number,
+        [&insertStatement](const QString& n) { return db::Statement{insertStatement(n)}; }, query);
+}
+
+QString InsertWithDocumentNo(const QString& tableName, const QString& number,
+                             const std::function<db::Statement(const QString&)>& insertStatement,
+                             db::Query& query) {
     constexpr int attempts = 50;
     QString current = number;
     for (int attempt = 1;; ++attempt) {

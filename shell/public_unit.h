@@ -9,7 +9,8 @@ class QWidget;
 
 namespace db {
 class Query;
-}
+struct Statement;
+} // namespace db
 
 // The login state: set once after the login and read by every screen.
 extern QString CurUserNo;
@@ -48,6 +49,10 @@ QString NewDocumentNo(const QString& tableName, db::Query& query);
 // number the line was written under; other statement errors throw db::SqlError.
 QString InsertWithDocumentNo(const QString& tableName, const QString& number,
                              const std::function<QString(const QString&)>& insertStatement,
+                             db::Query& query);
+// The same with a statement whose values are bound.
+QString InsertWithDocumentNo(const QString& tableName, const QString& number,
+                             const std::function<db::Statement(const QString&)>& insertStatement,
                              db::Query& query);
 
 // Adds one to a line number given as decimal text, exactly, without rounding (the running

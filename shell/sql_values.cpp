@@ -9,6 +9,18 @@ QString NumberSql(std::optional<double> value) {
     return db::quoted(shortestNumberText(*value));
 }
 
+QVariant NumberValue(std::optional<double> value) {
+    if (!value)
+        return QVariant(QMetaType::fromType<QString>());
+    return shortestNumberText(*value);
+}
+
+QVariant DateValue(const QDate& date) {
+    if (!date.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return ShortDate(date);
+}
+
 QString ShortDate(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }

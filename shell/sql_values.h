@@ -15,6 +15,11 @@ QString NumberSql(std::optional<double> value);
 // A date in the system's short date form yyyy-MM-dd, quoted; an invalid date writes NULL.
 QString DateSql(const QDate& date);
 
+// The same values for a placeholder: the number as the same decimal text, or NULL; the date in
+// the short form, or NULL.
+QVariant NumberValue(std::optional<double> value);
+QVariant DateValue(const QDate& date);
+
 // The short date form of the system.
 QString ShortDate(const QDate& date);
 

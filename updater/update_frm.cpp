@@ -7,6 +7,7 @@
 #include "platform/sys/program_folder.h"
 #include "platform/sys/programs.h"
 #include "platform/widgets/lb_button.h"
+#include "platform/widgets/message_box.h"
 #include "updater/file_fetch.h"
 #include "updater/gbk_ini.h"
 #include "updater/staged_install.h"
@@ -186,8 +187,7 @@ void Tfrm_main::logFailure(const QString& name, const QString& reason) {
 }
 
 void Tfrm_main::showMessage(const QString& text, QMessageBox::Icon icon, const QString& caption) {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
-    box.exec();
+    MessageBox::show(this, {.icon = icon, .caption = caption, .text = text});
 }
 
 bool Tfrm_main::DownloadFile(const QString& url, const QString& fileName, qint64 maxBytes,

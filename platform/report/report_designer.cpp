@@ -2,6 +2,7 @@
 
 #include "platform/report/report_renderer.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -714,7 +714,9 @@ bool ReportDesigner::save() {
         return saveAs();
     QString error;
     if (!m_layout.save(m_fileName, &error)) {
-        QMessageBox::warning(this, QStringLiteral("Vantrel"), error);
+        MessageBox::show(
+            this,
+            {.icon = QMessageBox::Warning, .caption = QStringLiteral("Vantrel"), .text = error});
         return false;
     }
     m_saved = m_layout;
@@ -742,9 +744,11 @@ bool ReportDesigner::saveAs() {
 
 void ReportDesigner::done(int result) {
     if (m_modified) {
-        const auto answer = QMessageBox::question(
-            this, QStringLiteral("Vantrel"), QStringLiteral("报表已修改，是否保存？"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer = MessageBox::show(
+            this, {.icon = QMessageBox::Question,
+                   .caption = QStringLiteral("Vantrel"),
+                   .text = QStringLiteral("报表已修改，是否保存？"),
+                   .buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
         if (answer == QMessageBox::Cancel)
             return;
         if (answer == QMessageBox::Yes && !save())

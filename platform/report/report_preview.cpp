@@ -2,6 +2,7 @@
 
 #include "platform/report/report_engine.h"
 #include "platform/widgets/file_dialog.h"
+#include "platform/widgets/message_box.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -339,7 +339,9 @@ bool ReportPreview::saveAsPdf() {
         return false;
     QString error;
     if (!writePdf(m_report, file, &error)) {
-        QMessageBox::warning(this, QStringLiteral("Vantrel"), error);
+        MessageBox::show(
+            this,
+            {.icon = QMessageBox::Warning, .caption = QStringLiteral("Vantrel"), .text = error});
         return false;
     }
     return true;

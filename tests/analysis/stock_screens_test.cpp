@@ -367,14 +367,10 @@ void StockScreensTest::stockPrintWithEmptyListDoesNothing() {
     sales::copyLayoutFile(app, QStringLiteral("kcbb.frf"));
     Tfrm_kcck* screen = openStock(app);
     QVERIFY(screen);
-    bool previewed = false;
-    testing::whenModal("report::ReportPreview", [&](QWidget* widget) {
-        previewed = true;
-        static_cast<QDialog*>(widget)->reject();
-    });
+    const testing::ModalWatch preview = testing::whenModal(
+        "report::ReportPreview", [](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); });
     clickButton(screen, "LbButton5");
-    QTest::qWait(100);
-    QVERIFY(!previewed);
+    QVERIFY(!preview.seen());
     QCOMPARE(app.boxes().count(), 0);
 }
 

@@ -27,7 +27,8 @@ using stock::kOut;
 using stock::kPurchaseReturn;
 using stock::kSalesReturn;
 
-// A period as the query panel gives it: the date part after the line type, for a date column.
+// A period as the query panel gives it, and its date part after the line type for a date
+// column, from the panel's own function.
 struct Period {
     StockPeriod mode = StockPeriod::AllTime;
     QString year = {};
@@ -36,28 +37,7 @@ struct Period {
     QDate to = {};
 
     QString datePart(const QString& column) const {
-        using Part = db::SqlDialect::DatePart;
-        const db::SqlDialect& d = db::dialect();
-        switch (mode) {
-        case StockPeriod::Year:
-            return QStringLiteral(" and  ") +
-                   d.datePartEquals(Part::Year, column, db::quoted(year));
-        case StockPeriod::Month:
-            return QStringLiteral(" and  ") +
-                   d.datePartEquals(Part::Month, column, db::quoted(month)) +
-                   QStringLiteral(" and  ") +
-                   d.datePartEquals(Part::Year, column, db::quoted(year));
-        case StockPeriod::Day:
-            return QStringLiteral(" and ") + column + QStringLiteral("=") +
-                   db::quoted(from.toString(Qt::ISODate));
-        case StockPeriod::Range:
-            return QStringLiteral(" and ") + column + QStringLiteral(">=") +
-                   db::quoted(from.toString(Qt::ISODate)) + QStringLiteral(" and ") + column +
-                   QStringLiteral("<=") + db::quoted(to.toString(Qt::ISODate));
-        case StockPeriod::AllTime:
-            break;
-        }
-        return {};
+        return PeriodQueryPanel::conditionOf({mode, year, month, from, to}, column);
     }
 
     bool contains(const QDate& date) const {

@@ -172,6 +172,7 @@ private Q_SLOTS:
     void modifyAfterRenameAddsNewPartner();
     void deleteAsksThenRemovesSelected_data();
     void deleteAsksThenRemovesSelected();
+    void deleteOfSeveralIsAllOrNothing();
     void recordsNeedNoDocumentRights();
     void exportProposesScreenNameAndLogs_data();
     void exportProposesScreenNameAndLogs();
@@ -544,6 +545,45 @@ void PartnerTest::deleteAsksThenRemovesSelected() {
         QCOMPARE(app.count(QStringLiteral("Tab_khgl")), 4);
     }
     QCOMPARE(app.count(QStringLiteral("tab_rz")), 0);
+}
+
+void PartnerTest::deleteOfSeveralIsAllOrNothing() {
+    AppFixture app;
+    for (const char* name : {"一", "二", "O'三"})
+        insertPartner(app, QString::fromUtf8(name), kCustomer);
+    // The database refuses the second delete of the command, whichever row it is.
+    if (testing::usingSharedServer()) {
+        app.exec(
+            QStringLiteral("create function keep_three() returns trigger language plpgsql as "
+                           "$$ begin if (select count(*) from tab_khgl) < 3 then raise exception "
+                           "'kept'; "
+                           "end if; return old; end $$"));
+        app.exec(QStringLiteral("create trigger keep_three before delete on tab_khgl for each row "
+                                "execute function keep_three()"));
+    } else {
+        app.exec(
+            QStringLiteral("create trigger keep_three before delete on tab_khgl when "
+                           "(select count(*) from tab_khgl) < 3 begin select raise(abort, 'kept'); "
+                           "end"));
+    }
+    Tfrm_Khgl* screen = openPartnerScreen(app, kCustomer);
+    QVERIFY(screen);
+    DataGrid* grid = gridOf(screen);
+    const QStringList names = testing::gridColumn(grid, QStringLiteral("客户简称"));
+    grid->setRowSelected(names.indexOf(QStringLiteral("一")), true);
+    grid->setRowSelected(names.indexOf(QStringLiteral("O'三")), true);
+    click(screen, "LbButton2");
+    // The refusal says nothing, as a failed delete always did, and nothing is deleted.
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("真的要删除这2行单据吗？")});
+    QCOMPARE(app.count(QStringLiteral("Tab_khgl")), 3);
+
+    // Without the refusal both go, the quote in the name included.
+    app.exec(QStringLiteral("drop trigger keep_three") +
+             (testing::usingSharedServer() ? QStringLiteral(" on tab_khgl") : QString()));
+    app.boxes().clear();
+    click(screen, "LbButton2");
+    QCOMPARE(app.boxes().texts().value(1), QStringLiteral("删除成功!"));
+    QCOMPARE(app.count(QStringLiteral("Tab_khgl")), 1);
 }
 
 void PartnerTest::recordsNeedNoDocumentRights() {

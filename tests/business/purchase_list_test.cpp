@@ -403,15 +403,11 @@ void PurchaseListTest::printEmptyListOpensNothing() {
     insertPurchaseLine(app, PurchaseLine{.number = "1", .date = QDate(2001, 1, 1), .printFlag = 1});
     TFrm_Cgjh* screen = testing::openPurchaseScreen(app);
     QCOMPARE(gridOf(screen)->rowCount(), 0);
-    bool opened = false;
-    testing::whenModal("report::ReportPreview", [&opened](QWidget* preview) {
-        opened = true;
-        preview->close();
-    });
+    const testing::ModalWatch preview =
+        testing::whenModal("report::ReportPreview", [](QWidget* widget) { widget->close(); });
     app.boxes().clear();
     screen->findChild<QAction*>(QStringLiteral("N1"))->trigger();
-    QTest::qWait(50);
-    QVERIFY(!opened);
+    QVERIFY(!preview.seen());
     QCOMPARE(app.boxes().count(), 0);
     QCOMPARE(app.count(QStringLiteral("Tab_Cgjh"), QStringLiteral("打印标志=1")), 0);
 }

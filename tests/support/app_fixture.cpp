@@ -22,18 +22,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QTimer>
 
 namespace testing {
 
-MessageBoxWatcher::MessageBoxWatcher()
-    : m_timer(std::make_unique<QTimer>()) {
-    m_timer->setInterval(5);
-    QObject::connect(m_timer.get(), &QTimer::timeout, [this] { poll(); });
-    m_timer->start();
+MessageBoxWatcher::MessageBoxWatcher() {
+    m_previous = MessageBox::setAnswerer([this](const MessageBox::Box& box) { return take(box); });
 }
 
-MessageBoxWatcher::~MessageBoxWatcher() = default;
+MessageBoxWatcher::~MessageBoxWatcher() {
+    MessageBox::setAnswerer(std::move(m_previous));
+}
 
 void MessageBoxWatcher::clear() {
     m_texts.clear();
@@ -41,37 +39,95 @@ void MessageBoxWatcher::clear() {
     m_icons.clear();
 }
 
-void MessageBoxWatcher::poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible() || box->property("answeredByTest").toBool())
-        return;
-    box->setProperty("answeredByTest", true);
-    m_texts << box->text();
-    m_captions << box->windowTitle();
-    m_icons << box->icon();
-    QMessageBox::StandardButton answer =
-        m_answers.isEmpty() ? QMessageBox::NoButton : m_answers.takeFirst();
-    if (answer == QMessageBox::NoButton || !box->button(answer))
-        answer = box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-    if (QAbstractButton* button = box->button(answer))
-        button->click();
-    else
-        box->reject();
+QMessageBox::StandardButton MessageBoxWatcher::take(const MessageBox::Box& box) {
+    m_texts << box.text;
+    m_captions << box.caption;
+    m_icons << box.icon;
+    // MessageBox takes Yes or Ok in place of an answer the box does not offer.
+    return m_answers.isEmpty() ? QMessageBox::NoButton : m_answers.takeFirst();
 }
 
-void whenModal(const char* className, std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    const QByteArray name(className);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || !modal->inherits(name.constData()))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
+// Waits, as an event filter of the application, for the Show event of a modal window of one
+// class; then runs the action once from the dialog's own event loop and ends.
+class ModalWatcher : public QObject {
+public:
+    ModalWatcher(QByteArray className, std::function<void(QWidget*)> action,
+                 std::shared_ptr<bool> seen)
+        : m_className(std::move(className))
+        , m_action(std::move(action))
+        , m_seen(std::move(seen)) {
+        qApp->installEventFilter(this);
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && matches(modal))
+            take(modal);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && !*m_seen) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (matches(widget))
+                take(widget);
+        }
+        return false;
+    }
+
+private:
+    bool matches(QWidget* widget) const {
+        return widget->isWindow() && widget->isModal() && widget->inherits(m_className.constData());
+    }
+
+    void take(QWidget* widget) {
+        *m_seen = true;
+        qApp->removeEventFilter(this);
+        QPointer<QWidget> shown(widget);
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown] {
+                if (shown && shown->isVisible())
+                    m_action(shown);
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QByteArray m_className;
+    std::function<void(QWidget*)> m_action;
+    std::shared_ptr<bool> m_seen;
+};
+
+namespace {
+
+QList<QPointer<ModalWatcher>>& modalWatchers() {
+    static QList<QPointer<ModalWatcher>> watchers;
+    return watchers;
+}
+
+} // namespace
+
+ModalWatch::ModalWatch(ModalWatcher* watcher, std::shared_ptr<bool> seen)
+    : m_watcher(watcher)
+    , m_seen(std::move(seen)) {}
+
+bool ModalWatch::seen() const {
+    return m_seen && *m_seen;
+}
+
+void ModalWatch::stop() {
+    delete m_watcher.data();
+}
+
+ModalWatch whenModal(const char* className, std::function<void(QWidget*)> action) {
+    auto seen = std::make_shared<bool>(false);
+    auto* watcher = new ModalWatcher(QByteArray(className), std::move(action), seen);
+    modalWatchers().removeAll(nullptr);
+    modalWatchers() << watcher;
+    return ModalWatch(watcher, seen);
+}
+
+void stopModalWatches() {
+    const QList<QPointer<ModalWatcher>> watchers = std::exchange(modalWatchers(), {});
+    for (const QPointer<ModalWatcher>& watcher : watchers)
+        delete watcher.data();
 }
 
 bool usingSharedServer() {
@@ -111,6 +167,7 @@ AppFixture::AppFixture() {
 }
 
 AppFixture::~AppFixture() {
+    stopModalWatches();
     if (m_mainWindow) {
         // Leave without the exit question.
         TFrm_Main::setProgramEnder([] {});

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/widgets/message_box.h"
+
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -10,16 +13,18 @@
 
 class TDM_Public;
 class TFrm_Main;
-class QTimer;
 
 namespace testing {
 
-// Watches for message boxes while it lives: records the caption and text of each one and
-// answers it with the next queued button (Ok, or Yes for questions, when the queue is empty).
+// Takes every message box of the program while it lives (through MessageBox's seam, so no box
+// is put on the screen): records the caption and text of each one and answers it with the
+// next queued button (Ok, or Yes for questions, when the queue is empty).
 class MessageBoxWatcher {
 public:
     MessageBoxWatcher();
     ~MessageBoxWatcher();
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
 
     void answer(QMessageBox::StandardButton button) { m_answers << button; }
 
@@ -30,17 +35,40 @@ public:
     void clear();
 
 private:
-    void poll();
+    QMessageBox::StandardButton take(const MessageBox::Box& box);
 
-    std::unique_ptr<QTimer> m_timer;
+    MessageBox::Answerer m_previous;
     QList<QMessageBox::StandardButton> m_answers;
     QStringList m_texts;
     QStringList m_captions;
     QList<QMessageBox::Icon> m_icons;
 };
 
-// Runs an action on the next modal widget of the given class once it is shown.
-void whenModal(const char* className, std::function<void(QWidget*)> action);
+class ModalWatcher;
+
+// What whenModal() returns: whether the dialog was seen, and a way to stop watching. The watch
+// itself ends when the dialog was seen, when stop() is called or when the test's AppFixture
+// ends, whichever comes first; so a watch whose dialog never came cannot outlive the test and
+// the values its action refers to.
+class ModalWatch {
+public:
+    ModalWatch() = default;
+    ModalWatch(ModalWatcher* watcher, std::shared_ptr<bool> seen);
+    // True once a dialog of the class was shown, at once (a modal dialog is shown before the
+    // call that opens it returns).
+    bool seen() const;
+    void stop();
+
+private:
+    QPointer<ModalWatcher> m_watcher;
+    std::shared_ptr<bool> m_seen;
+};
+
+// Runs an action on the next modal widget of the given class, from inside its event loop, once
+// it is shown. Event driven: no timer polls for it.
+ModalWatch whenModal(const char* className, std::function<void(QWidget*)> action);
+// Ends every watch still waiting (AppFixture does this when it ends).
+void stopModalWatches();
 
 // A fresh program folder and database for one test: sets MERCHDESK_HOME to a temporary
 // folder, opens the data module (which creates the database with the first administrator)

@@ -1,6 +1,7 @@
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/lb_button.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/number_edit.h"
 #include "platform/widgets/number_text.h"
 
@@ -14,7 +15,11 @@ class WidgetsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { FileDialog::clearAnswers(); }
+    void cleanup() {
+        FileDialog::clearAnswers();
+        MessageBox::clearAnswers();
+        MessageBox::setAnswerer({});
+    }
 
     void numberEditTyping_data();
     void numberEditTyping();
@@ -32,6 +37,8 @@ private Q_SLOTS:
 
     void fileDialogAnswers();
     void fileDialogFilterConversion();
+
+    void messageBoxAnswers();
 };
 
 void WidgetsTest::numberEditTyping_data() {
@@ -249,6 +256,42 @@ void WidgetsTest::fileDialogFilterConversion() {
                  "Microsoft Excel 文件(*.xls)|*.XLS|数据文件|*.db|HTML文件(*.htm)|*.htm")),
              QStringList({QStringLiteral("Microsoft Excel 文件(*.xls)"),
                           QStringLiteral("数据文件 (*.db)"), QStringLiteral("HTML文件(*.htm)")}));
+}
+
+void WidgetsTest::messageBoxAnswers() {
+    const MessageBox::Box question{QMessageBox::Question,
+                                   QStringLiteral("单据删除"),
+                                   QStringLiteral("真的要删除这2行单据吗？"),
+                                   QString(),
+                                   QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::No};
+    const MessageBox::Box warning{.icon = QMessageBox::Warning,
+                                  .caption = QStringLiteral("Vantrel"),
+                                  .text = QStringLiteral("写不进文件")};
+
+    // Queued answers are taken in order; one the box does not offer becomes Yes or Ok.
+    MessageBox::setNextAnswer(QMessageBox::No);
+    MessageBox::setNextAnswer(QMessageBox::Cancel);
+    MessageBox::setNextAnswer(QMessageBox::No);
+    QCOMPARE(MessageBox::show(nullptr, question), QMessageBox::No);
+    QCOMPARE(MessageBox::show(nullptr, question), QMessageBox::Yes);
+    QCOMPARE(MessageBox::show(nullptr, warning), QMessageBox::Ok);
+    QVERIFY(!MessageBox::hasPendingAnswers());
+
+    // An answerer sees every box, also one a queued answer took, and answers the others.
+    QStringList seen;
+    const MessageBox::Answerer before = MessageBox::setAnswerer([&](const MessageBox::Box& box) {
+        seen << box.caption + QLatin1Char('|') + box.text;
+        return QMessageBox::No;
+    });
+    QVERIFY(!before);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QCOMPARE(MessageBox::show(nullptr, question), QMessageBox::Yes);
+    QCOMPARE(MessageBox::show(nullptr, question), QMessageBox::No);
+    QCOMPARE(MessageBox::show(nullptr, warning), QMessageBox::Ok);
+    QCOMPARE(seen, QStringList({QStringLiteral("单据删除|真的要删除这2行单据吗？"),
+                                QStringLiteral("单据删除|真的要删除这2行单据吗？"),
+                                QStringLiteral("Vantrel|写不进文件")}));
 }
 
 QTEST_MAIN(WidgetsTest)

@@ -1,0 +1,51 @@
+#include "business/partner_statements.h"
+
+namespace partners {
+
+namespace {
+
+// The fields after the short name, in the order of the insert's column list.
+QVariantList detailValues(const Partner& p) {
+    QVariantList values;
+    for (const QString* text :
+         {&p.company, &p.contact, &p.phone, &p.address, &p.mobile, &p.title, &p.sex, &p.fax,
+          &p.homePhone, &p.qqMsn, &p.web, &p.email, &p.postcode, &p.salesman, &p.remark})
+        values << db::textValue(*text);
+    return values;
+}
+
+} // namespace
+
+db::Statement ShortNameTakenSql(const QString& shortName) {
+    return {QStringLiteral("select 客户简称 From tab_khgl Where 客户简称=?"),
+            {db::textValue(shortName)}};
+}
+
+db::Statement ShortNameKnownSql(const QString& shortName) {
+    return {QStringLiteral("select 客户简称 From Tab_khgl Where 客户简称=?"),
+            {db::textValue(shortName)}};
+}
+
+db::Statement InsertPartnerSql(const Partner& partner, const QString& kind) {
+    QVariantList values{db::textValue(partner.shortName)};
+    values << detailValues(partner) << kind;
+    return {QStringLiteral("Insert Into tab_khgl(客户简称,公司名,主联系人,联系电话,通讯地址,手机,"
+                           "职务,性别,传真,住宅电话,QQMSN,网址,电子邮箱,邮编,业务员,备注,类型)"
+                           "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            values};
+}
+
+db::Statement UpdatePartnerSql(const Partner& partner) {
+    QVariantList values = detailValues(partner);
+    values << db::textValue(partner.shortName);
+    return {QStringLiteral("Update Tab_khgl Set 公司名=?,主联系人=?,联系电话=?,通讯地址=?,手机=?,"
+                           "职务=?,性别=?,传真=?,住宅电话=?,QQMSN=?,网址=?,电子邮箱=?,邮编=?,"
+                           "业务员=?,备注=? where 客户简称=?"),
+            values};
+}
+
+db::Statement DeletePartnerSql(const QString& shortName) {
+    return {QStringLiteral("delete from Tab_khgl where 客户简称=?"), {db::textValue(shortName)}};
+}
+
+} // namespace partners

@@ -1,0 +1,73 @@
+#include "business/purchase_statements.h"
+
+#include "shell/sql_values.h"
+
+namespace purchase {
+
+namespace {
+
+// A text as it is (not trimmed), an empty one rather than NULL.
+QVariant exact(const QString& text) {
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+// The line's fields after its code, in the order of the insert's and the update's columns.
+QVariantList amountsAndRest(const Line& line) {
+    return {NumberValue(line.price),   NumberValue(line.quantity),   NumberValue(line.total),
+            DateValue(line.date),      db::textValue(line.supplier), exact(line.owner),
+            db::textValue(line.remark)};
+}
+
+} // namespace
+
+db::Statement ProductKnownSql(const QString& category, const QString& name, const QString& kind) {
+    return {QStringLiteral("select 商品编码 From Tab_Cgjh Where  商品大类=? And 商品名称=? and "
+                           "类型=?"),
+            {exact(category), exact(name), exact(kind)}};
+}
+
+db::Statement CodeOfKindUsedSql(const QString& code, const QString& kind) {
+    return {QStringLiteral("select 商品编码 From Tab_Cgjh Where  商品编码=? and 类型=?"),
+            {exact(code), exact(kind)}};
+}
+
+db::Statement CodeKnownSql(const QString& code) {
+    return {QStringLiteral("select 商品编码 From Tab_cgjh Where 商品编码=?"), {exact(code)}};
+}
+
+db::Statement InsertLineSql(const QString& number, const Line& line, const QString& kind) {
+    QVariantList values{exact(number), exact(line.category), exact(line.name),
+                        db::textValue(line.spec), exact(line.code)};
+    values << amountsAndRest(line) << exact(kind);
+    return {QStringLiteral("Insert Into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
+                           "进货数量,合计,进货日期,供货商,进货人,备注,类型,打印标志)"
+                           "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,0)"),
+            values};
+}
+
+db::Statement UpdateLineSql(const Line& line, const QString& code, const QString& number,
+                            const QString& kind) {
+    QVariantList values{db::textValue(line.category), db::textValue(line.name),
+                        db::textValue(line.spec)};
+    values << amountsAndRest(line) << exact(code) << exact(number) << exact(kind);
+    return {QStringLiteral("Update Tab_Cgjh Set 商品大类=?,商品名称=?,规格=?,进货单价=?,进货数量=?,"
+                           "合计=?,进货日期=?,供货商=?,进货人=?,备注=? where 商品编码=? and 编号=? "
+                           "and 类型=?"),
+            values};
+}
+
+db::Statement DeleteLineSql(const QString& category, const QString& name, const QString& code,
+                            const QString& number) {
+    return {
+        QStringLiteral("delete from Tab_Cgjh where 商品大类=? and 商品名称=? and 商品编码=? and "
+                       "编号=?"),
+        {db::textValue(category), db::textValue(name), db::textValue(code), exact(number)}};
+}
+
+db::Statement CodeLookupSql(const QString& code) {
+    return {
+        QStringLiteral("Select  商品编码,商品大类,商品名称,规格 From Tab_Cgjh Where 商品编码=?"),
+        {db::textValue(code)}};
+}
+
+} // namespace purchase

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "db/query.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// The statements of the purchase screens (Tab_Cgjh) that change lines or test them, as pure
+// functions: the text with ? placeholders and the values in order.
+namespace purchase {
+
+// A purchase line as the entry panel holds it.
+struct Line {
+    QString category; // 商品大类
+    QString name;     // 商品名称
+    QString spec;     // 规格
+    QString code;     // 商品编码
+    std::optional<double> price;
+    std::optional<double> quantity;
+    std::optional<double> total;
+    QDate date;       // 进货日期
+    QString supplier; // 供货商
+    QString owner;    // 进货人, written as shown
+    QString remark;   // 备注
+};
+
+// A line of this kind under the category and name (the product is known).
+db::Statement ProductKnownSql(const QString& category, const QString& name, const QString& kind);
+// A line of this kind with the code.
+db::Statement CodeOfKindUsedSql(const QString& code, const QString& kind);
+// A line of any kind with the code (before a modify).
+db::Statement CodeKnownSql(const QString& code);
+// The new line under a number (InsertWithDocumentNo draws it), not yet printed.
+db::Statement InsertLineSql(const QString& number, const Line& line, const QString& kind);
+// Every field of the line with this code, number and kind.
+db::Statement UpdateLineSql(const Line& line, const QString& code, const QString& number,
+                            const QString& kind);
+// One line of the grid, by its product and number.
+db::Statement DeleteLineSql(const QString& category, const QString& name, const QString& code,
+                            const QString& number);
+// The products of a code, for the quick look-up.
+db::Statement CodeLookupSql(const QString& code);
+
+} // namespace purchase

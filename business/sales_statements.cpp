@@ -1,0 +1,58 @@
+#include "business/sales_statements.h"
+
+#include "shell/sql_values.h"
+
+namespace sales {
+
+namespace {
+
+// A text as it is (not trimmed), an empty one rather than NULL.
+QVariant exact(const QString& text) {
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+// Category to debt, in the order of the insert's and the update's columns.
+QVariantList lineValues(const Line& line) {
+    return {db::textValue(line.category), db::textValue(line.name),     db::textValue(line.spec),
+            NumberValue(line.price),      NumberValue(line.quantity),   NumberValue(line.total),
+            DateValue(line.date),         db::textValue(line.customer), db::textValue(line.owner),
+            db::textValue(line.remark)};
+}
+
+} // namespace
+
+db::Statement CodeSoldSql(const QString& code) {
+    return {QStringLiteral("select 商品编码 From Tab_xsch Where 商品编码=?"), {exact(code)}};
+}
+
+db::Statement InsertLineSql(const QString& number, const Line& line, const QString& type) {
+    QVariantList values{exact(number)};
+    const QVariantList fields = lineValues(line);
+    // The code follows the spec in the insert's column list.
+    values << fields.mid(0, 3) << db::textValue(line.code) << fields.mid(3) << exact(type)
+           << NumberValue(line.debt);
+    return {QStringLiteral("Insert Into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货单价,"
+                           "出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,打印标志,"
+                           "客户地址电话)Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,'')"),
+            values};
+}
+
+db::Statement UpdateLineSql(const Line& line, const QString& code, const QString& number,
+                            const QString& type) {
+    QVariantList values = lineValues(line);
+    values << NumberValue(line.debt) << exact(code) << exact(number) << exact(type);
+    return {QStringLiteral("Update Tab_xsch Set 商品大类=?,商品名称=?,规格=?,出货单价=?,出货数量=?,"
+                           "合计=?,出货日期=?,客户=?,出货人=?,备注=?,欠款金额=?,客户地址电话='' "
+                           "where 商品编码=? and 编号=? and 类型=?"),
+            values};
+}
+
+db::Statement DeleteLineSql(const QString& category, const QString& name, const QString& code,
+                            const QString& number) {
+    return {
+        QStringLiteral("delete from Tab_xsch where 商品大类=? and 商品名称=? and 商品编码=? and "
+                       "编号=?"),
+        {db::textValue(category), exact(name), db::textValue(code), exact(number)}};
+}
+
+} // namespace sales

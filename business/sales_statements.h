@@ -1,0 +1,42 @@
+#pragma once
+
+#include "db/query.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// The statements of the sales screens (Tab_xsch) that change lines or test them, as pure
+// functions: the text with ? placeholders and the values in order.
+namespace sales {
+
+// A sales line as the entry panel holds it (texts as typed; they are trimmed when bound).
+struct Line {
+    QString category; // 商品大类
+    QString name;     // 商品名称
+    QString spec;     // 规格
+    QString code;     // 商品编码
+    std::optional<double> price;
+    std::optional<double> quantity;
+    std::optional<double> total;
+    QDate date;                 // 出货日期
+    QString customer;           // 客户
+    QString owner;              // 出货人
+    QString remark;             // 备注
+    std::optional<double> debt; // 欠款金额
+};
+
+// A sales line of any type with the code (before a modify).
+db::Statement CodeSoldSql(const QString& code);
+// The new line under a number (InsertWithDocumentNo draws it), not yet printed, without an
+// address.
+db::Statement InsertLineSql(const QString& number, const Line& line, const QString& type);
+// Every field of the line with this code, number and type; the address emptied.
+db::Statement UpdateLineSql(const Line& line, const QString& code, const QString& number,
+                            const QString& type);
+// One line of the grid, by its product and number.
+db::Statement DeleteLineSql(const QString& category, const QString& name, const QString& code,
+                            const QString& number);
+
+} // namespace sales
