@@ -122,6 +122,14 @@ QString TDM_Public::databaseFile() const {
                : QString();
 }
 
+QString TDM_Public::databaseDescription() const {
+    if (db::SqlDialect::current().engine() == db::SqlDialect::Engine::SQLite)
+        return QStringLiteral("本地数据库");
+    const QSqlDatabase db = database();
+    const QString host = db.hostName().isEmpty() ? QStringLiteral("localhost") : db.hostName();
+    return QStringLiteral("服务器 ") + host + QLatin1Char('/') + db.databaseName();
+}
+
 TDM_Public* TDM_Public::instance() {
     return g_instance;
 }

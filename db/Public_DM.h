@@ -53,6 +53,9 @@ public:
     bool isConnected() const;
     // The file that holds the database, or empty when it lives on a shared server.
     QString databaseFile() const;
+    // Where the data live, for the status bar: "本地数据库" for the embedded file, or
+    // "服务器 <host>/<database>" for the shared server.
+    QString databaseDescription() const;
 
     // The advisory lock on data/SMDT.db.lock that the module holds shared from before its
     // connection opens until it goes, on either engine (it also keeps the updater from replacing

@@ -110,6 +110,9 @@ TFrm_Main::TFrm_Main(QWidget* parent)
         m_panels[i]->setMinimumWidth(i == 0 ? 420 : 300);
         statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
     }
+    m_databasePanel = new QLabel(this);
+    m_databasePanel->setObjectName(QStringLiteral("DatabasePanel"));
+    statusBar()->addPermanentWidget(m_databasePanel);
 }
 
 TFrm_Main::~TFrm_Main() = default;
@@ -244,6 +247,8 @@ void TFrm_Main::afterLogin() {
     }
     setStatusPanelText(1, QStringLiteral("当前操作用户：") + CurUserName +
                               QStringLiteral(" 工号：") + CurUserNo);
+    if (TDM_Public* module = TDM_Public::instance())
+        m_databasePanel->setText(module->databaseDescription());
     try {
         const QString owner = OwnerText(CurUserNo.trimmed(), CurUserName.trimmed());
         if (HasRight(CurUserNo, QStringLiteral("可以查看所有业务单据"))) {

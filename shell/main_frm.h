@@ -96,6 +96,8 @@ private:
 
     QMdiArea* m_mdiArea = nullptr;
     QLabel* m_panels[2] = {nullptr, nullptr};
+    // Where the data live: the local file or the shared server.
+    QLabel* m_databasePanel = nullptr;
     Tfrm_login* m_login = nullptr;
     bool m_loginRun = false;
     bool m_ending = false;

@@ -1,4 +1,5 @@
 #include "db/Public_DM.h"
+#include "db/dialect.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
 #include "tests/support/app_fixture.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void onlineUpgradeWithoutUpdaterKeepsRunning();
     void aboutBoxOpensAndCloses();
     void deskPrograms();
+    void statusBarNamesTheDatabase();
 
 private:
     static void registerTestScreens(TFrm_Main* main, int* created = nullptr);
@@ -414,6 +417,19 @@ void MainWindowTest::deskPrograms() {
     app.mainWindow()->runCommand(QStringLiteral("计算器"));
     QTRY_VERIFY(started(QStringLiteral("my calc")));
     QCOMPARE(app.boxes().count(), 0);
+}
+
+// The status bar says whether the program works on the local file or on a server.
+void MainWindowTest::statusBarNamesTheDatabase() {
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    auto* panel = app.mainWindow()->findChild<QLabel*>(QStringLiteral("DatabasePanel"));
+    QVERIFY(panel);
+    QVERIFY(panel->isVisible());
+    if (db::dialect().engine() == db::SqlDialect::Engine::SQLite)
+        QCOMPARE(panel->text(), QStringLiteral("本地数据库"));
+    else
+        QCOMPARE(panel->text(), QStringLiteral("服务器 127.0.0.1/kvmdui"));
 }
 
 QTEST_MAIN(MainWindowTest)
