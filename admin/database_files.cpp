@@ -24,7 +24,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -361,6 +363,16 @@ int pruneSnapshots(const QString& database) {
     return removed;
 }
 
+// Puts a file's contents on the disk.
+bool syncFile(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 } // namespace
 
 void SetFreeSpaceProbe(std::function<qint64(const QString&)> probe) {
@@ -385,6 +397,10 @@ void BackupDatabaseFile(const QString& database, const QString& target) {
         SqliteFile out(copy.name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!out.ok())
             fail(QStringLiteral("不能写入文件 %1：%2").arg(copy.name(), out.error()));
+        // The copy is new and checked before it is used: no journal and no syncing per write;
+        // one sync of the whole file at the end.
+        sqlite3_exec(out.handle(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr,
+                     nullptr, nullptr);
         sqlite3_backup* backup = sqlite3_backup_init(out.handle(), "main", source.handle(), "main");
         if (!backup)
             fail(QStringLiteral("不能开始备份：%1").arg(out.error()));
@@ -401,6 +417,9 @@ void BackupDatabaseFile(const QString& database, const QString& target) {
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("备份时出错：%1").arg(out.error()));
     }
+    if (!syncFile(copy.name()))
+        fail(QStringLiteral("不能写入文件 %1：%2")
+                 .arg(copy.name(), QString::fromLocal8Bit(std::strerror(errno))));
     const QString problem = DatabaseFileProblem(copy.name(), FileCheck::Quick);
     if (!problem.isEmpty())
         fail(QStringLiteral("备份的文件没有通过检查：") + problem);
