@@ -777,16 +777,20 @@ void PatchrunnerTest::transferFaultsChangeNothing() {
     f.window()->setFetchDeadline(deadlineFloor, 1024 * 1024 * 1024);
     const QStringList before = f.entries();
 
-    // While the fetch waits, the window keeps handling events: its clock ticks and the exit
-    // button offers to stop.
+    // While the fetch waits, the window keeps handling events: its clock ticks (its timer,
+    // made to tick every 200 ms here, fires before the look, itself well before the 1.5 s of
+    // silence end the fetch) and the exit button offers to stop.
     QStringList seen;
-    QString clock;
+    int ticks = 0;
+    bool counting = false;
+    auto* clockTimer = f.window()->findChild<QTimer*>(QStringLiteral("Timer1"));
+    clockTimer->setInterval(200);
+    QObject::connect(clockTimer, &QTimer::timeout, [&] { ticks += counting ? 1 : 0; });
     QTimer look;
     look.setSingleShot(true);
-    look.setInterval(1100);
+    look.setInterval(900);
     QObject::connect(&look, &QTimer::timeout, [&] {
-        seen << QStringLiteral("clock %1")
-                    .arg(int(f.control<QLabel>(QStringLiteral("panel0"))->text() != clock));
+        seen << QStringLiteral("clock %1").arg(int(ticks > 0));
         seen << QStringLiteral("buttons %1 %2 %3")
                     .arg(int(f.startButton()->isEnabled()))
                     .arg(int(f.exitButton()->isEnabled()))
@@ -796,7 +800,7 @@ void PatchrunnerTest::transferFaultsChangeNothing() {
         if (delivery != TestHttpServer::Delivery::Stall ||
             path != QStringLiteral("files/merchdesk.rar"))
             return;
-        clock = f.control<QLabel>(QStringLiteral("panel0"))->text();
+        counting = true;
         look.start();
     });
     QElapsedTimer took;
