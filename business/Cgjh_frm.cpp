@@ -347,31 +347,18 @@ bool TFrm_Cgjh::LbButton2Click() {
     const QList<int> rows = ConfirmedRowsToDelete();
     if (rows.isEmpty())
         return false;
-    try {
-        // Every selected line goes, with its log line, or none does.
-        db::Transaction transaction;
-        for (int row : rows) {
+    return DeleteRowsTogether(
+        rows,
+        [this](int row) {
             auto field = [&](const char* name) {
                 return DBGridEh1->value(row, QString::fromUtf8(name)).toString();
             };
-            Append_Ado.exec(purchase::DeleteLineSql(field("商品大类"), field("商品名称"),
-                                                    field("商品编码"), field("编号")));
-        }
-        writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() +
-                 QStringLiteral(" 删除--采购进货/退货单据成功!"));
-        transaction.commit();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-        return false;
-    }
-    try {
-        Dbgrid_Ado.reopen();
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"TFrm_Cgjh::LbButton2Click");
-        return false;
-    }
-    ShowInformation(QStringLiteral("删除成功!"), this);
-    return true;
+            return purchase::DeleteLineSql(field("商品大类"), field("商品名称"), field("商品编码"),
+                                           field("编号"));
+        },
+        QStringLiteral("工号为：") + CurUserNo.trimmed() +
+            QStringLiteral(" 删除--采购进货/退货单据成功!"),
+        "TFrm_Cgjh::LbButton2Click");
 }
 
 // ---- row click and lookup panel ------------------------------------------------------------

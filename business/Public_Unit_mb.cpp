@@ -5,6 +5,7 @@
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
+#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/sys/tick_counter.h"
 #include "platform/widgets/date_edit.h"
@@ -373,6 +374,33 @@ QList<int> TMb_Public_Unit::ConfirmedRowsToDelete() {
     if (rows.isEmpty() || !AskDeleteLines(int(rows.size())))
         return {};
     return rows;
+}
+
+bool TMb_Public_Unit::DeleteRowsTogether(const QList<int>& rows,
+                                         const std::function<db::Statement(int row)>& statementOf,
+                                         const QString& logText, const char* handler) {
+    try {
+        QList<db::Statement> statements;
+        for (int row : rows)
+            statements << statementOf(row);
+        db::Transaction transaction;
+        for (const db::Statement& statement : std::as_const(statements))
+            Append_Ado.exec(statement);
+        AddOperationLog(CurComputer, CurUserName, CurUserNo, logText, QStringLiteral("重要"),
+                        Append_Ado);
+        transaction.commit();
+    } catch (const db::SqlError& e) {
+        ShowError(e.message(), this);
+        return false;
+    }
+    try {
+        Dbgrid_Ado.reopen();
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, QString::fromUtf8(handler));
+        return false;
+    }
+    ShowInformation(QStringLiteral("删除成功!"), this);
+    return true;
 }
 
 void TMb_Public_Unit::StartQueryTiming() {

@@ -200,6 +200,13 @@ public:
     // The selected rows of the grid once the user has confirmed their deletion with
     // AskDeleteLines; empty when no row is selected or the answer is No.
     QList<int> ConfirmedRowsToDelete();
+    // Deletes the given rows of the list, one statement each, and writes the log line (nature
+    // 重要), all in one transaction: every row goes, or none does and the database's message is
+    // shown. Then the list is reopened and "删除成功!" shown. False when nothing was deleted or
+    // the list could not be reopened (that error is logged).
+    bool DeleteRowsTogether(const QList<int>& rows,
+                            const std::function<db::Statement(int row)>& statementOf,
+                            const QString& logText, const char* handler);
 
     // Writes the grid to a file the user chooses (ExportDataGrid of shell/grid_export.h).
     // Returns false when the list is closed or the dialog was cancelled.

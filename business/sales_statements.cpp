@@ -28,7 +28,7 @@ db::Statement CodeSoldSql(const QString& code) {
 db::Statement InsertLineSql(const QString& number, const Line& line, const QString& type) {
     QVariantList values{exact(number)};
     const QVariantList fields = lineValues(line);
-    // The code follows the spec in the insert's column list.
+    // The product code stands after 规格 in the insert's column list.
     values << fields.mid(0, 3) << db::textValue(line.code) << fields.mid(3) << exact(type)
            << NumberValue(line.debt);
     return {QStringLiteral("Insert Into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货单价,"

@@ -587,34 +587,16 @@ bool Tfrm_xsch::LbButton2Click() {
     const QList<int> selected = ConfirmedRowsToDelete();
     if (selected.isEmpty())
         return false;
-    try {
-        QList<db::Statement> statements;
-        for (int row : selected) {
+    return DeleteRowsTogether(
+        selected,
+        [this](int row) {
             auto value = [this, row](const char* field) {
                 return DBGridEh1->value(row, QString::fromUtf8(field)).toString();
             };
-            statements << sales::DeleteLineSql(value("商品大类"), value("商品名称"),
-                                               value("商品编码"), value("编号"));
-        }
-        // Every selected line goes, with its log line, or none does.
-        db::Transaction transaction;
-        for (const db::Statement& statement : std::as_const(statements))
-            Append_Ado.exec(statement);
-        AddOperationLog(CurComputer, CurUserName, CurUserNo,
-                        QStringLiteral("工号为：") + CurUserNo.trimmed() +
-                            QStringLiteral(" 删除--销售进货/退货单据成功!"),
-                        QStringLiteral("重要"), Append_Ado);
-        transaction.commit();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-        return false;
-    }
-    try {
-        Dbgrid_Ado.reopen();
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"Tfrm_xsch::LbButton2Click");
-        return false;
-    }
-    ShowInformation(QStringLiteral("删除成功!"), this);
-    return true;
+            return sales::DeleteLineSql(value("商品大类"), value("商品名称"), value("商品编码"),
+                                        value("编号"));
+        },
+        QStringLiteral("工号为：") + CurUserNo.trimmed() +
+            QStringLiteral(" 删除--销售进货/退货单据成功!"),
+        "Tfrm_xsch::LbButton2Click");
 }
