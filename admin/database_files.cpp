@@ -394,6 +394,9 @@ void BackupDatabaseFile(const QString& database, const QString& target) {
         SqliteFile source(database, SQLITE_OPEN_READONLY);
         if (!source.ok())
             fail(QStringLiteral("不能读取数据库 %1：%2").arg(database, source.error()));
+        // Reading the pages through a memory map spares one read call per page; the engine keeps
+        // the map coherent with other programs' writes.
+        sqlite3_exec(source.handle(), "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
         SqliteFile out(copy.name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!out.ok())
             fail(QStringLiteral("不能写入文件 %1：%2").arg(copy.name(), out.error()));
