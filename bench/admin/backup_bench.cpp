@@ -188,18 +188,21 @@ int main(int argc, char** argv) {
                                          .arg(kPairDay))
                           .toInt();
         }
+        // A backup is on the disk when it is reported, so its copy is compared with cp and sync
+        // as well as with cp alone.
         const double c = median(cp);
-        std::printf("\n%-34s %10s %8s\n", "median of runs", "ms", "x cp");
-        std::printf("%-34s %10.0f %8.2f\n", "cp of the file", c, 1.0);
-        std::printf("%-34s %10.0f %8.2f\n", "cp and sync", median(cpSync), median(cpSync) / c);
-        std::printf("%-34s %10.0f %8.2f\n", "backup (copy and check)", median(backup),
-                    median(backup) / c);
-        std::printf("%-34s %10.0f %8.2f\n", "  of which the check of the copy", median(check),
-                    median(check) / c);
-        std::printf("%-34s %10.0f %8.2f\n", "backup while another one writes",
-                    median(backupWriting), median(backupWriting) / c);
-        std::printf("%-34s %10.0f %8.2f\n", "restore's full check (once)", median(fullCheck),
-                    median(fullCheck) / c);
+        const double cs = median(cpSync);
+        auto row = [&](const char* what, double ms) {
+            std::printf("%-34s %10.0f %8.2f %10.2f\n", what, ms, ms / c, ms / cs);
+        };
+        std::printf("\n%-34s %10s %8s %10s\n", "median of runs", "ms", "x cp", "x cp+sync");
+        row("cp of the file", c);
+        row("cp and sync", cs);
+        row("backup (copy and check)", median(backup));
+        row("  of which the copy (and sync)", median(backup) - median(check));
+        row("  of which the check of the copy", median(check));
+        row("backup while another one writes", median(backupWriting));
+        row("restore's full check (once)", median(fullCheck));
         std::printf("\npairs saved by the writer during the timed backups: %d\n", pairsDuring);
         std::printf("copies holding half a pair: %d of %d\n", halves, runs);
     } catch (const DatabaseFileError& e) {
