@@ -8,6 +8,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -71,8 +72,9 @@ struct WorkbookFree {
 
 class XlsxWriter {
 public:
-    XlsxWriter(const ExportTable& table, const QString& fileName)
+    XlsxWriter(const ExportTable& table, const QString& fileName, int rowsPerSheet)
         : m_table(table)
+        , m_rowsPerSheet(std::max(1, rowsPerSheet))
         , m_fileName(fileName)
         , m_encodedName(QFile::encodeName(fileName)) {}
 
@@ -101,7 +103,7 @@ public:
         int sheetRow = 0;
         lxw_worksheet* sheet = nullptr;
         for (int r = 0; r < m_table.rowCount; ++r) {
-            if (!sheet || sheetRow > kXlsxDataRowsPerSheet) {
+            if (!sheet || sheetRow > m_rowsPerSheet) {
                 sheet = newSheet();
                 sheetRow = 1;
             }
@@ -206,6 +208,7 @@ private:
     }
 
     const ExportTable& m_table;
+    int m_rowsPerSheet;
     QString m_fileName;
     QByteArray m_encodedName;
     std::unique_ptr<lxw_workbook, WorkbookFree> m_book;
@@ -218,6 +221,6 @@ private:
 
 } // namespace
 
-void writeXlsxWorkbook(const ExportTable& table, const QString& fileName) {
-    XlsxWriter(table, fileName).write();
+void writeXlsxWorkbook(const ExportTable& table, const QString& fileName, int rowsPerSheet) {
+    XlsxWriter(table, fileName, rowsPerSheet).write();
 }

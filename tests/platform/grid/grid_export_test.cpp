@@ -153,7 +153,7 @@ private Q_SLOTS:
     void selectedRowsOnly();
     void workbookContinuesOnFurtherSheetsAndSplitsLongStrings();
     void xlsxKeepsTypesWidthsAndFrozenTitles();
-    void xlsxCutsOverlongTextsAndWritesTitlesOfAnEmptyList();
+    void xlsxCutsLongTextsContinuesOnSheetsAndWritesTitlesOfAnEmptyList();
     void textFormats_data();
     void textFormats();
     void unwritableFileThrows_data();
@@ -410,7 +410,7 @@ void GridExportTest::xlsxKeepsTypesWidthsAndFrozenTitles() {
              QStringLiteral("2007-08-15T13:30:05"));
 }
 
-void GridExportTest::xlsxCutsOverlongTextsAndWritesTitlesOfAnEmptyList() {
+void GridExportTest::xlsxCutsLongTextsContinuesOnSheetsAndWritesTitlesOfAnEmptyList() {
     if (!m_openpyxl) {
         QSKIP("/usr/bin/python3 with openpyxl is not installed");
     }
@@ -427,6 +427,25 @@ void GridExportTest::xlsxCutsOverlongTextsAndWritesTitlesOfAnEmptyList() {
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1].toArray()[0].toObject()[QStringLiteral("v")].toString(),
              QString(kXlsxMaxCellText, QChar(0x4E2D)));
+
+    // Rows past what a sheet holds continue on the next sheet below the titles again (a sheet
+    // of two rows here, for a file small enough to read).
+    table.rowCount = 5;
+    table.value = [](int r, int) { return QVariant(r); };
+    writeXlsxWorkbook(table, file, 2);
+    sheets = readXlsx(file);
+    QCOMPARE(sheets.size(), 3);
+    const QList<QList<int>> expected{{0, 1}, {2, 3}, {4}};
+    for (int s = 0; s < 3; ++s) {
+        rows = sheets[s].toObject()[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), expected[s].size() + 1);
+        QCOMPARE(rows[0].toArray()[0].toObject()[QStringLiteral("v")].toString(),
+                 QStringLiteral("说明"));
+        QCOMPARE(sheets[s].toObject()[QStringLiteral("frozen")].toString(), QStringLiteral("A2"));
+        for (int r = 0; r < expected[s].size(); ++r)
+            QCOMPARE(rows[r + 1].toArray()[0].toObject()[QStringLiteral("v")].toInt(),
+                     expected[s][r]);
+    }
 
     table.rowCount = 0;
     writeExport(table, file, ExportFormat::Xlsx);
