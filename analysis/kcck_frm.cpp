@@ -1,5 +1,6 @@
 #include "analysis/kcck_frm.h"
 
+#include "analysis/product_labels.h"
 #include "analysis/stock_warnings_view.h"
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -31,6 +33,8 @@ Tfrm_kcck::Tfrm_kcck(QWidget* parent)
 
     LbButton11 = NewButton("LbButton11", QStringLiteral("刷新"));
     bindButton(LbButton11, [this] { return LbButton11Click(); });
+    LabelButton = NewButton("LabelButton", QStringLiteral("打印商品标签…"));
+    bindButton(LabelButton, [this] { return LabelButtonClick(); });
     arrangeButtons();
 
     Panel4->setTitle(QStringLiteral("库存查询窗"));
@@ -47,8 +51,8 @@ QList<QWidget*> Tfrm_kcck::UnusedParts() const {
 }
 
 void Tfrm_kcck::arrangeButtons() {
-    // 查 询, 刷新, 导出Excel and 打 印, from the left.
-    PutButtonsFirst({LbButton6, LbButton11, LbButton7, LbButton5});
+    // 查 询, 刷新, 导出Excel, 打 印 and 打印商品标签…, from the left.
+    PutButtonsFirst({LbButton6, LbButton11, LbButton7, LbButton5, LabelButton});
 }
 
 std::vector<GridColumn> Tfrm_kcck::ListColumns() const {
@@ -276,4 +280,23 @@ bool Tfrm_kcck::LbButton5Click() {
     });
     engine.showPreview(this);
     return true;
+}
+
+bool Tfrm_kcck::LabelButtonClick() {
+    const QList<ProductKey> products = SelectedProducts(*DBGridEh1);
+    if (products.isEmpty()) {
+        ShowInformation(QStringLiteral("请先选择要打印标签的商品!"), this);
+        return false;
+    }
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("LabelCountDialog"));
+    dialog.setWindowTitle(QStringLiteral("打印商品标签"));
+    dialog.setLabelText(
+        QStringLiteral("选中的 %1 种商品，每种打印几张标签：").arg(products.size()));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(1, 999);
+    dialog.setIntValue(1);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return PrintProductLabels(this, products, dialog.intValue(), Append_Ado);
 }

@@ -27,6 +27,9 @@ public:
     // 所有记录: every filter cleared ("只显示预警商品" too), then the query.
     bool LbButton4Click() override;
     bool LbButton5Click() override; // 打 印: kcbb.frf over the listed rows
+    // 打印商品标签…: asks how many labels per product, then previews the labels of the
+    // selected rows' products (analysis/product_labels.h).
+    bool LabelButtonClick();
     // 刷新: the query, then the list reopened with the same statement.
     virtual bool LbButton11Click();
     void DBGridEh1CellClick() override;
@@ -75,6 +78,7 @@ protected:
     virtual bool HasStockWarnings() const { return true; }
 
     LbButton* LbButton11;
+    LbButton* LabelButton;
 
     QList<QWidget*> UnusedParts() const override;
 

@@ -17,8 +17,8 @@ Tfrm_splr::Tfrm_splr(QWidget* parent)
 Tfrm_splr::~Tfrm_splr() = default;
 
 QList<QWidget*> Tfrm_splr::UnusedParts() const {
-    // The stock view's parts, and no printing.
-    return Tfrm_kcck::UnusedParts() << LbButton5;
+    // The stock view's parts, and no printing (neither the list nor labels).
+    return Tfrm_kcck::UnusedParts() << LbButton5 << LabelButton;
 }
 
 std::vector<GridColumn> Tfrm_splr::ListColumns() const {

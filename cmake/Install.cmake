@@ -111,7 +111,8 @@ users and rights. Simplified Chinese interface. Data in a built-in SQLite
 database below the program folder ${MERCHDESK_PACKAGE_PROGRAM_DIR}, or on one shared
 PostgreSQL server. Operators must be members of the group vantrel.")
 # Libraries the programs link are found by dpkg-shlibdeps; libsodium, which checks the updates'
-# signatures, is named as well. The database drivers (the built-in file and the shared server),
+# signatures, libxlsxwriter (the .xlsx export) and libzint (the barcodes of the reports) are
+# named as well. The database drivers (the built-in file and the shared server),
 # the CJK font of the reports and Qt's Chinese texts for its own dialogs are loaded at run time
 # and named here. Recommended: a second CJK font, Qt's input-method plugins for typing Chinese,
 # and a calculator and a text editor for the tools menu. psqlODBC is only suggested: the program
@@ -119,8 +120,8 @@ PostgreSQL server. Operators must be members of the group vantrel.")
 # of the shop may use the same data source.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "adduser, libqt6sql6-sqlite, libqt6sql6-psql, libsodium23, fonts-wqy-microhei, \
-qt6-translations-l10n")
+    "adduser, libqt6sql6-sqlite, libqt6sql6-psql, libsodium23, libxlsxwriter4, libzint2.11, \
+fonts-wqy-microhei, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-noto-cjk, qt6-qpa-plugins, galculator | gnome-calculator | kcalc | mate-calc, \
 mousepad | gnome-text-editor | gedit | kate | pluma")

@@ -12,6 +12,7 @@ PACKAGES=(
   libsqlite3-dev libpq-dev pkg-config clang-format python3-xlrd libicu-dev
   librsvg2-bin desktop-file-utils dpkg-dev file lintian
   openssl libsodium-dev
+  libxlsxwriter-dev libzint-dev python3-openpyxl zbar-tools
 )
 
 missing=()

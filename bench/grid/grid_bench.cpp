@@ -1,5 +1,6 @@
 // Grid benchmark: loads N rows of a sales-like list from an in-memory SQLite database, sorts
-// them by a number and a text column, and exports them to every format.
+// them by a number and a text column, and exports them to every format (the .xlsx workbook
+// within 1.5 times the .xls one's time).
 //
 //   QT_QPA_PLATFORM=offscreen grid_bench [rows=100000] [output folder=/tmp]
 
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -121,20 +123,34 @@ int main(int argc, char** argv) {
     const struct {
         ExportFormat format;
         const char* name;
-    } formats[] = {{ExportFormat::Excel, "xls"},
-                   {ExportFormat::Text, "txt"},
-                   {ExportFormat::Csv, "csv"},
-                   {ExportFormat::Html, "htm"},
-                   {ExportFormat::Rtf, "rtf"}};
+    } formats[] = {{ExportFormat::Excel, "xls"}, {ExportFormat::Text, "txt"},
+                   {ExportFormat::Csv, "csv"},   {ExportFormat::Html, "htm"},
+                   {ExportFormat::Rtf, "rtf"},   {ExportFormat::Xlsx, "xlsx"}};
+    // The .xlsx workbook is held to 1.5 times the .xls one's time.
+    // On a shared machine the processor time is the steadier figure.
+    qint64 xlsMs = 0;
+    long long xlsCpuMs = 0;
     for (const auto& f : formats) {
         const QString file = folder + QStringLiteral("/grid_bench.") + QLatin1String(f.name);
         t.restart();
+        const std::clock_t cpuStart = std::clock();
         exportGrid(grid, file, f.format, ExportScope::AllRows);
         const qint64 ms = t.elapsed();
-        std::printf("%-28s %7lld ms  %lld KiB\n",
+        const auto cpuMs =
+            static_cast<long long>((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
+        std::printf("%-28s %7lld ms  %lld KiB  (%lld ms of processor time)\n",
                     qPrintable(QStringLiteral("export ") + QLatin1String(f.name)),
-                    static_cast<long long>(ms), static_cast<long long>(QFile(file).size() / 1024));
+                    static_cast<long long>(ms), static_cast<long long>(QFile(file).size() / 1024),
+                    cpuMs);
         QFile::remove(file);
+        if (f.format == ExportFormat::Excel) {
+            xlsMs = ms;
+            xlsCpuMs = cpuMs;
+        } else if (f.format == ExportFormat::Xlsx && xlsMs > 0 && xlsCpuMs > 0) {
+            std::printf("%-28s %7.2f  (processor time %.2f; target at most 1.5)\n",
+                        "xlsx time / xls time", double(ms) / double(xlsMs),
+                        double(cpuMs) / double(xlsCpuMs));
+        }
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/grid/data_grid.h"
 #include "platform/grid/xls_writer.h"
+#include "platform/grid/xlsx_writer.h"
 
 #include <QFile>
 
@@ -223,11 +224,12 @@ void writeRtf(const ExportTable& t, const QString& fileName) {
 
 QString exportFilters() {
     return QStringLiteral("Microsoft Excel 文件(*.xls)|*.XLS|文本文件(*.txt)|*.TXT|"
-                          "Csv文件(*.csv)|*.Csv|HTML文件(*.htm)|*.htm|RTF文件(*.rtf)|*.RTF");
+                          "Csv文件(*.csv)|*.Csv|HTML文件(*.htm)|*.htm|RTF文件(*.rtf)|*.RTF|"
+                          "Excel 2007+ (*.xlsx)|*.xlsx");
 }
 
 std::optional<ExportFormat> exportFormatFromFilterIndex(int index) {
-    if (index < 1 || index > 5) {
+    if (index < 1 || index > 6) {
         return std::nullopt;
     }
     return static_cast<ExportFormat>(index);
@@ -245,6 +247,7 @@ ExportTable exportTableOf(const DataGrid& grid, ExportScope scope) {
     for (int c : columns) {
         table.titles.append(grid.columns()[static_cast<size_t>(c)].title);
         table.widths.append(grid.columnWidth(c));
+        table.formats.append(grid.columns()[static_cast<size_t>(c)].displayFormat);
     }
     table.rowCount = allRows ? grid.rowCount() : static_cast<int>(rows.size());
     const GridModel* model = grid.gridModel();
@@ -274,6 +277,9 @@ void writeExport(const ExportTable& table, const QString& fileName, ExportFormat
         break;
     case ExportFormat::Rtf:
         writeRtf(table, fileName);
+        break;
+    case ExportFormat::Xlsx:
+        writeXlsxWorkbook(table, fileName);
         break;
     }
 }

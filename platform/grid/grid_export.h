@@ -11,7 +11,7 @@
 class DataGrid;
 
 // File formats of the grid export, numbered as the entries of exportFilters().
-enum class ExportFormat { Excel = 1, Text = 2, Csv = 3, Html = 4, Rtf = 5 };
+enum class ExportFormat { Excel = 1, Text = 2, Csv = 3, Html = 4, Rtf = 5, Xlsx = 6 };
 
 enum class ExportScope {
     AllRows,
@@ -26,16 +26,18 @@ public:
 };
 
 // What an exporter writes: titles, then rows of cells. Numbers (integer or floating values)
-// go to workbooks as numbers; every other cell, and every cell of the text formats, as text.
+// go to workbooks as numbers, and to the .xlsx workbook dates (date values, or texts written
+// yyyy-MM-dd) as dates; every other cell, and every cell of the text formats, as text.
 struct ExportTable {
     QStringList titles;
-    QList<int> widths; // pixels per column, may be empty
+    QList<int> widths;   // pixels per column, may be empty
+    QStringList formats; // number display pattern per column ("0.00"), may be empty
     int rowCount = 0;
     std::function<QVariant(int row, int column)> value;
     std::function<QString(int row, int column)> text;
 };
 
-// The save dialog's filter: Excel, text, CSV, HTML and RTF, in ExportFormat order.
+// The save dialog's filter: Excel, text, CSV, HTML, RTF and Excel 2007+, in ExportFormat order.
 QString exportFilters();
 std::optional<ExportFormat> exportFormatFromFilterIndex(int index);
 

@@ -40,6 +40,16 @@ double snap(double mm) {
     return std::round(mm / kSnap) * kSnap;
 }
 
+// What the canvas draws a barcode object with: its text when that is a code it can encode,
+// else a sample of its type.
+QString sampleBarcode(const ReportObject& o) {
+    if (!o.text.isEmpty() && !o.text.contains(QLatin1Char('[')) &&
+        encodeBarcode(o.text, o.barcodeType).error.isEmpty())
+        return o.text;
+    return o.barcodeType == BarcodeType::Code128 ? QStringLiteral("CODE128")
+                                                 : QStringLiteral("6901234567892");
+}
+
 } // namespace
 
 // Draws the page's bands one below the other, each under a strip with its name, and turns
@@ -150,6 +160,12 @@ protected:
                 item.rect = item.rect.normalized();
                 item.text = o.text;
                 item.setTextStyle(o);
+                if (o.type == ObjectType::Barcode) {
+                    // The bars of a sample code of the type, under the object's expression.
+                    item.setBarcode(o, sampleBarcode(o));
+                    item.text = o.text;
+                    item.error = false;
+                }
                 page.items.append(item);
             }
             p.save();
@@ -159,7 +175,8 @@ protected:
             // Text objects without a frame get a faint outline so that they can be found.
             p.setPen(QPen(QColor(180, 180, 255), 1, Qt::DotLine));
             for (int j = 0; j < band.objects.size(); ++j)
-                if (band.objects[j].type == ObjectType::Text && band.objects[j].frame == 0)
+                if ((band.objects[j].type == ObjectType::Text && band.objects[j].frame == 0) ||
+                    band.objects[j].type == ObjectType::Barcode)
                     p.drawRect(objectRect(i, j).adjusted(0, 0, -1, -1));
         }
         if (selectedBand >= 0 && selectedBand < m_layout.bands.size() && selectedObject >= 0 &&
@@ -328,6 +345,7 @@ void ReportDesigner::buildUi() {
     auto* addText = button(QStringLiteral("添加文本"), "addTextButton", this);
     auto* addLine = button(QStringLiteral("添加直线"), "addLineButton", this);
     auto* addRect = button(QStringLiteral("添加矩形"), "addRectButton", this);
+    auto* addBarcode = button(QStringLiteral("添加条码"), "addBarcodeButton", this);
     auto* remove = button(QStringLiteral("删除对象"), "deleteButton", this);
     m_bandTypeBox = new QComboBox(this);
     m_bandTypeBox->setObjectName(QStringLiteral("bandTypeBox"));
@@ -338,7 +356,8 @@ void ReportDesigner::buildUi() {
     auto* saveButton = button(QStringLiteral("保存"), "saveButton", this);
     auto* saveAsButton = button(QStringLiteral("另存为"), "saveAsButton", this);
     auto* closeButton = button(QStringLiteral("关闭"), "closeButton", this);
-    for (QWidget* w : std::initializer_list<QWidget*>{addText, addLine, addRect, remove})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{addText, addLine, addRect, addBarcode, remove})
         bar->addWidget(w);
     bar->addSpacing(16);
     bar->addWidget(m_bandTypeBox);
@@ -425,6 +444,13 @@ void ReportDesigner::buildUi() {
     m_yBox = mmBox("yBox", objGroup);
     m_widthBox = mmBox("widthBox", objGroup);
     m_heightBox = mmBox("heightBox", objGroup);
+    m_barcodeTypeBox = new QComboBox(objGroup);
+    m_barcodeTypeBox->setObjectName(QStringLiteral("barcodeTypeBox"));
+    m_barcodeTypeBox->addItem(QStringLiteral("自动(EAN-13 或 Code 128)"), int(BarcodeType::Auto));
+    m_barcodeTypeBox->addItem(QStringLiteral("Code 128"), int(BarcodeType::Code128));
+    m_barcodeTypeBox->addItem(QStringLiteral("EAN-13"), int(BarcodeType::Ean13));
+    m_showTextBox = new QCheckBox(QStringLiteral("条码下显示号码"), objGroup);
+    m_showTextBox->setObjectName(QStringLiteral("showTextBox"));
     m_lineWidthBox = mmBox("lineWidthBox", objGroup, 0);
     m_lineWidthBox->setSingleStep(0.1);
     objForm->addRow(QStringLiteral("文本:"), m_textEdit);
@@ -437,6 +463,8 @@ void ReportDesigner::buildUi() {
     objForm->addRow(QString(), m_wrapBox);
     objForm->addRow(QString(), m_stretchBox);
     objForm->addRow(QString(), m_stretchWithBandBox);
+    objForm->addRow(QStringLiteral("条码类型:"), m_barcodeTypeBox);
+    objForm->addRow(QString(), m_showTextBox);
     objForm->addRow(QStringLiteral("左:"), m_xBox);
     objForm->addRow(QStringLiteral("上:"), m_yBox);
     objForm->addRow(QStringLiteral("宽:"), m_widthBox);
@@ -458,6 +486,7 @@ void ReportDesigner::buildUi() {
     connect(addText, &QPushButton::clicked, this, [this] { addObject(ObjectType::Text); });
     connect(addLine, &QPushButton::clicked, this, [this] { addObject(ObjectType::Line); });
     connect(addRect, &QPushButton::clicked, this, [this] { addObject(ObjectType::Rect); });
+    connect(addBarcode, &QPushButton::clicked, this, [this] { addObject(ObjectType::Barcode); });
     connect(remove, &QPushButton::clicked, this, &ReportDesigner::deleteSelected);
     connect(addBandButton, &QPushButton::clicked, this,
             [this] { addBand(BandType(m_bandTypeBox->currentData().toInt())); });
@@ -501,9 +530,10 @@ void ReportDesigner::buildUi() {
     for (QDoubleSpinBox* box :
          {m_fontSizeBox, m_xBox, m_yBox, m_widthBox, m_heightBox, m_lineWidthBox})
         connect(box, &QDoubleSpinBox::valueChanged, this, &ReportDesigner::applyProperties);
-    for (QCheckBox* box : {m_boldBox, m_frameBox, m_wrapBox, m_stretchBox, m_stretchWithBandBox})
+    for (QCheckBox* box :
+         {m_boldBox, m_frameBox, m_wrapBox, m_stretchBox, m_stretchWithBandBox, m_showTextBox})
         connect(box, &QCheckBox::stateChanged, this, &ReportDesigner::applyProperties);
-    for (QComboBox* box : {m_alignBox, m_valignBox})
+    for (QComboBox* box : {m_alignBox, m_valignBox, m_barcodeTypeBox})
         connect(box, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyProperties);
 }
 
@@ -565,14 +595,19 @@ void ReportDesigner::showSelection() {
     m_bandStretchBox->setEnabled(band && band->type != BandType::PageFooter);
     m_bandStretchBox->setChecked(band && band->stretch);
     const bool isText = o && o->type == ObjectType::Text;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_textEdit, m_fontBox, m_fontSizeBox,
-                                                      m_boldBox, m_alignBox, m_valignBox,
+    const bool isBarcode = o && o->type == ObjectType::Barcode;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_boldBox, m_alignBox, m_valignBox,
                                                       m_frameBox, m_wrapBox, m_stretchBox})
         w->setEnabled(isText);
+    // A barcode's text is its code; font and size are those of the digits under the bars.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_textEdit, m_fontBox, m_fontSizeBox})
+        w->setEnabled(isText || isBarcode);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_barcodeTypeBox, m_showTextBox})
+        w->setEnabled(isBarcode);
     for (QWidget* w : std::initializer_list<QWidget*>{m_xBox, m_yBox, m_widthBox, m_heightBox,
                                                       m_stretchWithBandBox})
         w->setEnabled(o);
-    m_lineWidthBox->setEnabled(o && !isText);
+    m_lineWidthBox->setEnabled(o && !isText && !isBarcode);
     if (o) {
         if (m_textEdit->toPlainText() != o->text)
             m_textEdit->setPlainText(o->text);
@@ -592,6 +627,8 @@ void ReportDesigner::showSelection() {
         m_widthBox->setValue(o->width);
         m_heightBox->setValue(o->height);
         m_lineWidthBox->setValue(o->lineWidth);
+        m_barcodeTypeBox->setCurrentIndex(m_barcodeTypeBox->findData(int(o->barcodeType)));
+        m_showTextBox->setChecked(o->showText);
     } else {
         m_textEdit->clear();
     }
@@ -614,13 +651,18 @@ void ReportDesigner::applyProperties() {
     if (!o)
         return;
     ReportObject before = *o;
-    if (o->type == ObjectType::Text) {
+    if (o->type == ObjectType::Text || o->type == ObjectType::Barcode) {
         o->text = m_textEdit->toPlainText();
         // The font box lists installed fonts only; keep the layout's family unless the user
         // picked another one.
         if (m_fontBox->currentFont().family() != QFont(o->fontFamily).family())
             o->fontFamily = m_fontBox->currentFont().family();
         o->fontSize = m_fontSizeBox->value();
+    }
+    if (o->type == ObjectType::Barcode) {
+        o->barcodeType = BarcodeType(m_barcodeTypeBox->currentData().toInt());
+        o->showText = m_showTextBox->isChecked();
+    } else if (o->type == ObjectType::Text) {
         o->bold = m_boldBox->isChecked();
         o->align = HAlign(m_alignBox->currentIndex());
         o->valign = VAlign(m_valignBox->currentIndex());
@@ -660,6 +702,11 @@ void ReportDesigner::addObject(ObjectType type) {
     } else if (type == ObjectType::Line) {
         o.width = 40;
         o.height = 0;
+    } else if (type == ObjectType::Barcode) {
+        o.width = 40;
+        o.height = std::min(15.0, std::max(band->height, 2.0));
+        o.fontSize = 8;
+        o.text = QStringLiteral("[商品编码]");
     } else {
         o.width = 40;
         o.height = std::min(10.0, std::max(band->height, 2.0));
@@ -699,7 +746,8 @@ void ReportDesigner::removeSelectedBand() {
 
 void ReportDesigner::insertField(const QString& field) {
     const QString text = QLatin1Char('[') + field + QLatin1Char(']');
-    if (ReportObject* o = selectedObjectPtr(); o && o->type == ObjectType::Text) {
+    if (ReportObject* o = selectedObjectPtr();
+        o && (o->type == ObjectType::Text || o->type == ObjectType::Barcode)) {
         m_textEdit->insertPlainText(text); // applies through textChanged
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The layout designer: the page with its bands and objects; objects are added, selected, moved
+// The layout designer: the page with its bands and objects (texts, lines, rectangles and
+// barcodes, a barcode drawn with a sample code of its type); objects are added, selected, moved
 // and resized with the mouse, their text, font, frame and box edited on the right, fields
 // inserted from the field list on the left; bands are added, removed and made taller or
 // shorter (drag their lower edge where no object covers it, e.g. in the page margin, or use the
@@ -102,6 +103,8 @@ private:
     QDoubleSpinBox* m_widthBox = nullptr;
     QDoubleSpinBox* m_heightBox = nullptr;
     QDoubleSpinBox* m_lineWidthBox = nullptr;
+    QComboBox* m_barcodeTypeBox = nullptr;
+    QCheckBox* m_showTextBox = nullptr;
 };
 
 } // namespace report

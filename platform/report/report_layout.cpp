@@ -78,6 +78,29 @@ QString frameText(int frame) {
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QLatin1Char(' '));
 }
 
+const struct {
+    BarcodeType type;
+    const char* name;
+} kBarcodeTypes[] = {
+    {BarcodeType::Auto, "auto"}, {BarcodeType::Code128, "code128"}, {BarcodeType::Ean13, "ean13"}};
+
+const char* barcodeTypeName(BarcodeType type) {
+    for (const auto& t : kBarcodeTypes)
+        if (t.type == type)
+            return t.name;
+    return "auto";
+}
+
+bool barcodeTypeFromName(const QString& name, BarcodeType* type) {
+    for (const auto& t : kBarcodeTypes) {
+        if (name == QLatin1String(t.name)) {
+            *type = t.type;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Reads one layout; throws QString (the reason) and leaves the position to the caller.
 class LayoutReader {
 public:
@@ -224,8 +247,13 @@ private:
         } else if (name == QLatin1String("line") || name == QLatin1String("rect")) {
             o.type = name == QLatin1String("line") ? ObjectType::Line : ObjectType::Rect;
             checkAttributes({"name", "x", "y", "width", "height", "lineWidth", "stretchWithBand"});
+        } else if (name == QLatin1String("barcode")) {
+            o.type = ObjectType::Barcode;
+            checkAttributes({"name", "x", "y", "width", "height", "type", "showText", "font",
+                             "size", "stretchWithBand"});
         } else {
-            throw QStringLiteral("未知元素 <%1>（应为 <text>、<line> 或 <rect>）").arg(name);
+            throw QStringLiteral("未知元素 <%1>（应为 <text>、<line>、<rect> 或 <barcode>）")
+                .arg(name);
         }
         o.name = attr("name");
         o.x = length("x", 0, true);
@@ -261,6 +289,20 @@ private:
             o.frame = readFrame(has("frame") ? attr("frame") : QStringLiteral("none"));
             o.wordWrap = boolean("wrap", false);
             o.stretch = boolean("stretch", false);
+            o.text = m_xml.readElementText();
+            if (m_xml.hasError())
+                throw m_xml.errorString();
+        } else if (o.type == ObjectType::Barcode) {
+            const QString type = has("type") ? attr("type") : QStringLiteral("auto");
+            if (!barcodeTypeFromName(type, &o.barcodeType))
+                throw QStringLiteral("未知条码类型 type=\"%1\"（auto、code128 或 ean13）")
+                    .arg(type);
+            o.showText = boolean("showText", true);
+            if (has("font"))
+                o.fontFamily = attr("font");
+            o.fontSize = length("size", 10);
+            if (o.fontSize <= 0)
+                throw QStringLiteral("字号必须大于 0");
             o.text = m_xml.readElementText();
             if (m_xml.hasError())
                 throw m_xml.errorString();
@@ -412,9 +454,10 @@ QByteArray ReportLayout::toXml() const {
             w.writeAttribute(QStringLiteral("stretch"), QStringLiteral("true"));
         for (const ReportObject& o : band.objects) {
             const bool isText = o.type == ObjectType::Text;
-            w.writeStartElement(isText                       ? QStringLiteral("text")
-                                : o.type == ObjectType::Line ? QStringLiteral("line")
-                                                             : QStringLiteral("rect"));
+            w.writeStartElement(isText                          ? QStringLiteral("text")
+                                : o.type == ObjectType::Line    ? QStringLiteral("line")
+                                : o.type == ObjectType::Barcode ? QStringLiteral("barcode")
+                                                                : QStringLiteral("rect"));
             if (!o.name.isEmpty())
                 w.writeAttribute(QStringLiteral("name"), o.name);
             w.writeAttribute(QStringLiteral("x"), number(o.x));
@@ -440,6 +483,19 @@ QByteArray ReportLayout::toXml() const {
                     w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("true"));
                 if (o.stretch)
                     w.writeAttribute(QStringLiteral("stretch"), QStringLiteral("true"));
+                if (o.stretchWithBand)
+                    w.writeAttribute(QStringLiteral("stretchWithBand"), QStringLiteral("true"));
+                w.writeCharacters(o.text);
+            } else if (o.type == ObjectType::Barcode) {
+                if (o.barcodeType != defaults.barcodeType)
+                    w.writeAttribute(QStringLiteral("type"),
+                                     QString::fromLatin1(barcodeTypeName(o.barcodeType)));
+                if (!o.showText)
+                    w.writeAttribute(QStringLiteral("showText"), QStringLiteral("false"));
+                if (o.fontFamily != defaults.fontFamily)
+                    w.writeAttribute(QStringLiteral("font"), o.fontFamily);
+                if (o.fontSize != defaults.fontSize)
+                    w.writeAttribute(QStringLiteral("size"), number(o.fontSize));
                 if (o.stretchWithBand)
                     w.writeAttribute(QStringLiteral("stretchWithBand"), QStringLiteral("true"));
                 w.writeCharacters(o.text);

@@ -56,6 +56,13 @@
 // <line>     x, y, width, height: a line from (x, y) to (x + width, y + height);
 //            lineWidth="0.2" (mm), name, stretchWithBand="false".
 // <rect>     x, y, width, height: a frame; lineWidth="0.2" (mm), name, stretchWithBand="false".
+// <barcode>  x, y, width, height: the element's content (with expressions, as a text's) drawn as
+//            a barcode filling the box, its quiet zones included. Optional attributes and
+//            defaults: type="auto" (EAN-13 for 13 digits with a valid check digit, else Code
+//            128; "code128" or "ean13" to fix one), showText="true" (the code in digits under
+//            the bars), font and size (of that text, as for <text>), name,
+//            stretchWithBand="false". A code that the type cannot encode is drawn as an error
+//            text. Layouts written before barcodes existed have none and load as they are.
 // stretchWithBand="true" makes an object's lower edge follow the band's lower edge when a
 // stretching band grows: its height grows by as much as the band's (a horizontal line, of
 // height 0, moves down by as much instead). Meant for the cells and the vertical rules of a
@@ -68,6 +75,8 @@
 // attributes that differ from their defaults, indented by four blanks; a file written by save()
 // loads and saves again to the same bytes (the shipped layouts are in that form).
 // A file that cannot be read gives an error "<file>:<line>:<column>: <reason>".
+
+#include "platform/report/barcode.h"
 
 #include <QList>
 #include <QSizeF>
@@ -110,7 +119,7 @@ QString bandTypeTitle(BandType type); // name shown to the user
 bool bandTypeFromName(const QString& name, BandType* type);
 QList<BandType> allBandTypes(); // in printing order
 
-enum class ObjectType { Text, Line, Rect };
+enum class ObjectType { Text, Line, Rect, Barcode };
 
 enum FrameSide {
     FrameNone = 0,
@@ -143,6 +152,9 @@ struct ReportObject {
     bool stretch = false; // grows to fit its text in a stretching band
     // Lines and rectangles
     double lineWidth = 0.2;
+    // Barcodes (text, font and size are those of the code and the digits under the bars)
+    BarcodeType barcodeType = BarcodeType::Auto;
+    bool showText = true;
     // Any object: the lower edge follows the lower edge of a stretching band.
     bool stretchWithBand = false;
 

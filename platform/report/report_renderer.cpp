@@ -360,10 +360,42 @@ void RenderedItem::setTextStyle(const ReportObject& object) {
     wordWrap = object.wordWrap;
 }
 
+QString RenderedItem::setBarcode(const ReportObject& object, const QString& code) {
+    kind = Kind::Barcode;
+    text = code;
+    fontFamily = object.fontFamily;
+    fontSize = object.fontSize;
+    bold = false;
+    align = HAlign::Center;
+    valign = VAlign::Center;
+    bars.clear();
+    textRect = QRectF();
+    error = false;
+    if (code.isEmpty())
+        return {};
+    const BarcodeBars symbol = encodeBarcode(code, object.barcodeType);
+    if (!symbol.error.isEmpty()) {
+        error = true;
+        return symbol.error;
+    }
+    // The digits take a line of their font (points to mm) below the bars.
+    const double textHeight =
+        object.showText ? std::min(rect.height() / 2, fontSize * 25.4 / 72 * 1.3) : 0;
+    if (object.showText)
+        textRect = QRectF(rect.left(), rect.bottom() - textHeight, rect.width(), textHeight);
+    const double sx = rect.width() / symbol.size.width();
+    const double sy = (rect.height() - textHeight) / symbol.size.height();
+    for (const QRectF& bar : symbol.bars)
+        bars.append(QRectF(rect.left() + bar.x() * sx, rect.top() + bar.y() * sy, bar.width() * sx,
+                           bar.height() * sy));
+    return {};
+}
+
 QString RenderedPage::text() const {
     QStringList lines;
     for (const RenderedItem& item : items)
-        if (item.kind == RenderedItem::Kind::Text && !item.text.isEmpty())
+        if ((item.kind == RenderedItem::Kind::Text || item.kind == RenderedItem::Kind::Barcode) &&
+            !item.text.isEmpty())
             lines.append(item.text);
     return lines.join(QLatin1Char('\n'));
 }
@@ -470,6 +502,19 @@ RenderedReport renderReport(const ReportLayout& layout, const ReportDataSet& mai
             case ObjectType::Rect:
                 item.kind = RenderedItem::Kind::Rect;
                 break;
+            case ObjectType::Barcode: {
+                bool expressionError = false;
+                const QString code = evaluateText(o, p, &expressionError);
+                const QString error = item.setBarcode(o, code);
+                if (expressionError) {
+                    item.bars.clear();
+                    item.error = true;
+                } else if (!error.isEmpty()) {
+                    report.errors.append(QStringLiteral("%1: 条码 \"%2\": %3")
+                                             .arg(bandTypeTitle(p.band->type), code, error));
+                }
+                break;
+            }
             case ObjectType::Text: {
                 item.kind = RenderedItem::Kind::Text;
                 // A measured text is reused unless it shows page numbers, which were not known
@@ -516,6 +561,23 @@ void paintPage(QPainter& painter, const RenderedPage& page) {
         case RenderedItem::Kind::Rect:
             painter.drawRect(r);
             break;
+        case RenderedItem::Kind::Barcode: {
+            painter.setPen(Qt::NoPen);
+            for (const QRectF& bar : item.bars)
+                painter.fillRect(toPx(bar), Qt::black);
+            if (item.text.isEmpty() || (!item.error && item.textRect.isEmpty()))
+                break;
+            QFont font(item.fontFamily);
+            font.setPointSizeF(item.fontSize);
+            painter.setFont(font);
+            painter.setPen(item.error ? Qt::red : Qt::black);
+            // A code that cannot be drawn shows as red text across the box.
+            painter.drawText(item.error ? r : toPx(item.textRect),
+                             Qt::AlignHCenter | Qt::AlignVCenter |
+                                 (item.error ? Qt::TextWordWrap : 0),
+                             item.text);
+            break;
+        }
         case RenderedItem::Kind::Text: {
             if (item.frame & FrameLeft)
                 painter.drawLine(r.topLeft(), r.bottomLeft());

@@ -40,7 +40,7 @@ struct NamedDataSet {
 using FunctionTable = QHash<QString, ReportFunction>;
 
 struct RenderedItem {
-    enum class Kind { Text, Line, Rect };
+    enum class Kind { Text, Line, Rect, Barcode };
     Kind kind = Kind::Text;
     QRectF rect; // mm from the paper's top left corner; for a line, its bounding box
     QLineF line; // mm, lines only
@@ -54,14 +54,22 @@ struct RenderedItem {
     bool wordWrap = false;
     double lineWidth = 0.2;
     bool error = false; // the text shows an expression error
+    // Barcodes: the bars (mm from the paper's corner) and the box of the digits under them
+    // (empty when not shown); text is the code.
+    QList<QRectF> bars;
+    QRectF textRect;
 
     // Takes the font, alignment, frame and wrapping of a text object of the layout.
     void setTextStyle(const ReportObject& object);
+    // Makes the item the barcode of a code in its rect: the bars fill the box above the digits.
+    // A code the object's type cannot encode leaves no bars and returns why (the item is then
+    // drawn as an error text).
+    QString setBarcode(const ReportObject& object, const QString& code);
 };
 
 struct RenderedPage {
     QList<RenderedItem> items;
-    // The texts of the page, one per line, in drawing order.
+    // The texts of the page (and the codes of its barcodes), one per line, in drawing order.
     QString text() const;
 };
 

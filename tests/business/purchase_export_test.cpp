@@ -1,4 +1,4 @@
-// Export of the purchase list in each of the five formats, of all rows and of the selected
+// Export of the purchase list in each of the six formats, of all rows and of the selected
 // ones, read back from the files.
 
 #include "business/Cgjh_frm.h"
@@ -25,9 +25,32 @@ QString python3() {
                                                              : QStringLiteral("python3");
 }
 
+// The cells of an .xlsx workbook read by openpyxl, one row a line, tab-separated, each cell
+// marked by its type: "N:" a number, "D:" a date, "S:" a text.
+QString readXlsx(const QString& file) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                 "for sheet in book.worksheets:\n"
+                                 "    for row in sheet.iter_rows():\n"
+                                 "        print('\\t'.join(('D:' if c.is_date else 'N:' if "
+                                 "c.data_type == 'n' else 'S:') + str(c.value) for c in row "
+                                 "if c.value is not None))\n"),
+                  file});
+    python.waitForFinished(30000);
+    if (python.exitCode() != 0)
+        return QStringLiteral("openpyxl failed: ") +
+               QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
 // The text of an exported file as a test can search it: the cells of a workbook (through
-// xlrd) one row a line, tab-separated; any other format as its UTF-8 text.
+// xlrd or openpyxl) one row a line, tab-separated; any other format as its UTF-8 text.
 QString readExport(const QString& file, int format) {
+    if (format == 6)
+        return readXlsx(file);
     if (format != 1) {
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
@@ -50,9 +73,9 @@ QString readExport(const QString& file, int format) {
     return QString::fromUtf8(python.readAllStandardOutput());
 }
 
-bool xlrdAvailable() {
+bool pythonHas(const QString& program, const QString& module) {
     QProcess python;
-    python.start(python3(), {QStringLiteral("-c"), QStringLiteral("import xlrd")});
+    python.start(program, {QStringLiteral("-c"), QStringLiteral("import ") + module});
     return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
 }
@@ -74,7 +97,7 @@ void PurchaseExportTest::exportEachFormat_data() {
     const struct {
         int format;
         const char* suffix;
-    } formats[] = {{1, "xls"}, {2, "txt"}, {3, "csv"}, {4, "htm"}, {5, "rtf"}};
+    } formats[] = {{1, "xls"}, {2, "txt"}, {3, "csv"}, {4, "htm"}, {5, "rtf"}, {6, "xlsx"}};
     for (const auto& f : formats) {
         for (bool selected : {false, true}) {
             const QByteArray name = QByteArray(f.suffix) + (selected ? " selected" : " all");
@@ -88,8 +111,10 @@ void PurchaseExportTest::exportEachFormat() {
     QFETCH(int, format);
     QFETCH(QString, suffix);
     QFETCH(bool, selectedOnly);
-    if (format == 1 && !xlrdAvailable())
+    if (format == 1 && !pythonHas(python3(), QStringLiteral("xlrd")))
         QSKIP("python3-xlrd is not installed");
+    if (format == 6 && !pythonHas(QStringLiteral("/usr/bin/python3"), QStringLiteral("openpyxl")))
+        QSKIP("python3-openpyxl is not installed");
 
     AppFixture app;
     insertPurchaseLine(app, PurchaseLine{.number = "1", .name = "苏打饼干", .code = "EXPA01"});
@@ -119,7 +144,9 @@ void PurchaseExportTest::exportEachFormat() {
     }
 
     const QString file = app.home() + QStringLiteral("/export.") + suffix;
-    FileDialog::setNextAnswer(file, format);
+    // A name typed without a suffix gets the dialog's default "xls", made "xlsx" for the
+    // Excel 2007+ entry.
+    FileDialog::setNextAnswer(format == 6 ? app.home() + QStringLiteral("/export") : file, format);
     app.boxes().clear();
     screen->findChild<LbButton*>(QStringLiteral("LbButton7"))->click();
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("导出成功!")});
@@ -141,6 +168,13 @@ void PurchaseExportTest::exportEachFormat() {
     if (format == 1) {
         // Numbers stay numbers in the workbook: 7.5 is read back as a float.
         QVERIFY(text.contains(QStringLiteral("7.5")));
+        const int dataRows = int(text.trimmed().split(QLatin1Char('\n')).size()) - 1;
+        QCOMPARE(dataRows, selectedOnly ? 2 : 3);
+    }
+    if (format == 6) {
+        // Numbers and dates keep their types: 7.5 a number, the purchase date a date.
+        QVERIFY2(text.contains(QStringLiteral("N:7.5")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("D:")), qPrintable(text));
         const int dataRows = int(text.trimmed().split(QLatin1Char('\n')).size()) - 1;
         QCOMPARE(dataRows, selectedOnly ? 2 : 3);
     }

@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace screenshots {
 
@@ -419,6 +420,25 @@ void insertStockSamples() {
     }
 }
 
+// 打印商品标签… on the first two products of the stock view: the count asked, then the labels.
+void saveLabelScreens(Tfrm_kcck* screen, void (*save)(QWidget*, const QString&)) {
+    auto* grid = screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    grid->clearSelection();
+    for (int row = 0; row < std::min(2, grid->rowCount()); ++row)
+        grid->setRowSelected(row, true);
+    testing::whenModal("QInputDialog", [save](QWidget* dialog) {
+        save(dialog, QStringLiteral("76_product_labels_count"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    testing::whenModal("report::ReportPreview", [save](QWidget* preview) {
+        preview->resize(700, 600);
+        save(preview, QStringLiteral("77_product_labels_preview"));
+        preview->close();
+    });
+    screen->LabelButtonClick();
+    grid->clearSelection();
+}
+
 // The stock view and product profit in this month's mode, and the stock query panel.
 void saveStockScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     main->runCommand(QStringLiteral("关闭所有窗口"));
@@ -439,6 +459,8 @@ void saveStockScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
             save(main, QStringLiteral("70_stock_query_panel"));
         screen->LbButton9Click();
         save(main, stock ? QStringLiteral("71_stock_view") : QStringLiteral("72_product_profit"));
+        if (stock)
+            saveLabelScreens(screen, save);
     }
     main->runCommand(QStringLiteral("关闭所有窗口"));
 }

@@ -1,6 +1,7 @@
 #include "platform/grid/data_grid.h"
 #include "platform/grid/grid_export.h"
 #include "platform/grid/xls_writer.h"
+#include "platform/grid/xlsx_writer.h"
 
 #include "grid_fixture.h"
 
@@ -26,6 +27,48 @@ for s in book.sheets():
     out.append({"name": s.name, "rows": rows})
 sys.stdout.write(json.dumps(out))
 )";
+
+// Reads an .xlsx workbook with openpyxl; every sheet as {name, frozen, widths: {column letter:
+// width}, rows: [[{t: "n"|"s"|"d"|null, v: value (a date as its ISO text), b: bold,
+// f: number format}]]}.
+const char* const kReadXlsx = R"(
+import datetime, json, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+out = []
+for s in book.worksheets:
+    rows = []
+    for row in s.iter_rows():
+        cells = []
+        for c in row:
+            v = c.value
+            if isinstance(v, (datetime.datetime, datetime.date)):
+                v = v.isoformat()
+            t = "d" if c.is_date else (c.data_type if c.value is not None else None)
+            cells.append({"t": t, "v": v, "b": bool(c.font.b), "f": c.number_format})
+        rows.append(cells)
+    widths = {k: d.width for k, d in s.column_dimensions.items()}
+    out.append({"name": s.title, "frozen": s.freeze_panes, "widths": widths, "rows": rows})
+sys.stdout.write(json.dumps(out))
+)";
+
+// Debian's Python, which has python3-openpyxl (another python3 may come first on the PATH).
+bool haveOpenpyxl() {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QJsonArray readXlsx(const QString& fileName) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromUtf8(kReadXlsx), fileName});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        qWarning().noquote() << p.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
 
 QString pythonWithXlrd() {
     for (const QString& candidate :
@@ -109,6 +152,8 @@ private Q_SLOTS:
     void selectedRowsOnly_data();
     void selectedRowsOnly();
     void workbookContinuesOnFurtherSheetsAndSplitsLongStrings();
+    void xlsxKeepsTypesWidthsAndFrozenTitles();
+    void xlsxCutsLongTextsContinuesOnSheetsAndWritesTitlesOfAnEmptyList();
     void textFormats_data();
     void textFormats();
     void unwritableFileThrows_data();
@@ -117,12 +162,14 @@ private Q_SLOTS:
 
 private:
     QString m_python;
+    bool m_openpyxl = false;
     QTemporaryDir m_dir;
 };
 
 void GridExportTest::initTestCase() {
     QVERIFY(m_dir.isValid());
     m_python = pythonWithXlrd();
+    m_openpyxl = haveOpenpyxl();
 }
 
 void GridExportTest::workbookReadsBackWithTitlesTextsAndNumbers() {
@@ -166,6 +213,7 @@ void GridExportTest::selectedRowsOnly_data() {
     QTest::newRow("csv") << ExportFormat::Csv;
     QTest::newRow("html") << ExportFormat::Html;
     QTest::newRow("rtf") << ExportFormat::Rtf;
+    QTest::newRow("xlsx") << ExportFormat::Xlsx;
 }
 
 void GridExportTest::selectedRowsOnly() {
@@ -173,7 +221,11 @@ void GridExportTest::selectedRowsOnly() {
     ExportGrid g;
     g.grid.setRowSelected(2, true);
     g.grid.setRowSelected(0, true);
-    const QString file = m_dir.filePath(QStringLiteral("selected.%1").arg(int(format)));
+    // openpyxl reads files named .xlsx only.
+    const QString file = m_dir.filePath(
+        QStringLiteral("selected.%1%2")
+            .arg(QString::number(int(format)),
+                 format == ExportFormat::Xlsx ? QStringLiteral(".xlsx") : QString()));
     exportGrid(g.grid, file, format, ExportScope::SelectedOrAll);
 
     QString content;
@@ -183,6 +235,18 @@ void GridExportTest::selectedRowsOnly() {
         }
         const QJsonArray rows =
             readWorkbook(m_python, file)[0].toObject()[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 3);
+        for (const auto& row : rows) {
+            content +=
+                row.toArray()[0].toObject()[QStringLiteral("v")].toString() + QLatin1Char('\n');
+        }
+    } else if (format == ExportFormat::Xlsx) {
+        if (!m_openpyxl) {
+            QSKIP("/usr/bin/python3 with openpyxl is not installed");
+        }
+        const QJsonArray sheets = readXlsx(file);
+        QCOMPARE(sheets.size(), 1);
+        const QJsonArray rows = sheets[0].toObject()[QStringLiteral("rows")].toArray();
         QCOMPARE(rows.size(), 3);
         for (const auto& row : rows) {
             content +=
@@ -204,7 +268,7 @@ void GridExportTest::selectedRowsOnly() {
         return format == ExportFormat::Rtf ? rtfUnescaped(readAll(file))
                                            : QString::fromUtf8(readAll(file));
     };
-    if (format != ExportFormat::Excel) {
+    if (format != ExportFormat::Excel && format != ExportFormat::Xlsx) {
         QVERIFY(written().contains(QStringLiteral("大瓶")));
         exportGrid(g.grid, file, format, ExportScope::SelectedRows);
         const QString titlesOnly = written();
@@ -264,6 +328,133 @@ void GridExportTest::workbookContinuesOnFurtherSheetsAndSplitsLongStrings() {
     QCOMPARE(value(first, 2, 2).toString(), longWide);
     QCOMPARE(value(second, 2, 2).toString(), longLatin);
     QCOMPARE(value(second, 3, 2).toString(), QStringLiteral("说明"));
+}
+
+void GridExportTest::xlsxKeepsTypesWidthsAndFrozenTitles() {
+    if (!m_openpyxl) {
+        QSKIP("/usr/bin/python3 with openpyxl is not installed");
+    }
+    // Dates as the embedded database returns them (texts) and as the server does (dates), a
+    // text that only looks like a date, a number pattern and two column widths.
+    MemoryDatabase database;
+    database.exec(QStringLiteral("create table t(名称 text, 日期 text, 单价 real, 数量 integer)"));
+    database.exec(QStringLiteral("insert into t values ('可口可乐', '2024-03-05', 2.5, 4), "
+                                 "('雪碧', '2024-13-01', 0.3333, null), ('芬达', '', null, -7)"));
+    DataGrid grid;
+    grid.setColumns({GridColumn(QStringLiteral("名称")).withWidth(150),
+                     GridColumn(QStringLiteral("日期")).withWidth(80),
+                     GridColumn(QStringLiteral("单价"), QStringLiteral("进货|单价"))
+                         .withFormat(QStringLiteral("0.00")),
+                     GridColumn(QStringLiteral("数量"))});
+    QSqlQuery q = database.select(QStringLiteral("select * from t order by 名称 desc"));
+    grid.load(q);
+    const QString file = m_dir.filePath(QStringLiteral("导出.xlsx"));
+    exportGrid(grid, file, ExportFormat::Xlsx, ExportScope::AllRows);
+    QVERIFY(readAll(file).startsWith("PK"));
+
+    const QJsonArray sheets = readXlsx(file);
+    QCOMPARE(sheets.size(), 1);
+    const QJsonObject sheet = sheets[0].toObject();
+    QCOMPARE(sheet[QStringLiteral("frozen")].toString(), QStringLiteral("A2"));
+    const QJsonArray rows = sheet[QStringLiteral("rows")].toArray();
+    QCOMPARE(rows.size(), 4);
+    auto cell = [&](int r, int c) { return rows[r].toArray()[c].toObject(); };
+    auto type = [&](int r, int c) { return cell(r, c)[QStringLiteral("t")].toString(); };
+    auto value = [&](int r, int c) { return cell(r, c)[QStringLiteral("v")]; };
+    const QStringList titles{QStringLiteral("名称"), QStringLiteral("日期"),
+                             QStringLiteral("进货|单价"), QStringLiteral("数量")};
+    for (int c = 0; c < titles.size(); ++c) {
+        QCOMPARE(value(0, c).toString(), titles[c]);
+        QVERIFY(cell(0, c)[QStringLiteral("b")].toBool());
+    }
+    QVERIFY(!cell(1, 0)[QStringLiteral("b")].toBool());
+    // Rows in grid order: 雪碧, 芬达, 可口可乐.
+    QCOMPARE(value(1, 0).toString(), QStringLiteral("雪碧"));
+    QCOMPARE(type(1, 1), QStringLiteral("s")); // no such month: stays text
+    QCOMPARE(value(1, 1).toString(), QStringLiteral("2024-13-01"));
+    QCOMPARE(type(1, 2), QStringLiteral("n"));
+    QCOMPARE(value(1, 2).toDouble(), 0.3333); // whole, shown as 0.33
+    QCOMPARE(cell(1, 2)[QStringLiteral("f")].toString(), QStringLiteral("0.00"));
+    QVERIFY(value(1, 3).isNull());
+    QVERIFY(value(2, 1).isNull()); // empty text: empty cell
+    QCOMPARE(value(2, 3).toDouble(), -7.0);
+    QCOMPARE(type(3, 1), QStringLiteral("d"));
+    QCOMPARE(value(3, 1).toString(), QStringLiteral("2024-03-05T00:00:00"));
+    QCOMPARE(type(3, 3), QStringLiteral("n"));
+    QCOMPARE(value(3, 3).toDouble(), 4.0);
+
+    // Column widths follow the grid's, in characters of about 7 pixels.
+    const QJsonObject widths = sheet[QStringLiteral("widths")].toObject();
+    const double wide = widths[QStringLiteral("A")].toDouble();
+    const double narrow = widths[QStringLiteral("B")].toDouble();
+    QVERIFY2(qAbs(wide - 150 / 7.0) < 1.5, qPrintable(QString::number(wide)));
+    QVERIFY2(qAbs(narrow - 80 / 7.0) < 1.5, qPrintable(QString::number(narrow)));
+
+    // Date and moment values, as the server returns date columns.
+    ExportTable table;
+    table.titles = QStringList{QStringLiteral("日期"), QStringLiteral("时刻")};
+    table.rowCount = 1;
+    table.value = [](int, int c) -> QVariant {
+        return c == 0 ? QVariant(QDate(2007, 8, 15))
+                      : QVariant(QDateTime(QDate(2007, 8, 15), QTime(13, 30, 5)));
+    };
+    table.text = [](int, int) { return QStringLiteral("shown"); };
+    writeExport(table, file, ExportFormat::Xlsx);
+    const QJsonArray datedSheets = readXlsx(file);
+    QCOMPARE(datedSheets.size(), 1);
+    const QJsonArray dated = datedSheets[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(dated.size(), 2);
+    QCOMPARE(dated[1].toArray()[0].toObject()[QStringLiteral("v")].toString(),
+             QStringLiteral("2007-08-15T00:00:00"));
+    QCOMPARE(dated[1].toArray()[1].toObject()[QStringLiteral("v")].toString(),
+             QStringLiteral("2007-08-15T13:30:05"));
+}
+
+void GridExportTest::xlsxCutsLongTextsContinuesOnSheetsAndWritesTitlesOfAnEmptyList() {
+    if (!m_openpyxl) {
+        QSKIP("/usr/bin/python3 with openpyxl is not installed");
+    }
+    ExportTable table;
+    table.titles = QStringList{QStringLiteral("说明")};
+    table.rowCount = 1;
+    table.value = [](int, int) { return QVariant(); };
+    table.text = [](int, int) { return QString(40000, QChar(0x4E2D)); };
+    const QString file = m_dir.filePath(QStringLiteral("long.xlsx"));
+    writeExport(table, file, ExportFormat::Xlsx);
+    QJsonArray sheets = readXlsx(file);
+    QCOMPARE(sheets.size(), 1);
+    QJsonArray rows = sheets[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].toArray()[0].toObject()[QStringLiteral("v")].toString(),
+             QString(kXlsxMaxCellText, QChar(0x4E2D)));
+
+    // Rows past what a sheet holds continue on the next sheet below the titles again (a sheet
+    // of two rows here, for a file small enough to read).
+    table.rowCount = 5;
+    table.value = [](int r, int) { return QVariant(r); };
+    writeXlsxWorkbook(table, file, 2);
+    sheets = readXlsx(file);
+    QCOMPARE(sheets.size(), 3);
+    const QList<QList<int>> expected{{0, 1}, {2, 3}, {4}};
+    for (int s = 0; s < 3; ++s) {
+        rows = sheets[s].toObject()[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), expected[s].size() + 1);
+        QCOMPARE(rows[0].toArray()[0].toObject()[QStringLiteral("v")].toString(),
+                 QStringLiteral("说明"));
+        QCOMPARE(sheets[s].toObject()[QStringLiteral("frozen")].toString(), QStringLiteral("A2"));
+        for (int r = 0; r < expected[s].size(); ++r)
+            QCOMPARE(rows[r + 1].toArray()[0].toObject()[QStringLiteral("v")].toInt(),
+                     expected[s][r]);
+    }
+
+    table.rowCount = 0;
+    writeExport(table, file, ExportFormat::Xlsx);
+    sheets = readXlsx(file);
+    QCOMPARE(sheets.size(), 1);
+    rows = sheets[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].toArray()[0].toObject()[QStringLiteral("v")].toString(),
+             QStringLiteral("说明"));
 }
 
 void GridExportTest::textFormats_data() {
@@ -341,14 +532,17 @@ void GridExportTest::unwritableFileThrows() {
 
 void GridExportTest::filterIndexChoosesFormat() {
     const QStringList parts = exportFilters().split(QLatin1Char('|'));
-    QCOMPARE(parts.size(), 10);
+    QCOMPARE(parts.size(), 12);
     QCOMPARE(parts[1], QStringLiteral("*.XLS"));
     QCOMPARE(parts[9], QStringLiteral("*.RTF"));
+    QCOMPARE(parts[10], QStringLiteral("Excel 2007+ (*.xlsx)"));
+    QCOMPARE(parts[11], QStringLiteral("*.xlsx"));
     QCOMPARE(exportFormatFromFilterIndex(1), std::optional(ExportFormat::Excel));
     QCOMPARE(exportFormatFromFilterIndex(3), std::optional(ExportFormat::Csv));
     QCOMPARE(exportFormatFromFilterIndex(5), std::optional(ExportFormat::Rtf));
     QVERIFY(!exportFormatFromFilterIndex(0));
-    QVERIFY(!exportFormatFromFilterIndex(6));
+    QCOMPARE(exportFormatFromFilterIndex(6), std::optional(ExportFormat::Xlsx));
+    QVERIFY(!exportFormatFromFilterIndex(7));
 }
 
 QTEST_MAIN(GridExportTest)

@@ -1,6 +1,7 @@
 #include "platform/report/report_engine.h"
 
 #include "report_test_data.h"
+#include "tests/support/pdf_barcodes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +19,11 @@ private Q_SLOTS:
     void shippedLayoutsAreCanonical_data();
     void shippedLayoutsAreCanonical();
     void everyAttributeRoundTrips();
+    void barcodeTypeOfCode_data();
+    void barcodeTypeOfCode();
+    void labelBarcodesScanToTheirCodes();
+    void uncodableBarcodeIsAnError_data();
+    void uncodableBarcodeIsAnError();
 
     void paperSizes_data();
     void paperSizes();
@@ -51,7 +57,18 @@ QStringList shippedLayouts() {
             QStringLiteral("printreport.frf"),
             QStringLiteral("return_report.frf"),
             QStringLiteral("return_printreport.frf"),
-            QStringLiteral("kcbb.frf")};
+            QStringLiteral("kcbb.frf"),
+            QStringLiteral("labels.frf")};
+}
+
+// Labels of products: name, spec, the price text and the code.
+ReportDataSet labelRows(const QList<QStringList>& products) {
+    ReportDataSet data;
+    data.columns = QStringList{QStringLiteral("商品名称"), QStringLiteral("规格"),
+                               QStringLiteral("售价"), QStringLiteral("商品编码")};
+    for (const QStringList& p : products)
+        data.rows.append({p.value(0), p.value(1), p.value(2), p.value(3)});
+    return data;
 }
 
 ReportObject text(double x, double y, double w, double h, const QString& t) {
@@ -242,7 +259,11 @@ void ReportRenderTest::shippedLayoutsAreCanonical() {
     QString error;
     QVERIFY2(layout.fromXml(bytes, name, &error), qPrintable(error));
     QCOMPARE(QString::fromUtf8(layout.toXml()), QString::fromUtf8(bytes));
-    QCOMPARE(layout.page.size, QStringLiteral("A4"));
+    // Labels go to a label printer's roll, one label a page; the documents and lists on A4.
+    if (name == QLatin1String("labels.frf"))
+        QCOMPARE(layout.page.paperSizeMm(), QSizeF(60, 40));
+    else
+        QCOMPARE(layout.page.size, QStringLiteral("A4"));
     QVERIFY(layout.band(BandType::MasterData));
 }
 
@@ -280,6 +301,14 @@ void ReportRenderTest::everyAttributeRoundTrips() {
     ReportObject rect;
     rect.type = ObjectType::Rect;
     group->objects.append(rect);
+    ReportObject barcode = text(5, 1, 40, 15, QStringLiteral("[商品编码]"));
+    barcode.type = ObjectType::Barcode;
+    barcode.barcodeType = BarcodeType::Ean13;
+    barcode.showText = false;
+    barcode.fontFamily = QStringLiteral("Noto Sans CJK SC");
+    barcode.fontSize = 7;
+    barcode.stretchWithBand = true;
+    group->objects.append(barcode);
     layout.addBand(BandType::ReportTitle, 0); // inserted before the group header
 
     QCOMPARE(layout.bands.first().type, BandType::ReportTitle);
@@ -297,6 +326,95 @@ void ReportRenderTest::everyAttributeRoundTrips() {
     ReportLayout loaded;
     QVERIFY(loaded.load(path, &error));
     QVERIFY(loaded == layout);
+}
+
+void ReportRenderTest::barcodeTypeOfCode_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("ean13");
+    QTest::newRow("13 digits, valid check digit") << "6901234567892" << true;
+    QTest::newRow("check digit 0") << "4006381333931" << true;
+    QTest::newRow("13 digits, wrong check digit") << "6901234567891" << false;
+    QTest::newRow("12 digits") << "690123456789" << false;
+    QTest::newRow("14 digits") << "69012345678920" << false;
+    QTest::newRow("letters") << "VT-0042a" << false;
+    QTest::newRow("digits with a blank") << "690123456789 " << false;
+}
+
+void ReportRenderTest::barcodeTypeOfCode() {
+    QFETCH(QString, code);
+    QFETCH(bool, ean13);
+    QCOMPARE(isEan13(code), ean13);
+    QCOMPARE(resolvedBarcodeType(BarcodeType::Auto, code),
+             ean13 ? BarcodeType::Ean13 : BarcodeType::Code128);
+    QCOMPARE(resolvedBarcodeType(BarcodeType::Code128, code), BarcodeType::Code128);
+    // A printable code gives bars inside its symbol.
+    const BarcodeBars bars = encodeBarcode(code.trimmed(), BarcodeType::Auto);
+    QVERIFY2(bars.error.isEmpty(), qPrintable(bars.error));
+    QVERIFY(bars.bars.size() > 10);
+    for (const QRectF& bar : bars.bars)
+        QVERIFY(QRectF(QPointF(0, 0), bars.size).contains(bar));
+}
+
+void ReportRenderTest::labelBarcodesScanToTheirCodes() {
+    if (!testing::haveBarcodeReader())
+        QSKIP("pdftoppm or zbarimg is not installed");
+    ReportEngine engine;
+    QString error;
+    QVERIFY2(engine.load(layoutPath(QStringLiteral("labels.frf")), &error), qPrintable(error));
+    engine.setMainData(labelRows({{"可口可乐", "330ml", "￥2.50", "6901234567892"},
+                                  {"螺丝", "M4 不锈钢", "", "VT-0042a"},
+                                  {"扳手", "6寸", "￥25.50", "6901234567891"}}));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    QVERIFY2(engine.exportPdf(pdf, &error), qPrintable(error));
+    QVERIFY2(engine.errors().isEmpty(), qPrintable(engine.errors().join(QLatin1Char('\n'))));
+
+    // One label a page, each with its texts and its code in digits.
+    const RenderedReport rendered = engine.render();
+    QCOMPARE(rendered.pages.size(), 3);
+    QCOMPARE(rendered.pageSizeMm, QSizeF(60, 40));
+    QCOMPARE(rendered.pages[0].text().split(QLatin1Char('\n')),
+             (QStringList{"可口可乐", "330ml", "￥2.50", "6901234567892"}));
+
+    // A valid EAN-13 is printed as EAN-13; a wrong check digit or letters as Code 128.
+    const QList<QStringList> scanned = testing::pdfBarcodes(pdf);
+    QCOMPARE(scanned.size(), 3);
+    QCOMPARE(scanned[0], QStringList{QStringLiteral("EAN-13:6901234567892")});
+    QCOMPARE(scanned[1], QStringList{QStringLiteral("CODE-128:VT-0042a")});
+    QCOMPARE(scanned[2], QStringList{QStringLiteral("CODE-128:6901234567891")});
+}
+
+void ReportRenderTest::uncodableBarcodeIsAnError_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<BarcodeType>("type");
+    QTest::newRow("Chinese in Code 128") << QStringLiteral("商品01") << BarcodeType::Auto;
+    QTest::newRow("EAN-13 of letters") << QStringLiteral("ABC") << BarcodeType::Ean13;
+    QTest::newRow("EAN-13 with a wrong check digit")
+        << QStringLiteral("6901234567891") << BarcodeType::Ean13;
+}
+
+void ReportRenderTest::uncodableBarcodeIsAnError() {
+    QFETCH(QString, code);
+    QFETCH(BarcodeType, type);
+    ReportLayout layout;
+    ReportObject barcode = text(0, 0, 50, 15, QStringLiteral("[商品编码]"));
+    barcode.type = ObjectType::Barcode;
+    barcode.barcodeType = type;
+    layout.addBand(BandType::MasterData, 20)->objects.append(barcode);
+    ReportEngine engine;
+    engine.setLayout(layout);
+    engine.setMainData(labelRows({{"a", "b", "", code}, {"c", "d", "", QString()}}));
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(engine.exportPdf(dir.filePath(QStringLiteral("bad.pdf")), &error), qPrintable(error));
+    QCOMPARE(engine.errors().size(), 1); // the empty code draws nothing and is no error
+    QVERIFY2(engine.errors().first().contains(QStringLiteral("条码 \"%1\"").arg(code)),
+             qPrintable(engine.errors().first()));
+    const RenderedItem item = engine.render().pages[0].items[0];
+    QCOMPARE(item.kind, RenderedItem::Kind::Barcode);
+    QVERIFY(item.error);
+    QVERIFY(item.bars.isEmpty());
+    QCOMPARE(item.text, code);
 }
 
 void ReportRenderTest::paperSizes_data() {

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void designerAddsAndRemovesBands();
     void designerSaveAsLeavesOriginal();
     void designerSetsStretch();
+    void designerPlacesAndSizesBarcodes();
     void engineDesignSavesBackToFile();
 
 private:
@@ -438,6 +439,79 @@ void ReportUiTest::designerSetsStretch() {
     QFile shipped(layoutPath(QStringLiteral("inputreport.frf")));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), shipped.readAll());
+}
+
+void ReportUiTest::designerPlacesAndSizesBarcodes() {
+    const QString path = copyLayout(QStringLiteral("labels.frf"));
+    const ReportLayout original = loadLayout(path);
+    ReportDesigner designer(original, path);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    const int band = masterBand(original);
+    QWidget* canvas = child<QWidget>(&designer, "designCanvas");
+    const double pxPerMm = canvas->logicalDpiX() / 25.4;
+
+    // The shipped barcode: a click selects it; its type and digits can be set, not a line width.
+    const int shipped = int(original.bands[band].objects.size()) - 1;
+    QCOMPARE(original.bands[band].objects[shipped].type, ObjectType::Barcode);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, designer.objectRect(band, shipped).center());
+    QCOMPARE(designer.selectedObject(), shipped);
+    QVERIFY(child<QComboBox>(&designer, "barcodeTypeBox")->isEnabled());
+    QVERIFY(!child<QDoubleSpinBox>(&designer, "lineWidthBox")->isEnabled());
+    QCOMPARE(child<QPlainTextEdit>(&designer, "textEdit")->toPlainText(),
+             QStringLiteral("[商品编码]"));
+
+    // A new barcode, moved and sized with the mouse, bound to another field, Code 128 without
+    // digits.
+    designer.select(band, -1);
+    child<QPushButton>(&designer, "addBarcodeButton")->click();
+    const int added = shipped + 1;
+    QCOMPARE(designer.selectedObject(), added);
+    const QRect r = designer.objectRect(band, added);
+    const QPoint corner = r.bottomRight() - QPoint(2, 2);
+    const QPoint larger = corner + QPoint(qRound(6 * pxPerMm), qRound(2 * pxPerMm));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(canvas, larger);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, larger);
+    const QPoint from = designer.objectRect(band, added).center();
+    const QPoint to = from + QPoint(qRound(4 * pxPerMm), qRound(3 * pxPerMm));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas, to);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    child<QPlainTextEdit>(&designer, "textEdit")->setPlainText(QStringLiteral("[规格]"));
+    auto* type = child<QComboBox>(&designer, "barcodeTypeBox");
+    type->setCurrentIndex(type->findData(int(BarcodeType::Code128)));
+    child<QCheckBox>(&designer, "showTextBox")->setChecked(false);
+    QVERIFY(designer.save());
+
+    const ReportLayout reloaded = loadLayout(path);
+    QVERIFY(reloaded == designer.layout());
+    const ReportObject& barcode = reloaded.bands[band].objects[added];
+    QCOMPARE(barcode.type, ObjectType::Barcode);
+    QCOMPARE(barcode.x, 4.0);
+    QCOMPARE(barcode.y, 3.0);
+    QCOMPARE(barcode.width, 46.0);
+    QCOMPARE(barcode.height, 17.0);
+    QCOMPARE(barcode.text, QStringLiteral("[规格]"));
+    QCOMPARE(barcode.barcodeType, BarcodeType::Code128);
+    QVERIFY(!barcode.showText);
+
+    // Printed: the new barcode's bars fill its box, with no digits below.
+    ReportEngine engine;
+    engine.setLayout(reloaded);
+    engine.setMainData({{QStringLiteral("商品编码"), QStringLiteral("规格")},
+                        {{QStringLiteral("6901234567892"), QStringLiteral("M4")}}});
+    const RenderedPage page = engine.render().pages.value(0);
+    QCOMPARE(page.items.size(), reloaded.bands[band].objects.size());
+    const RenderedItem& item = page.items[added];
+    QCOMPARE(item.kind, RenderedItem::Kind::Barcode);
+    QCOMPARE(item.text, QStringLiteral("M4"));
+    QVERIFY(item.textRect.isEmpty());
+    QRectF covered;
+    for (const QRectF& bar : item.bars)
+        covered |= bar;
+    QVERIFY(item.rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(covered));
+    QVERIFY(covered.height() > item.rect.height() - 0.01); // no room kept for digits
 }
 
 void ReportUiTest::engineDesignSavesBackToFile() {
