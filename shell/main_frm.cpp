@@ -37,6 +37,7 @@ const QColor kToolColours[] = {QColor(0x2e, 0x75, 0xb6), QColor(0x37, 0x86, 0x3c
 bool isOwnCommand(CommandId id) {
     switch (id) {
     case CommandId::ModifyPassword:
+    case CommandId::SwitchUser:
     case CommandId::OnlineUpgrade:
     case CommandId::Calculator:
     case CommandId::Notepad:
@@ -239,6 +240,8 @@ void TFrm_Main::runLogin() {
     afterLogin();
 }
 
+// The one place where a login becomes the login state of the run: the user the dialog
+// accepted, the computer label and the owner filters.
 void TFrm_Main::afterLogin() {
     CurComputer = QStringLiteral("当前计算机");
     if (m_login->resultFlag() == 0) {
@@ -266,6 +269,27 @@ void TFrm_Main::afterLogin() {
         ShowError(e.message(), this);
     }
     Q_EMIT loggedIn();
+}
+
+void TFrm_Main::switchUser() {
+    const QString title = QStringLiteral("注销/切换用户");
+    if (!m_mdiArea->subWindowList().isEmpty()) {
+        if (!AskYesNo(title,
+                      QStringLiteral("切换用户之前必须关闭所有业务窗口,现在是否关闭所有窗口？"),
+                      this))
+            return;
+        closeAllChildren();
+    }
+    logLine(QStringLiteral("工号为：") + CurUserNo + QStringLiteral(" 姓名为:") + CurUserName +
+                QStringLiteral(" 的操作员注销了进销存软件系统"),
+            QStringLiteral("重要"));
+    // Nothing of the former user stays: the next login sets the state afresh.
+    ResetLoginState();
+    setStatusPanelText(0, QString());
+    setStatusPanelText(1, QString());
+    if (m_login)
+        m_login->Restart();
+    runLogin();
 }
 
 void TFrm_Main::endProgram() {
@@ -311,6 +335,9 @@ void TFrm_Main::runCommand(CommandId id) {
         switch (id) {
         case CommandId::ModifyPassword:
             modifyPassword();
+            break;
+        case CommandId::SwitchUser:
+            switchUser();
             break;
         case CommandId::OnlineUpgrade:
             onlineUpgrade();
