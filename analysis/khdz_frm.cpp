@@ -129,6 +129,10 @@ void Tfrm_khdz::FormCreate() {
     OpenList(AllListSql());
 }
 
+void Tfrm_khdz::RefreshPartnerLists() {
+    RefillKeepingText(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
+}
+
 StatementPeriod Tfrm_khdz::panelPeriod() const {
     const std::optional<StatementPeriod> period =
         PeriodOfQuery(Panel4->mode(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),

@@ -44,6 +44,8 @@ public:
     bool LbButton7Click() override;
     // 设计报表: the designer on statement.frf, behind the right 设计报表.
     bool KlLbButton11Click() override;
+    // The customer or supplier boxes read again, keeping what they show.
+    void RefreshPartnerLists() override;
     // A double click on a customer of the summary opens its statement for the same period.
     void DBGridEh1DblClick();
 
