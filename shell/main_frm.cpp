@@ -360,8 +360,11 @@ void TFrm_Main::runCommand(CommandId id) {
             tile(Qt::Horizontal);
             break;
         case CommandId::ShowVertical:
-            if (!m_mdiArea->subWindowList().isEmpty())
+            if (!m_mdiArea->subWindowList().isEmpty()) {
+                for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+                    keepMinimumSize(sub);
                 m_mdiArea->cascadeSubWindows();
+            }
             break;
         case CommandId::CloseAllWindows:
             closeAllChildren();
@@ -417,6 +420,7 @@ void TFrm_Main::openChild(const CommandEntry& command) {
         screen->setAttribute(Qt::WA_DeleteOnClose);
         sub = m_mdiArea->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        keepMinimumSize(sub);
         m_screenRefs.insert(key, screen);
         sub->showMaximized();
         screen->setFocus();
@@ -505,6 +509,12 @@ void TFrm_Main::closeAllChildren() {
     }
 }
 
+void TFrm_Main::keepMinimumSize(QMdiSubWindow* sub) {
+    // A child window is never made smaller than its screen's layout needs, so that its
+    // controls never cover one another; where the frame is too small, the area scrolls.
+    sub->setMinimumSize(sub->minimumSizeHint());
+}
+
 void TFrm_Main::tile(Qt::Orientation orientation) {
     QList<QMdiSubWindow*> subs;
     for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
@@ -514,19 +524,26 @@ void TFrm_Main::tile(Qt::Orientation orientation) {
         return;
     const QRect area = m_mdiArea->viewport()->rect();
     const int count = int(subs.size());
+    // Each window gets its share of the area, or its minimum size when that is larger; the
+    // next one starts where it ends.
+    int position = 0;
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow* sub = subs.at(i);
         if (sub->isMaximized())
             sub->showNormal();
+        keepMinimumSize(sub);
+        const QSize minimum = sub->minimumSize();
         QRect r;
         if (orientation == Qt::Vertical) {
             // One above the other, each the full width.
-            const int h = area.height() / count;
-            r = QRect(0, i * h, area.width(), h);
+            r = QRect(0, position, std::max(area.width(), minimum.width()),
+                      std::max(area.height() / count, minimum.height()));
+            position += r.height();
         } else {
             // Side by side, each the full height.
-            const int w = area.width() / count;
-            r = QRect(i * w, 0, w, area.height());
+            r = QRect(position, 0, std::max(area.width() / count, minimum.width()),
+                      std::max(area.height(), minimum.height()));
+            position += r.width();
         }
         sub->setGeometry(r);
     }

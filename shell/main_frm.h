@@ -95,6 +95,7 @@ private:
     void backupOrRestore(bool restore);
     void closeAllChildren();
     void tile(Qt::Orientation orientation);
+    static void keepMinimumSize(QMdiSubWindow* sub);
     void onlineUpgrade();
     void showAbout();
     void modifyPassword();

@@ -252,6 +252,16 @@ QVariant DataGrid::footerValue(const QString& field) const {
     return m_model->footerValue(columnOf(field));
 }
 
+QSize DataGrid::minimumSizeHint() const {
+    QSize size = QTableView::minimumSizeHint();
+    const int rows = 3 * verticalHeader()->defaultSectionSize();
+    const int footer = m_footerVisible ? m_footer->sizeHint().height() : 0;
+    const int height = 2 * frameWidth() + m_header->sizeHint().height() + rows + footer +
+                       horizontalScrollBar()->sizeHint().height();
+    size.setHeight(std::max(size.height(), height));
+    return size;
+}
+
 void DataGrid::updateGeometries() {
     QTableView::updateGeometries();
     placeFooter();

@@ -84,6 +84,10 @@ public:
 
     void setCellPaintHook(CellPaintHook hook) { m_model->setCellPaintHook(std::move(hook)); }
 
+    // Room for the titles, three rows, the footer and a scroll bar: a window made small still
+    // shows some rows.
+    QSize minimumSizeHint() const override;
+
     GridModel* gridModel() const { return m_model; }
     GridHeader* gridHeader() const { return m_header; }
     GridFooter* footer() const { return m_footer; }
