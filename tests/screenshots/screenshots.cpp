@@ -155,10 +155,10 @@ int main(int argc, char** argv) {
         dialog.SpinEdit1->setValue(2009);
         dialog.SpinEdit2->setValue(6);
         save(&dialog, QStringLiteral("13_calendar_2009_06_leap_month"));
-        dialog.Calendar1->setDate(QDate(2026, 10, 1));
+        dialog.Calendar1->setDate(QDate(2026, 7, 1));
         dialog.SpinEdit1->setValue(2026);
-        dialog.SpinEdit2->setValue(10);
-        save(&dialog, QStringLiteral("14_calendar_2026_10"));
+        dialog.SpinEdit2->setValue(7);
+        save(&dialog, QStringLiteral("14_calendar_2026_07"));
     }
 
     screenshots::saveScreens(main, &save);
