@@ -86,6 +86,9 @@ void DataGrid::setColumnVisible(const QString& field, bool visible) {
     definition.visible = visible;
     m_model->setColumn(c, definition);
     setColumnHidden(c, !visible);
+    if (visible) {
+        fitColumnsToContents();
+    }
     updateGeometries();
     m_footer->update();
 }
