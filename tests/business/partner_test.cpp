@@ -363,8 +363,12 @@ void PartnerTest::partnerChangesReachOpenScreens() {
     app.mainWindow()->runCommand(QStringLiteral("销售出货"));
     auto* sales = qobject_cast<Tfrm_xsch*>(app.mainWindow()->openScreen(CommandId::SalesOut));
     QVERIFY(sales);
+    app.mainWindow()->runCommand(QStringLiteral("客户对账单"));
+    QWidget* statements = app.mainWindow()->openScreen(CommandId::CustomerStatement);
+    QVERIFY(statements);
     auto* supplierBox = child<QComboBox>(purchase, "DBComboBoxEh5");
     auto* customerBox = child<QComboBox>(sales, "DBComboBoxEh5");
+    auto* statementBox = child<QComboBox>(statements, "DBComboBoxEh15");
     supplierBox->setCurrentIndex(supplierBox->findText(QStringLiteral("老供商")));
     auto items = [](QComboBox* box) {
         QStringList texts;
@@ -388,6 +392,7 @@ void PartnerTest::partnerChangesReachOpenScreens() {
     auto* supplierQueryBox = purchase->QueryPanel()->partnerBox;
     QCOMPARE(items(supplierQueryBox), (QStringList{"老供商", "新供商"}));
     QCOMPARE(items(customerBox), QStringList{QStringLiteral("老客户")});
+    QCOMPARE(items(statementBox), QStringList{QStringLiteral("老客户")});
     QCOMPARE(items(dutyBox), duties);
     QCOMPARE(dutyBox->currentText(), QStringLiteral("经理"));
 
@@ -397,6 +402,7 @@ void PartnerTest::partnerChangesReachOpenScreens() {
     edit(customers, "Edit1")->setText(QStringLiteral("新客户"));
     click(customers, "LbButton1");
     QCOMPARE(items(customerBox), (QStringList{"老客户", "新客户"}));
+    QCOMPARE(items(statementBox), (QStringList{"老客户", "新客户"}));
 
     click(suppliers, "LbButton4");
     const int row = [&] {
