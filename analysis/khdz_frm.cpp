@@ -129,6 +129,10 @@ void Tfrm_khdz::FormCreate() {
     OpenList(AllListSql());
 }
 
+void Tfrm_khdz::RefreshPartnerLists() {
+    RefillKeepingText(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
+}
+
 StatementPeriod Tfrm_khdz::panelPeriod() const {
     const std::optional<StatementPeriod> period =
         PeriodOfQuery(Panel4->mode(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
@@ -150,7 +154,6 @@ QString Tfrm_khdz::QueryListSql() const {
 void Tfrm_khdz::showView(View view) {
     m_view = view;
     m_agingPanel->setVisible(view == View::Statement);
-    LbButton5->setEnabled(view == View::Statement);
     ExportFileName = view == View::Statement ? kStatementName : kSummaryName;
     if (view == View::Summary) {
         m_customer.clear();
@@ -214,8 +217,20 @@ QList<ReportDataSql> Tfrm_khdz::statementData() const {
              CustomerAgingSql(m_customer, m_period, agingDate, SalesOwnerFilter)}};
 }
 
+QList<ReportDataSql> Tfrm_khdz::summaryData() const {
+    return {{QStringLiteral("receivables"),
+             ReceivablesTotalsSql(m_period, m_period.agingDate(QDate::currentDate()),
+                                  SalesOwnerFilter)}};
+}
+
 bool Tfrm_khdz::LbButton5Click() {
-    if (m_view != View::Statement || m_customer.isEmpty() || !Dbgrid_Ado.isOpen())
+    if (!Dbgrid_Ado.isOpen())
+        return false;
+    if (m_view == View::Summary) {
+        PreviewReport(this, SummaryLayoutFile(), CurrentListSql(), Append_Ado, summaryData());
+        return true;
+    }
+    if (m_customer.isEmpty())
         return false;
     PreviewReport(this, StatementLayoutFile(), CurrentListSql(), Append_Ado, statementData());
     return true;
@@ -230,6 +245,10 @@ bool Tfrm_khdz::LbButton7Click() {
 bool Tfrm_khdz::KlLbButton11Click() {
     if (!TMb_Public_Unit::KlLbButton11Click())
         return false;
+    if (m_view == View::Summary) {
+        DesignReport(this, SummaryLayoutFile(), CurrentListSql(), Append_Ado, summaryData());
+        return true;
+    }
     // The designer offers the statement's fields, with the statement shown when there is one.
     const QString linesSql = m_view == View::Statement && !m_customer.isEmpty()
                                  ? CurrentListSql()

@@ -38,12 +38,15 @@ public:
     bool LbButton9Click() override;
     // 应收账款汇总: the summary at the end of the panel's period.
     bool LbButton4Click() override;
-    // 打 印: the statement shown, with the layout statement.frf.
+    // 打 印: the statement shown, with the layout statement.frf, or the summary shown, with
+    // receivables.frf.
     bool LbButton5Click() override;
     // 导出Excel: the grid of the view, then the log row.
     bool LbButton7Click() override;
-    // 设计报表: the designer on statement.frf, behind the right 设计报表.
+    // 设计报表: the designer on the layout of the view shown, behind the right 设计报表.
     bool KlLbButton11Click() override;
+    // The customer or supplier boxes read again, keeping what they show.
+    void RefreshPartnerLists() override;
     // A double click on a customer of the summary opens its statement for the same period.
     void DBGridEh1DblClick();
 
@@ -54,6 +57,7 @@ public:
     static std::vector<GridColumn> SummaryColumns();
     static std::vector<GridColumn> AgingColumns();
     static QString StatementLayoutFile() { return QStringLiteral("statement.frf"); }
+    static QString SummaryLayoutFile() { return QStringLiteral("receivables.frf"); }
 
     std::vector<GridColumn> ListColumns() const override { return SummaryColumns(); }
     // The summary and the statement for the panel's settings; a period that cannot be read
@@ -74,6 +78,8 @@ private:
     void showView(View view);
     // The data set "statement" of the printed statement: customer, period, aging.
     QList<ReportDataSql> statementData() const;
+    // The data set "receivables" of the printed summary: period, aging date and totals.
+    QList<ReportDataSql> summaryData() const;
 
     View m_view = View::Summary;
     QString m_customer;

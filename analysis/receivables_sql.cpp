@@ -180,3 +180,10 @@ QString ReceivablesSummarySql(const StatementPeriod& period, const QDate& agingD
            QStringLiteral(" group by 客户 having abs(coalesce(sum(") + owed() +
            QStringLiteral("),0))>=0.005 order by 欠款合计 desc,客户");
 }
+
+QString ReceivablesTotalsSql(const StatementPeriod& period, const QDate& agingDate,
+                             const QString& ownerFilter) {
+    return QStringLiteral("select ") + db::quoted(period.text()) + QStringLiteral(" as 对账期间,") +
+           DateSql(agingDate) + QStringLiteral(" as 账龄日期,") + agingColumns(agingDate) +
+           owedLines(QString(), period, ownerFilter);
+}

@@ -56,3 +56,8 @@ QString CustomerAgingSql(const QString& customer, const StatementPeriod& period,
 // the largest debt first.
 QString ReceivablesSummarySql(const StatementPeriod& period, const QDate& agingDate,
                               const QString& ownerFilter);
+
+// The heading of the printed summary: one row with 对账期间, 账龄日期 and the aging columns over
+// every customer. Layouts read it as the data set "receivables".
+QString ReceivablesTotalsSql(const StatementPeriod& period, const QDate& agingDate,
+                             const QString& ownerFilter);

@@ -20,6 +20,8 @@
 #include "shell/main_frm.h"
 #include "tools/Wnl_frm.h"
 
+#include <type_traits>
+
 namespace {
 
 // Connects what a screen of the template reports to the main window, before its creation.
@@ -30,6 +32,13 @@ template <typename Screen> CommandEntry::ChildFactory screenOf(TFrm_Main& main) 
                              &TFrm_Main::showStatusText);
             QObject::connect(screen, &TMb_Public_Unit::commandRequested, &main,
                              qOverload<CommandId>(&TFrm_Main::runCommand));
+            // A change of the customers or suppliers reaches the lists of every open screen.
+            QObject::connect(&main, &TFrm_Main::partnersChanged, screen, [screen] {
+                screen->RunGuarded([screen] { screen->RefreshPartnerLists(); });
+            });
+            if constexpr (std::is_base_of_v<Tfrm_Khgl, Screen>)
+                QObject::connect(static_cast<Tfrm_Khgl*>(screen), &Tfrm_Khgl::partnersChanged,
+                                 &main, &TFrm_Main::partnersChanged);
         });
     };
 }
@@ -57,6 +66,7 @@ QList<CommandEntry> commandTable(TFrm_Main& main) {
          screenOf<Tfrm_jysy>(main)},
         {C::Users, "人员管理", "用户权限管理", "用户管理", {}, {}, dialogOf<Tfrm_user_add>()},
         {C::ModifyPassword, "人员管理", "修改密码"},
+        {C::SwitchUser, "人员管理", "注销/切换用户"},
         separator("人员管理"),
         {C::Customers, "人员管理", "客户管理", "客户资料", {}, screenOf<Tfrm_Khgl>(main)},
         {C::Suppliers, "人员管理", "供货商管理", "供商资料", {}, screenOf<Tfrm_Gsgl>(main)},

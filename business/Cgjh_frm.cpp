@@ -155,9 +155,7 @@ void TFrm_Cgjh::setTabOrder() {
 void TFrm_Cgjh::FormCreate() {
     StartQueryTiming();
     DBDateTimeEditEh1->setDate(QDate::currentDate());
-    const QStringList suppliers = Append_Ado.column(
-        QStringLiteral("Select 客户简称 From Tab_khgl where 类型=") +
-        db::quoted(QStringLiteral("供商资料")) + QStringLiteral(" Order by 客户简称 Desc"));
+    const QStringList suppliers = Append_Ado.column(SupplierNamesSql());
     for (QComboBox* box : {DBComboBoxEh5, Panel3->partnerBox}) {
         box->clear();
         box->addItems(suppliers);
@@ -167,6 +165,12 @@ void TFrm_Cgjh::FormCreate() {
     const QStringList categories = Append_Ado.column(ProductCategoriesSql());
     for (QComboBox* box : {DBComboBoxEh1, Panel3->categoryBox})
         SetItemsQuietly(box, categories);
+}
+
+void TFrm_Cgjh::RefreshPartnerLists() {
+    const QStringList suppliers = Append_Ado.column(SupplierNamesSql());
+    for (QComboBox* box : {DBComboBoxEh5, Panel3->partnerBox})
+        RefillKeepingText(box, suppliers);
 }
 
 void TFrm_Cgjh::FormShow() {

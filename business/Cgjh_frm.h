@@ -47,6 +47,8 @@ public:
 
     // Export with its log row.
     bool LbButton7Click() override;
+    // The customer or supplier boxes read again, keeping what they show.
+    void RefreshPartnerLists() override;
 
     // The select list of every list of the screen, up to and including the kind condition.
     QString ListSelect() const;

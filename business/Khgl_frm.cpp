@@ -301,6 +301,7 @@ bool Tfrm_Khgl::LbButton1Click() {
                             QStringLiteral("执行--新增") + kind +
                             QStringLiteral("成功!新增的简称为：") + shortName,
                         QStringLiteral("重要"), TDM_Public::instance()->ADOQuery1());
+        Q_EMIT partnersChanged();
         Dbgrid_Ado.reopen();
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
@@ -316,6 +317,7 @@ bool Tfrm_Khgl::LbButton3Click() {
         if (!known || DBGridEh1->selectedCount() == 0)
             return LbButton1Click();
         Append_Ado.exec(partners::UpdatePartnerSql(EnteredPartner()));
+        Q_EMIT partnersChanged();
         Dbgrid_Ado.reopen();
         ShowInformation(QStringLiteral("修改成功!"), this);
     } catch (const db::SqlError& e) {
@@ -338,6 +340,7 @@ bool Tfrm_Khgl::LbButton2Click() {
         for (const QString& name : std::as_const(names))
             Append_Ado.exec(partners::DeletePartnerSql(name));
         transaction.commit();
+        Q_EMIT partnersChanged();
         Dbgrid_Ado.reopen();
         ShowInformation(QStringLiteral("删除成功!"), this);
     } catch (const db::SqlError& e) {

@@ -31,6 +31,8 @@ public:
     bool LbButton9Click() override; // 查询 in the query panel
     bool LbButton7Click() override; // 导出Excel
     void DBGridEh1CellClick() override;
+    // The partner screen's own boxes are not partner lists: nothing is read again.
+    void RefreshPartnerLists() override {}
 
     // The kind of the suppliers' rows, "供商资料".
     static QString SupplierKind();
@@ -45,6 +47,10 @@ public:
     std::vector<GridColumn> ListColumns() const override;
     QString AllListSql() const override;
     QString QueryListSql() const override;
+
+Q_SIGNALS:
+    // Customers or suppliers were added, changed or deleted here.
+    void partnersChanged();
 
 protected:
     // The supplier screen passes its PartnerKind, which the creation's list needs.

@@ -584,3 +584,13 @@ void SetItemsQuietly(QComboBox* box, const QStringList& items) {
     box->setCurrentIndex(-1);
     box->setEditText(QString());
 }
+
+void RefillKeepingText(QComboBox* box, const QStringList& items) {
+    const QString shown = box->currentText();
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(int(items.indexOf(shown)));
+    if (box->isEditable())
+        box->setEditText(shown);
+}

@@ -73,7 +73,9 @@ class QVBoxLayout;
 //
 // Talking upwards. A screen never calls the main window: it emits statusText and
 // commandRequested(CommandId); the command table (app/screens.cpp) connects them when the
-// main window opens the screen. A new screen is one class and one line in that table.
+// main window opens the screen. A new screen is one class and one line in that table. The
+// partner screen emits partnersChanged after each change; the main window passes it on to
+// every open screen's RefreshPartnerLists().
 //
 // Example: the customer statement, analysis/khdz_frm.* (客户对账单), a list screen with a
 // docked period panel and nothing to enter:
@@ -101,6 +103,8 @@ class QVBoxLayout;
 
 // Replaces the items of a box without raising its change handler; the text is left empty.
 void SetItemsQuietly(QComboBox* box, const QStringList& items);
+// The same, keeping the text the box shows (a partner list refreshed under the user's entry).
+void RefillKeepingText(QComboBox* box, const QStringList& items);
 
 class TMb_Public_Unit : public QWidget {
     Q_OBJECT
@@ -172,6 +176,10 @@ public:
     virtual bool LbButton7Click();
     // Report design check: right 设计报表.
     virtual bool KlLbButton11Click();
+
+    // The customers or suppliers were changed on the partner screen: a screen that lists them
+    // reads its boxes again, keeping what they show (nothing here).
+    virtual void RefreshPartnerLists() {}
 
     // The print menu (N1 period report, N2 document, N3 the company dialog) and the design menu
     // (MenuItem1, MenuItem2) of the list screens.

@@ -9,6 +9,11 @@ QString CustomerNamesSql() {
         "Select 客户简称 From Tab_khgl where 类型='客户资料' Order by 客户简称 Desc");
 }
 
+QString SupplierNamesSql() {
+    return QStringLiteral(
+        "Select 客户简称 From Tab_khgl where 类型='供商资料' Order by 客户简称 Desc");
+}
+
 QString ProductCategoriesSql() {
     return QStringLiteral(
         "Select 商品大类 From Tab_Cgjh  Group By 商品大类 Order by 商品大类 limit 1000");

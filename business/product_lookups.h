@@ -8,6 +8,8 @@
 
 // The customers the sales screens offer, as their customer boxes list them.
 QString CustomerNamesSql();
+// The suppliers the purchase screens offer.
+QString SupplierNamesSql();
 
 // Every category ever purchased, sorted.
 QString ProductCategoriesSql();

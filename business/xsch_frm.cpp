@@ -276,6 +276,12 @@ void Tfrm_xsch::FormCreate() {
     LoadCategoryLists();
 }
 
+void Tfrm_xsch::RefreshPartnerLists() {
+    const QStringList customers = Append_Ado.column(CustomerNamesSql());
+    RefillKeepingText(DBComboBoxEh5, customers);
+    RefillKeepingText(Panel4->partnerBox, customers);
+}
+
 void Tfrm_xsch::LoadCategoryLists() {
     const QStringList categories = Append_Ado.column(ProductCategoriesSql());
     SetItemsQuietly(Panel4->categoryBox, categories);

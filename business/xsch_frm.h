@@ -39,6 +39,8 @@ public:
 
     // List commands.
     bool LbButton7Click() override; // 导出Excel
+    // The customer or supplier boxes read again, keeping what they show.
+    void RefreshPartnerLists() override;
     // Look-ups of the entry panel.
     void Edit1Change();
     void SpeedButton1Click();

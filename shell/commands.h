@@ -24,6 +24,7 @@ enum class CommandId {
     BusinessResult,
     Users,
     ModifyPassword,
+    SwitchUser,
     Customers,
     Suppliers,
     MonthlySales,

@@ -130,6 +130,18 @@ void Tfrm_login::fillWorkNumbers() {
     m_workNoBox->setEditText(QString());
 }
 
+void Tfrm_login::Restart() {
+    m_resultFlag = 0;
+    m_haveRow = false;
+    m_rowWorkNo.clear();
+    m_rowName.clear();
+    m_rowPassword.clear();
+    m_nameBox->clear();
+    m_passwordBox->clear();
+    m_workNoBox->clear();
+    fillWorkNumbers();
+}
+
 void Tfrm_login::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_workNoBox->setFocus();

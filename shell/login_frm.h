@@ -29,6 +29,9 @@ public:
     // Tries the login with the work number and password in the boxes.
     void LoginClick();
     void ExitClick();
+    // Makes the dialog ready for another login in the same run (a user switch): empty boxes,
+    // the work numbers read again, the result flag 0.
+    void Restart();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -37,6 +37,7 @@ const QColor kToolColours[] = {QColor(0x2e, 0x75, 0xb6), QColor(0x37, 0x86, 0x3c
 bool isOwnCommand(CommandId id) {
     switch (id) {
     case CommandId::ModifyPassword:
+    case CommandId::SwitchUser:
     case CommandId::OnlineUpgrade:
     case CommandId::Calculator:
     case CommandId::Notepad:
@@ -239,6 +240,8 @@ void TFrm_Main::runLogin() {
     afterLogin();
 }
 
+// The one place where a login becomes the login state of the run: the user the dialog
+// accepted, the computer label and the owner filters.
 void TFrm_Main::afterLogin() {
     CurComputer = QStringLiteral("当前计算机");
     if (m_login->resultFlag() == 0) {
@@ -266,6 +269,27 @@ void TFrm_Main::afterLogin() {
         ShowError(e.message(), this);
     }
     Q_EMIT loggedIn();
+}
+
+void TFrm_Main::switchUser() {
+    const QString title = QStringLiteral("注销/切换用户");
+    if (!m_mdiArea->subWindowList().isEmpty()) {
+        if (!AskYesNo(title,
+                      QStringLiteral("切换用户之前必须关闭所有业务窗口,现在是否关闭所有窗口？"),
+                      this))
+            return;
+        closeAllChildren();
+    }
+    logLine(QStringLiteral("工号为：") + CurUserNo + QStringLiteral(" 姓名为:") + CurUserName +
+                QStringLiteral(" 的操作员注销了进销存软件系统"),
+            QStringLiteral("重要"));
+    // Nothing of the former user stays: the next login sets the state afresh.
+    ResetLoginState();
+    setStatusPanelText(0, QString());
+    setStatusPanelText(1, QString());
+    if (m_login)
+        m_login->Restart();
+    runLogin();
 }
 
 void TFrm_Main::endProgram() {
@@ -312,6 +336,9 @@ void TFrm_Main::runCommand(CommandId id) {
         case CommandId::ModifyPassword:
             modifyPassword();
             break;
+        case CommandId::SwitchUser:
+            switchUser();
+            break;
         case CommandId::OnlineUpgrade:
             onlineUpgrade();
             break;
@@ -333,8 +360,11 @@ void TFrm_Main::runCommand(CommandId id) {
             tile(Qt::Horizontal);
             break;
         case CommandId::ShowVertical:
-            if (!m_mdiArea->subWindowList().isEmpty())
+            if (!m_mdiArea->subWindowList().isEmpty()) {
+                for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+                    keepMinimumSize(sub);
                 m_mdiArea->cascadeSubWindows();
+            }
             break;
         case CommandId::CloseAllWindows:
             closeAllChildren();
@@ -390,6 +420,7 @@ void TFrm_Main::openChild(const CommandEntry& command) {
         screen->setAttribute(Qt::WA_DeleteOnClose);
         sub = m_mdiArea->addSubWindow(screen);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        keepMinimumSize(sub);
         m_screenRefs.insert(key, screen);
         sub->showMaximized();
         screen->setFocus();
@@ -478,6 +509,12 @@ void TFrm_Main::closeAllChildren() {
     }
 }
 
+void TFrm_Main::keepMinimumSize(QMdiSubWindow* sub) {
+    // A child window is never made smaller than its screen's layout needs, so that its
+    // controls never cover one another; where the frame is too small, the area scrolls.
+    sub->setMinimumSize(sub->minimumSizeHint());
+}
+
 void TFrm_Main::tile(Qt::Orientation orientation) {
     QList<QMdiSubWindow*> subs;
     for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
@@ -487,19 +524,26 @@ void TFrm_Main::tile(Qt::Orientation orientation) {
         return;
     const QRect area = m_mdiArea->viewport()->rect();
     const int count = int(subs.size());
+    // Each window gets its share of the area, or its minimum size when that is larger; the
+    // next one starts where it ends.
+    int position = 0;
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow* sub = subs.at(i);
         if (sub->isMaximized())
             sub->showNormal();
+        keepMinimumSize(sub);
+        const QSize minimum = sub->minimumSize();
         QRect r;
         if (orientation == Qt::Vertical) {
             // One above the other, each the full width.
-            const int h = area.height() / count;
-            r = QRect(0, i * h, area.width(), h);
+            r = QRect(0, position, std::max(area.width(), minimum.width()),
+                      std::max(area.height() / count, minimum.height()));
+            position += r.height();
         } else {
             // Side by side, each the full height.
-            const int w = area.width() / count;
-            r = QRect(i * w, 0, w, area.height());
+            r = QRect(position, 0, std::max(area.width() / count, minimum.width()),
+                      std::max(area.height(), minimum.height()));
+            position += r.width();
         }
         sub->setGeometry(r);
     }

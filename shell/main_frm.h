@@ -69,9 +69,16 @@ public:
     // quits the event loop; tests replace it.
     static void setProgramEnder(std::function<void()> ender);
 
+    // 注销/切换用户: closes the open screens (after asking), logs the user out and runs the
+    // login again; a login given up there ends the program.
+    void switchUser();
+
 Q_SIGNALS:
     // A user logged in: the login state is set and the opening command has run.
     void loggedIn();
+    // The customers or suppliers were changed on the partner screen (the command table
+    // connects the partner screens' signal here and this to every screen's lists).
+    void partnersChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +95,7 @@ private:
     void backupOrRestore(bool restore);
     void closeAllChildren();
     void tile(Qt::Orientation orientation);
+    static void keepMinimumSize(QMdiSubWindow* sub);
     void onlineUpgrade();
     void showAbout();
     void modifyPassword();

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kRows = 7;
 constexpr int kColumns = 7;
-constexpr int kColumnWidth = 76;
+constexpr int kColumnWidth = 86;
 constexpr int kHeaderHeight = 24;
 constexpr int kDayRowHeight = 46;
 
@@ -35,11 +35,14 @@ public:
         } else if (m_calendar->dayAt(index.row(), index.column()) > 0) {
             const lunar::DayCell content = m_calendar->cellContent(index.row(), index.column());
             const QFontMetrics metrics(option.font);
-            const QPoint first = cell.topLeft() + m_calendar->firstLineOffset();
             const QPoint second = cell.topLeft() + m_calendar->secondLineOffset();
             painter->setClipRect(cell);
+            const ThxCalendar::FirstLineLayout first =
+                m_calendar->firstLineLayout(content.firstLine, cell, option.font);
+            painter->setFont(first.font);
             painter->setPen(content.firstColour);
-            painter->drawText(first + QPoint(0, metrics.ascent()), content.firstLine);
+            painter->drawText(first.rect, first.flags, content.firstLine);
+            painter->setFont(option.font);
             painter->setPen(content.secondColour);
             painter->drawText(second + QPoint(0, metrics.ascent()), content.secondLine);
         }
@@ -167,6 +170,34 @@ void ThxCalendar::setGridLineWidth(int width) {
 QPoint ThxCalendar::secondLineOffset() const {
     const int size = font().pointSize() > 0 ? font().pointSize() : font().pixelSize();
     return {size + 10, 25};
+}
+
+ThxCalendar::FirstLineLayout ThxCalendar::firstLineLayout(const QString& text, const QRect& cell,
+                                                          const QFont& font) const {
+    const QPoint offset = firstLineOffset();
+    // Between the cell's left and right edges (the same margin on both sides), and above the
+    // second line.
+    const QRect room(cell.topLeft() + offset,
+                     QSize(cell.width() - 2 * offset.x(), secondLineOffset().y() - offset.y()));
+    const int oneLine = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    const int twoLines = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    const auto fits = [&room, &text](const QFont& candidate, int flags) {
+        const QRect needed = QFontMetrics(candidate).boundingRect(room, flags, text);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    if (fits(font, oneLine))
+        return {font, room, oneLine};
+    // Smaller steps of the font, first on one line, then on two; 6 points is the smallest.
+    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
+    QFont smaller = font;
+    for (qreal points = size - 0.5; points >= 6; points -= 0.5) {
+        smaller.setPointSizeF(points);
+        if (fits(smaller, oneLine))
+            return {smaller, room, oneLine};
+        if (fits(smaller, twoLines))
+            return {smaller, room, twoLines};
+    }
+    return {smaller, room, twoLines};
 }
 
 int ThxCalendar::dayAt(int row, int column) const {

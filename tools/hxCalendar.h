@@ -64,6 +64,17 @@ public:
     QPoint firstLineOffset() const { return {2, 2}; }
     QPoint secondLineOffset() const;
 
+    // How the first line of a day cell is written into the cell: in the given font when it fits
+    // on one line between the cell's edges, else in a smaller font, on two lines when one is
+    // not enough, always above the second line. The text itself is never cut or changed.
+    struct FirstLineLayout {
+        QFont font;
+        QRect rect;
+        int flags;
+    };
+    FirstLineLayout firstLineLayout(const QString& text, const QRect& cell,
+                                    const QFont& font) const;
+
 Q_SIGNALS:
     // After every change of the current date.
     void OnChange();

@@ -86,6 +86,9 @@ void DataGrid::setColumnVisible(const QString& field, bool visible) {
     definition.visible = visible;
     m_model->setColumn(c, definition);
     setColumnHidden(c, !visible);
+    if (visible) {
+        fitColumnsToContents();
+    }
     updateGeometries();
     m_footer->update();
 }
@@ -107,6 +110,7 @@ void DataGrid::load(QSqlQuery& query) {
     if (!hadColumns) {
         applyColumnLayout();
     }
+    fitColumnsToContents();
 }
 
 void DataGrid::loadRows(const QStringList& fields, const QList<QVariantList>& rows) {
@@ -114,6 +118,50 @@ void DataGrid::loadRows(const QStringList& fields, const QList<QVariantList>& ro
     m_model->loadRows(fields, rows);
     if (!hadColumns) {
         applyColumnLayout();
+    }
+    fitColumnsToContents();
+}
+
+int DataGrid::contentWidth(int column) const {
+    // Cells are measured over the first rows only: a list of thousands of lines opens at once,
+    // and its columns (dates, numbers, names of one kind) seldom grow further down.
+    constexpr int kMeasuredRows = 300;
+    const QFontMetrics metrics = fontMetrics();
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics boldMetrics(boldFont);
+    // The cell's margins on both sides and the grid line.
+    const int padding =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 3) + 1;
+    int width = m_header->titleWidth(column);
+    const int rows = std::min(rowCount(), kMeasuredRows);
+    for (int row = 0; row < rows; ++row) {
+        const CellStyle cell = m_model->cellStyle(row, column);
+        const QFontMetrics& used = cell.font && cell.font->bold() ? boldMetrics : metrics;
+        width = std::max(width, used.horizontalAdvance(cell.text) + padding);
+    }
+    if (m_footerVisible) {
+        QFont footerFont = m_footer->font();
+        footerFont.setBold(true);
+        width = std::max(width,
+                         QFontMetrics(footerFont).horizontalAdvance(m_model->footerText(column)) +
+                             padding);
+    }
+    return width;
+}
+
+void DataGrid::fitColumnsToContents() {
+    // Wider than this only for a title: a long remark does not push the other columns away.
+    const int limit = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40;
+    const auto& columns = m_model->columns();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        if (isColumnHidden(i)) {
+            continue;
+        }
+        const int needed = std::max(m_header->titleWidth(i), std::min(contentWidth(i), limit));
+        if (m_header->sectionSize(i) < needed) {
+            m_header->resizeSection(i, needed);
+        }
     }
 }
 
@@ -205,6 +253,16 @@ QString DataGrid::footerText(const QString& field) const {
 
 QVariant DataGrid::footerValue(const QString& field) const {
     return m_model->footerValue(columnOf(field));
+}
+
+QSize DataGrid::minimumSizeHint() const {
+    QSize size = QTableView::minimumSizeHint();
+    const int rows = 3 * verticalHeader()->defaultSectionSize();
+    const int footer = m_footerVisible ? m_footer->sizeHint().height() : 0;
+    const int height = 2 * frameWidth() + m_header->sizeHint().height() + rows + footer +
+                       horizontalScrollBar()->sizeHint().height();
+    size.setHeight(std::max(size.height(), height));
+    return size;
 }
 
 void DataGrid::updateGeometries() {

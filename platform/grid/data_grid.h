@@ -48,6 +48,12 @@ public:
     void loadRows(const QStringList& fields, const QList<QVariantList>& rows);
     // Closes the list: no rows, isOpen() false.
     void clear();
+    // Widens the columns whose title, cells or footer do not fit (never narrows one): done by
+    // every load, so that a list opens with nothing cut at the grid's font. Texts longer than
+    // a limit (a long remark) are left to the user to widen.
+    void fitColumnsToContents();
+    // The width a column needs for its title, its cells and its footer.
+    int contentWidth(int column) const;
     bool isOpen() const { return m_model->isOpen(); }
     int rowCount() const { return m_model->rowCount(); }
 
@@ -77,6 +83,10 @@ public:
     QVariant footerValue(const QString& field) const;
 
     void setCellPaintHook(CellPaintHook hook) { m_model->setCellPaintHook(std::move(hook)); }
+
+    // Room for the titles, three rows, the footer and a scroll bar: a window made small still
+    // shows some rows.
+    QSize minimumSizeHint() const override;
 
     GridModel* gridModel() const { return m_model; }
     GridHeader* gridHeader() const { return m_header; }

@@ -69,6 +69,20 @@ QSize GridHeader::sizeHint() const {
     return size;
 }
 
+int GridHeader::titleWidth(int logicalIndex) const {
+    // The style's measure of the section, which counts the sort indicator's room, drawn with
+    // the same options as paintSection draws.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = logicalIndex;
+    opt.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    opt.sortIndicator = QStyleOptionHeader::SortDown;
+    QFont bold = font();
+    bold.setBold(true); // some styles draw titles bold: keep room for it
+    opt.fontMetrics = QFontMetrics(bold);
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).width();
+}
+
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid()) {
         return;

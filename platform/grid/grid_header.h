@@ -22,6 +22,8 @@ public:
     QList<BandSpan> bandSpans() const;
 
     QSize sizeHint() const override;
+    // The width a column's title needs, with room for a sort marker when it has a title button.
+    int titleWidth(int logicalIndex) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -373,6 +373,10 @@ private:
         }
         if (fn == QLatin1String("formatfloat")) {
             argCount(node, 2, 2);
+            // An empty value (a cell with nothing in it) stays empty rather than showing 0.
+            if (args[1].isNull() ||
+                (args[1].typeId() == QMetaType::QString && args[1].toString().trimmed().isEmpty()))
+                return QString();
             return formatFloat(displayText(args[0]), number(args[1]));
         }
         if (fn == QLatin1String("formatdatetime")) {

@@ -34,7 +34,8 @@
 //   COUNT()    the number of rows in scope; AVG(x), MIN(x), MAX(x) likewise
 //   FormatFloat(fmt, x)     x with the pattern fmt: '0.00' two decimals, '#,##0.00' with
 //                           thousands separators, '0.##' up to two decimals; text before and
-//                           after the pattern is kept ('￥0.00元')
+//                           after the pattern is kept ('￥0.00元'); an empty x (null or
+//                           blank text) gives an empty text
 //   FormatDateTime(fmt, d)  a date in Qt's date format ('yyyy年MM月dd日')
 //   Trim(s), Str(x)         trimmed text; a value as text
 //   any function registered by the application, called with its evaluated arguments

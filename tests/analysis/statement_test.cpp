@@ -85,6 +85,7 @@ private Q_SLOTS:
     void ownLinesOnlyWithoutTheRightToSeeAll();
     void commandNeedsSalesRight();
     void printedStatementReadBack();
+    void printedSummaryReadBack();
     void exportWritesFileAndLog();
     void olderDatabaseGetsTheIndexes();
 };
@@ -254,9 +255,11 @@ void StatementTest::commandNeedsSalesRight() {
 void StatementTest::printedStatementReadBack() {
     AppFixture app;
     sales::copyLayoutFile(app, Tfrm_khdz::StatementLayoutFile());
-    // The shipped layout is in the form the designer saves.
-    {
-        QFile file(app.home() + QLatin1Char('/') + Tfrm_khdz::StatementLayoutFile());
+    sales::copyLayoutFile(app, Tfrm_khdz::SummaryLayoutFile());
+    // The shipped layouts are in the form the designer saves.
+    for (const QString& layoutFile :
+         {Tfrm_khdz::StatementLayoutFile(), Tfrm_khdz::SummaryLayoutFile()}) {
+        QFile file(app.home() + QLatin1Char('/') + layoutFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray shipped = file.readAll();
         report::ReportLayout layout;
@@ -277,6 +280,14 @@ void StatementTest::printedStatementReadBack() {
     QVERIFY(screen);
     chooseRange(screen, today.addDays(-30), today);
     QVERIFY(showStatement(screen, customer));
+    // The grid shows the same two decimals and keeps the exact value.
+    auto* grid = screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    QVERIFY(grid);
+    const int price = grid->columnOf(QStringLiteral("出货单价"));
+    QCOMPARE(grid->gridModel()->cellText(1, price), QStringLiteral("234.50"));
+    QCOMPARE(grid->value(1, QStringLiteral("出货单价")).toDouble(), 234.5);
+    QCOMPARE(grid->gridModel()->cellText(0, grid->columnOf(QStringLiteral("欠款金额"))),
+             QStringLiteral("1000.00"));
 
     const QString pdf = app.home() + QStringLiteral("/statement.pdf");
     bool saved = false;
@@ -293,15 +304,56 @@ void StatementTest::printedStatementReadBack() {
     QVERIFY(!text.isEmpty());
     text.remove(QRegularExpression(QStringLiteral("\\s+"))); // pdftotext drops some blanks
     // The opening row, the line and the closing row in order, then the aging and the total.
-    const QString line = QStringLiteral("销售出库饼干500g1234.5234.5234.5");
+    // Money in two decimals, as on the screen; the quantity as it is.
+    const QString line = QStringLiteral("销售出库饼干500g1234.50234.50234.50");
     for (const QString& expected :
          {QStringLiteral("华联贸易"), QStringLiteral("客户对账单"), customer,
           QStringLiteral("西湖路1号"),
-          QStringLiteral("期初欠款1000") + today.addDays(-3).toString(QStringLiteral("yyyy-MM-dd")),
-          line + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("期末欠款1234.5"),
+          QStringLiteral("期初欠款1000.00") +
+              today.addDays(-3).toString(QStringLiteral("yyyy-MM-dd")),
+          line + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("期末欠款1234.50"),
           QStringLiteral("234.500.000.001000.001234.50"), MoneyToChinese(1234.5)})
         QVERIFY2(text.contains(QString(expected).remove(QLatin1Char(' '))),
                  qPrintable(expected + QStringLiteral(" not in ") + text));
+}
+
+void StatementTest::printedSummaryReadBack() {
+    AppFixture app;
+    sales::copyLayoutFile(app, Tfrm_khdz::SummaryLayoutFile());
+    const QDate today = QDate::currentDate();
+    sell(app, QStringLiteral("联华超市"), today.addDays(-120), 1000, 1000);
+    sell(app, QStringLiteral("联华超市"), today.addDays(-3), 20, 20);
+    sell(app, QStringLiteral("城西副食店"), today, 3.5, 3.5);
+    sell(app, QStringLiteral("付清的店"), today, 15, 0);
+
+    Tfrm_khdz* screen = openStatements(app);
+    QVERIFY(screen);
+    QCOMPARE(screen->CurrentView(), Tfrm_khdz::View::Summary);
+    auto* print = child<LbButton>(screen, "LbButton5");
+    QVERIFY(print->isVisible() && print->isEnabled());
+
+    const QString pdf = app.home() + QStringLiteral("/receivables.pdf");
+    bool saved = false;
+    testing::whenModal("report::ReportPreview", [&](QWidget* widget) {
+        auto* preview = static_cast<report::ReportPreview*>(widget);
+        FileDialog::setNextAnswer(pdf);
+        saved = preview->saveAsPdf();
+        preview->reject();
+    });
+    clickButton(screen, "LbButton5");
+    QVERIFY(saved);
+
+    QString text = testing::pdfText(pdf);
+    text.remove(QRegularExpression(QStringLiteral("\\s+")));
+    // Largest debt first: 客户, 欠款合计, then 0-30, 31-60, 61-90 and over 90 days; the sums.
+    for (const QString& expected :
+         {QStringLiteral("应收账款汇总"), QStringLiteral("对账期间：所有时间"),
+          QStringLiteral("账龄截止日期：") + today.toString(QStringLiteral("yyyy-MM-dd")),
+          QStringLiteral("1联华超市1020.0020.000.000.001000.00"),
+          QStringLiteral("2城西副食店3.503.500.000.000.00"),
+          QStringLiteral("合计（2户）1023.5023.500.000.001000.00"), MoneyToChinese(1023.5)})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
+    QVERIFY(!text.contains(QStringLiteral("付清的店")));
 }
 
 void StatementTest::exportWritesFileAndLog() {

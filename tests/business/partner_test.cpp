@@ -5,6 +5,8 @@
 #include "business/Cgjh_frm.h"
 #include "business/Gsgl_frm.h"
 #include "business/Khgl_frm.h"
+#include "business/period_query_panel.h"
+#include "business/xsch_frm.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/file_dialog.h"
@@ -165,6 +167,7 @@ private Q_SLOTS:
     void addWritesEveryEditorAndLogs_data();
     void addWritesEveryEditorAndLogs();
     void newPartnersFeedThePurchasePartnerList();
+    void partnerChangesReachOpenScreens();
     void shortNameUniqueAcrossKinds_data();
     void shortNameUniqueAcrossKinds();
     void searchCoversHiddenColumnsAndKeepsKind();
@@ -348,6 +351,70 @@ void PartnerTest::newPartnersFeedThePurchasePartnerList() {
     auto* supplierBox = child<QComboBox>(purchase, "DBComboBoxEh5");
     QCOMPARE(supplierBox->count(), 1);
     QCOMPARE(supplierBox->itemText(0), QStringLiteral("新供商"));
+}
+
+void PartnerTest::partnerChangesReachOpenScreens() {
+    AppFixture app;
+    insertPartner(app, QStringLiteral("老供商"), kSupplier);
+    insertPartner(app, QStringLiteral("老客户"), kCustomer);
+    // The purchase screen opens at login; the sales screen is opened beside it.
+    TFrm_Cgjh* purchase = testing::openPurchaseScreen(app);
+    QVERIFY(purchase);
+    app.mainWindow()->runCommand(QStringLiteral("销售出货"));
+    auto* sales = qobject_cast<Tfrm_xsch*>(app.mainWindow()->openScreen(CommandId::SalesOut));
+    QVERIFY(sales);
+    app.mainWindow()->runCommand(QStringLiteral("客户对账单"));
+    QWidget* statements = app.mainWindow()->openScreen(CommandId::CustomerStatement);
+    QVERIFY(statements);
+    auto* supplierBox = child<QComboBox>(purchase, "DBComboBoxEh5");
+    auto* customerBox = child<QComboBox>(sales, "DBComboBoxEh5");
+    auto* statementBox = child<QComboBox>(statements, "DBComboBoxEh15");
+    supplierBox->setCurrentIndex(supplierBox->findText(QStringLiteral("老供商")));
+    auto items = [](QComboBox* box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    };
+
+    Tfrm_Khgl* suppliers = openPartnerScreen(app, kSupplier);
+    QVERIFY(suppliers);
+    // The partner screen's own box (职务) is no partner list: the refresh leaves it alone.
+    auto* dutyBox = child<QComboBox>(suppliers, "DBComboBoxEh5");
+    const QStringList duties = items(dutyBox);
+    edit(suppliers, "Edit1")->setText(QStringLiteral("新供商"));
+    setField(suppliers, "DBComboBoxEh5", QStringLiteral("经理"));
+    click(suppliers, "LbButton1");
+    QCOMPARE(app.count(QStringLiteral("Tab_khgl"), QStringLiteral("客户简称='新供商'")), 1);
+
+    QCOMPARE(items(supplierBox), (QStringList{"老供商", "新供商"}));
+    QCOMPARE(supplierBox->currentText(), QStringLiteral("老供商"));
+    auto* supplierQueryBox = purchase->QueryPanel()->partnerBox;
+    QCOMPARE(items(supplierQueryBox), (QStringList{"老供商", "新供商"}));
+    QCOMPARE(items(customerBox), QStringList{QStringLiteral("老客户")});
+    QCOMPARE(items(statementBox), QStringList{QStringLiteral("老客户")});
+    QCOMPARE(items(dutyBox), duties);
+    QCOMPARE(dutyBox->currentText(), QStringLiteral("经理"));
+
+    // A customer added reaches the sales screen; a supplier deleted leaves the purchase screen.
+    Tfrm_Khgl* customers = openPartnerScreen(app, kCustomer);
+    QVERIFY(customers);
+    edit(customers, "Edit1")->setText(QStringLiteral("新客户"));
+    click(customers, "LbButton1");
+    QCOMPARE(items(customerBox), (QStringList{"老客户", "新客户"}));
+    QCOMPARE(items(statementBox), (QStringList{"老客户", "新客户"}));
+
+    click(suppliers, "LbButton4");
+    const int row = [&] {
+        for (int r = 0; r < gridOf(suppliers)->rowCount(); ++r)
+            if (gridOf(suppliers)->value(r, QStringLiteral("客户简称")) == QStringLiteral("老供商"))
+                return r;
+        return -1;
+    }();
+    QVERIFY(row >= 0);
+    clickRow(suppliers, row);
+    click(suppliers, "LbButton2");
+    QCOMPARE(items(supplierBox), QStringList{QStringLiteral("新供商")});
 }
 
 void PartnerTest::shortNameUniqueAcrossKinds_data() {

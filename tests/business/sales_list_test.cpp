@@ -12,12 +12,14 @@
 #include "tests/support/screen_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +49,7 @@ class SalesListTest : public QObject {
 
 private Q_SLOTS:
     void allRecordsOfOwnTypeNewestFirst();
+    void dateColumnShowsWholeDates();
     void query_data();
     void query();
     void queryByProductAndPersons();
@@ -85,6 +88,28 @@ void SalesListTest::allRecordsOfOwnTypeNewestFirst() {
     clickButton(returns, "LbButton4");
     QCOMPARE(testing::gridColumn(returnGrid, QStringLiteral("编号")), QStringList{returned});
     QCOMPARE(app.boxes().count(), 0);
+}
+
+// At the program's font and at a larger one, the list opens with its dates whole.
+void SalesListTest::dateColumnShowsWholeDates() {
+    AppFixture app;
+    const QFont before = QApplication::font();
+    auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+    QFont large = before;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    sales::addSale(app, {.date = QDate(2026, 12, 13)});
+    Tfrm_xsch* screen = sales::openScreen(app, QStringLiteral("销售出货"));
+    QVERIFY(screen);
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
+    clickButton(screen, "LbButton4");
+    QCOMPARE(grid->rowCount(), 1);
+    const int column = grid->columnOf(QStringLiteral("出货日期"));
+    QCOMPARE(grid->gridModel()->cellText(0, column), QStringLiteral("2026-12-13"));
+    QVERIFY(grid->columnWidth(column) >
+            QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("2026-12-13")));
+    QVERIFY(grid->columnWidth(column) >
+            QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("出货日期")));
 }
 
 void SalesListTest::query_data() {

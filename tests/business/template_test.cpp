@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void databaseErrorsStayInTheScreen();
     void periodYearAndMonthAreDigitsOnly_data();
     void periodYearAndMonthAreDigitsOnly();
+    void arrangedScreensKeepTheirControlsApart_data();
+    void arrangedScreensKeepTheirControlsApart();
 };
 
 void TemplateTest::enterMovesTheFocusLikeTab() {
@@ -282,4 +285,72 @@ void TemplateTest::periodYearAndMonthAreDigitsOnly() {
 }
 
 QTEST_MAIN(TemplateTest)
+namespace {
+
+// Whether a layout, or one nested in it, places the widget.
+bool placedBy(QLayout* layout, QWidget* widget) {
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget || placedBy(item->layout(), widget))
+            return true;
+    }
+    return false;
+}
+
+// Pairs of visible controls that a layout places side by side in one parent but that cover
+// one another, named "a/b".
+QStringList overlappingControls(QWidget* screen) {
+    QStringList overlaps;
+    QList<QWidget*> parents = screen->findChildren<QWidget*>();
+    parents.prepend(screen);
+    for (QWidget* parent : std::as_const(parents)) {
+        if (!parent->isVisible() || !parent->layout())
+            continue;
+        QList<QWidget*> placed;
+        for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !w->isWindow() && placedBy(parent->layout(), w))
+                placed << w;
+        for (qsizetype i = 0; i < placed.size(); ++i)
+            for (qsizetype j = i + 1; j < placed.size(); ++j)
+                if (placed[i]->geometry().intersects(placed[j]->geometry()))
+                    overlaps << placed[i]->objectName() + QLatin1Char('/') +
+                                    placed[j]->objectName();
+    }
+    return overlaps;
+}
+
+} // namespace
+
+void TemplateTest::arrangedScreensKeepTheirControlsApart_data() {
+    QTest::addColumn<QString>("arrangement");
+    QTest::newRow("side by side") << QStringLiteral("层叠平铺");
+    QTest::newRow("one above the other") << QStringLiteral("水平平铺");
+    QTest::newRow("cascaded") << QStringLiteral("垂直显示");
+}
+
+// However the windows are arranged in a main window of a common size, no control of a screen
+// covers another (the windows get their minimum sizes, and the main window scrolls).
+void TemplateTest::arrangedScreensKeepTheirControlsApart() {
+    QFETCH(QString, arrangement);
+    AppFixture app;
+    TFrm_Main* main = app.mainWindow();
+    main->resize(1280, 800);
+    QVERIFY(testing::openPurchaseScreen(app));
+    main->showNormal();
+    main->resize(1280, 800);
+    for (const char* command : {"销售出货", "客户对账单", "库存查看"})
+        main->runCommand(QString::fromUtf8(command));
+    const QList<QWidget*> screens = main->childScreens();
+    QCOMPARE(screens.size(), 4);
+    main->runCommand(arrangement);
+    QApplication::processEvents();
+    for (QWidget* screen : screens) {
+        const QStringList overlaps = overlappingControls(screen);
+        QVERIFY2(overlaps.isEmpty(), qPrintable(screen->windowTitle() + QStringLiteral(": ") +
+                                                overlaps.join(QStringLiteral(", "))));
+    }
+}
+
 #include "template_test.moc"

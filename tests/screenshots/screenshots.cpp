@@ -10,6 +10,7 @@
 #include "shell/main_frm.h"
 #include "shell/modify_password_frm.h"
 #include "shell/public_unit.h"
+#include "tests/screenshots/comfort_shots.h"
 #include "tests/screenshots/sample_data.h"
 #include "tests/screenshots/statement_shots.h"
 #include "tests/support/app_fixture.h"
@@ -154,11 +155,17 @@ int main(int argc, char** argv) {
         dialog.SpinEdit1->setValue(2009);
         dialog.SpinEdit2->setValue(6);
         save(&dialog, QStringLiteral("13_calendar_2009_06_leap_month"));
+        dialog.Calendar1->setDate(QDate(2026, 7, 1));
+        dialog.SpinEdit1->setValue(2026);
+        dialog.SpinEdit2->setValue(7);
+        save(&dialog, QStringLiteral("14_calendar_2026_07"));
     }
 
     screenshots::saveScreens(main, &save);
     screenshots::saveStatementScreens(main, &save);
+    screenshots::saveReceivablesPrint(main, &save);
     screenshots::saveStockWarningScreens(main, &save);
+    screenshots::saveArrangedScreens(main, &save);
     screenshots::saveUpdaterScreens(&save);
 
     return g_failures == 0 ? 0 : 1;

@@ -1,14 +1,17 @@
 #include "db/Public_DM.h"
 #include "db/dialect.h"
+#include "shell/login_frm.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
 #include "tests/support/app_fixture.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -56,6 +59,8 @@ private Q_SLOTS:
     void aboutBoxOpensAndCloses();
     void deskPrograms();
     void statusBarNamesTheDatabase();
+    void switchUserAppliesTheNewUsersRights();
+    void switchUserGivenUpEndsTheProgram();
 
 private:
     static void registerTestScreens(TFrm_Main* main, int* created = nullptr);
@@ -90,7 +95,7 @@ void MainWindowTest::menusAndToolbar() {
         entries.join(QLatin1Char(' ')),
         QStringLiteral(
             "采购进货 采购退货 | 销售出货 销售退货 客户对账单 | 库存查看 | 商品利润 经营收营 | "
-            "用户权限管理 修改密码 - 客户管理 供货商管理 | 月销售统计 员工销售统计 | "
+            "用户权限管理 修改密码 注销/切换用户 - 客户管理 供货商管理 | 月销售统计 员工销售统计 | "
             "数据备份 数据还原 - 公司基础信息设置 系统日志 在线升级 | "
             "计算器 万年历 计事本 | 关于... | "
             "水平平铺 层叠平铺 垂直显示 关闭所有窗口 - 退出进销存系统 |"));
@@ -430,6 +435,88 @@ void MainWindowTest::statusBarNamesTheDatabase() {
         QCOMPARE(panel->text(), QStringLiteral("本地数据库"));
     else
         QCOMPARE(panel->text(), QStringLiteral("服务器 127.0.0.1/kvmdui"));
+}
+
+namespace {
+
+// Answers the next login dialog with a work number and password, or gives it up (empty work
+// number) with its exit button.
+void answerLogin(const QString& workNo, const QString& password = QString()) {
+    testing::whenModal("Tfrm_login", [workNo, password](QWidget* widget) {
+        auto* dialog = static_cast<Tfrm_login*>(widget);
+        if (!workNo.isEmpty()) {
+            dialog->findChild<QComboBox*>(QStringLiteral("workNoBox"))->setEditText(workNo);
+            dialog->findChild<QLineEdit*>(QStringLiteral("passwordBox"))->setText(password);
+            dialog->LoginClick();
+        }
+        if (dialog->isVisible())
+            dialog->ExitClick();
+    });
+}
+
+} // namespace
+
+void MainWindowTest::switchUserAppliesTheNewUsersRights() {
+    AppFixture app;
+    TFrm_Main* main = app.mainWindow();
+    int created = 0;
+    registerTestScreens(main, &created);
+    app.addUser(QStringLiteral("0002"), QStringLiteral("李四"), QStringLiteral("pw"),
+                {QStringLiteral("采购进货")});
+    QVERIFY(app.login(QStringLiteral("888")));
+    QCOMPARE(main->childScreens().size(), 1);
+    app.exec(QStringLiteral("delete from tab_rz"));
+
+    // No keeps the screens and the user.
+    app.boxes().clear();
+    app.boxes().answer(QMessageBox::No);
+    main->runCommand(QStringLiteral("注销/切换用户"));
+    QCOMPARE(app.boxes().captions(), QStringList{QStringLiteral("注销/切换用户")});
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral(
+                                      "切换用户之前必须关闭所有业务窗口,现在是否关闭所有窗口？")});
+    QCOMPARE(main->childScreens().size(), 1);
+    QCOMPARE(CurUserNo, QStringLiteral("888"));
+    QCOMPARE(app.count(QStringLiteral("tab_rz")), 0);
+
+    // Yes closes them, logs the user out and the next one in.
+    answerLogin(QStringLiteral("0002"), QStringLiteral("pw"));
+    main->runCommand(QStringLiteral("注销/切换用户"));
+    QVERIFY(!app.programEnded());
+    QCOMPARE(CurUserNo, QStringLiteral("0002"));
+    QCOMPARE(CurUserName, QStringLiteral("李四"));
+    QCOMPARE(CurComputer, QStringLiteral("当前计算机"));
+    QCOMPARE(main->statusPanelText(1), QStringLiteral("当前操作用户：李四 工号：0002"));
+    // The former user saw every line; the new one sees its own.
+    QCOMPARE(SalesOwnerFilter, QStringLiteral(" and 出货人='0002(李四)'"));
+    QCOMPARE(PurchaseOwnerFilter, QStringLiteral(" and 进货人='0002(李四)'"));
+    // The new user's opening screen is a new one: the former user's was closed.
+    QCOMPARE(created, 2);
+    QCOMPARE(main->childScreens().size(), 1);
+    QStringList log;
+    for (const QVariantMap& row : app.rows(QStringLiteral("select * from tab_rz")))
+        log << row.value(QStringLiteral("工号")).toString() + QLatin1Char('|') +
+                   row.value(QStringLiteral("操作内容")).toString();
+    log.sort();
+    QCOMPARE(log, (QStringList{"0002|工号为：0002 姓名为:李四 的操作员成功登入了进销存软件系统",
+                               "888|工号为：888 姓名为:系统管理员 的操作员注销了进销存软件系统"}));
+
+    // The new user's rights apply: what the administrator could, this user cannot.
+    app.boxes().clear();
+    main->runCommand(QStringLiteral("数据备份"));
+    QCOMPARE(app.boxes().texts(),
+             QStringList{QStringLiteral("对不起,你没有操作此功能的权限,请您联系-系统管理员")});
+}
+
+void MainWindowTest::switchUserGivenUpEndsTheProgram() {
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    app.exec(QStringLiteral("delete from tab_rz"));
+    answerLogin(QString());
+    app.mainWindow()->runCommand(QStringLiteral("注销/切换用户"));
+    QVERIFY(app.programEnded());
+    QVERIFY(CurUserNo.isEmpty());
+    // The logout is written; no login follows it.
+    QCOMPARE(app.count(QStringLiteral("tab_rz")), 1);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void solarTermsOf2008();
     void monthLayout();
     void paintsTheCellsInTheirColours();
+    void festivalTextsFitTheirCells();
     void navigation_data();
     void navigation();
     void yearBox_data();
@@ -274,6 +275,48 @@ void CalendarTest::paintsTheCellsInTheirColours() {
     // The weekday header in blue.
     const QRect header = calendar.visualItemRect(calendar.item(0, 0)).translated(shift);
     QVERIFY(pixelsOf(image, header, blue) > 10);
+}
+
+// Over a year of months, at the dialog's own size: every first line is written whole inside
+// its cell and above the second line; the common festival texts keep the cell's font, and only
+// the longest ones (such as "1 建党节 香港回归纪念") are written smaller.
+void CalendarTest::festivalTextsFitTheirCells() {
+    Tfrm_Wnl dialog;
+    dialog.show();
+    ThxCalendar* calendar = dialog.Calendar1;
+    QStringList smaller;
+    int festivals = 0;
+    // 2020: 中秋节 on 1 October.
+    for (const QDate& first : {QDate(2026, 1, 1), QDate(2020, 10, 1)}) {
+        const int months = first.year() == 2026 ? 12 : 1;
+        for (int m = 0; m < months; ++m) {
+            calendar->setDate(first.addMonths(m));
+            for (int row = 1; row < 7; ++row) {
+                for (int column = 0; column < 7; ++column) {
+                    if (calendar->dayAt(row, column) == 0)
+                        continue;
+                    const QString text = calendar->cellContent(row, column).firstLine;
+                    const QRect cell = calendar->visualItemRect(calendar->item(row, column));
+                    const ThxCalendar::FirstLineLayout layout =
+                        calendar->firstLineLayout(text, cell, calendar->font());
+                    const QRect needed =
+                        QFontMetrics(layout.font).boundingRect(layout.rect, layout.flags, text);
+                    QVERIFY2(layout.rect.contains(needed) && cell.contains(layout.rect),
+                             qPrintable(text));
+                    QVERIFY(layout.rect.bottom() < cell.top() + calendar->secondLineOffset().y());
+                    QVERIFY(layout.font.pointSizeF() >= 6);
+                    if (text.size() > 3)
+                        ++festivals;
+                    if (layout.font != calendar->font())
+                        smaller << text;
+                }
+            }
+        }
+    }
+    QVERIFY(festivals > 20);
+    for (const QString& text : std::as_const(smaller))
+        QVERIFY2(text.size() >= 8, qPrintable(text));
+    QVERIFY(!smaller.contains(QStringLiteral("1*国庆节")));
 }
 
 void CalendarTest::navigation_data() {

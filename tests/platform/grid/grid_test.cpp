@@ -73,6 +73,8 @@ private Q_SLOTS:
     void datesAndTimesSortByTime();
     void selectionListFollowsRowsThroughSort();
     void footerTextsAndSums();
+    void columnsOpenWideEnough_data();
+    void columnsOpenWideEnough();
     void twoLevelTitlesGroupAdjacentBands();
     void rowColoursAndPaintHook();
     void valuesByFieldAndOpenState();
@@ -337,6 +339,56 @@ void GridTest::footerTextsAndSums() {
     g.grid->clear();
     QCOMPARE(g.grid->footerText(QStringLiteral("数量")), QString());
     QCOMPARE(g.grid->footerText(QStringLiteral("类别")), QStringLiteral("合计："));
+}
+
+void GridTest::columnsOpenWideEnough_data() {
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("small font") << 9;
+    QTest::newRow("large font") << 16;
+}
+
+// Each column opens wide enough for its title, its cells as drawn (a paint hook's text
+// included) and its footer, whatever width it was designed with; a long remark stops at a limit.
+void GridTest::columnsOpenWideEnough() {
+    QFETCH(int, pointSize);
+    ShownGrid g;
+    QFont font = g.grid->font();
+    font.setPointSize(pointSize);
+    g.grid->setFont(font);
+    g.grid->gridHeader()->setFont(font);
+    const QString longRemark(300, QChar(0x5907));
+    g.database.exec(
+        QStringLiteral("create table t(出货日期 text, 数量 real, 备注 text, 类型 text)"));
+    g.database.exec(QStringLiteral("insert into t values ('2026-12-13', 123456789.25, '%1', 'a'), "
+                                   "('2026-12-14', 1, '', 'b')")
+                        .arg(longRemark));
+    g.grid->setColumns(
+        {GridColumn(QStringLiteral("出货日期")).withWidth(30),
+         GridColumn(QStringLiteral("数量"), QStringLiteral("数")).withWidth(20).withFooterSum(),
+         GridColumn(QStringLiteral("备注")).withWidth(20),
+         GridColumn(QStringLiteral("类型"), QStringLiteral("商品销售类型")).withWidth(10)});
+    g.grid->setCellPaintHook([](int, const QString& field, CellStyle& style) {
+        if (field == QStringLiteral("类型"))
+            style.text = QStringLiteral("销售出库（整箱）");
+    });
+    g.load(QStringLiteral("select * from t"));
+
+    const QFontMetrics metrics(font);
+    auto width = [&](const char* field) {
+        return g.grid->columnWidth(g.grid->columnOf(QString::fromUtf8(field)));
+    };
+    QVERIFY2(width("出货日期") > metrics.horizontalAdvance(QStringLiteral("2026-12-13")),
+             qPrintable(QString::number(width("出货日期"))));
+    QVERIFY(width("数量") > metrics.horizontalAdvance(QStringLiteral("123456790.25")));
+    QVERIFY(width("类型") > metrics.horizontalAdvance(QStringLiteral("销售出库（整箱）")));
+    QVERIFY(width("类型") > metrics.horizontalAdvance(QStringLiteral("商品销售类型")));
+    QVERIFY(width("备注") > metrics.horizontalAdvance(QStringLiteral("备注")));
+    QVERIFY(width("备注") < metrics.horizontalAdvance(longRemark) / 4);
+
+    // A column designed wider than its texts keeps its width.
+    g.grid->setColumns({GridColumn(QStringLiteral("出货日期")).withWidth(400)});
+    g.load(QStringLiteral("select * from t"));
+    QCOMPARE(width("出货日期"), 400);
 }
 
 void GridTest::twoLevelTitlesGroupAdjacentBands() {

@@ -128,6 +128,13 @@ void ReportExpressionTest::expressionInText_data() {
     QTest::newRow("format date") << "[FormatDateTime('yyyy年MM月dd日', 进货日期)]"
                                  << "2007年08月15日"
                                  << "";
+    // Money in two decimals; a cell with nothing in it stays empty.
+    QTest::newRow("format money") << "[FormatFloat('0.00', 进货单价)]|[FormatFloat('0.00', 3.5)]"
+                                  << "10.00|3.50"
+                                  << "";
+    QTest::newRow("format empty") << "[FormatFloat('0.00', 备注)]|[FormatFloat('0.00', ' ')]"
+                                  << "|"
+                                  << "";
     QTest::newRow("trim") << "[Trim('  x ')]"
                           << "x"
                           << "";

@@ -1,0 +1,37 @@
+#include "tests/screenshots/comfort_shots.h"
+
+#include "analysis/khdz_frm.h"
+#include "shell/main_frm.h"
+#include "tests/screenshots/sample_data.h"
+#include "tests/support/app_fixture.h"
+
+namespace screenshots {
+
+void saveReceivablesPrint(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+    auto* screen = commandScreen<Tfrm_khdz>(main, QStringLiteral("客户对账单"));
+    if (!screen)
+        return;
+    testing::whenModal("report::ReportPreview", [save](QWidget* preview) {
+        preview->resize(1100, 900);
+        save(preview, QStringLiteral("87_receivables_summary_printed"));
+        preview->close();
+    });
+    screen->LbButton5Click();
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+}
+
+void saveArrangedScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+    for (const char* command : {"采购进货", "销售出货", "客户对账单"})
+        main->runCommand(QString::fromUtf8(command));
+    main->runCommand(QStringLiteral("层叠平铺"));
+    save(main, QStringLiteral("95_windows_side_by_side"));
+    main->runCommand(QStringLiteral("水平平铺"));
+    save(main, QStringLiteral("96_windows_one_above_other"));
+    main->runCommand(QStringLiteral("垂直显示"));
+    save(main, QStringLiteral("97_windows_cascaded"));
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+}
+
+} // namespace screenshots

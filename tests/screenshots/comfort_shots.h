@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class TFrm_Main;
+
+namespace screenshots {
+
+// The printed receivables summary.
+void saveReceivablesPrint(TFrm_Main* main, void (*save)(QWidget*, const QString&));
+
+// Business screens arranged by the 窗口排列 commands: side by side, one above the other and
+// cascaded.
+void saveArrangedScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&));
+
+} // namespace screenshots
