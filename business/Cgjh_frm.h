@@ -55,6 +55,8 @@ public:
     std::vector<GridColumn> ListColumns() const override;
     QString AllListSql() const override;
     QString QueryListSql() const override;
+    // The lines of the screen's kind of one day, in the owner scope, on the line with the number.
+    bool ShowLine(const QString& number, const QDate& date) override;
 
     // Layout files of the two print commands.
     QString PeriodReportFile() const override;

@@ -170,6 +170,7 @@ void TMb_Public_Unit::buildListPart() {
     Dbgrid_Ado.setGrid(DBGridEh1);
     connect(DBGridEh1, &DataGrid::titleClicked, this,
             [this](const QString& field) { RunGuarded([&] { DBGridEh1TitleBtnClick(field); }); });
+    Bind(DBGridEh1, &QAbstractItemView::doubleClicked, [this] { DBGridEh1DblClick(); });
 }
 
 TMb_Public_Unit::~TMb_Public_Unit() = default;
@@ -291,6 +292,11 @@ bool TMb_Public_Unit::eventFilter(QObject* watched, QEvent* event) {
         if (watched == DBComboBoxEh6 && !key->text().isEmpty())
             return true;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && watched == DBGridEh1 && key->modifiers() == Qt::NoModifier) {
+            // Enter on a row does what a double click does.
+            RunGuarded([this] { DBGridEh1DblClick(); });
+            return true;
+        }
         if (enter && key->modifiers() == Qt::NoModifier && watched != DBGridEh1 &&
             !qobject_cast<LbButton*>(watched)) {
             auto* widget = qobject_cast<QWidget*>(watched);
@@ -429,6 +435,21 @@ int TMb_Public_Unit::OpenList(const QString& sql) {
     const int rows = Dbgrid_Ado.open(sql);
     ReportQueryTiming(rows);
     return rows;
+}
+
+bool TMb_Public_Unit::SelectListRow(const QString& number) {
+    for (int row = 0; row < DBGridEh1->rowCount(); ++row) {
+        if (DBGridEh1->value(row, QStringLiteral("编号")).toString() == number) {
+            DBGridEh1->selectRow(row);
+            DBGridEh1->scrollTo(DBGridEh1->model()->index(row, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TMb_Public_Unit::ShowLine(const QString&, const QDate&) {
+    return false;
 }
 
 void TMb_Public_Unit::SetQueryPanel(PeriodQueryPanel* panel, QPoint offset) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "business/line_requests.h"
 #include "db/query.h"
 #include "platform/grid/grid_column.h"
 #include "shell/commands.h"
 #include "shell/grid_query.h"
 
+#include <QDate>
 #include <QHash>
 #include <QPoint>
 #include <QStringList>
@@ -182,6 +184,13 @@ public:
     virtual void MenuItem2Click();
     // Title clicks sort the list by the grid's click rule.
     virtual void DBGridEh1TitleBtnClick(const QString& field);
+    // A double click, or Enter, on a row of the list (nothing here; the analysis screens open
+    // the 明细账 of the row's product).
+    virtual void DBGridEh1DblClick() {}
+
+    // The list of one day's lines of the screen's kind with one line selected, for the 定位
+    // of the 明细账. False when the line is not listed (nothing here).
+    virtual bool ShowLine(const QString& number, const QDate& date);
 
     // The list of the screen: columns, the statement of 全部记录 and that of the query panel
     // for its current settings (empty: no such list).
@@ -248,6 +257,11 @@ Q_SIGNALS:
     void statusText(const QString& text);
     // A command of the main window the screen asks for (the company dialog of its print menu).
     void commandRequested(CommandId command);
+    // The 明细账 of a product, asked for from a row of the list.
+    void productLedgerRequested(const ProductLedgerRequest& request);
+    // The list screen of a line type (a purchase or sales command) showing one line, by its
+    // number and date (the 定位 of the 明细账).
+    void lineListRequested(CommandId screen, const QString& number, const QDate& date);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -271,6 +285,9 @@ protected:
 
     // Opens a list statement in the grid with its timing; returns the rows. Errors throw.
     int OpenList(const QString& sql);
+    // Makes the row of the line with this number (编号) the current, selected row; false when
+    // the list does not show it.
+    bool SelectListRow(const QString& number);
     // Hides the query panel unless it is docked.
     void HideQueryPanel();
 

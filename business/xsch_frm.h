@@ -66,6 +66,8 @@ public:
     std::vector<GridColumn> ListColumns() const override;
     QString AllListSql() const override;
     QString QueryListSql() const override;
+    // The lines of the screen's type of one day, in the owner scope, on the line with the number.
+    bool ShowLine(const QString& number, const QDate& date) override;
 
 protected:
     // For the return screen: the mode is fixed before the screen opens its list.
