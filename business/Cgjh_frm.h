@@ -70,6 +70,9 @@ protected:
 
     // Creation: the date, the supplier and category lists, and today's lines.
     void FormCreate() override;
+    // Scanner entry: the product of the code into the product boxes, as the quick look-up's
+    // 确定 puts it there.
+    int LookUpCode(const QString& code) override;
 
     QToolButton* SpeedButton1;
     QFrame* Panel4;

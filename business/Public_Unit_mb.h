@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DataGrid;
@@ -233,6 +234,17 @@ public:
     // The line total: djdb × sldb into sumdb; an empty editor gives an empty total.
     void djdbChange();
 
+    // Scanner entry. A scanner types a product code followed by Enter into the code box of the
+    // entry panel (SetScanCodeBox). Enter there completes the look-up of the code at once
+    // (LookUpCode): when exactly one product carries it, the quantity becomes 1 and takes the
+    // focus; when several do, the specification box takes it; an unknown code keeps the focus
+    // with its text selected, "没有找到这个商品编码" goes to the status line and the system beeps.
+    // The same code entered again before 增 加, in the code box or (a scan landing there) in the
+    // quantity box, adds 1 to the quantity. The first key typed into the code box after such an
+    // Enter starts a new code. Enter on an empty code box moves on as everywhere.
+    void ScanCodeEntered();
+    static QString UnknownCodeText() { return QStringLiteral("没有找到这个商品编码"); }
+
     // When the line total is recomputed: never; when price or quantity change and when the
     // quantity is entered; or also when the price or the total is entered (the default).
     enum class LineTotal { Off, OnChange, Full };
@@ -313,6 +325,16 @@ protected:
     // "工号为：<工号>导出表格数据成功!导出的模块为--<module>".
     bool ExportAndLog(const QString& module);
 
+    // The code box of the entry panel that a scanner types into (none: no scanner entry).
+    void SetScanCodeBox(QWidget* box) { m_scanBox = box; }
+    // The look-up of a code entered with Enter: fills the entry panel from the first product
+    // that carries the code and returns how many products (category, name, specification)
+    // carry it; 0 leaves the panel as it is.
+    virtual int LookUpCode(const QString& code) {
+        Q_UNUSED(code);
+        return 0;
+    }
+
     // Adds a control with its label to the entry panel at a grid position.
     QLabel* addEntry(QWidget* control, const QString& label, int row, int column,
                      int columnSpan = 1);
@@ -373,6 +395,10 @@ private:
     void buildCommandButtons();
     void buildListPart();
     bool warnUnlessRight(const QString& right, const QString& message);
+    // The keys of scanner entry, from the event filter: true when the key was taken.
+    bool scannerKey(QObject* watched, QEvent* event);
+    QString scanBoxText() const;
+    void setScanBoxText(const QString& text);
     void lineTotalOnFocus(NumberEdit* editor);
     void placeQueryPanel();
 
@@ -384,4 +410,12 @@ private:
     LineTotal m_lineTotal = LineTotal::Full;
     bool m_created = false;
     bool m_shown = false;
+    // Scanner entry: the code box, the code last completed with one product (until 增 加),
+    // whether the next key in the code box starts a new code, and what was typed into the
+    // quantity box since it took the focus, with its value then.
+    QWidget* m_scanBox = nullptr;
+    QString m_lastScan;
+    bool m_newCodeOnKey = false;
+    QString m_quantityTyped;
+    std::optional<double> m_quantityBefore;
 };

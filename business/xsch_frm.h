@@ -74,6 +74,8 @@ protected:
     Tfrm_xsch(QWidget* parent, const QString& docKind);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Scanner entry: the code look-up (Edit1Change) completed for the code entered.
+    int LookUpCode(const QString& code) override;
     QList<QWidget*> UnusedParts() const override;
     // Creation: the owner and customer lists, today's lines and the category lists.
     void FormCreate() override;
