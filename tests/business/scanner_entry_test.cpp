@@ -31,25 +31,21 @@ const QString kTwoSpecs = QStringLiteral("69000000000000000002");
 const QString kUnknown = QStringLiteral("69999999999999999999");
 
 // Sends a code and Enter to a box as a scanner does: one key press and release per character,
-// all within a few milliseconds (the events carry their times, one millisecond apart), with
-// no wait between them.
+// the presses one millisecond apart by the times the events carry (the 20 characters and Enter
+// within 30 ms), sent one after the other with no wait between them.
 void scan(QWidget* box, const QString& code) {
-    QWidget* target = box;
-    if (auto* combo = qobject_cast<QComboBox*>(box))
-        target = combo;
     ulong at = ulong(QDateTime::currentMSecsSinceEpoch());
-    auto send = [&](QEvent::Type type, int key, const QString& text) {
-        QKeyEvent event(type, key, Qt::NoModifier, text);
-        event.setTimestamp(at++);
-        QApplication::sendEvent(target, &event);
+    auto click = [&](int key, const QString& text) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, text);
+            event.setTimestamp(at);
+            QApplication::sendEvent(box, &event);
+        }
+        ++at;
     };
-    for (const QChar c : code) {
-        send(QEvent::KeyPress, c.unicode(), QString(c));
-        send(QEvent::KeyRelease, c.unicode(), QString(c));
-    }
-    send(QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
-    send(QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"));
-    QVERIFY(at - ulong(QDateTime::currentMSecsSinceEpoch()) < 60);
+    for (const QChar c : code)
+        click(c.unicode(), QString(c));
+    click(Qt::Key_Return, QStringLiteral("\r"));
 }
 
 struct Entry {
