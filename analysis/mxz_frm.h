@@ -38,6 +38,8 @@ public:
     bool LbButton4Click() override;
     // 定位: the purchase or sales list on the current line.
     bool LbButton12Click();
+    // A double click or Enter on a line: 定位.
+    void DBGridEh1DblClick() override { LbButton12Click(); }
     // 导出Excel with its log row.
     bool LbButton7Click() override;
 

@@ -33,6 +33,10 @@
 
 namespace {
 
+// A scanned code typed into the quantity box is told from a quantity typed by hand by its
+// length: goods codes have 8 digits or more, quantities are not typed that long.
+constexpr qsizetype kShortestScannedCode = 8;
+
 QComboBox* makeCombo(QWidget* parent, const char* name, bool editable = true) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -361,19 +365,34 @@ bool TMb_Public_Unit::scannerKey(QObject* watched, QEvent* event) {
             m_quantityTyped += key->text();
         return false;
     }
-    const QString typed = std::exchange(m_quantityTyped, QString());
-    if (m_lastScan.isEmpty() || typed.trimmed() != m_lastScan)
+    const QString typed = std::exchange(m_quantityTyped, QString()).trimmed();
+    if (!m_lastScan.isEmpty() && typed == m_lastScan) {
+        // The same goods scanned again while the quantity had the focus.
+        sldb->setValue(m_quantityBefore.value_or(0.0) + 1);
+        m_quantityBefore = sldb->value();
+        sldb->selectAll();
+        return true;
+    }
+    if (typed.size() < kShortestScannedCode)
         return false;
-    // The same goods scanned again while the quantity had the focus.
-    sldb->setValue(m_quantityBefore.value_or(0.0) + 1);
-    m_quantityBefore = sldb->value();
-    sldb->selectAll();
+    // Other goods scanned while the quantity had the focus: the quantity as it was, and the
+    // code entered in the code box.
+    RunGuarded([this, typed] {
+        if (m_quantityBefore)
+            sldb->setValue(*m_quantityBefore);
+        else
+            sldb->clearValue();
+        setScanBoxText(typed);
+        ScanCodeEntered();
+    });
     return true;
 }
 
 void TMb_Public_Unit::ScanCodeEntered() {
     const QString code = scanBoxText().trimmed();
     m_newCodeOnKey = true;
+    if (std::exchange(m_unknownCodeShown, false))
+        Q_EMIT statusText(QString());
     if (!m_lastScan.isEmpty() && code == m_lastScan) {
         sldb->setValue(sldb->value().value_or(0.0) + 1);
     } else {
@@ -381,6 +400,7 @@ void TMb_Public_Unit::ScanCodeEntered() {
         const int products = LookUpCode(code);
         if (products == 0) {
             QApplication::beep();
+            m_unknownCodeShown = true;
             Q_EMIT statusText(UnknownCodeText());
             m_scanBox->setFocus();
             if (auto* combo = qobject_cast<QComboBox*>(m_scanBox))

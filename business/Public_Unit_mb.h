@@ -240,8 +240,10 @@ public:
     // focus; when several do, the specification box takes it; an unknown code keeps the focus
     // with its text selected, "没有找到这个商品编码" goes to the status line and the system beeps.
     // The same code entered again before 增 加, in the code box or (a scan landing there) in the
-    // quantity box, adds 1 to the quantity. The first key typed into the code box after such an
-    // Enter starts a new code. Enter on an empty code box moves on as everywhere.
+    // quantity box, adds 1 to the quantity; another code of 8 characters or more landing in the
+    // quantity box leaves the quantity as it was and is entered in the code box. The first key
+    // typed into the code box after such an Enter starts a new code. Enter on an empty code box
+    // moves on as everywhere.
     void ScanCodeEntered();
     static QString UnknownCodeText() { return QStringLiteral("没有找到这个商品编码"); }
 
@@ -416,6 +418,7 @@ private:
     QWidget* m_scanBox = nullptr;
     QString m_lastScan;
     bool m_newCodeOnKey = false;
+    bool m_unknownCodeShown = false;
     QString m_quantityTyped;
     std::optional<double> m_quantityBefore;
 };

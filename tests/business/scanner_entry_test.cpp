@@ -29,6 +29,7 @@ namespace {
 const QString kCola = QStringLiteral("69012345678901234567");
 const QString kTwoSpecs = QStringLiteral("69000000000000000002");
 const QString kUnknown = QStringLiteral("69999999999999999999");
+const QString kTea = QStringLiteral("69012345678900000003");
 
 // Sends a code and Enter to a box as a scanner does: one key press and release per character,
 // the presses one millisecond apart by the times the events carry (the 20 characters and Enter
@@ -100,6 +101,10 @@ void addProducts(AppFixture& app) {
                              .spec = QStringLiteral("330ml"),
                              .name = QStringLiteral("可乐"),
                              .category = QStringLiteral("饮料类")});
+    sales::addPurchase(app, {.code = kTea,
+                             .spec = QStringLiteral("250g"),
+                             .name = QStringLiteral("绿茶"),
+                             .category = QStringLiteral("饮料类")});
     sales::addPurchase(app, {.code = kTwoSpecs, .spec = QStringLiteral("小包")});
     sales::addPurchase(app, {.code = kTwoSpecs, .spec = QStringLiteral("大包")});
 }
@@ -162,6 +167,12 @@ void ScannerEntryTest::scannedCodes() {
     // After 增 加 the same code starts a new line.
     scan(entry.codeBox, kCola);
     QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
+    // Other goods landing in the quantity box: they take the panel, the quantity starts at 1.
+    scan(entry.quantity, kCola);
+    scan(entry.quantity, kTea);
+    QCOMPARE(entry.product().at(1), QStringLiteral("绿茶"));
+    QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
+    QCOMPARE(entry.screen->focusWidget(), entry.quantity);
 
     // A code of two products: the specification chooses, the quantity is left alone.
     scan(entry.codeBox, kTwoSpecs);
@@ -194,10 +205,16 @@ void ScannerEntryTest::unknownCodeKeepsTheFocus() {
     QCOMPARE(selectedCode(entry), kUnknown);
     QCOMPARE(app.mainWindow()->statusPanelText(0), QStringLiteral("没有找到这个商品编码"));
     QCOMPARE(entry.quantity->value(), std::optional<double>(4.0));
-    // The next scan replaces the selected code.
+    // The next scan replaces the selected code, and the message goes.
     scan(entry.codeBox, kCola);
     QCOMPARE(entry.screen->focusWidget(), entry.quantity);
     QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
+    QCOMPARE(app.mainWindow()->statusPanelText(0), QString());
+    // An unknown code landing in the quantity box leaves it as it was.
+    scan(entry.quantity, kUnknown);
+    QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
+    QVERIFY(codeBoxHasFocus(entry));
+    QCOMPARE(app.mainWindow()->statusPanelText(0), QStringLiteral("没有找到这个商品编码"));
 }
 
 void ScannerEntryTest::typingByHandUnchanged() {
