@@ -11,6 +11,7 @@
 #include "business/xsch_frm.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
+#include "platform/widgets/file_dialog.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/main_frm.h"
 #include "tests/analysis/support/stock_lines.h"
@@ -18,6 +19,7 @@
 #include "tests/support/screen_support.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QRadioButton>
 #include <QTest>
 
@@ -122,7 +124,7 @@ private Q_SLOTS:
     void locateOpensTheListOnTheLine_data();
     void locateOpensTheListOnTheLine();
     void rightsOfTheScreensItOpensFrom();
-    void badPeriodAndQuotesInTheLedger();
+    void panelAndExportOfTheLedger();
 };
 
 void ProductLedgerTest::stockRowOpensItsLedger_data() {
@@ -359,7 +361,7 @@ void ProductLedgerTest::rightsOfTheScreensItOpensFrom() {
     QCOMPARE(app.boxes().count(), 1);
 }
 
-void ProductLedgerTest::badPeriodAndQuotesInTheLedger() {
+void ProductLedgerTest::panelAndExportOfTheLedger() {
     AppFixture app;
     addYearsOfLines(app);
     auto* stock =
@@ -387,6 +389,18 @@ void ProductLedgerTest::badPeriodAndQuotesInTheLedger() {
     clickButton(screen, "LbButton10");
     QCOMPARE(gridOf(screen)->rowCount(), 7);
     QVERIFY(child<QRadioButton>(screen, "rb5")->isChecked());
+
+    // The export writes the lines and its log row.
+    const QString file = app.home() + QStringLiteral("/ledger.csv");
+    FileDialog::setNextAnswer(file, 3);
+    clickButton(screen, "LbButton7");
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()).count(QStringLiteral("采购入库")), 3);
+    QCOMPARE(app.count(QStringLiteral("tab_rz"),
+                       QStringLiteral("操作内容='工号为：888导出表格数据成功!导出的模块为--明细账--"
+                                      "饼干' and 性质='重要'")),
+             1);
 }
 
 QTEST_MAIN(ProductLedgerTest)
