@@ -2,6 +2,7 @@
 // the customer statement through the main window, its totals read against the row it came
 // from, 定位 and the rights; on a real database.
 
+#include "analysis/jysy_frm.h"
 #include "analysis/kcck_frm.h"
 #include "analysis/khdz_frm.h"
 #include "analysis/mxz_frm.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void locateOpensTheListOnTheLine_data();
     void locateOpensTheListOnTheLine();
     void rightsOfTheScreensItOpensFrom();
+    void businessResultRowOpensNothing();
     void panelAndExportOfTheLedger();
 };
 
@@ -359,6 +361,19 @@ void ProductLedgerTest::rightsOfTheScreensItOpensFrom() {
     openRow(gridOf(stock), row, false);
     QVERIFY(!ledger(app));
     QCOMPARE(app.boxes().count(), 1);
+}
+
+void ProductLedgerTest::businessResultRowOpensNothing() {
+    AppFixture app;
+    addYearsOfLines(app);
+    // The business result derives from product profit; its one row is no product.
+    auto* result =
+        testing::openScreen<Tfrm_jysy>(app, QStringLiteral("经营收营"), QStringLiteral("经营收益"));
+    QVERIFY(result);
+    QCOMPARE(gridOf(result)->rowCount(), 1);
+    openRow(gridOf(result), 0, true);
+    openRow(gridOf(result), 0, false);
+    QVERIFY(!ledger(app));
 }
 
 void ProductLedgerTest::panelAndExportOfTheLedger() {
