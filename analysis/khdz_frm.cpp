@@ -216,6 +216,9 @@ void Tfrm_khdz::DBGridEh1DblClick() {
     request.number = number;
     request.period = m_queriedPeriod;
     request.right = QStringLiteral("销售出货");
+    // A user who sees only his own lines on the statement sees only those in the ledger too.
+    request.purchaseOwnerFilter = PurchaseOwnerFilter;
+    request.salesOwnerFilter = SalesOwnerFilter;
     Q_EMIT productLedgerRequested(request);
 }
 

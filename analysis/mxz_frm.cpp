@@ -134,6 +134,8 @@ bool Tfrm_mxz::ShowLedger(const ProductLedgerRequest& request) {
             return false;
     }
     m_persons = request.persons;
+    m_purchaseOwnerFilter = request.purchaseOwnerFilter;
+    m_salesOwnerFilter = request.salesOwnerFilter;
     Panel4->setGroupVisible(PeriodQueryPanel::Group::Persons,
                             request.persons != ProductLedgerRequest::Persons::None);
     // The mode first: choosing a day or a range presets the dates.
@@ -161,8 +163,12 @@ bool Tfrm_mxz::ShowLedger(const ProductLedgerRequest& request) {
 }
 
 int Tfrm_mxz::loadLines() {
-    const product_ledger::Filter filter{Panel4->period(), Panel4->partnerBox->currentText(),
-                                        Panel4->ownerBox->currentText(), m_persons};
+    const product_ledger::Filter filter{Panel4->period(),
+                                        Panel4->partnerBox->currentText(),
+                                        Panel4->ownerBox->currentText(),
+                                        m_persons,
+                                        m_purchaseOwnerFilter,
+                                        m_salesOwnerFilter};
     const db::Statement statement = product_ledger::LinesSql(m_product, filter);
     QSqlQuery query(TDM_Public::database());
     query.setForwardOnly(true);

@@ -70,6 +70,7 @@ struct Table {
     const char* amount;
     int source; // 1 purchases, 2 sales: the order of lines of one date and number
     bool persons;
+    QString ownerFilter; // " and <owner column>=…" or empty
 };
 
 QString text(const char* utf8) {
@@ -85,6 +86,8 @@ QString linesOf(const Table& t, const Product& product, const Filter& filter,
         listed << db::containsCondition(text(t.partner), filter.partner)
                << db::containsCondition(text(t.owner), filter.owner);
     }
+    if (const QString owner = t.ownerFilter.trimmed(); !owner.isEmpty())
+        listed << (owner.startsWith(QStringLiteral("and ")) ? owner.mid(4) : owner);
     const QString flag = listed.isEmpty()
                              ? QStringLiteral("1")
                              : QStringLiteral("case when ") + listed.join(QStringLiteral(" and ")) +
@@ -118,7 +121,8 @@ db::Statement LinesSql(const Product& product, const Filter& filter) {
                              "采购退货",
                              "合计",
                              1,
-                             filter.persons == Persons::Both};
+                             filter.persons == Persons::Both,
+                             filter.purchaseOwnerFilter};
     const Table sales = {"tab_xsch",
                          "出货日期",
                          "客户",
@@ -130,7 +134,8 @@ db::Statement LinesSql(const Product& product, const Filter& filter) {
                          "(case when 类型='销售出库' then coalesce(合计,0)+coalesce(欠款金额,0) "
                          "else 合计 end)",
                          2,
-                         filter.persons != Persons::None};
+                         filter.persons != Persons::None,
+                         filter.salesOwnerFilter};
     db::Statement statement;
     const QString lines = linesOf(purchases, product, filter, statement.values) +
                           QStringLiteral(" union all ") +

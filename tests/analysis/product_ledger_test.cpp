@@ -125,6 +125,7 @@ private Q_SLOTS:
     void locateOpensTheListOnTheLine_data();
     void locateOpensTheListOnTheLine();
     void rightsOfTheScreensItOpensFrom();
+    void ownLinesOnlyFromTheStatement();
     void businessResultRowOpensNothing();
     void panelAndExportOfTheLedger();
 };
@@ -361,6 +362,35 @@ void ProductLedgerTest::rightsOfTheScreensItOpensFrom() {
     openRow(gridOf(stock), row, false);
     QVERIFY(!ledger(app));
     QCOMPARE(app.boxes().count(), 1);
+}
+
+void ProductLedgerTest::ownLinesOnlyFromTheStatement() {
+    AppFixture app;
+    addYearsOfLines(app);
+    app.addUser(QStringLiteral("0002"), QStringLiteral("李销售"), QString(),
+                {QStringLiteral("销售出货")});
+    const QString seller = QStringLiteral("0002(李销售)");
+    stock::addLine(app, {.kind = kOut,
+                         .quantity = 2,
+                         .date = QDate(2007, 9, 2),
+                         .code = QStringLiteral("B1"),
+                         .owner = seller,
+                         .name = QStringLiteral("面包")});
+    // A seller who sees only his own lines: the statement, and the ledger of its line, hold
+    // only those; the running stock still counts every line.
+    auto* statement = testing::openScreen<Tfrm_khdz>(
+        app, QStringLiteral("客户对账单"), QStringLiteral("客户对账单"), QStringLiteral("0002"));
+    QVERIFY(statement);
+    QVERIFY(statement->ShowStatement(QStringLiteral("张三超市")));
+    DataGrid* lines = gridOf(statement);
+    QCOMPARE(lines->rowCount(), 3);
+    openRow(lines, 1, true);
+    Tfrm_mxz* screen = ledger(app);
+    QVERIFY(screen);
+    DataGrid* grid = gridOf(screen);
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->value(0, QStringLiteral("经手人")).toString(), seller);
+    QCOMPARE(value(grid, 0, "结存数量"), 6.0);
 }
 
 void ProductLedgerTest::businessResultRowOpensNothing() {
