@@ -41,6 +41,8 @@ public:
     // error is dropped and the grid keeps what it showed.
     void RefreshResult();
     bool LbButton9Click() override; // 刷 新
+    // The result row is no product: a double click or Enter on it opens nothing.
+    void DBGridEh1DblClick() override {}
     // The name of the logged-in user's view.
     static QString ViewName();
     // The select of the view for the period panel's settings.

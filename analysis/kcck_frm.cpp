@@ -197,6 +197,9 @@ bool Tfrm_kcck::LbButton9Click() {
     if (m_warnings)
         m_warnings->LoadMinimums();
     const int rows = Dbgrid_Ado.open(QueryListParts());
+    m_queriedPeriod = Panel4->period();
+    m_queriedPartner = Panel4->partnerBox->currentText();
+    m_queriedOwner = Panel4->ownerBox->currentText();
     ReportQueryTiming(rows);
     HideQueryPanel();
     return true;
@@ -236,6 +239,23 @@ void Tfrm_kcck::ShowWarnedOnly() {
 
 void Tfrm_kcck::DBGridEh1CellClick() {
     // Rows are not copied anywhere.
+}
+
+void Tfrm_kcck::DBGridEh1DblClick() {
+    const int row = DBGridEh1->currentRow();
+    if (row < 0)
+        return;
+    auto text = [&](const char* field) {
+        return DBGridEh1->value(row, QString::fromUtf8(field)).toString();
+    };
+    ProductLedgerRequest request{text("商品大类"), text("商品名称"), text("规格"),
+                                 text("商品编码")};
+    request.period = m_queriedPeriod;
+    request.partner = m_queriedPartner;
+    request.owner = m_queriedOwner;
+    request.persons = LedgerPersons();
+    request.right = LedgerRight();
+    Q_EMIT productLedgerRequested(request);
 }
 
 void Tfrm_kcck::DBGridEh1TitleBtnClick(const QString& field) {

@@ -33,6 +33,9 @@ public:
     // 刷新: the query, then the list reopened with the same statement.
     virtual bool LbButton11Click();
     void DBGridEh1CellClick() override;
+    // A double click or Enter on a row: the 明细账 of its product, with the period and person
+    // boxes of the last query.
+    void DBGridEh1DblClick() override;
     // Every product again, with only the warned ones listed ("只显示预警商品" checked).
     void ShowWarnedOnly();
     // The stock warnings of the list (none on the screens derived from this one).
@@ -77,6 +80,13 @@ protected:
     // the warning colour, the check box "只显示预警商品" and the minimum's right-click menu.
     virtual bool HasStockWarnings() const { return true; }
 
+    // The lines the person boxes reach in the 明细账 (as in this screen's period columns), and
+    // the right the 明细账 asks for (the right of this screen).
+    virtual ProductLedgerRequest::Persons LedgerPersons() const {
+        return ProductLedgerRequest::Persons::Both;
+    }
+    virtual QString LedgerRight() const { return QStringLiteral("库存查看"); }
+
     LbButton* LbButton11;
     LbButton* LabelButton;
 
@@ -88,4 +98,8 @@ private:
     void ClearFilters();
 
     StockWarningsView* m_warnings = nullptr;
+    // The period and person boxes of the last query, which the 明细账 of a row takes.
+    PeriodQueryPanel::Period m_queriedPeriod;
+    QString m_queriedPartner;
+    QString m_queriedOwner;
 };

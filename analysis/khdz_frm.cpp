@@ -44,7 +44,6 @@ Tfrm_khdz::Tfrm_khdz(QWidget* parent)
     DockQueryPanel();
 
     DBGridEh1->setFooterVisible(true);
-    Bind(DBGridEh1, &QAbstractItemView::doubleClicked, [this] { DBGridEh1DblClick(); });
 
     m_agingPanel = new QWidget(this);
     m_agingPanel->setObjectName(QStringLiteral("AgingPanel"));
@@ -176,6 +175,7 @@ bool Tfrm_khdz::LbButton9Click() {
         return false;
     m_customer = customer;
     m_period = panelPeriod();
+    m_queriedPeriod = Panel4->period();
     m_agingDate = m_period.agingDate(QDate::currentDate());
     m_agingTitle->setText(QStringLiteral("应收账款账龄（") + customer + QStringLiteral("，截止") +
                           ShortDate(m_agingDate) + QStringLiteral("）"));
@@ -203,12 +203,26 @@ bool Tfrm_khdz::ShowStatement(const QString& customer) {
 }
 
 void Tfrm_khdz::DBGridEh1DblClick() {
-    if (m_view != View::Summary)
-        return;
     const int row = DBGridEh1->currentRow();
     if (row < 0)
         return;
-    ShowStatement(DBGridEh1->value(row, QStringLiteral("客户")).toString());
+    if (m_view == View::Summary) {
+        ShowStatement(DBGridEh1->value(row, QStringLiteral("客户")).toString());
+        return;
+    }
+    // A line of the statement: the 明细账 of its product over the statement's period, on that
+    // line. The opening and closing rows have no line.
+    const QString number = DBGridEh1->value(row, QStringLiteral("编号")).toString().trimmed();
+    if (number.isEmpty())
+        return;
+    ProductLedgerRequest request;
+    request.number = number;
+    request.period = m_queriedPeriod;
+    request.right = QStringLiteral("销售出货");
+    // A user who sees only his own lines on the statement sees only those in the ledger too.
+    request.purchaseOwnerFilter = PurchaseOwnerFilter;
+    request.salesOwnerFilter = SalesOwnerFilter;
+    Q_EMIT productLedgerRequested(request);
 }
 
 QList<ReportDataSql> Tfrm_khdz::statementData() const {

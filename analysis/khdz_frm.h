@@ -2,6 +2,7 @@
 
 #include "analysis/receivables_sql.h"
 #include "business/Public_Unit_mb.h"
+#include "business/period_query_panel.h"
 #include "platform/grid/grid_column.h"
 #include "shell/grid_query.h"
 #include "shell/report_printing.h"
@@ -47,8 +48,9 @@ public:
     bool KlLbButton11Click() override;
     // The customer or supplier boxes read again, keeping what they show.
     void RefreshPartnerLists() override;
-    // A double click on a customer of the summary opens its statement for the same period.
-    void DBGridEh1DblClick();
+    // A double click (or Enter) on a customer of the summary opens its statement for the same
+    // period; on a line of a statement, the 明细账 of its product for the statement's period.
+    void DBGridEh1DblClick() override;
 
     // The statement of a customer for the panel's period (as if chosen and queried).
     bool ShowStatement(const QString& customer);
@@ -84,6 +86,8 @@ private:
     View m_view = View::Summary;
     QString m_customer;
     StatementPeriod m_period;
+    // The panel's period of the statement shown.
+    PeriodQueryPanel::Period m_queriedPeriod;
     QDate m_agingDate;
     GridQuery m_agingQuery;
     QWidget* m_agingPanel;

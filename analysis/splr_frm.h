@@ -24,5 +24,10 @@ protected:
     std::vector<PeriodColumn> PeriodColumns() const override;
     QStringList WholeNumberFields() const override;
     bool HasStockWarnings() const override { return false; }
+    // The person boxes reach only the sales lines here.
+    ProductLedgerRequest::Persons LedgerPersons() const override {
+        return ProductLedgerRequest::Persons::SalesOnly;
+    }
+    QString LedgerRight() const override { return QStringLiteral("商品利润"); }
     QList<QWidget*> UnusedParts() const override;
 };

@@ -7,6 +7,7 @@
 #include "analysis/jysy_frm.h"
 #include "analysis/kcck_frm.h"
 #include "analysis/khdz_frm.h"
+#include "analysis/mxz_frm.h"
 #include "analysis/rjxstj_frm.h"
 #include "analysis/splr_frm.h"
 #include "analysis/stock_warning_notice.h"
@@ -24,18 +25,47 @@
 
 namespace {
 
+void wireScreen(TFrm_Main& main, TMb_Public_Unit* screen);
+
+// The 明细账 a screen asked for, behind the right of that screen.
+void openProductLedger(TFrm_Main& main, const ProductLedgerRequest& request) {
+    QWidget* opened = main.openUnlistedScreen(
+        CommandId::ProductLedger, QStringLiteral("明细账"), request.right, [&main]() -> QWidget* {
+            return TMb_Public_Unit::CreateWiredScreen<Tfrm_mxz>(
+                [&main](TMb_Public_Unit* screen) { wireScreen(main, screen); });
+        });
+    if (auto* ledger = qobject_cast<Tfrm_mxz*>(opened))
+        ledger->RunGuarded([&] { ledger->ShowLedger(request); });
+}
+
+// The list screen of a line type, on one line.
+void openLineList(TFrm_Main& main, CommandId command, const QString& number, const QDate& date) {
+    main.runCommand(command);
+    if (auto* list = qobject_cast<TMb_Public_Unit*>(main.openScreen(command)))
+        list->RunGuarded([&] { list->ShowLine(number, date); });
+}
+
 // Connects what a screen of the template reports to the main window, before its creation.
+void wireScreen(TFrm_Main& main, TMb_Public_Unit* screen) {
+    QObject::connect(screen, &TMb_Public_Unit::statusText, &main, &TFrm_Main::showStatusText);
+    QObject::connect(screen, &TMb_Public_Unit::commandRequested, &main,
+                     qOverload<CommandId>(&TFrm_Main::runCommand));
+    QObject::connect(
+        screen, &TMb_Public_Unit::productLedgerRequested, &main,
+        [&main](const ProductLedgerRequest& request) { openProductLedger(main, request); });
+    QObject::connect(screen, &TMb_Public_Unit::lineListRequested, &main,
+                     [&main](CommandId command, const QString& number, const QDate& date) {
+                         openLineList(main, command, number, date);
+                     });
+    // A change of the customers or suppliers reaches the lists of every open screen.
+    QObject::connect(&main, &TFrm_Main::partnersChanged, screen,
+                     [screen] { screen->RunGuarded([screen] { screen->RefreshPartnerLists(); }); });
+}
+
 template <typename Screen> CommandEntry::ChildFactory screenOf(TFrm_Main& main) {
     return [&main]() -> QWidget* {
         return TMb_Public_Unit::CreateWiredScreen<Screen>([&main](TMb_Public_Unit* screen) {
-            QObject::connect(screen, &TMb_Public_Unit::statusText, &main,
-                             &TFrm_Main::showStatusText);
-            QObject::connect(screen, &TMb_Public_Unit::commandRequested, &main,
-                             qOverload<CommandId>(&TFrm_Main::runCommand));
-            // A change of the customers or suppliers reaches the lists of every open screen.
-            QObject::connect(&main, &TFrm_Main::partnersChanged, screen, [screen] {
-                screen->RunGuarded([screen] { screen->RefreshPartnerLists(); });
-            });
+            wireScreen(main, screen);
             if constexpr (std::is_base_of_v<Tfrm_Khgl, Screen>)
                 QObject::connect(static_cast<Tfrm_Khgl*>(screen), &Tfrm_Khgl::partnersChanged,
                                  &main, &TFrm_Main::partnersChanged);

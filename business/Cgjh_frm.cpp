@@ -85,6 +85,7 @@ void TFrm_Cgjh::buildScreen() {
     Bind(DBComboBoxEh3, &QComboBox::currentTextChanged, [this] { DBComboBoxEh3Change(); });
     Bind(DBComboBoxEh4, &QComboBox::currentTextChanged, [this] { DBComboBoxEh4Change(); });
     Bind(DBGridEh1, &DataGrid::clicked, [this] { DBGridEh1CellClick(); });
+    SetScanCodeBox(DBComboBoxEh4);
 }
 
 void TFrm_Cgjh::buildLookupPanel() {
@@ -435,6 +436,27 @@ void TFrm_Cgjh::BitBtn1Click() {
         DBComboBoxEh4->setEditText(mmEdit1->text());
     }
     Panel4->hide();
+}
+
+int TFrm_Cgjh::LookUpCode(const QString& code) {
+    Append_Ado.open(ProductsOfCodeSql(code));
+    int products = 0;
+    QStringList first;
+    for (; !Append_Ado.eof(); Append_Ado.next()) {
+        if (products++ == 0)
+            first = {Append_Ado.text(QStringLiteral("商品大类")),
+                     Append_Ado.text(QStringLiteral("商品名称")),
+                     Append_Ado.text(QStringLiteral("规格"))};
+    }
+    Append_Ado.close();
+    if (products == 0)
+        return 0;
+    // Each box raises its cascade step; the code, set last, brings its last price.
+    DBComboBoxEh1->setEditText(first[0]);
+    DBComboBoxEh2->setEditText(first[1]);
+    DBComboBoxEh3->setEditText(first[2]);
+    DBComboBoxEh4->setEditText(code);
+    return products;
 }
 
 void TFrm_Cgjh::BitBtn2Click() {

@@ -57,6 +57,8 @@ public:
     std::vector<GridColumn> ListColumns() const override;
     QString AllListSql() const override;
     QString QueryListSql() const override;
+    // The lines of the screen's kind of one day, in the owner scope, on the line with the number.
+    bool ShowLine(const QString& number, const QDate& date) override;
 
     // Layout files of the two print commands.
     QString PeriodReportFile() const override;
@@ -70,6 +72,9 @@ protected:
 
     // Creation: the date, the supplier and category lists, and today's lines.
     void FormCreate() override;
+    // Scanner entry: the product of the code into the product boxes, as the quick look-up's
+    // 确定 puts it there.
+    int LookUpCode(const QString& code) override;
 
     QToolButton* SpeedButton1;
     QFrame* Panel4;

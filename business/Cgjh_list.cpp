@@ -90,6 +90,13 @@ QString TFrm_Cgjh::QueryListSql() const {
     return ListSelect() + Panel3->periodCondition(QStringLiteral("进货日期")) + filter;
 }
 
+bool TFrm_Cgjh::ShowLine(const QString& number, const QDate& date) {
+    HideQueryPanel();
+    OpenList(ListSelect() + QStringLiteral(" and 进货日期=") + DateSql(date) + PurchaseOwnerFilter +
+             QStringLiteral(" order by 编号 desc "));
+    return SelectListRow(number);
+}
+
 QString TFrm_Cgjh::PeriodReportFile() const {
     return IsReturnMode() ? QStringLiteral("return_inputreport.frf")
                           : QStringLiteral("inputreport.frf");

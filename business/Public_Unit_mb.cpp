@@ -17,18 +17,25 @@
 #include "shell/public_unit.h"
 #include "shell/report_printing.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
+
+// A scanned code typed into the quantity box is told from a quantity typed by hand by its
+// length: goods codes have 8 digits or more, quantities are not typed that long.
+constexpr qsizetype kShortestScannedCode = 8;
 
 QComboBox* makeCombo(QWidget* parent, const char* name, bool editable = true) {
     auto* box = new QComboBox(parent);
@@ -170,6 +177,7 @@ void TMb_Public_Unit::buildListPart() {
     Dbgrid_Ado.setGrid(DBGridEh1);
     connect(DBGridEh1, &DataGrid::titleClicked, this,
             [this](const QString& field) { RunGuarded([&] { DBGridEh1TitleBtnClick(field); }); });
+    Bind(DBGridEh1, &QAbstractItemView::doubleClicked, [this] { DBGridEh1DblClick(); });
 }
 
 TMb_Public_Unit::~TMb_Public_Unit() = default;
@@ -286,11 +294,18 @@ void TMb_Public_Unit::resizeEvent(QResizeEvent* event) {
 }
 
 bool TMb_Public_Unit::eventFilter(QObject* watched, QEvent* event) {
+    if (m_scanBox && scannerKey(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == DBComboBoxEh6 && !key->text().isEmpty())
             return true;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && watched == DBGridEh1 && key->modifiers() == Qt::NoModifier) {
+            // Enter on a row does what a double click does.
+            RunGuarded([this] { DBGridEh1DblClick(); });
+            return true;
+        }
         if (enter && key->modifiers() == Qt::NoModifier && watched != DBGridEh1 &&
             !qobject_cast<LbButton*>(watched)) {
             auto* widget = qobject_cast<QWidget*>(watched);
@@ -301,6 +316,111 @@ bool TMb_Public_Unit::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QString TMb_Public_Unit::scanBoxText() const {
+    if (auto* box = qobject_cast<QComboBox*>(m_scanBox))
+        return box->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(m_scanBox))
+        return edit->text();
+    return {};
+}
+
+void TMb_Public_Unit::setScanBoxText(const QString& text) {
+    if (auto* box = qobject_cast<QComboBox*>(m_scanBox))
+        box->setEditText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(m_scanBox))
+        edit->setText(text);
+}
+
+bool TMb_Public_Unit::scannerKey(QObject* watched, QEvent* event) {
+    auto* combo = qobject_cast<QComboBox*>(m_scanBox);
+    const bool inCodeBox = watched == m_scanBox || (combo && watched == combo->lineEdit());
+    if (event->type() == QEvent::FocusIn && watched == sldb) {
+        m_quantityTyped.clear();
+        m_quantityBefore = sldb->value();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !m_scanBox->isVisible())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       key->modifiers() == Qt::NoModifier;
+    if (inCodeBox) {
+        if (enter && !scanBoxText().trimmed().isEmpty()) {
+            RunGuarded([this] { ScanCodeEntered(); });
+            return true;
+        }
+        if (m_newCodeOnKey && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            // A new code replaces the one completed before.
+            m_newCodeOnKey = false;
+            RunGuarded([this] { setScanBoxText(QString()); });
+        }
+        return false;
+    }
+    if (watched != sldb)
+        return false;
+    if (!enter) {
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            m_quantityTyped += key->text();
+        return false;
+    }
+    const QString typed = std::exchange(m_quantityTyped, QString()).trimmed();
+    if (!m_lastScan.isEmpty() && typed == m_lastScan) {
+        // The same goods scanned again while the quantity had the focus.
+        sldb->setValue(m_quantityBefore.value_or(0.0) + 1);
+        m_quantityBefore = sldb->value();
+        sldb->selectAll();
+        return true;
+    }
+    if (typed.size() < kShortestScannedCode)
+        return false;
+    // Other goods scanned while the quantity had the focus: the quantity as it was, and the
+    // code entered in the code box.
+    RunGuarded([this, typed] {
+        if (m_quantityBefore)
+            sldb->setValue(*m_quantityBefore);
+        else
+            sldb->clearValue();
+        setScanBoxText(typed);
+        ScanCodeEntered();
+    });
+    return true;
+}
+
+void TMb_Public_Unit::ScanCodeEntered() {
+    const QString code = scanBoxText().trimmed();
+    m_newCodeOnKey = true;
+    if (std::exchange(m_unknownCodeShown, false))
+        Q_EMIT statusText(QString());
+    if (!m_lastScan.isEmpty() && code == m_lastScan) {
+        sldb->setValue(sldb->value().value_or(0.0) + 1);
+    } else {
+        m_lastScan.clear();
+        const int products = LookUpCode(code);
+        if (products == 0) {
+            QApplication::beep();
+            m_unknownCodeShown = true;
+            Q_EMIT statusText(UnknownCodeText());
+            m_scanBox->setFocus();
+            if (auto* combo = qobject_cast<QComboBox*>(m_scanBox))
+                combo->lineEdit()->selectAll();
+            else if (auto* edit = qobject_cast<QLineEdit*>(m_scanBox))
+                edit->selectAll();
+            return;
+        }
+        if (products > 1) {
+            // The specification tells the products apart.
+            DBComboBoxEh3->setFocus();
+            return;
+        }
+        m_lastScan = scanBoxText().trimmed();
+        sldb->setValue(1.0);
+    }
+    sldb->setFocus();
+    sldb->selectAll();
+    m_quantityTyped.clear();
+    m_quantityBefore = sldb->value();
 }
 
 void TMb_Public_Unit::djdbChange() {
@@ -326,6 +446,8 @@ bool TMb_Public_Unit::warnUnlessRight(const QString& right, const QString& messa
 }
 
 bool TMb_Public_Unit::LbButton1Click() {
+    // A code scanned after this starts a new line.
+    m_lastScan.clear();
     if (!warnUnlessRight(QStringLiteral("新增单据"),
                          QStringLiteral("对不起,你没有增加单据的权限,请您联系-系统管理员")))
         return false;
@@ -429,6 +551,21 @@ int TMb_Public_Unit::OpenList(const QString& sql) {
     const int rows = Dbgrid_Ado.open(sql);
     ReportQueryTiming(rows);
     return rows;
+}
+
+bool TMb_Public_Unit::SelectListRow(const QString& number) {
+    for (int row = 0; row < DBGridEh1->rowCount(); ++row) {
+        if (DBGridEh1->value(row, QStringLiteral("编号")).toString() == number) {
+            DBGridEh1->selectRow(row);
+            DBGridEh1->scrollTo(DBGridEh1->model()->index(row, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TMb_Public_Unit::ShowLine(const QString&, const QDate&) {
+    return false;
 }
 
 void TMb_Public_Unit::SetQueryPanel(PeriodQueryPanel* panel, QPoint offset) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "business/line_requests.h"
 #include "db/query.h"
 #include "platform/grid/grid_column.h"
 #include "shell/commands.h"
 #include "shell/grid_query.h"
 
+#include <QDate>
 #include <QHash>
 #include <QPoint>
 #include <QStringList>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DataGrid;
@@ -190,6 +193,13 @@ public:
     virtual void MenuItem2Click();
     // Title clicks sort the list by the grid's click rule.
     virtual void DBGridEh1TitleBtnClick(const QString& field);
+    // A double click, or Enter, on a row of the list (nothing here; the analysis screens open
+    // the 明细账 of the row's product).
+    virtual void DBGridEh1DblClick() {}
+
+    // The list of one day's lines of the screen's kind with one line selected, for the 定位
+    // of the 明细账. False when the line is not listed (nothing here).
+    virtual bool ShowLine(const QString& number, const QDate& date);
 
     // The list of the screen: columns, the statement of 全部记录 and that of the query panel
     // for its current settings (empty: no such list).
@@ -232,6 +242,19 @@ public:
     // The line total: djdb × sldb into sumdb; an empty editor gives an empty total.
     void djdbChange();
 
+    // Scanner entry. A scanner types a product code followed by Enter into the code box of the
+    // entry panel (SetScanCodeBox). Enter there completes the look-up of the code at once
+    // (LookUpCode): when exactly one product carries it, the quantity becomes 1 and takes the
+    // focus; when several do, the specification box takes it; an unknown code keeps the focus
+    // with its text selected, "没有找到这个商品编码" goes to the status line and the system beeps.
+    // The same code entered again before 增 加, in the code box or (a scan landing there) in the
+    // quantity box, adds 1 to the quantity; another code of 8 characters or more landing in the
+    // quantity box leaves the quantity as it was and is entered in the code box. The first key
+    // typed into the code box after such an Enter starts a new code. Enter on an empty code box
+    // moves on as everywhere.
+    void ScanCodeEntered();
+    static QString UnknownCodeText() { return QStringLiteral("没有找到这个商品编码"); }
+
     // When the line total is recomputed: never; when price or quantity change and when the
     // quantity is entered; or also when the price or the total is entered (the default).
     enum class LineTotal { Off, OnChange, Full };
@@ -256,6 +279,11 @@ Q_SIGNALS:
     void statusText(const QString& text);
     // A command of the main window the screen asks for (the company dialog of its print menu).
     void commandRequested(CommandId command);
+    // The 明细账 of a product, asked for from a row of the list.
+    void productLedgerRequested(const ProductLedgerRequest& request);
+    // The list screen of a line type (a purchase or sales command) showing one line, by its
+    // number and date (the 定位 of the 明细账).
+    void lineListRequested(CommandId screen, const QString& number, const QDate& date);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -279,6 +307,9 @@ protected:
 
     // Opens a list statement in the grid with its timing; returns the rows. Errors throw.
     int OpenList(const QString& sql);
+    // Makes the row of the line with this number (编号) the current, selected row; false when
+    // the list does not show it.
+    bool SelectListRow(const QString& number);
     // Hides the query panel unless it is docked.
     void HideQueryPanel();
 
@@ -303,6 +334,16 @@ protected:
     // The template's export, then, when a file was written, the log row
     // "工号为：<工号>导出表格数据成功!导出的模块为--<module>".
     bool ExportAndLog(const QString& module);
+
+    // The code box of the entry panel that a scanner types into (none: no scanner entry).
+    void SetScanCodeBox(QWidget* box) { m_scanBox = box; }
+    // The look-up of a code entered with Enter: fills the entry panel from the first product
+    // that carries the code and returns how many products (category, name, specification)
+    // carry it; 0 leaves the panel as it is.
+    virtual int LookUpCode(const QString& code) {
+        Q_UNUSED(code);
+        return 0;
+    }
 
     // Adds a control with its label to the entry panel at a grid position.
     QLabel* addEntry(QWidget* control, const QString& label, int row, int column,
@@ -364,6 +405,10 @@ private:
     void buildCommandButtons();
     void buildListPart();
     bool warnUnlessRight(const QString& right, const QString& message);
+    // The keys of scanner entry, from the event filter: true when the key was taken.
+    bool scannerKey(QObject* watched, QEvent* event);
+    QString scanBoxText() const;
+    void setScanBoxText(const QString& text);
     void lineTotalOnFocus(NumberEdit* editor);
     void placeQueryPanel();
 
@@ -375,4 +420,13 @@ private:
     LineTotal m_lineTotal = LineTotal::Full;
     bool m_created = false;
     bool m_shown = false;
+    // Scanner entry: the code box, the code last completed with one product (until 增 加),
+    // whether the next key in the code box starts a new code, and what was typed into the
+    // quantity box since it took the focus, with its value then.
+    QWidget* m_scanBox = nullptr;
+    QString m_lastScan;
+    bool m_newCodeOnKey = false;
+    bool m_unknownCodeShown = false;
+    QString m_quantityTyped;
+    std::optional<double> m_quantityBefore;
 };

@@ -94,3 +94,9 @@ double ReadProductStock(const ProductKey& product, db::Query& query) {
     query.close();
     return stock;
 }
+
+db::Statement ProductsOfCodeSql(const QString& code) {
+    return {QStringLiteral("select 商品大类,商品名称,规格 from Tab_Cgjh where 商品编码=? group by "
+                           "商品大类,商品名称,规格 order by 商品名称,规格"),
+            {db::textValue(code)}};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/query.h"
+
 #include <QString>
 
 // The look-ups with which the product boxes of the entry and query panels fill one another.
@@ -20,9 +22,9 @@ QString ProductSpecsSql(const QString& name);
 // The code of the newest purchase line with this specification (one row at most).
 QString NewestCodeOfSpecSql(const QString& spec);
 
-namespace db {
-class Query;
-}
+// The products (商品大类, 商品名称, 规格) that carry a product code in the purchase lines, one
+// row each, by name and specification.
+db::Statement ProductsOfCodeSql(const QString& code);
 
 // A product as the entry panels name it: category, name, specification and code.
 struct ProductKey {

@@ -189,6 +189,7 @@ void Tfrm_xsch::buildEntryPanel() {
     SetLineTotal(LineTotal::OnChange);
 
     Bind(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
+    SetScanCodeBox(Edit1);
     Bind(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     Bind(DBComboBoxEh3, &QComboBox::currentTextChanged, [this] { DBComboBoxEh3Change(); });
     Bind(DBComboBoxEh5, &QComboBox::currentTextChanged, [this] { DBComboBoxEh5Change(); });
@@ -356,6 +357,17 @@ void Tfrm_xsch::Edit1Change() {
     const QStringList specs = specsOf(name, storedCode);
     fillSpecList(specs, specs.isEmpty() ? QString() : specs.last());
     DBComboBoxEh3Change();
+}
+
+int Tfrm_xsch::LookUpCode(const QString& code) {
+    Append_Ado.open(ProductsOfCodeSql(code));
+    int products = 0;
+    for (; !Append_Ado.eof(); Append_Ado.next())
+        ++products;
+    Append_Ado.close();
+    if (products > 0)
+        Edit1Change();
+    return products;
 }
 
 void Tfrm_xsch::showPopup(QWidget* panel, QWidget* below) {

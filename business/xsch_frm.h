@@ -68,12 +68,16 @@ public:
     std::vector<GridColumn> ListColumns() const override;
     QString AllListSql() const override;
     QString QueryListSql() const override;
+    // The lines of the screen's type of one day, in the owner scope, on the line with the number.
+    bool ShowLine(const QString& number, const QDate& date) override;
 
 protected:
     // For the return screen: the mode is fixed before the screen opens its list.
     Tfrm_xsch(QWidget* parent, const QString& docKind);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Scanner entry: the code look-up (Edit1Change) completed for the code entered.
+    int LookUpCode(const QString& code) override;
     QList<QWidget*> UnusedParts() const override;
     // Creation: the owner and customer lists, today's lines and the category lists.
     void FormCreate() override;

@@ -5,6 +5,7 @@
 #include "db/sql_text.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/public_unit.h"
+#include "shell/sql_values.h"
 
 #include <QLineEdit>
 
@@ -44,6 +45,13 @@ QString Tfrm_xsch::QueryListSql() const {
         SalesOwnerFilter + QStringLiteral(" order by 编号 desc ");
     return ListSelect() + db::quoted(LineType()) +
            Panel4->periodCondition(QStringLiteral("出货日期")) + filter;
+}
+
+bool Tfrm_xsch::ShowLine(const QString& number, const QDate& date) {
+    HideQueryPanel();
+    OpenList(ListSelect() + db::quoted(LineType()) + QStringLiteral(" and 出货日期=") +
+             DateSql(date) + SalesOwnerFilter + QStringLiteral(" order by 编号 desc "));
+    return SelectListRow(number);
 }
 
 QString Tfrm_xsch::PeriodReportFile() const {

@@ -43,6 +43,8 @@ enum class CommandId {
     ShowVertical,
     CloseAllWindows,
     ExitProgram,
+    // A screen no menu names, opened from another screen's row (the 明细账 of a product).
+    ProductLedger,
 };
 
 // One entry of the command table. The main window builds its menus from the entries in order

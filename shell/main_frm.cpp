@@ -380,6 +380,21 @@ void TFrm_Main::runCommand(CommandId id) {
     }
 }
 
+QWidget* TFrm_Main::openUnlistedScreen(CommandId id, const QString& caption, const QString& right,
+                                       const ChildFactory& factory) {
+    try {
+        if (!right.isEmpty() && !HasRight(CurUserNo, right)) {
+            NoRightMessage();
+            return nullptr;
+        }
+    } catch (const db::SqlError& e) {
+        ShowError(e.message(), this);
+        return nullptr;
+    }
+    openChild(CommandEntry{id, {}, caption, right, {}, factory});
+    return m_screenRefs.value(int(id));
+}
+
 void TFrm_Main::showStatusText(const QString& text) {
     setStatusPanelText(0, text);
 }

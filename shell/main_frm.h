@@ -44,6 +44,12 @@ public:
     // "采购进货" or "关闭所有窗口") or by its id.
     void runCommand(const QString& command);
     void runCommand(CommandId command);
+    // Opens a child screen that no menu names (what a screen asks for about one of its rows) as
+    // a command opens its screen: the right first (refused with NoRightMessage), then the
+    // open screen of the id brought forward, or a new one from the factory. Returns the screen,
+    // or null when none opened.
+    QWidget* openUnlistedScreen(CommandId id, const QString& caption, const QString& right,
+                                const ChildFactory& factory);
     // The first status panel: what a screen reports (its query timing, or nothing).
     void showStatusText(const QString& text);
     // The menu action of a command.

@@ -1,0 +1,247 @@
+#include "analysis/mxz_frm.h"
+
+#include "business/period_query_panel.h"
+#include "db/Public_DM.h"
+#include "db/sql_error.h"
+#include "db/sql_log.h"
+#include "platform/grid/data_grid.h"
+#include "platform/widgets/date_edit.h"
+#include "platform/widgets/lb_button.h"
+#include "shell/message_boxes.h"
+#include "shell/sql_values.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("明细账");
+
+// The list screen that holds a line of this type.
+std::optional<CommandId> listScreenOf(const QString& type) {
+    if (type == QStringLiteral("采购入库"))
+        return CommandId::PurchaseIn;
+    if (type == QStringLiteral("采购退货"))
+        return CommandId::PurchaseReturn;
+    if (type == QStringLiteral("销售出库"))
+        return CommandId::SalesOut;
+    if (type == QStringLiteral("销售退库"))
+        return CommandId::SalesReturn;
+    return std::nullopt;
+}
+
+GridColumn sum(const char* field, const char* title) {
+    return GridColumn(QString::fromUtf8(field), QString::fromUtf8(title)).withFooterSum();
+}
+
+} // namespace
+
+Tfrm_mxz::Tfrm_mxz(QWidget* parent)
+    : TMb_Public_Unit(parent) {
+    setObjectName(QStringLiteral("frm_mxz"));
+
+    Panel4 = new PeriodQueryPanel(
+        PeriodQueryPanel::Names::numbered(QStringLiteral("Panel4"), QStringLiteral("明细账查询窗"),
+                                          11, QStringLiteral("往来单位"), QStringLiteral("经手人")),
+        this);
+    Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
+    SetQueryPanel(Panel4, QPoint());
+    DockQueryPanel();
+
+    m_productTitle = new QLabel(this);
+    m_productTitle->setObjectName(QStringLiteral("ProductTitle"));
+    QFont bold = m_productTitle->font();
+    bold.setBold(true);
+    m_productTitle->setFont(bold);
+    m_productTitle->setContentsMargins(8, 2, 8, 2);
+    m_mainLayout->insertWidget(m_mainLayout->indexOf(DBGridEh1), m_productTitle);
+
+    LbButton12 = NewButton("LbButton12", QStringLiteral("定位"));
+    bindButton(LbButton12, [this] { return LbButton12Click(); });
+    PutButtonsFirst({LbButton12, LbButton7});
+
+    DBGridEh1->setFooterVisible(true);
+
+    DBGridEh2 = new DataGrid(this);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setColumns(TotalColumns());
+    DBGridEh2->setFixedHeight(DBGridEh2->horizontalHeader()->sizeHint().height() +
+                              DBGridEh2->verticalHeader()->defaultSectionSize() + 6);
+    m_mainLayout->addWidget(DBGridEh2);
+
+    ExportFileName = kTitle;
+    setWindowTitle(kTitle);
+}
+
+Tfrm_mxz::~Tfrm_mxz() = default;
+
+QList<QWidget*> Tfrm_mxz::UnusedParts() const {
+    // Nothing is entered or printed; the docked panel chooses and has no 关闭.
+    return {m_entryPanel, LbButton1, LbButton2,    LbButton3,        LbButton4,
+            LbButton6,    LbButton5, KlLbButton11, Panel4->LbButton8};
+}
+
+std::vector<GridColumn> Tfrm_mxz::LineColumns() {
+    return {
+        GridColumn(QStringLiteral("日期")).withWidth(90).withFooterText(QStringLiteral("合计：")),
+        GridColumn(QStringLiteral("类型")).withWidth(80),
+        GridColumn(QStringLiteral("编号"), QStringLiteral("单号")).withWidth(130),
+        GridColumn(QStringLiteral("往来单位")).withWidth(130),
+        GridColumn(QStringLiteral("经手人")).withWidth(120),
+        sum("入库数量", "入库(+)"),
+        sum("出库数量", "出库(−)"),
+        GridColumn(QStringLiteral("单价")),
+        GridColumn(QStringLiteral("金额")),
+        GridColumn(QStringLiteral("结存数量"), QStringLiteral("结存")),
+    };
+}
+
+std::vector<GridColumn> Tfrm_mxz::TotalColumns() {
+    std::vector<GridColumn> columns{
+        GridColumn(QStringLiteral("采购进货数"), QStringLiteral("本期合计|采购进货")),
+        GridColumn(QStringLiteral("采购退货数"), QStringLiteral("本期合计|采购退货")),
+        GridColumn(QStringLiteral("销售出货数"), QStringLiteral("本期合计|销售出货")),
+        GridColumn(QStringLiteral("销售退货数"), QStringLiteral("本期合计|销售退货")),
+        GridColumn(QStringLiteral("净进货数"), QStringLiteral("本期合计|净进货数")),
+        GridColumn(QStringLiteral("进货金额"), QStringLiteral("本期合计|进货金额")),
+        GridColumn(QStringLiteral("净出货数"), QStringLiteral("本期合计|净出货数")),
+        GridColumn(QStringLiteral("出货金额"), QStringLiteral("本期合计|出货金额")),
+        GridColumn(QStringLiteral("期末结存"), QStringLiteral("本期合计|期末结存")),
+    };
+    for (GridColumn& column : columns)
+        column.withWidth(100).withoutTitleButton();
+    return columns;
+}
+
+bool Tfrm_mxz::ShowLedger(const ProductLedgerRequest& request) {
+    m_product = {request.category, request.name, request.spec, request.code};
+    if (!request.number.isEmpty()) {
+        // A line of a statement: the product of its sales line.
+        Append_Ado.open(product_ledger::ProductOfSalesLineSql(request.number));
+        const bool found = !Append_Ado.eof();
+        if (found)
+            m_product = {Append_Ado.text(QStringLiteral("商品大类")),
+                         Append_Ado.text(QStringLiteral("商品名称")),
+                         Append_Ado.text(QStringLiteral("规格")),
+                         Append_Ado.text(QStringLiteral("商品编码"))};
+        Append_Ado.close();
+        if (!found)
+            return false;
+    }
+    m_persons = request.persons;
+    m_purchaseOwnerFilter = request.purchaseOwnerFilter;
+    m_salesOwnerFilter = request.salesOwnerFilter;
+    Panel4->setGroupVisible(PeriodQueryPanel::Group::Persons,
+                            request.persons != ProductLedgerRequest::Persons::None);
+    // The mode first: choosing a day or a range presets the dates.
+    Panel4->setMode(request.period.mode);
+    Panel4->cbyear->setEditText(request.period.year);
+    Panel4->cbmos->setEditText(request.period.month);
+    if (request.period.from.isValid())
+        Panel4->dt1->setDate(request.period.from);
+    if (request.period.to.isValid())
+        Panel4->dt2->setDate(request.period.to);
+    Panel4->partnerBox->setEditText(request.partner);
+    Panel4->ownerBox->setEditText(request.owner);
+    m_productTitle->setText(QStringLiteral("商品：") + m_product.category + QStringLiteral(" / ") +
+                            m_product.name + QStringLiteral(" / ") + m_product.spec +
+                            QStringLiteral(" / ") + m_product.code);
+    if (!LbButton9Click())
+        return false;
+    for (int row = 0; row < DBGridEh1->rowCount() && !request.number.isEmpty(); ++row) {
+        if (DBGridEh1->value(row, QStringLiteral("编号")).toString() == request.number) {
+            DBGridEh1->selectRow(row);
+            break;
+        }
+    }
+    return true;
+}
+
+int Tfrm_mxz::loadLines() {
+    const product_ledger::Filter filter{Panel4->period(),
+                                        Panel4->partnerBox->currentText(),
+                                        Panel4->ownerBox->currentText(),
+                                        m_persons,
+                                        m_purchaseOwnerFilter,
+                                        m_salesOwnerFilter};
+    const db::Statement statement = product_ledger::LinesSql(m_product, filter);
+    QSqlQuery query(TDM_Public::database());
+    query.setForwardOnly(true);
+    bool ran = query.prepare(statement.sql);
+    for (const QVariant& value : statement.values)
+        query.addBindValue(value);
+    ran = ran && query.exec();
+    if (!ran)
+        throw db::SqlError(query.lastError().text(), statement.sql);
+    DBGridEh1->load(query);
+    return DBGridEh1->rowCount();
+}
+
+void Tfrm_mxz::showTotals() {
+    m_totals = {};
+    QVariant last;
+    for (int row = 0; row < DBGridEh1->rowCount(); ++row) {
+        auto number = [&](const char* field) {
+            return DBGridEh1->value(row, QString::fromUtf8(field)).toDouble();
+        };
+        product_ledger::AddLine(m_totals, DBGridEh1->value(row, QStringLiteral("类型")).toString(),
+                                number("入库数量"), number("出库数量"), number("金额"));
+        last = DBGridEh1->value(row, QStringLiteral("结存数量"));
+    }
+    const product_ledger::Totals& t = m_totals;
+    DBGridEh2->loadRows(
+        {QStringLiteral("采购进货数"), QStringLiteral("采购退货数"), QStringLiteral("销售出货数"),
+         QStringLiteral("销售退货数"), QStringLiteral("净进货数"), QStringLiteral("进货金额"),
+         QStringLiteral("净出货数"), QStringLiteral("出货金额"), QStringLiteral("期末结存")},
+        {{t.purchasedIn, t.purchaseReturns, t.soldOut, t.salesReturns, t.netPurchased(),
+          t.purchaseAmount, t.netSold(), t.salesAmount, last}});
+}
+
+bool Tfrm_mxz::LbButton9Click() {
+    DBGridEh1->clear();
+    DBGridEh2->clear();
+    m_totals = {};
+    if (m_product.code.isEmpty() && m_product.name.isEmpty())
+        return false;
+    try {
+        StartQueryTiming();
+        const int rows = loadLines();
+        ReportQueryTiming(rows);
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, u"Tfrm_mxz::LbButton9Click");
+        DBGridEh1->clear();
+        ShowInformation(QueryErrorText(), this);
+        return false;
+    }
+    showTotals();
+    return true;
+}
+
+bool Tfrm_mxz::LbButton4Click() {
+    Panel4->setMode(PeriodQueryPanel::Mode::AllTime);
+    Panel4->partnerBox->setEditText(QString());
+    Panel4->ownerBox->setEditText(QString());
+    return LbButton9Click();
+}
+
+bool Tfrm_mxz::LbButton12Click() {
+    const int row = DBGridEh1->currentRow();
+    if (row < 0)
+        return false;
+    const std::optional<CommandId> screen =
+        listScreenOf(DBGridEh1->value(row, QStringLiteral("类型")).toString());
+    if (!screen)
+        return false;
+    Q_EMIT lineListRequested(*screen, DBGridEh1->value(row, QStringLiteral("编号")).toString(),
+                             DBGridEh1->value(row, QStringLiteral("日期")).toDate());
+    return true;
+}
+
+bool Tfrm_mxz::LbButton7Click() {
+    return ExportAndLog(kTitle + QStringLiteral("--") + m_product.name);
+}

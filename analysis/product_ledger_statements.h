@@ -1,0 +1,60 @@
+#pragma once
+
+#include "business/line_requests.h"
+#include "db/query.h"
+
+#include <QString>
+
+// The statements of the 明细账 (product ledger): every purchase and sales line of one product,
+// oldest first, with a running stock. Pure functions: the text with ? placeholders and the
+// values in order.
+namespace product_ledger {
+
+// A product by its key, as the stock view lists it.
+struct Product {
+    QString category; // 商品大类
+    QString name;     // 商品名称
+    QString spec;     // 规格
+    QString code;     // 商品编码
+};
+
+// Which of the product's lines are listed: those of the period that pass the person boxes,
+// where the boxes reach (persons), as the screen that asked counted them.
+struct Filter {
+    PeriodQueryPanel::Period period = {};
+    QString partner = {};
+    QString owner = {};
+    ProductLedgerRequest::Persons persons = ProductLedgerRequest::Persons::None;
+    // The owner filters of the login, " and 进货人=…" and " and 出货人=…", or empty.
+    QString purchaseOwnerFilter = {};
+    QString salesOwnerFilter = {};
+};
+
+// The lines of the product, oldest first (by date, then number; purchases before sales on the
+// same number): 日期, 类型, 编号, 往来单位 (supplier or customer), 经手人 (purchase owner or
+// seller), 入库数量 (stock-in and sales returns, positive), 出库数量 (purchase returns and sales,
+// negative), 单价, 金额 (a sale's value: what was paid plus what is owed) and 结存数量, the stock
+// after the line. The running stock counts every line of the product, listed or not, so that
+// it is the true stock after each listed line; after the last line of all it equals the stock
+// view's 库存数量. A year or month that is not a number throws db::SqlError.
+db::Statement LinesSql(const Product& product, const Filter& filter);
+
+// The product of a sales line, by its number.
+db::Statement ProductOfSalesLineSql(const QString& number);
+
+// The sums of the listed lines, by the names of the screens the ledger opens from.
+struct Totals {
+    double purchasedIn = 0;     // 采购进货数 of the stock view (stock-in)
+    double purchaseReturns = 0; // 采购退货数
+    double soldOut = 0;         // 销售出货数 of the stock view (sales)
+    double salesReturns = 0;    // 销售退货数
+    double purchaseAmount = 0;  // net amount bought: stock-in less purchase returns
+    double salesAmount = 0;     // net value sold: sales less sales returns
+    // Net quantities, as the product profit screen shows them.
+    double netPurchased() const { return purchasedIn - purchaseReturns; }
+    double netSold() const { return soldOut - salesReturns; }
+};
+// Adds one listed line (its 类型, 入库数量, 出库数量 and 金额) to the totals.
+void AddLine(Totals& totals, const QString& type, double in, double out, double amount);
+
+} // namespace product_ledger
