@@ -18,7 +18,7 @@ class TFrm_Cgjh : public TMb_Public_Unit {
     Q_OBJECT
 
 public:
-    explicit TFrm_Cgjh(QWidget* parent = nullptr);
+    explicit TFrm_Cgjh(const LoginState& login, QWidget* parent = nullptr);
     ~TFrm_Cgjh() override;
 
     // Line kind of every statement: "采购入库", or "采购退货" in return mode.
@@ -62,7 +62,8 @@ public:
 
 protected:
     // Return mode passes its kind before the screen is built.
-    TFrm_Cgjh(const QString& docKind, QWidget* parent, const QString& partnerKind = {});
+    TFrm_Cgjh(const LoginState& login, const QString& docKind, QWidget* parent,
+              const QString& partnerKind = {});
 
     void FormShow() override;
 

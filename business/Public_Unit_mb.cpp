@@ -2,7 +2,6 @@
 
 #include "business/period_query_panel.h"
 
-#include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "db/transaction.h"
@@ -57,11 +56,14 @@ LbButton* makeButton(QWidget* parent, const char* name, const QString& caption) 
 
 } // namespace
 
-TMb_Public_Unit::TMb_Public_Unit(QWidget* parent, const QString& docKind,
+TMb_Public_Unit::TMb_Public_Unit(const LoginState& login, QWidget* parent, const QString& docKind,
                                  const QString& partnerKind)
     : QWidget(parent)
+    , Login(login)
     , DocKind(docKind)
-    , PartnerKind(partnerKind) {
+    , PartnerKind(partnerKind)
+    , Append_Ado(login.Connection)
+    , Dbgrid_Ado(login.Connection) {
     setObjectName(QStringLiteral("TMb_Public_Unit"));
     setWindowTitle(QStringLiteral("正在打开 请稍后......"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -266,7 +268,8 @@ void TMb_Public_Unit::showEvent(QShowEvent* event) {
 
 void TMb_Public_Unit::FormShow() {
     DBComboBoxEh6->clear();
-    DBComboBoxEh6->addItem(CurUserNo + QLatin1Char('(') + CurUserName + QLatin1Char(')'));
+    DBComboBoxEh6->addItem(Login.CurUserNo + QLatin1Char('(') + Login.CurUserName +
+                           QLatin1Char(')'));
     DBComboBoxEh6->setCurrentIndex(0);
 }
 
@@ -319,7 +322,7 @@ void TMb_Public_Unit::djdbChange() {
 }
 
 bool TMb_Public_Unit::warnUnlessRight(const QString& right, const QString& message) {
-    if (HasRight(CurUserNo, right))
+    if (Login.hasRight(right))
         return true;
     ShowWarning(QStringLiteral("操作提示"), message, this);
     return false;
@@ -329,7 +332,8 @@ bool TMb_Public_Unit::LbButton1Click() {
     if (!warnUnlessRight(QStringLiteral("新增单据"),
                          QStringLiteral("对不起,你没有增加单据的权限,请您联系-系统管理员")))
         return false;
-    NewDocNo = NewDocumentNo(TableName, TDM_Public::instance()->ADOQuery1());
+    db::Query query(Login.Connection);
+    NewDocNo = NewDocumentNo(TableName, query);
     return true;
 }
 
@@ -383,11 +387,10 @@ bool TMb_Public_Unit::DeleteRowsTogether(const QList<int>& rows,
         QList<db::Statement> statements;
         for (int row : rows)
             statements << statementOf(row);
-        db::Transaction transaction;
+        db::Transaction transaction(Login.Connection);
         for (const db::Statement& statement : std::as_const(statements))
             Append_Ado.exec(statement);
-        AddOperationLog(CurComputer, CurUserName, CurUserNo, logText, QStringLiteral("重要"),
-                        Append_Ado);
+        AddOperationLog(Login, logText, QStringLiteral("重要"), Append_Ado);
         transaction.commit();
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
@@ -569,8 +572,8 @@ bool TMb_Public_Unit::ExportAndLog(const QString& module) {
     if (!TMb_Public_Unit::LbButton7Click())
         return false;
     RunGuarded([&] {
-        AddOperationLog(CurComputer, CurUserName, CurUserNo,
-                        QStringLiteral("工号为：") + CurUserNo.trimmed() +
+        AddOperationLog(Login,
+                        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
                             QStringLiteral("导出表格数据成功!导出的模块为--") + module,
                         QStringLiteral("重要"), Append_Ado);
     });

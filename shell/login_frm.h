@@ -20,6 +20,9 @@ public:
     ~Tfrm_login() override;
 
     int resultFlag() const { return m_resultFlag; }
+    // The user who logged in (工号 and 用户名称 as stored); empty before a login.
+    const QString& workNo() const { return m_workNo; }
+    const QString& userName() const { return m_userName; }
 
     // Whether creating the dialog shows the splash picture first (tests turn it off).
     static void setSplashEnabled(bool enabled);
@@ -29,6 +32,10 @@ public:
     // Tries the login with the work number and password in the boxes.
     void LoginClick();
     void ExitClick();
+
+Q_SIGNALS:
+    // The user of workNo() and userName() was accepted; the dialog closes next.
+    void userAccepted();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,5 +64,7 @@ private:
     QString m_rowPassword;
 
     int m_resultFlag = 0;
+    QString m_workNo;
+    QString m_userName;
     QPoint m_dragOffset;
 };
