@@ -180,7 +180,7 @@ void TFrm_Cgjh::writeLog(const QString& content) {
 
 // ---- cascade -------------------------------------------------------------------------------
 
-bool TFrm_Cgjh::fillCascadeBox(QComboBox* box, const QString& sql) {
+bool TFrm_Cgjh::fillCascadeBox(QComboBox* box, const db::Statement& sql) {
     const QStringList items = Append_Ado.column(sql);
     {
         const QSignalBlocker blocker(box);
@@ -343,23 +343,8 @@ bool TFrm_Cgjh::LbButton3Click() {
 }
 
 bool TFrm_Cgjh::LbButton2Click() {
-    if (!TMb_Public_Unit::LbButton2Click())
-        return false;
-    const QList<int> rows = ConfirmedRowsToDelete();
-    if (rows.isEmpty())
-        return false;
-    return DeleteRowsTogether(
-        rows,
-        [this](int row) {
-            auto field = [&](const char* name) {
-                return DBGridEh1->value(row, QString::fromUtf8(name)).toString();
-            };
-            return purchase::DeleteLineSql(field("商品大类"), field("商品名称"), field("商品编码"),
-                                           field("编号"));
-        },
-        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
-            QStringLiteral(" 删除--采购进货/退货单据成功!"),
-        "TFrm_Cgjh::LbButton2Click");
+    return DeleteSelectedLines(&purchase::DeleteLineSql, QStringLiteral("采购进货/退货"),
+                               "TFrm_Cgjh::LbButton2Click");
 }
 
 // ---- row click and lookup panel ------------------------------------------------------------

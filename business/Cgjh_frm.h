@@ -92,7 +92,7 @@ private:
 
     // Replaces the items of a cascade box by the first column of the rows of sql; selects the
     // first item (raising the next step) when there is one.
-    bool fillCascadeBox(QComboBox* box, const QString& sql);
+    bool fillCascadeBox(QComboBox* box, const db::Statement& sql);
     void writeLog(const QString& content);
     // A text box's trimmed text.
     static QString boxText(const QComboBox* box);

@@ -380,6 +380,27 @@ QList<int> TMb_Public_Unit::ConfirmedRowsToDelete() {
     return rows;
 }
 
+bool TMb_Public_Unit::DeleteSelectedLines(LineStatement lineStatement, const QString& what,
+                                          const char* handler) {
+    if (!TMb_Public_Unit::LbButton2Click())
+        return false;
+    const QList<int> rows = ConfirmedRowsToDelete();
+    if (rows.isEmpty())
+        return false;
+    return DeleteRowsTogether(
+        rows,
+        [this, lineStatement](int row) {
+            auto field = [this, row](const char* name) {
+                return DBGridEh1->value(row, QString::fromUtf8(name)).toString();
+            };
+            return lineStatement(field("商品大类"), field("商品名称"), field("商品编码"),
+                                 field("编号"));
+        },
+        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() + QStringLiteral(" 删除--") + what +
+            QStringLiteral("单据成功!"),
+        handler);
+}
+
 bool TMb_Public_Unit::DeleteRowsTogether(const QList<int>& rows,
                                          const std::function<db::Statement(int row)>& statementOf,
                                          const QString& logText, const char* handler) {

@@ -218,6 +218,13 @@ public:
     bool DeleteRowsTogether(const QList<int>& rows,
                             const std::function<db::Statement(int row)>& statementOf,
                             const QString& logText, const char* handler);
+    // 删 除 of a screen of business lines: the template's check (LbButton2Click), the confirmed
+    // rows, then DeleteRowsTogether with the statement lineStatement gives for each row's
+    // 商品大类, 商品名称, 商品编码 and 编号, and the log line "工号为：<工号>
+    // 删除--<what>单据成功!".
+    using LineStatement = db::Statement (*)(const QString& category, const QString& name,
+                                            const QString& code, const QString& number);
+    bool DeleteSelectedLines(LineStatement lineStatement, const QString& what, const char* handler);
 
     // Writes the grid to a file the user chooses (ExportDataGrid of shell/grid_export.h).
     // Returns false when the list is closed or the dialog was cancelled.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/query.h"
+
 #include <QString>
 
 // The look-ups with which the product boxes of the entry and query panels fill one another.
@@ -12,15 +14,11 @@ QString CustomerNamesSql();
 // Every category ever purchased, sorted.
 QString ProductCategoriesSql();
 // The names of a category, sorted.
-QString ProductNamesSql(const QString& category);
+db::Statement ProductNamesSql(const QString& category);
 // The specifications of a product name, sorted.
-QString ProductSpecsSql(const QString& name);
+db::Statement ProductSpecsSql(const QString& name);
 // The code of the newest purchase line with this specification (one row at most).
-QString NewestCodeOfSpecSql(const QString& spec);
-
-namespace db {
-class Query;
-}
+db::Statement NewestCodeOfSpecSql(const QString& spec);
 
 // A product as the entry panels name it: category, name, specification and code.
 struct ProductKey {

@@ -581,21 +581,6 @@ bool Tfrm_xsch::LbButton3Click() {
 }
 
 bool Tfrm_xsch::LbButton2Click() {
-    if (!TMb_Public_Unit::LbButton2Click())
-        return false;
-    const QList<int> selected = ConfirmedRowsToDelete();
-    if (selected.isEmpty())
-        return false;
-    return DeleteRowsTogether(
-        selected,
-        [this](int row) {
-            auto value = [this, row](const char* field) {
-                return DBGridEh1->value(row, QString::fromUtf8(field)).toString();
-            };
-            return sales::DeleteLineSql(value("商品大类"), value("商品名称"), value("商品编码"),
-                                        value("编号"));
-        },
-        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
-            QStringLiteral(" 删除--销售进货/退货单据成功!"),
-        "Tfrm_xsch::LbButton2Click");
+    return DeleteSelectedLines(&sales::DeleteLineSql, QStringLiteral("销售进货/退货"),
+                               "Tfrm_xsch::LbButton2Click");
 }

@@ -64,6 +64,12 @@ bool Query::exists(const Statement& statement) {
     return exists(statement.sql);
 }
 
+QStringList Query::column(const Statement& statement) {
+    for (const QVariant& value : statement.values)
+        bind(value);
+    return column(statement.sql);
+}
+
 int Query::exec(const Statement& statement) {
     for (const QVariant& value : statement.values)
         bind(value);

@@ -61,6 +61,7 @@ public:
     // The same with a statement and its values.
     void open(const Statement& statement);
     bool exists(const Statement& statement);
+    QStringList column(const Statement& statement);
     int exec(const Statement& statement);
 
     bool isOpen() const { return m_open; }
