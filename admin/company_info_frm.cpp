@@ -1,6 +1,5 @@
 #include "admin/company_info_frm.h"
 
-#include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 #include "platform/widgets/banner_picture.h"
@@ -20,8 +19,10 @@ const QString Tfrm_reprot::SampleTelephone = QStringLiteral("010-12345678");
 const QString Tfrm_reprot::SampleFax = QStringLiteral("010-12345679");
 const QString Tfrm_reprot::SampleAddress = QStringLiteral("XX省XX市XX区XX路XX号");
 
-Tfrm_reprot::Tfrm_reprot(QWidget* parent)
-    : QDialog(parent) {
+Tfrm_reprot::Tfrm_reprot(const LoginState& login, QWidget* parent)
+    : QDialog(parent)
+    , m_login(login)
+    , m_query(login.Connection) {
     setObjectName(QStringLiteral("Tfrm_reprot"));
     setWindowTitle(QStringLiteral("公司信息设置"));
 
@@ -83,7 +84,7 @@ void Tfrm_reprot::OkClick() {
     const QString phone = m_salesPhone->text().trimmed();
     if (!name.isEmpty() && !phone.isEmpty()) {
         // The old row is replaced in one transaction, so a failed save keeps it.
-        QSqlDatabase db = TDM_Public::database();
+        QSqlDatabase db = QSqlDatabase::database(m_login.Connection, false);
         const bool inTransaction = db.transaction();
         try {
             m_query.exec(QStringLiteral("delete from tab_company_info"));
@@ -101,9 +102,8 @@ void Tfrm_reprot::OkClick() {
             return;
         }
         try {
-            AddOperationLog(CurComputer, CurUserName, CurUserNo,
-                            QStringLiteral("修改了公司的基础资料信息"), QStringLiteral("重要"),
-                            m_query);
+            AddOperationLog(m_login, QStringLiteral("修改了公司的基础资料信息"),
+                            QStringLiteral("重要"), m_query);
         } catch (const db::SqlError& e) {
             ShowError(e.message(), this);
         }
@@ -113,9 +113,8 @@ void Tfrm_reprot::OkClick() {
 
 void Tfrm_reprot::CancelClick() {
     try {
-        AddOperationLog(CurComputer, CurUserName, CurUserNo,
-                        QStringLiteral("取消修改公司的基础资料操作"), QStringLiteral("一般"),
-                        m_query);
+        AddOperationLog(m_login, QStringLiteral("取消修改公司的基础资料操作"),
+                        QStringLiteral("一般"), m_query);
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
     }

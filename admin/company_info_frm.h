@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/query.h"
+#include "shell/login_state.h"
 
 #include <QDialog>
 
@@ -13,7 +14,7 @@ class Tfrm_reprot : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tfrm_reprot(QWidget* parent = nullptr);
+    explicit Tfrm_reprot(const LoginState& login, QWidget* parent = nullptr);
 
     void OkClick();
     void CancelClick();
@@ -30,5 +31,6 @@ private:
     QLineEdit* m_address = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    const LoginState m_login;
     db::Query m_query;
 };

@@ -33,9 +33,10 @@ QComboBox* chooseOnlyList(QWidget* parent, const char* name) {
 
 } // namespace
 
-Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent)
+Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent, const QString& connection)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint)
+    , m_list(connection) {
     setObjectName(QStringLiteral("Tfrm_option_system_rz"));
     setWindowTitle(QStringLiteral("系统操作日志查询"));
     setWindowState(Qt::WindowMaximized);
@@ -150,7 +151,7 @@ Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent)
 Tfrm_option_system_rz::~Tfrm_option_system_rz() = default;
 
 void Tfrm_option_system_rz::fillWorkNumbers() {
-    db::Query query;
+    db::Query query(m_list.connection());
     query.open(LogWorkNumbersSql());
     for (; !query.eof(); query.next()) {
         const QString workNo = query.text(QStringLiteral("工号"));
@@ -201,7 +202,7 @@ void Tfrm_option_system_rz::DeleteLogClick() {
 
 void Tfrm_option_system_rz::DeleteClick() {
     try {
-        db::Query query;
+        db::Query query(m_list.connection());
         query.exec(LogDeleteSql(LogPattern(m_deleteWorkNoBox->currentText()),
                                 LogPattern(m_deleteNatureBox->currentText()),
                                 m_deleteFromDate->date(), m_deleteToDate->date()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/query.h"
 #include "shell/grid_query.h"
 
 #include <QDialog>
@@ -18,7 +19,9 @@ class Tfrm_option_system_rz : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tfrm_option_system_rz(QWidget* parent = nullptr);
+    // Its statements run on the connection of that name.
+    explicit Tfrm_option_system_rz(QWidget* parent = nullptr,
+                                   const QString& connection = db::sharedConnection());
     ~Tfrm_option_system_rz() override;
 
     // 刷新下面条件记录: the rows of the query panel's conditions.

@@ -1,7 +1,6 @@
 #include "admin/user_add_frm.h"
 
 #include "admin/user_statements.h"
-#include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/passwords.h"
 #include "db/query.h"
@@ -34,8 +33,11 @@ const QStringList kLevels = {QStringLiteral("系统管理员"), QStringLiteral("
 
 } // namespace
 
-Tfrm_user_add::Tfrm_user_add(QWidget* parent)
-    : QDialog(parent) {
+Tfrm_user_add::Tfrm_user_add(const LoginState& login, QWidget* parent)
+    : QDialog(parent)
+    , m_login(login)
+    , m_query(login.Connection)
+    , m_list(login.Connection) {
     setObjectName(QStringLiteral("Tfrm_user_add"));
     setWindowTitle(QStringLiteral("用户权限管理"));
     resize(860, 560);
@@ -157,7 +159,7 @@ void Tfrm_user_add::list(const QString& sql) {
 }
 
 void Tfrm_user_add::listUsers() {
-    list(UserListSql(CurUserNo));
+    list(UserListSql(m_login.CurUserNo));
 }
 
 void Tfrm_user_add::setEditMode(bool editing) {
@@ -205,7 +207,7 @@ void Tfrm_user_add::GridClick(int row) {
 }
 
 void Tfrm_user_add::NewClick() {
-    db::Query& query = TDM_Public::instance()->ADOQuery1();
+    db::Query& query = m_query;
     try {
         try {
             query.exec(PlaceholderInsertSql(db::hashPassword(QString())));
@@ -223,8 +225,8 @@ void Tfrm_user_add::NewClick() {
             return;
         }
         ShowInformation(QStringLiteral("新的工号已经生成了,请及时更改密码和工号!"), this);
-        AddOperationLog(CurComputer, CurUserName, CurUserNo,
-                        QStringLiteral("工号为：") + CurUserNo.trimmed() +
+        AddOperationLog(m_login,
+                        QStringLiteral("工号为：") + m_login.CurUserNo.trimmed() +
                             QStringLiteral("执行--新增操作用户!"),
                         QStringLiteral("重要"), query);
         list(PlaceholderListSql());
@@ -270,7 +272,7 @@ void Tfrm_user_add::SaveClick() {
     }
     const QString sameWorkNo = QStringLiteral("已经有相同的工号了，请你输入其它的工号!");
     const QString oldWorkNo = m_grid->currentValue(QStringLiteral("工号")).toString();
-    db::Query& query = TDM_Public::instance()->ADOQuery1();
+    db::Query& query = m_query;
     try {
         if (workNo != oldWorkNo) {
             query.open(WorkNoTestSql(workNo));
@@ -319,7 +321,7 @@ void Tfrm_user_add::SaveClick() {
 
 void Tfrm_user_add::DiscardClick() {
     try {
-        TDM_Public::instance()->ADOQuery1().exec(DiscardPlaceholdersSql());
+        m_query.exec(DiscardPlaceholdersSql());
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
         return;
@@ -333,10 +335,10 @@ void Tfrm_user_add::DiscardClick() {
     setEditMode(false);
     showSelectedRowIgnoringErrors();
     try {
-        AddOperationLog(CurComputer, CurUserName, CurUserNo,
-                        QStringLiteral("工号为：") + CurUserNo.trimmed() +
+        AddOperationLog(m_login,
+                        QStringLiteral("工号为：") + m_login.CurUserNo.trimmed() +
                             QStringLiteral("执行--放弃新增操作员操作!"),
-                        QStringLiteral("一般"), TDM_Public::instance()->ADOQuery1());
+                        QStringLiteral("一般"), m_query);
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
     }
@@ -349,9 +351,8 @@ void Tfrm_user_add::DeleteClick() {
     if (row < 0)
         return;
     try {
-        TDM_Public::instance()->ADOQuery1().exec(
-            UserDeleteSql(m_grid->value(row, QStringLiteral("工号")).toString(),
-                          m_grid->value(row, QStringLiteral("用户名称")).toString()));
+        m_query.exec(UserDeleteSql(m_grid->value(row, QStringLiteral("工号")).toString(),
+                                   m_grid->value(row, QStringLiteral("用户名称")).toString()));
         ShowInformation(QStringLiteral("删除成功！"), this);
         listUsers();
         showSelectedRowIgnoringErrors();

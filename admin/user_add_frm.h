@@ -1,6 +1,8 @@
 #pragma once
 
+#include "db/query.h"
 #include "shell/grid_query.h"
+#include "shell/login_state.h"
 
 #include <QDialog>
 #include <QHash>
@@ -20,7 +22,7 @@ class Tfrm_user_add : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tfrm_user_add(QWidget* parent = nullptr);
+    explicit Tfrm_user_add(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_user_add() override;
 
     bool isEditing() const { return m_editing; }
@@ -53,6 +55,8 @@ private:
     QLineEdit* m_workNoEdit = nullptr;
     QComboBox* m_levelBox = nullptr;
     DataGrid* m_grid = nullptr;
+    const LoginState m_login;
+    db::Query m_query;
     GridQuery m_list;
     QList<QCheckBox*> m_rightBoxes;
 

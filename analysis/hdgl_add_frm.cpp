@@ -22,8 +22,9 @@ const QStringList& Tfrm_hdgl_add::ActivityTypes() {
     return types;
 }
 
-Tfrm_hdgl_add::Tfrm_hdgl_add(QWidget* parent)
-    : QDialog(parent) {
+Tfrm_hdgl_add::Tfrm_hdgl_add(QWidget* parent, const QString& connection)
+    : QDialog(parent)
+    , Append_Ado(connection) {
     setObjectName(QStringLiteral("Tfrm_hdgl_add"));
     setWindowTitle(QStringLiteral("活动类型增加"));
 

@@ -15,7 +15,9 @@ class Tfrm_hdgl_add : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tfrm_hdgl_add(QWidget* parent = nullptr);
+    // Its statements run on the connection of that name.
+    explicit Tfrm_hdgl_add(QWidget* parent = nullptr,
+                           const QString& connection = db::sharedConnection());
 
     // The six activity types, in their order.
     static const QStringList& ActivityTypes();

@@ -31,8 +31,10 @@ LbButton* makeButton(const QString& text, const char* name, QWidget* parent) {
 
 } // namespace
 
-Tfrm_hdgl::Tfrm_hdgl(QWidget* parent)
-    : QDialog(parent) {
+Tfrm_hdgl::Tfrm_hdgl(QWidget* parent, const QString& connection)
+    : QDialog(parent)
+    , Dbgrid_Ado(connection)
+    , Append_Ado(connection) {
     setObjectName(QStringLiteral("Tfrm_hdgl"));
     setWindowTitle(QStringLiteral("活动类型管理"));
 
@@ -155,7 +157,7 @@ void Tfrm_hdgl::SpeedButton2Click() {
 
 void Tfrm_hdgl::LbButton1Click() {
     {
-        auto editor = std::make_unique<Tfrm_hdgl_add>(this);
+        auto editor = std::make_unique<Tfrm_hdgl_add>(this, Append_Ado.connection());
         editor->Mode = QStringLiteral("1");
         editor->exec();
     }
@@ -168,7 +170,7 @@ void Tfrm_hdgl::LbButton1Click() {
 
 void Tfrm_hdgl::LbButton11Click() {
     {
-        auto editor = std::make_unique<Tfrm_hdgl_add>(this);
+        auto editor = std::make_unique<Tfrm_hdgl_add>(this, Append_Ado.connection());
         editor->Mode = QStringLiteral("0");
         editor->OldType = currentText(QStringLiteral("活动类型"));
         editor->OldName = currentText(QStringLiteral("活动名称"));

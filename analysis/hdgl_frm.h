@@ -18,7 +18,9 @@ class Tfrm_hdgl : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tfrm_hdgl(QWidget* parent = nullptr);
+    // Its statements run on the connection of that name.
+    explicit Tfrm_hdgl(QWidget* parent = nullptr,
+                       const QString& connection = db::sharedConnection());
     ~Tfrm_hdgl() override;
 
     // The list's handlers.

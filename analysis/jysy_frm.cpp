@@ -7,7 +7,6 @@
 #include "analysis/result_statements.h"
 #include "analysis/stock_statements.h"
 #include "business/period_query_panel.h"
-#include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
@@ -41,8 +40,9 @@ QComboBox* makeCombo(QWidget* parent, const char* name) {
 
 } // namespace
 
-Tfrm_jysy::Tfrm_jysy(QWidget* parent)
-    : Tfrm_splr(parent) {
+Tfrm_jysy::Tfrm_jysy(const LoginState& login, QWidget* parent)
+    : Tfrm_splr(login, parent)
+    , Dbgrid_Ado_to(login.Connection) {
     setObjectName(QStringLiteral("Tfrm_jysy"));
     setWindowTitle(QStringLiteral("经营收益"));
     buildPeriodPanel();
@@ -194,8 +194,8 @@ void Tfrm_jysy::FormCreate() {
 
 // ---- the business result -------------------------------------------------------------------
 
-QString Tfrm_jysy::ViewName() {
-    return ResultViewName(CurUserNo);
+QString Tfrm_jysy::ViewName() const {
+    return ResultViewName(Login.CurUserNo);
 }
 
 QString Tfrm_jysy::ViewSelectSql() const {
@@ -217,7 +217,7 @@ void Tfrm_jysy::RefreshResult() {
         const QString sql = ResultSql();
         // The rows are read before the grid gives up its own, so that a failure leaves the
         // grid as it was.
-        QSqlQuery query(TDM_Public::database());
+        QSqlQuery query(QSqlDatabase::database(Login.Connection, false));
         query.setForwardOnly(true);
         if (!query.exec(sql))
             return;

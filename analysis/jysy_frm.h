@@ -33,7 +33,7 @@ class Tfrm_jysy : public Tfrm_splr {
     Q_OBJECT
 
 public:
-    explicit Tfrm_jysy(QWidget* parent = nullptr);
+    explicit Tfrm_jysy(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_jysy() override;
 
     // The business result ---------------------------------------------------------------
@@ -44,7 +44,7 @@ public:
     // The result row is no product: a double click or Enter on it opens nothing.
     void DBGridEh1DblClick() override {}
     // The name of the logged-in user's view.
-    static QString ViewName();
+    QString ViewName() const;
     // The select of the view for the period panel's settings.
     QString ViewSelectSql() const;
     QString ResultSql() const;

@@ -4,7 +4,6 @@
 #include "analysis/hdgl_frm.h"
 #include "analysis/jysy_frm.h"
 #include "analysis/ledger_statements.h"
-#include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "db/transaction.h"
@@ -267,7 +266,7 @@ bool Tfrm_jysy::LbButton1Click() {
     if (activity.trimmed().isEmpty())
         return false;
     const LedgerEntry entry = EntryOfPanel();
-    db::Query& query = TDM_Public::instance()->ADOQuery1();
+    db::Query query(Login.Connection);
     NewDocNo = InsertWithDocumentNo(
         kTable, NewDocumentNo(kTable, query),
         [&entry](const QString& number) { return InsertLedgerEntrySql(number, entry); }, query);
@@ -313,7 +312,7 @@ bool Tfrm_jysy::LbButton12Click() {
                 DBGridEh2->value(row, QStringLiteral("往来单位")).toString(),
                 DBGridEh2->value(row, QStringLiteral("编号")).toString());
         // Every selected entry goes, or none does.
-        db::Transaction transaction;
+        db::Transaction transaction(Login.Connection);
         for (const QString& sql : statements)
             Append_Ado.exec(sql);
         transaction.commit();

@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <cmath>
 
-Tfrm_kcck::Tfrm_kcck(QWidget* parent)
-    : Tfrm_xsch(parent) {
+Tfrm_kcck::Tfrm_kcck(const LoginState& login, QWidget* parent)
+    : Tfrm_xsch(login, parent) {
     setObjectName(QStringLiteral("frm_kcck"));
     setWindowTitle(QStringLiteral("库存查看"));
     LbButton5->setDropDownMenu(nullptr);
@@ -168,7 +168,7 @@ StockQueryParts Tfrm_kcck::QueryParts() const {
                       Panel4->codeBox->currentText(),
                       {},
                       {}};
-    LookUpProductFilter(parts.products);
+    LookUpProductFilter(parts.products, kMaxLookedUpValues, Login.Connection);
     return parts;
 }
 
@@ -183,7 +183,8 @@ QString Tfrm_kcck::QueryListSql() const {
 
 QStringList Tfrm_kcck::QueryListParts() const {
     QStringList statements;
-    for (const StockQueryParts& part : SplitByProduct(QueryParts()))
+    for (const StockQueryParts& part :
+         SplitByProduct(QueryParts(), kSplitMinLines, Login.Connection))
         statements << ListSqlOf(part);
     return statements;
 }

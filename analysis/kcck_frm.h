@@ -20,7 +20,7 @@ class Tfrm_kcck : public Tfrm_xsch {
     Q_OBJECT
 
 public:
-    explicit Tfrm_kcck(QWidget* parent = nullptr);
+    explicit Tfrm_kcck(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_kcck() override;
 
     bool LbButton9Click() override; // 查询: the stock query

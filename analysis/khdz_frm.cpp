@@ -29,8 +29,9 @@ GridColumn money(const char* field, const QString& title) {
 
 } // namespace
 
-Tfrm_khdz::Tfrm_khdz(QWidget* parent)
-    : TMb_Public_Unit(parent) {
+Tfrm_khdz::Tfrm_khdz(const LoginState& login, QWidget* parent)
+    : TMb_Public_Unit(login, parent)
+    , m_agingQuery(login.Connection) {
     setObjectName(QStringLiteral("frm_khdz"));
 
     Panel4 = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(
@@ -143,11 +144,12 @@ StatementPeriod Tfrm_khdz::panelPeriod() const {
 
 QString Tfrm_khdz::AllListSql() const {
     const StatementPeriod period = panelPeriod();
-    return ReceivablesSummarySql(period, period.agingDate(QDate::currentDate()), SalesOwnerFilter);
+    return ReceivablesSummarySql(period, period.agingDate(QDate::currentDate()),
+                                 SalesOwnerFilter(Login));
 }
 
 QString Tfrm_khdz::QueryListSql() const {
-    return StatementSql(Panel4->partnerBox->currentText(), panelPeriod(), SalesOwnerFilter);
+    return StatementSql(Panel4->partnerBox->currentText(), panelPeriod(), SalesOwnerFilter(Login));
 }
 
 void Tfrm_khdz::showView(View view) {
@@ -179,7 +181,7 @@ bool Tfrm_khdz::LbButton9Click() {
     m_agingDate = m_period.agingDate(QDate::currentDate());
     m_agingTitle->setText(QStringLiteral("应收账款账龄（") + customer + QStringLiteral("，截止") +
                           ShortDate(m_agingDate) + QStringLiteral("）"));
-    m_agingQuery.open(CustomerAgingSql(customer, m_period, m_agingDate, SalesOwnerFilter));
+    m_agingQuery.open(CustomerAgingSql(customer, m_period, m_agingDate, SalesOwnerFilter(Login)));
     return true;
 }
 
@@ -220,21 +222,21 @@ void Tfrm_khdz::DBGridEh1DblClick() {
     request.period = m_queriedPeriod;
     request.right = QStringLiteral("销售出货");
     // A user who sees only his own lines on the statement sees only those in the ledger too.
-    request.purchaseOwnerFilter = PurchaseOwnerFilter;
-    request.salesOwnerFilter = SalesOwnerFilter;
+    request.purchaseOwnerFilter = PurchaseOwnerFilter(Login);
+    request.salesOwnerFilter = SalesOwnerFilter(Login);
     Q_EMIT productLedgerRequested(request);
 }
 
 QList<ReportDataSql> Tfrm_khdz::statementData() const {
     const QDate agingDate = m_agingDate.isValid() ? m_agingDate : QDate::currentDate();
     return {{QStringLiteral("statement"),
-             CustomerAgingSql(m_customer, m_period, agingDate, SalesOwnerFilter)}};
+             CustomerAgingSql(m_customer, m_period, agingDate, SalesOwnerFilter(Login))}};
 }
 
 QList<ReportDataSql> Tfrm_khdz::summaryData() const {
     return {{QStringLiteral("receivables"),
              ReceivablesTotalsSql(m_period, m_period.agingDate(QDate::currentDate()),
-                                  SalesOwnerFilter)}};
+                                  SalesOwnerFilter(Login))}};
 }
 
 bool Tfrm_khdz::LbButton5Click() {
@@ -264,9 +266,10 @@ bool Tfrm_khdz::KlLbButton11Click() {
         return true;
     }
     // The designer offers the statement's fields, with the statement shown when there is one.
-    const QString linesSql = m_view == View::Statement && !m_customer.isEmpty()
-                                 ? CurrentListSql()
-                                 : StatementSql(QString(), StatementPeriod{}, SalesOwnerFilter);
+    const QString linesSql =
+        m_view == View::Statement && !m_customer.isEmpty()
+            ? CurrentListSql()
+            : StatementSql(QString(), StatementPeriod{}, SalesOwnerFilter(Login));
     DesignReport(this, StatementLayoutFile(), linesSql, Append_Ado, statementData());
     return true;
 }

@@ -27,7 +27,7 @@ class Tfrm_khdz : public TMb_Public_Unit {
 public:
     enum class View { Statement, Summary };
 
-    explicit Tfrm_khdz(QWidget* parent = nullptr);
+    explicit Tfrm_khdz(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_khdz() override;
 
     View CurrentView() const { return m_view; }

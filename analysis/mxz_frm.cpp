@@ -41,8 +41,8 @@ GridColumn sum(const char* field, const char* title) {
 
 } // namespace
 
-Tfrm_mxz::Tfrm_mxz(QWidget* parent)
-    : TMb_Public_Unit(parent) {
+Tfrm_mxz::Tfrm_mxz(const LoginState& login, QWidget* parent)
+    : TMb_Public_Unit(login, parent) {
     setObjectName(QStringLiteral("frm_mxz"));
 
     Panel4 = new PeriodQueryPanel(

@@ -20,7 +20,7 @@ class Tfrm_mxz : public TMb_Public_Unit {
     Q_OBJECT
 
 public:
-    explicit Tfrm_mxz(QWidget* parent = nullptr);
+    explicit Tfrm_mxz(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_mxz() override;
 
     // Shows the ledger of the requested product: the request's period and person boxes on the

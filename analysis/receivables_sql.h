@@ -13,8 +13,8 @@
 // What a customer owes is the 欠款金额 of its sales lines (类型 "销售出库"); an operator sets it
 // to 0 when the line is paid. Sales returns are listed on a statement, with their quantity and
 // amount negative, but owe nothing. Every statement takes the owner filter of the login
-// (SalesOwnerFilter, " and 出货人=…" or empty) so that a user sees no other lines than in the
-// sales lists.
+// (SalesOwnerFilter of the screen's LoginState, " and 出货人=…") so that a user sees no other
+// lines than in the sales lists.
 
 // The days of a statement: from `from` to `to`, both included. An invalid date leaves that end
 // open (all time).

@@ -21,8 +21,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-Tfrm_rjxstj::Tfrm_rjxstj(QWidget* parent)
-    : QWidget(parent) {
+Tfrm_rjxstj::Tfrm_rjxstj(const LoginState& login, QWidget* parent)
+    : QWidget(parent)
+    , m_connection(login.Connection) {
     setObjectName(QStringLiteral("Tfrm_rjxstj"));
     setWindowTitle(QStringLiteral("销售统计图例"));
 
@@ -81,12 +82,13 @@ void Tfrm_rjxstj::Refresh() {
     const QString yearText = ComboBox1->currentText();
     const QString monthText = cbmos->currentText();
     try {
-        db::Query users;
+        db::Query users(m_connection);
         users.open(SalesUsersSql());
         for (; !users.eof(); users.next()) {
             const QString seller = OwnerText(users.text(QStringLiteral("工号")),
                                              users.text(QStringLiteral("用户名称")));
-            const double value = NetSales(EmployeeSalesSql(yearText, monthText, seller));
+            const double value =
+                NetSales(EmployeeSalesSql(yearText, monthText, seller), m_connection);
             if (value > 0)
                 addSlice({value, seller, QColor()});
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/sales_chart_support.h"
+#include "shell/login_state.h"
 
 #include <QList>
 #include <QWidget>
@@ -16,7 +17,7 @@ class Tfrm_rjxstj : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Tfrm_rjxstj(QWidget* parent = nullptr);
+    explicit Tfrm_rjxstj(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_rjxstj() override;
 
     QComboBox* ComboBox1;
@@ -34,6 +35,8 @@ public:
     const QList<SalesPoint>& slices() const { return m_slices; }
 
 private:
+    // The connection the figures are read on.
+    const QString m_connection;
     void addSlice(const SalesPoint& point);
 
     QList<SalesPoint> m_slices;

@@ -22,8 +22,8 @@ QString SalesValueText(double value) {
     return formatNumber(value, QStringLiteral("##0.###"));
 }
 
-double NetSales(const QString& sql) {
-    db::Query query;
+double NetSales(const QString& sql, const QString& connection) {
+    db::Query query(connection);
     query.open(sql);
     return query.value(QStringLiteral("月份金额")).toDouble();
 }

@@ -7,8 +7,8 @@
 
 #include <QComboBox>
 
-Tfrm_splr::Tfrm_splr(QWidget* parent)
-    : Tfrm_kcck(parent) {
+Tfrm_splr::Tfrm_splr(const LoginState& login, QWidget* parent)
+    : Tfrm_kcck(login, parent) {
     setObjectName(QStringLiteral("frm_splr"));
     setWindowTitle(QStringLiteral("商品利润查看"));
     Panel4->setTitle(QStringLiteral("商品利润查询窗"));

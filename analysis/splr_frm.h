@@ -14,7 +14,7 @@ class Tfrm_splr : public Tfrm_kcck {
     Q_OBJECT
 
 public:
-    explicit Tfrm_splr(QWidget* parent = nullptr);
+    explicit Tfrm_splr(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_splr() override;
 
     std::vector<GridColumn> ListColumns() const override;

@@ -180,9 +180,9 @@ QString MatchingProductValuesSql(const QString& column, const QString& text) {
                                                 db::containsCondition(column, text));
 }
 
-void LookUpProductFilter(ProductFilter& filter, int maxValues) {
+void LookUpProductFilter(ProductFilter& filter, int maxValues, const QString& connection) {
     filter.values.clear();
-    db::Query query;
+    db::Query query(connection);
     for (const Box& box : boxesOf(filter)) {
         const QString column = QString::fromUtf8(box.column);
         // A shop has a handful of 规格 values ("500g", "瓶装"), each on a large share of the lines:
@@ -206,13 +206,13 @@ QString ProductKeyRangeSql(const ProductSplitKey& key, bool below) {
            QLatin1Char(')');
 }
 
-std::optional<ProductSplitKey> MiddleProductKey(double minLines) {
+std::optional<ProductSplitKey> MiddleProductKey(double minLines, const QString& connection) {
     const db::SqlDialect& dialect = db::dialect();
     const QString table = QStringLiteral("tab_cgjh");
     const QString estimate = dialect.estimatedRowCount(table);
     if (estimate.isEmpty())
         return std::nullopt;
-    db::Query query;
+    db::Query query(connection);
     query.open(estimate);
     const double lines = query.eof() ? 0 : query.value(0).toDouble();
     query.close();
@@ -235,11 +235,12 @@ std::optional<ProductSplitKey> MiddleProductKey(double minLines) {
     return *middle;
 }
 
-std::vector<StockQueryParts> SplitByProduct(const StockQueryParts& parts, double minLines) {
+std::vector<StockQueryParts> SplitByProduct(const StockQueryParts& parts, double minLines,
+                                            const QString& connection) {
     if (!parts.products.values.isEmpty() || !parts.products.keyRange.isEmpty() ||
         !db::dialect().readsLargeListsInParts() || QThread::idealThreadCount() < 2)
         return {parts};
-    const std::optional<ProductSplitKey> key = MiddleProductKey(minLines);
+    const std::optional<ProductSplitKey> key = MiddleProductKey(minLines, connection);
     if (!key)
         return {parts};
     std::vector<StockQueryParts> halves(2, parts);

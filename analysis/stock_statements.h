@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/period_query_panel.h"
+#include "db/query.h"
 
 #include <QDate>
 #include <QMap>
@@ -43,8 +44,10 @@ QString MatchingProductValuesSql(const QString& column, const QString& text);
 // Looks up the values of each box that holds text (MatchingProductValuesSql), the 规格 box
 // excepted, and keeps them in the filter when there are no more than maxValues; a text found in
 // more values, and the 规格 box, are left to be matched on every line, which is then the
-// quicker way.
-void LookUpProductFilter(ProductFilter& filter, int maxValues = 400);
+// quicker way. The look-ups run on the connection named.
+inline constexpr int kMaxLookedUpValues = 400;
+void LookUpProductFilter(ProductFilter& filter, int maxValues = kMaxLookedUpValues,
+                         const QString& connection = db::sharedConnection());
 
 // The pieces a stock or profit query is built from, as the query panel gives them.
 struct StockQueryParts {
@@ -76,7 +79,8 @@ QString ProductKeyRangeSql(const ProductSplitKey& key, bool below);
 // The product key in the middle of a sample of the purchase lines: about as many lines sort
 // before it as after it. None when the shop has fewer than minLines purchase lines (or the
 // engine keeps no such estimate), or the sample has no key.
-std::optional<ProductSplitKey> MiddleProductKey(double minLines);
+std::optional<ProductSplitKey> MiddleProductKey(double minLines,
+                                                const QString& connection = db::sharedConnection());
 
 // The query in two halves by product key (MiddleProductKey), to be read side by side on two
 // cores: on an engine that runs a statement on one core (readsLargeListsInParts), a shop with
@@ -84,7 +88,10 @@ std::optional<ProductSplitKey> MiddleProductKey(double minLines);
 // not already picked by value (LookUpProductFilter), which is quick anyway. Otherwise the
 // query as it is. Each product falls in one half with all of its lines, so the rows of the
 // halves together are the rows of the whole query.
-std::vector<StockQueryParts> SplitByProduct(const StockQueryParts& parts, double minLines = 100000);
+inline constexpr double kSplitMinLines = 100000;
+std::vector<StockQueryParts> SplitByProduct(const StockQueryParts& parts,
+                                            double minLines = kSplitMinLines,
+                                            const QString& connection = db::sharedConnection());
 
 // The purchase person filter P: the partner box against the supplier, the owner box against
 // the purchase owner.

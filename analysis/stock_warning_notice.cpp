@@ -29,8 +29,9 @@ StockWarningNotice::~StockWarningNotice() = default;
 void StockWarningNotice::Refresh() {
     m_count = 0;
     try {
-        if (!CurUserNo.isEmpty() && HasRight(CurUserNo, QStringLiteral("库存查看"))) {
-            db::Query query;
+        const LoginState& login = m_main->loginState();
+        if (login.isLoggedIn() && login.hasRight(QStringLiteral("库存查看"))) {
+            db::Query query(login.Connection);
             query.open(BelowMinimumCountSql());
             m_count = query.eof() ? 0 : query.value(QStringLiteral("预警数")).toInt();
             query.close();

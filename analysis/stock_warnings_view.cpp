@@ -112,8 +112,8 @@ QList<ProductKey> StockWarningsView::selectedProducts() const {
 }
 
 void StockWarningsView::log(const QString& content) {
-    AddOperationLog(CurComputer, CurUserName, CurUserNo,
-                    QStringLiteral("工号为：") + CurUserNo.trimmed() + content,
+    AddOperationLog(m_screen->Login,
+                    QStringLiteral("工号为：") + m_screen->Login.CurUserNo.trimmed() + content,
                     QStringLiteral("重要"), m_query);
 }
 

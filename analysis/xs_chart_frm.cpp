@@ -48,8 +48,9 @@ void fitValueAxis(QValueAxis* axis, const QList<SalesPoint>& points) {
 
 } // namespace
 
-Tfrm_xs_chart::Tfrm_xs_chart(QWidget* parent)
-    : QWidget(parent) {
+Tfrm_xs_chart::Tfrm_xs_chart(const LoginState& login, QWidget* parent)
+    : QWidget(parent)
+    , m_connection(login.Connection) {
     setObjectName(QStringLiteral("Tfrm_xs_chart"));
     setWindowTitle(QStringLiteral("销售统计图例"));
 
@@ -176,7 +177,7 @@ void Tfrm_xs_chart::Refresh() {
     bool complete = true;
     try {
         for (int m = 1; m <= kMonths; ++m) {
-            const double value = NetSales(MonthlySalesSql(yearText, m));
+            const double value = NetSales(MonthlySalesSql(yearText, m), m_connection);
             const SalesPoint point{value, QString::number(m) + QStringLiteral("月销售"),
                                    SalesPointColour(value)};
             if (line)

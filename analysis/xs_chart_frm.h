@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/sales_chart_support.h"
+#include "shell/login_state.h"
 
 #include <QList>
 #include <QStringList>
@@ -23,7 +24,7 @@ class Tfrm_xs_chart : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Tfrm_xs_chart(QWidget* parent = nullptr);
+    explicit Tfrm_xs_chart(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_xs_chart() override;
 
     QComboBox* ComboBox1;
@@ -57,6 +58,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The connection the figures are read on.
+    const QString m_connection;
     void clearSeries();
     void addBar(const SalesPoint& point);
     void addLinePoint(const SalesPoint& point);

@@ -32,7 +32,7 @@ void openProductLedger(TFrm_Main& main, const ProductLedgerRequest& request) {
     QWidget* opened = main.openUnlistedScreen(
         CommandId::ProductLedger, QStringLiteral("明细账"), request.right, [&main]() -> QWidget* {
             return TMb_Public_Unit::CreateWiredScreen<Tfrm_mxz>(
-                [&main](TMb_Public_Unit* screen) { wireScreen(main, screen); });
+                [&main](TMb_Public_Unit* screen) { wireScreen(main, screen); }, main.loginState());
         });
     if (auto* ledger = qobject_cast<Tfrm_mxz*>(opened))
         ledger->RunGuarded([&] { ledger->ShowLedger(request); });
@@ -62,19 +62,33 @@ void wireScreen(TFrm_Main& main, TMb_Public_Unit* screen) {
                      [screen] { screen->RunGuarded([screen] { screen->RefreshPartnerLists(); }); });
 }
 
+// A screen of the template for the logged-in user, what it reports connected to the main
+// window before its creation.
 template <typename Screen> CommandEntry::ChildFactory screenOf(TFrm_Main& main) {
     return [&main]() -> QWidget* {
-        return TMb_Public_Unit::CreateWiredScreen<Screen>([&main](TMb_Public_Unit* screen) {
-            wireScreen(main, screen);
-            if constexpr (std::is_base_of_v<Tfrm_Khgl, Screen>)
-                QObject::connect(static_cast<Tfrm_Khgl*>(screen), &Tfrm_Khgl::partnersChanged,
-                                 &main, &TFrm_Main::partnersChanged);
-        });
+        return TMb_Public_Unit::CreateWiredScreen<Screen>(
+            [&main](TMb_Public_Unit* screen) {
+                wireScreen(main, screen);
+                if constexpr (std::is_base_of_v<Tfrm_Khgl, Screen>)
+                    QObject::connect(static_cast<Tfrm_Khgl*>(screen), &Tfrm_Khgl::partnersChanged,
+                                     &main, &TFrm_Main::partnersChanged);
+            },
+            main.loginState());
     };
+}
+
+// Another window for the logged-in user.
+template <typename Widget> CommandEntry::ChildFactory widgetOf(TFrm_Main& main) {
+    return [&main]() -> QWidget* { return new Widget(main.loginState()); };
 }
 
 template <typename Dialog> CommandEntry::DialogFactory dialogOf() {
     return [](QWidget* parent) -> QDialog* { return new Dialog(parent); };
+}
+
+// A dialog that writes log rows for the logged-in user.
+template <typename Dialog> CommandEntry::DialogFactory userDialogOf(TFrm_Main& main) {
+    return [&main](QWidget* parent) -> QDialog* { return new Dialog(main.loginState(), parent); };
 }
 
 QList<CommandEntry> commandTable(TFrm_Main& main) {
@@ -94,19 +108,20 @@ QList<CommandEntry> commandTable(TFrm_Main& main) {
          screenOf<Tfrm_splr>(main)},
         {C::BusinessResult, "利润统计", "经营收营", "经营利润", "执行经营收益操作!",
          screenOf<Tfrm_jysy>(main)},
-        {C::Users, "人员管理", "用户权限管理", "用户管理", {}, {}, dialogOf<Tfrm_user_add>()},
+        {C::Users,
+         "人员管理",
+         "用户权限管理",
+         "用户管理",
+         {},
+         {},
+         userDialogOf<Tfrm_user_add>(main)},
         {C::ModifyPassword, "人员管理", "修改密码"},
         {C::SwitchUser, "人员管理", "注销/切换用户"},
         separator("人员管理"),
         {C::Customers, "人员管理", "客户管理", "客户资料", {}, screenOf<Tfrm_Khgl>(main)},
         {C::Suppliers, "人员管理", "供货商管理", "供商资料", {}, screenOf<Tfrm_Gsgl>(main)},
-        {C::MonthlySales,
-         "销售统计",
-         "月销售统计",
-         "销售统计",
-         {},
-         [] { return new Tfrm_xs_chart; }},
-        {C::StaffSales, "销售统计", "员工销售统计", "销售统计", {}, [] { return new Tfrm_rjxstj; }},
+        {C::MonthlySales, "销售统计", "月销售统计", "销售统计", {}, widgetOf<Tfrm_xs_chart>(main)},
+        {C::StaffSales, "销售统计", "员工销售统计", "销售统计", {}, widgetOf<Tfrm_rjxstj>(main)},
         {C::Backup,
          "数据管理",
          "数据备份",
@@ -122,14 +137,22 @@ QList<CommandEntry> commandTable(TFrm_Main& main) {
          {},
          [](QWidget* parent) { return new Tfrm_databack(Tfrm_databack::Mode::Restore, parent); }},
         separator("数据管理"),
-        {C::CompanyInfo, "数据管理", "公司基础信息设置", {}, {}, {}, dialogOf<Tfrm_reprot>()},
+        {C::CompanyInfo,
+         "数据管理",
+         "公司基础信息设置",
+         {},
+         {},
+         {},
+         userDialogOf<Tfrm_reprot>(main)},
         {C::SystemLog,
          "数据管理",
          "系统日志",
          "操作日志",
          {},
          {},
-         dialogOf<Tfrm_option_system_rz>()},
+         [&main](QWidget* parent) {
+             return new Tfrm_option_system_rz(parent, main.loginState().Connection);
+         }},
         {C::OnlineUpgrade, "数据管理", "在线升级"},
         {C::Calculator, "常用工具", "计算器"},
         {C::Calendar, "常用工具", "万年历", {}, {}, {}, dialogOf<Tfrm_Wnl>()},

@@ -3,7 +3,6 @@
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
 #include "business/purchase_statements.h"
-#include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "db/sql_text.h"
@@ -34,11 +33,12 @@ const QString kReturnMarker = QStringLiteral("退货");
 
 } // namespace
 
-TFrm_Cgjh::TFrm_Cgjh(QWidget* parent)
-    : TFrm_Cgjh(QString(), parent) {}
+TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, QWidget* parent)
+    : TFrm_Cgjh(login, QString(), parent) {}
 
-TFrm_Cgjh::TFrm_Cgjh(const QString& docKind, QWidget* parent, const QString& partnerKind)
-    : TMb_Public_Unit(parent, docKind, partnerKind) {
+TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, const QString& docKind, QWidget* parent,
+                     const QString& partnerKind)
+    : TMb_Public_Unit(login, parent, docKind, partnerKind) {
     setObjectName(QStringLiteral("TFrm_Cgjh"));
     buildScreen();
     setWindowTitle(IsReturnMode() ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));
@@ -180,13 +180,12 @@ void TFrm_Cgjh::FormShow() {
 }
 
 void TFrm_Cgjh::writeLog(const QString& content) {
-    AddOperationLog(CurComputer, CurUserName, CurUserNo, content, QStringLiteral("重要"),
-                    Append_Ado);
+    AddOperationLog(Login, content, QStringLiteral("重要"), Append_Ado);
 }
 
 // ---- cascade -------------------------------------------------------------------------------
 
-bool TFrm_Cgjh::fillCascadeBox(QComboBox* box, const QString& sql) {
+bool TFrm_Cgjh::fillCascadeBox(QComboBox* box, const db::Statement& sql) {
     const QStringList items = Append_Ado.column(sql);
     {
         const QSignalBlocker blocker(box);
@@ -315,8 +314,9 @@ bool TFrm_Cgjh::LbButton1Click() {
         ShowInformation(QStringLiteral("增加记录成功!"), this);
         HideQueryPanel();
         OpenList(TodayListSql());
-        writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 增加--") +
-                 kind + QStringLiteral(" 单据成功!新增的商品名称为") + name);
+        writeLog(QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
+                 QStringLiteral(" 增加--") + kind + QStringLiteral(" 单据成功!新增的商品名称为") +
+                 name);
         return true;
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"TFrm_Cgjh::LbButton1Click");
@@ -337,8 +337,9 @@ bool TFrm_Cgjh::LbButton3Click() {
         Append_Ado.exec(purchase::UpdateLineSql(EnteredLine(), code, number, kind));
         Dbgrid_Ado.reopen();
         ShowInformation(QStringLiteral("修改成功!"), this);
-        writeLog(QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 修改--!") +
-                 kind + QStringLiteral("单据成功!商品编码为：") + db::quoted(code));
+        writeLog(QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
+                 QStringLiteral(" 修改--!") + kind + QStringLiteral("单据成功!商品编码为：") +
+                 db::quoted(code));
         return true;
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"TFrm_Cgjh::LbButton3Click");
@@ -347,23 +348,8 @@ bool TFrm_Cgjh::LbButton3Click() {
 }
 
 bool TFrm_Cgjh::LbButton2Click() {
-    if (!TMb_Public_Unit::LbButton2Click())
-        return false;
-    const QList<int> rows = ConfirmedRowsToDelete();
-    if (rows.isEmpty())
-        return false;
-    return DeleteRowsTogether(
-        rows,
-        [this](int row) {
-            auto field = [&](const char* name) {
-                return DBGridEh1->value(row, QString::fromUtf8(name)).toString();
-            };
-            return purchase::DeleteLineSql(field("商品大类"), field("商品名称"), field("商品编码"),
-                                           field("编号"));
-        },
-        QStringLiteral("工号为：") + CurUserNo.trimmed() +
-            QStringLiteral(" 删除--采购进货/退货单据成功!"),
-        "TFrm_Cgjh::LbButton2Click");
+    return DeleteSelectedLines(&purchase::DeleteLineSql, QStringLiteral("采购进货/退货"),
+                               "TFrm_Cgjh::LbButton2Click");
 }
 
 // ---- row click and lookup panel ------------------------------------------------------------

@@ -18,7 +18,7 @@ class TFrm_Cgjh : public TMb_Public_Unit {
     Q_OBJECT
 
 public:
-    explicit TFrm_Cgjh(QWidget* parent = nullptr);
+    explicit TFrm_Cgjh(const LoginState& login, QWidget* parent = nullptr);
     ~TFrm_Cgjh() override;
 
     // Line kind of every statement: "采购入库", or "采购退货" in return mode.
@@ -66,7 +66,8 @@ public:
 
 protected:
     // Return mode passes its kind before the screen is built.
-    TFrm_Cgjh(const QString& docKind, QWidget* parent, const QString& partnerKind = {});
+    TFrm_Cgjh(const LoginState& login, const QString& docKind, QWidget* parent,
+              const QString& partnerKind = {});
 
     void FormShow() override;
 
@@ -98,7 +99,7 @@ private:
 
     // Replaces the items of a cascade box by the first column of the rows of sql; selects the
     // first item (raising the next step) when there is one.
-    bool fillCascadeBox(QComboBox* box, const QString& sql);
+    bool fillCascadeBox(QComboBox* box, const db::Statement& sql);
     void writeLog(const QString& content);
     // A text box's trimmed text.
     static QString boxText(const QComboBox* box);

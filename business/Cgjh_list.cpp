@@ -71,11 +71,11 @@ QString TFrm_Cgjh::ListSelect() const {
 
 QString TFrm_Cgjh::TodayListSql() const {
     return ListSelect() + QStringLiteral(" and 进货日期=") + DateSql(QDate::currentDate()) +
-           PurchaseOwnerFilter + QStringLiteral(" order by 编号 desc ");
+           PurchaseOwnerFilter(Login) + QStringLiteral(" order by 编号 desc ");
 }
 
 QString TFrm_Cgjh::AllListSql() const {
-    return ListSelect() + PurchaseOwnerFilter + QStringLiteral(" order by 编号 desc ");
+    return ListSelect() + PurchaseOwnerFilter(Login) + QStringLiteral(" order by 编号 desc ");
 }
 
 QString TFrm_Cgjh::QueryListSql() const {
@@ -86,13 +86,13 @@ QString TFrm_Cgjh::QueryListSql() const {
     filter += PeriodQueryPanel::likeFilter(QStringLiteral("商品编码"), Panel3->codeBox);
     filter += PeriodQueryPanel::likeFilter(QStringLiteral("供货商"), Panel3->partnerBox);
     filter += PeriodQueryPanel::likeFilter(QStringLiteral("进货人"), Panel3->ownerBox);
-    filter += PurchaseOwnerFilter + QStringLiteral(" order by 编号 desc ");
+    filter += PurchaseOwnerFilter(Login) + QStringLiteral(" order by 编号 desc ");
     return ListSelect() + Panel3->periodCondition(QStringLiteral("进货日期")) + filter;
 }
 
 bool TFrm_Cgjh::ShowLine(const QString& number, const QDate& date) {
     HideQueryPanel();
-    OpenList(ListSelect() + QStringLiteral(" and 进货日期=") + DateSql(date) + PurchaseOwnerFilter +
+    OpenList(ListSelect() + QStringLiteral(" and 进货日期=") + DateSql(date) + PurchaseOwnerFilter(Login) +
              QStringLiteral(" order by 编号 desc "));
     return SelectListRow(number);
 }

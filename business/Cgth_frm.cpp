@@ -1,6 +1,6 @@
 #include "business/Cgth_frm.h"
 
-TFrm_Cgth::TFrm_Cgth(QWidget* parent)
-    : TFrm_Cgjh(QStringLiteral("退货"), parent) {
+TFrm_Cgth::TFrm_Cgth(const LoginState& login, QWidget* parent)
+    : TFrm_Cgjh(login, QStringLiteral("退货"), parent) {
     setObjectName(QStringLiteral("TFrm_Cgth"));
 }

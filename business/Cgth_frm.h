@@ -8,5 +8,5 @@ class TFrm_Cgth : public TFrm_Cgjh {
     Q_OBJECT
 
 public:
-    explicit TFrm_Cgth(QWidget* parent = nullptr);
+    explicit TFrm_Cgth(const LoginState& login, QWidget* parent = nullptr);
 };

@@ -4,8 +4,8 @@
 
 #include <QLineEdit>
 
-Tfrm_Gsgl::Tfrm_Gsgl(QWidget* parent)
-    : Tfrm_Khgl(SupplierKind(), parent) {
+Tfrm_Gsgl::Tfrm_Gsgl(const LoginState& login, QWidget* parent)
+    : Tfrm_Khgl(login, SupplierKind(), parent) {
     setObjectName(QStringLiteral("Tfrm_Gsgl"));
     setLabelText(Edit1, QStringLiteral("供商简称(必填)"));
     setLabelText(Edit10, QStringLiteral("供商公司名"));

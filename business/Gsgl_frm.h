@@ -8,7 +8,7 @@ class Tfrm_Gsgl : public Tfrm_Khgl {
     Q_OBJECT
 
 public:
-    explicit Tfrm_Gsgl(QWidget* parent = nullptr);
+    explicit Tfrm_Gsgl(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_Gsgl() override;
 
     // The partner columns with the supplier titles; only the web column hidden.

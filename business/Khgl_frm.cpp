@@ -2,7 +2,6 @@
 
 #include "business/partner_statements.h"
 #include "business/period_query_panel.h"
-#include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
@@ -41,11 +40,11 @@ QString kindOf(const QString& field) {
 
 } // namespace
 
-Tfrm_Khgl::Tfrm_Khgl(QWidget* parent)
-    : Tfrm_Khgl(QString(), parent) {}
+Tfrm_Khgl::Tfrm_Khgl(const LoginState& login, QWidget* parent)
+    : Tfrm_Khgl(login, QString(), parent) {}
 
-Tfrm_Khgl::Tfrm_Khgl(const QString& partnerKind, QWidget* parent)
-    : TFrm_Cgjh(partnerKind, parent, partnerKind) {
+Tfrm_Khgl::Tfrm_Khgl(const LoginState& login, const QString& partnerKind, QWidget* parent)
+    : TFrm_Cgjh(login, partnerKind, parent, partnerKind) {
     setObjectName(QStringLiteral("Tfrm_Khgl"));
     buildEntryPanel();
     buildQueryPanel();
@@ -296,11 +295,11 @@ bool Tfrm_Khgl::LbButton1Click() {
             return false;
         }
         ShowInformation(QStringLiteral("增加记录成功!"), this);
-        AddOperationLog(CurComputer, CurUserName, CurUserNo,
-                        QStringLiteral("工号为：") + CurUserNo.trimmed() +
+        AddOperationLog(Login,
+                        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
                             QStringLiteral("执行--新增") + kind +
                             QStringLiteral("成功!新增的简称为：") + shortName,
-                        QStringLiteral("重要"), TDM_Public::instance()->ADOQuery1());
+                        QStringLiteral("重要"), Append_Ado);
         Q_EMIT partnersChanged();
         Dbgrid_Ado.reopen();
     } catch (const db::SqlError& e) {
@@ -336,7 +335,7 @@ bool Tfrm_Khgl::LbButton2Click() {
         for (int row : rows)
             names << DBGridEh1->value(row, QStringLiteral("客户简称")).toString();
         // The partners go together or not at all.
-        db::Transaction transaction;
+        db::Transaction transaction(Login.Connection);
         for (const QString& name : std::as_const(names))
             Append_Ado.exec(partners::DeletePartnerSql(name));
         transaction.commit();

@@ -22,7 +22,7 @@ class Tfrm_Khgl : public TFrm_Cgjh {
     Q_OBJECT
 
 public:
-    explicit Tfrm_Khgl(QWidget* parent = nullptr);
+    explicit Tfrm_Khgl(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_Khgl() override;
 
     bool LbButton1Click() override; // 增 加
@@ -54,7 +54,7 @@ Q_SIGNALS:
 
 protected:
     // The supplier screen passes its PartnerKind, which the creation's list needs.
-    Tfrm_Khgl(const QString& partnerKind, QWidget* parent);
+    Tfrm_Khgl(const LoginState& login, const QString& partnerKind, QWidget* parent);
 
     // Replaces the purchase creation: the list of every partner of the list kind.
     void FormCreate() override;

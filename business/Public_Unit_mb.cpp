@@ -2,7 +2,6 @@
 
 #include "business/period_query_panel.h"
 
-#include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "db/transaction.h"
@@ -64,11 +63,14 @@ LbButton* makeButton(QWidget* parent, const char* name, const QString& caption) 
 
 } // namespace
 
-TMb_Public_Unit::TMb_Public_Unit(QWidget* parent, const QString& docKind,
+TMb_Public_Unit::TMb_Public_Unit(const LoginState& login, QWidget* parent, const QString& docKind,
                                  const QString& partnerKind)
     : QWidget(parent)
+    , Login(login)
     , DocKind(docKind)
-    , PartnerKind(partnerKind) {
+    , PartnerKind(partnerKind)
+    , Append_Ado(login.Connection)
+    , Dbgrid_Ado(login.Connection) {
     setObjectName(QStringLiteral("TMb_Public_Unit"));
     setWindowTitle(QStringLiteral("正在打开 请稍后......"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -274,7 +276,8 @@ void TMb_Public_Unit::showEvent(QShowEvent* event) {
 
 void TMb_Public_Unit::FormShow() {
     DBComboBoxEh6->clear();
-    DBComboBoxEh6->addItem(CurUserNo + QLatin1Char('(') + CurUserName + QLatin1Char(')'));
+    DBComboBoxEh6->addItem(Login.CurUserNo + QLatin1Char('(') + Login.CurUserName +
+                           QLatin1Char(')'));
     DBComboBoxEh6->setCurrentIndex(0);
 }
 
@@ -439,7 +442,7 @@ void TMb_Public_Unit::djdbChange() {
 }
 
 bool TMb_Public_Unit::warnUnlessRight(const QString& right, const QString& message) {
-    if (HasRight(CurUserNo, right))
+    if (Login.hasRight(right))
         return true;
     ShowWarning(QStringLiteral("操作提示"), message, this);
     return false;
@@ -451,7 +454,8 @@ bool TMb_Public_Unit::LbButton1Click() {
     if (!warnUnlessRight(QStringLiteral("新增单据"),
                          QStringLiteral("对不起,你没有增加单据的权限,请您联系-系统管理员")))
         return false;
-    NewDocNo = NewDocumentNo(TableName, TDM_Public::instance()->ADOQuery1());
+    db::Query query(Login.Connection);
+    NewDocNo = NewDocumentNo(TableName, query);
     return true;
 }
 
@@ -498,6 +502,27 @@ QList<int> TMb_Public_Unit::ConfirmedRowsToDelete() {
     return rows;
 }
 
+bool TMb_Public_Unit::DeleteSelectedLines(LineStatement lineStatement, const QString& what,
+                                          const char* handler) {
+    if (!TMb_Public_Unit::LbButton2Click())
+        return false;
+    const QList<int> rows = ConfirmedRowsToDelete();
+    if (rows.isEmpty())
+        return false;
+    return DeleteRowsTogether(
+        rows,
+        [this, lineStatement](int row) {
+            auto field = [this, row](const char* name) {
+                return DBGridEh1->value(row, QString::fromUtf8(name)).toString();
+            };
+            return lineStatement(field("商品大类"), field("商品名称"), field("商品编码"),
+                                 field("编号"));
+        },
+        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() + QStringLiteral(" 删除--") + what +
+            QStringLiteral("单据成功!"),
+        handler);
+}
+
 bool TMb_Public_Unit::DeleteRowsTogether(const QList<int>& rows,
                                          const std::function<db::Statement(int row)>& statementOf,
                                          const QString& logText, const char* handler) {
@@ -505,11 +530,10 @@ bool TMb_Public_Unit::DeleteRowsTogether(const QList<int>& rows,
         QList<db::Statement> statements;
         for (int row : rows)
             statements << statementOf(row);
-        db::Transaction transaction;
+        db::Transaction transaction(Login.Connection);
         for (const db::Statement& statement : std::as_const(statements))
             Append_Ado.exec(statement);
-        AddOperationLog(CurComputer, CurUserName, CurUserNo, logText, QStringLiteral("重要"),
-                        Append_Ado);
+        AddOperationLog(Login, logText, QStringLiteral("重要"), Append_Ado);
         transaction.commit();
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
@@ -706,8 +730,8 @@ bool TMb_Public_Unit::ExportAndLog(const QString& module) {
     if (!TMb_Public_Unit::LbButton7Click())
         return false;
     RunGuarded([&] {
-        AddOperationLog(CurComputer, CurUserName, CurUserNo,
-                        QStringLiteral("工号为：") + CurUserNo.trimmed() +
+        AddOperationLog(Login,
+                        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
                             QStringLiteral("导出表格数据成功!导出的模块为--") + module,
                         QStringLiteral("重要"), Append_Ado);
     });

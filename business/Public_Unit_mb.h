@@ -5,6 +5,7 @@
 #include "platform/grid/grid_column.h"
 #include "shell/commands.h"
 #include "shell/grid_query.h"
+#include "shell/login_state.h"
 
 #include <QDate>
 #include <QHash>
@@ -50,6 +51,12 @@ class QVBoxLayout;
 // Mode. What a screen is (purchase or its return, customers or suppliers) is given to the
 // constructor and kept in the const DocKind and PartnerKind; handlers never set it.
 //
+// Login. Every screen's constructor takes the LoginState its factory hands it (the main
+// window's, app/screens.cpp) and keeps it in the const Login: the user for the log rows and the
+// entry panel's 经手人, his rights (Login.hasRight), the owner filters of the lists
+// (PurchaseOwnerFilter(Login), SalesOwnerFilter(Login)) and the connection every query of the
+// screen runs on. No screen reads a login state of its own.
+//
 // Creation. Constructors build widgets only. Create() (run by CreateScreen<T>(), or by the
 // first show) hides the unused parts, sets ListColumns() and runs the virtual FormCreate()
 // once: what the screen loads before it is first shown. A screen that replaces its parent's
@@ -83,7 +90,8 @@ class QVBoxLayout;
 // Example: the customer statement, analysis/khdz_frm.* (客户对账单), a list screen with a
 // docked period panel and nothing to enter:
 //
-//     Tfrm_khdz::Tfrm_khdz(QWidget* parent) : TMb_Public_Unit(parent) {
+//     Tfrm_khdz::Tfrm_khdz(const LoginState& login, QWidget* parent)
+//         : TMb_Public_Unit(login, parent) {
 //         Panel4 = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(...), this);
 //         Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
 //         SetQueryPanel(Panel4, QPoint());
@@ -113,10 +121,11 @@ class TMb_Public_Unit : public QWidget {
     Q_OBJECT
 
 public:
-    // docKind and partnerKind are the screen's mode, fixed for its life (a return screen passes
-    // its kind, the supplier screen its partner kind).
-    explicit TMb_Public_Unit(QWidget* parent = nullptr, const QString& docKind = {},
-                             const QString& partnerKind = {});
+    // login is the state of the user the screen works for, from its factory; docKind and
+    // partnerKind are the screen's mode, fixed for its life (a return screen passes its kind,
+    // the supplier screen its partner kind).
+    explicit TMb_Public_Unit(const LoginState& login, QWidget* parent = nullptr,
+                             const QString& docKind = {}, const QString& partnerKind = {});
     ~TMb_Public_Unit() override;
 
     // Builds a screen and runs its creation; a failing creation discards the screen and throws.
@@ -147,6 +156,8 @@ public:
         connect(sender, signal, this, [this, handler] { RunGuarded(handler); });
     }
 
+    // The user the screen works for: his rights, owner filters, log rows and connection.
+    const LoginState Login;
     // The mode of the screen, given at construction.
     const QString DocKind;
     const QString PartnerKind;
@@ -225,6 +236,13 @@ public:
     bool DeleteRowsTogether(const QList<int>& rows,
                             const std::function<db::Statement(int row)>& statementOf,
                             const QString& logText, const char* handler);
+    // 删 除 of a screen of business lines: the template's check (LbButton2Click), the confirmed
+    // rows, then DeleteRowsTogether with the statement lineStatement gives for each row's
+    // 商品大类, 商品名称, 商品编码 and 编号, and the log line "工号为：<工号>
+    // 删除--<what>单据成功!".
+    using LineStatement = db::Statement (*)(const QString& category, const QString& name,
+                                            const QString& code, const QString& number);
+    bool DeleteSelectedLines(LineStatement lineStatement, const QString& what, const char* handler);
 
     // Writes the grid to a file the user chooses (ExportDataGrid of shell/grid_export.h).
     // Returns false when the list is closed or the dialog was cancelled.

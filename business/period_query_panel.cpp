@@ -324,7 +324,7 @@ void PeriodQueryPanel::toggle() {
     }
 }
 
-void PeriodQueryPanel::fillBox(QComboBox* box, const QString& sql) {
+void PeriodQueryPanel::fillBox(QComboBox* box, const db::Statement& sql) {
     Q_ASSERT(m_lookup);
     const QStringList items = m_lookup->column(sql);
     SetItemsQuietly(box, items);

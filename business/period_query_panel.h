@@ -16,7 +16,8 @@ class QVBoxLayout;
 
 namespace db {
 class Query;
-}
+struct Statement;
+} // namespace db
 
 // The pop-up query panel of the list screens: a period group (year, month, day, range or all
 // time), a product group whose boxes fill one another from the purchase lines, a persons group
@@ -124,7 +125,7 @@ Q_SIGNALS:
 
 private:
     void applyMode();
-    void fillBox(QComboBox* box, const QString& sql);
+    void fillBox(QComboBox* box, const db::Statement& sql);
     QGroupBox* groupOf(Group group) const;
     QLabel* addFieldLabel(QWidget* box, const QString& text, QWidget* parent);
 

@@ -16,11 +16,11 @@ QString SupplierNamesSql();
 // Every category ever purchased, sorted.
 QString ProductCategoriesSql();
 // The names of a category, sorted.
-QString ProductNamesSql(const QString& category);
+db::Statement ProductNamesSql(const QString& category);
 // The specifications of a product name, sorted.
-QString ProductSpecsSql(const QString& name);
+db::Statement ProductSpecsSql(const QString& name);
 // The code of the newest purchase line with this specification (one row at most).
-QString NewestCodeOfSpecSql(const QString& spec);
+db::Statement NewestCodeOfSpecSql(const QString& spec);
 
 // The products (商品大类, 商品名称, 规格) that carry a product code in the purchase lines, one
 // row each, by name and specification.

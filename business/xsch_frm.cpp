@@ -3,7 +3,6 @@
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
 #include "business/sales_statements.h"
-#include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
@@ -60,11 +59,11 @@ void setItemsSelectFirst(QComboBox* box, const QStringList& items) {
 
 } // namespace
 
-Tfrm_xsch::Tfrm_xsch(QWidget* parent)
-    : Tfrm_xsch(parent, QString()) {}
+Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent)
+    : Tfrm_xsch(login, parent, QString()) {}
 
-Tfrm_xsch::Tfrm_xsch(QWidget* parent, const QString& docKind)
-    : TMb_Public_Unit(parent, docKind) {
+Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& docKind)
+    : TMb_Public_Unit(login, parent, docKind) {
     setObjectName(QStringLiteral("frm_xsch"));
     buildEntryPanel();
     buildLookupPanel();
@@ -260,7 +259,7 @@ QString Tfrm_xsch::ListSelect() {
 
 QString Tfrm_xsch::TodayListSql() const {
     return ListSelect() + db::quoted(LineType()) + QStringLiteral(" and 出货日期=") +
-           DateSql(QDate::currentDate()) + SalesOwnerFilter +
+           DateSql(QDate::currentDate()) + SalesOwnerFilter(Login) +
            QStringLiteral(" order by 编号 desc ");
 }
 
@@ -558,9 +557,9 @@ bool Tfrm_xsch::LbButton1Click() {
         HideQueryPanel();
         OpenList(TodayListSql());
         AddOperationLog(
-            CurComputer, CurUserName, CurUserNo,
-            QStringLiteral("工号为：") + CurUserNo.trimmed() + QStringLiteral(" 增加--") + type +
-                QStringLiteral(" 单据成功!新增的商品名称为：") + Edit3->text().trimmed(),
+            Login,
+            QStringLiteral("工号为：") + Login.CurUserNo.trimmed() + QStringLiteral(" 增加--") +
+                type + QStringLiteral(" 单据成功!新增的商品名称为：") + Edit3->text().trimmed(),
             QStringLiteral("重要"), Append_Ado);
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_xsch::LbButton1Click");
@@ -587,8 +586,8 @@ bool Tfrm_xsch::LbButton3Click() {
         Append_Ado.exec(sales::UpdateLineSql(EnteredLine(), code, number, type));
         Dbgrid_Ado.reopen();
         ShowInformation(QStringLiteral("修改成功!"), this);
-        AddOperationLog(CurComputer, CurUserName, CurUserNo,
-                        QStringLiteral("工号为：") + CurUserNo.trimmed() +
+        AddOperationLog(Login,
+                        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
                             QStringLiteral(" 修改--!") + type +
                             QStringLiteral("单据成功!商品编码为：") + db::quoted(code),
                         QStringLiteral("重要"), Append_Ado);
@@ -600,21 +599,6 @@ bool Tfrm_xsch::LbButton3Click() {
 }
 
 bool Tfrm_xsch::LbButton2Click() {
-    if (!TMb_Public_Unit::LbButton2Click())
-        return false;
-    const QList<int> selected = ConfirmedRowsToDelete();
-    if (selected.isEmpty())
-        return false;
-    return DeleteRowsTogether(
-        selected,
-        [this](int row) {
-            auto value = [this, row](const char* field) {
-                return DBGridEh1->value(row, QString::fromUtf8(field)).toString();
-            };
-            return sales::DeleteLineSql(value("商品大类"), value("商品名称"), value("商品编码"),
-                                        value("编号"));
-        },
-        QStringLiteral("工号为：") + CurUserNo.trimmed() +
-            QStringLiteral(" 删除--销售进货/退货单据成功!"),
-        "Tfrm_xsch::LbButton2Click");
+    return DeleteSelectedLines(&sales::DeleteLineSql, QStringLiteral("销售进货/退货"),
+                               "Tfrm_xsch::LbButton2Click");
 }

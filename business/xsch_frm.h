@@ -26,7 +26,7 @@ class Tfrm_xsch : public TMb_Public_Unit {
     Q_OBJECT
 
 public:
-    explicit Tfrm_xsch(QWidget* parent = nullptr);
+    explicit Tfrm_xsch(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_xsch() override;
 
     // The line type of the current mode: "销售退库" in return mode, else "销售出库".
@@ -73,7 +73,7 @@ public:
 
 protected:
     // For the return screen: the mode is fixed before the screen opens its list.
-    Tfrm_xsch(QWidget* parent, const QString& docKind);
+    Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& docKind);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Scanner entry: the code look-up (Edit1Change) completed for the code entered.

@@ -30,7 +30,7 @@ std::vector<GridColumn> Tfrm_xsch::ListColumns() const {
 }
 
 QString Tfrm_xsch::AllListSql() const {
-    return ListSelect() + db::quoted(LineType()) + SalesOwnerFilter +
+    return ListSelect() + db::quoted(LineType()) + SalesOwnerFilter(Login) +
            QStringLiteral(" order by 编号 desc ");
 }
 
@@ -42,7 +42,7 @@ QString Tfrm_xsch::QueryListSql() const {
         PeriodQueryPanel::likeFilter(QStringLiteral("商品编码"), Panel4->codeBox) +
         PeriodQueryPanel::likeFilter(QStringLiteral("客户"), Panel4->partnerBox) +
         PeriodQueryPanel::likeFilter(QStringLiteral("出货人"), Panel4->ownerBox) +
-        SalesOwnerFilter + QStringLiteral(" order by 编号 desc ");
+        SalesOwnerFilter(Login) + QStringLiteral(" order by 编号 desc ");
     return ListSelect() + db::quoted(LineType()) +
            Panel4->periodCondition(QStringLiteral("出货日期")) + filter;
 }
@@ -50,7 +50,7 @@ QString Tfrm_xsch::QueryListSql() const {
 bool Tfrm_xsch::ShowLine(const QString& number, const QDate& date) {
     HideQueryPanel();
     OpenList(ListSelect() + db::quoted(LineType()) + QStringLiteral(" and 出货日期=") +
-             DateSql(date) + SalesOwnerFilter + QStringLiteral(" order by 编号 desc "));
+             DateSql(date) + SalesOwnerFilter(Login) + QStringLiteral(" order by 编号 desc "));
     return SelectListRow(number);
 }
 

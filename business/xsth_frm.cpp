@@ -15,8 +15,8 @@ const QString kReturnKind = QStringLiteral("销售退库");
 
 } // namespace
 
-Tfrm_xsth::Tfrm_xsth(QWidget* parent)
-    : Tfrm_xsch(parent, kReturnKind) {
+Tfrm_xsth::Tfrm_xsth(const LoginState& login, QWidget* parent)
+    : Tfrm_xsch(login, parent, kReturnKind) {
     setObjectName(QStringLiteral("frm_xsth"));
     setWindowTitle(QStringLiteral("销售退货"));
     setLabelText(djdb, QStringLiteral("退货单价(必填)"));

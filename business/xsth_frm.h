@@ -8,7 +8,7 @@ class Tfrm_xsth : public Tfrm_xsch {
     Q_OBJECT
 
 public:
-    explicit Tfrm_xsth(QWidget* parent = nullptr);
+    explicit Tfrm_xsth(const LoginState& login, QWidget* parent = nullptr);
 
     // 导出Excel under the return screen's file name.
     bool LbButton7Click() override;

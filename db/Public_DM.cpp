@@ -18,7 +18,7 @@
 namespace {
 
 TDM_Public* g_instance = nullptr;
-const QString kConnectionName = QStringLiteral("merchdesk");
+const QString kConnectionName = db::sharedConnection();
 
 Q_LOGGING_CATEGORY(lcDataModule, "vantrel.db.module", QtWarningMsg)
 
@@ -34,7 +34,7 @@ TDM_Public::TDM_Public(QObject* parent)
     Q_ASSERT_X(!g_instance, "TDM_Public", "only one data module at a time");
     openConnection();
     g_instance = this;
-    m_query = std::make_unique<db::Query>();
+    m_query = std::make_unique<db::Query>(kConnectionName);
 }
 
 TDM_Public::~TDM_Public() {
@@ -102,14 +102,14 @@ void TDM_Public::closeConnection() {
         return;
     releaseConnection();
     // A query on no connection: it fails with a message instead of touching the old one.
-    m_query = std::make_unique<db::Query>();
+    m_query = std::make_unique<db::Query>(kConnectionName);
 }
 
 void TDM_Public::reopenConnection() {
     if (isConnected())
         return;
     openConnection();
-    m_query = std::make_unique<db::Query>();
+    m_query = std::make_unique<db::Query>(kConnectionName);
 }
 
 bool TDM_Public::isConnected() const {

@@ -1,6 +1,5 @@
 #include "db/query.h"
 
-#include "db/Public_DM.h"
 #include "db/sql_error.h"
 
 #include <QSqlError>
@@ -11,10 +10,10 @@ namespace db {
 
 namespace {
 
-// The shared connection; while backup or restore holds it closed, a statement fails with a
-// message that says so instead of the driver's empty one.
-QSqlDatabase sharedConnection(const QString& sql) {
-    QSqlDatabase db = TDM_Public::database();
+// The connection by its name; while backup or restore holds it closed, a statement fails with
+// a message that says so instead of the driver's empty one.
+QSqlDatabase openConnection(const QString& connection, const QString& sql) {
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (!db.isValid())
         throw SqlError(QStringLiteral("数据库连接已关闭，请在数据备份或还原结束后再操作。"), sql);
     return db;
@@ -22,8 +21,9 @@ QSqlDatabase sharedConnection(const QString& sql) {
 
 } // namespace
 
-Query::Query()
-    : m_query(TDM_Public::database()) {}
+Query::Query(const QString& connection)
+    : m_connection(connection)
+    , m_query(QSqlDatabase::database(connection, false)) {}
 
 void Query::close() {
     m_query.finish();
@@ -42,7 +42,7 @@ Query& Query::bind(const QVariant& value) {
 
 bool Query::run(const QString& sql) {
     const QVariantList values = std::exchange(m_bound, {});
-    m_query = QSqlQuery(sharedConnection(sql));
+    m_query = QSqlQuery(openConnection(m_connection, sql));
     if (values.isEmpty())
         return m_query.exec(sql);
     if (!m_query.prepare(sql))
@@ -62,6 +62,12 @@ bool Query::exists(const Statement& statement) {
     for (const QVariant& value : statement.values)
         bind(value);
     return exists(statement.sql);
+}
+
+QStringList Query::column(const Statement& statement) {
+    for (const QVariant& value : statement.values)
+        bind(value);
+    return column(statement.sql);
 }
 
 int Query::exec(const Statement& statement) {

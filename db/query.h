@@ -18,12 +18,22 @@ struct Statement {
 // A text value for a placeholder: trimmed, and an empty text rather than NULL.
 QVariant textValue(const QString& text);
 
-// A statement on the shared connection, in the manner of the screens: set its text, open it
-// (a select, positioned on its first row) or execute it (a change). Every failure throws
-// SqlError with the database's message.
+// The name of the program's one connection, which the data module opens. Screens get it in
+// their login state; tests and tools name it directly.
+inline QString sharedConnection() {
+    return QStringLiteral("merchdesk");
+}
+
+// A statement on a connection, in the manner of the screens: set its text, open it (a select,
+// positioned on its first row) or execute it (a change). Every failure throws SqlError with the
+// database's message. The connection is named, not held, so that a connection closed and opened
+// again under its name (backup, restore) is the one the next statement runs on.
 class Query {
 public:
-    Query();
+    explicit Query(const QString& connection);
+
+    // The name of the connection the statements run on.
+    const QString& connection() const { return m_connection; }
 
     void close();
     void setSql(const QString& sql) { m_sql = sql; }
@@ -51,6 +61,7 @@ public:
     // The same with a statement and its values.
     void open(const Statement& statement);
     bool exists(const Statement& statement);
+    QStringList column(const Statement& statement);
     int exec(const Statement& statement);
 
     bool isOpen() const { return m_open; }
@@ -73,6 +84,7 @@ private:
     // Runs sql on a fresh query with the bound values, which are used up.
     bool run(const QString& sql);
 
+    QString m_connection;
     QString m_sql;
     QVariantList m_bound;
     QSqlQuery m_query;

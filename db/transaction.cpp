@@ -1,6 +1,5 @@
 #include "db/transaction.h"
 
-#include "db/Public_DM.h"
 #include "db/sql_error.h"
 
 #include <QLoggingCategory>
@@ -12,8 +11,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcTransaction, "vantrel.db.transaction", QtWarningMsg)
 }
 
-Transaction::Transaction()
-    : Transaction(TDM_Public::database()) {}
+Transaction::Transaction(const QString& connection)
+    : Transaction(QSqlDatabase::database(connection, false)) {}
 
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db)) {

@@ -10,8 +10,8 @@ namespace db {
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db);
-    // On the program's shared connection.
-    Transaction();
+    // On the connection of this name.
+    explicit Transaction(const QString& connection);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

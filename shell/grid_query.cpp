@@ -1,10 +1,10 @@
 #include "shell/grid_query.h"
 
-#include "db/Public_DM.h"
 #include "db/rows_aside.h"
 #include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -33,7 +33,7 @@ int GridQuery::open(const QStringList& parts) {
 int GridQuery::reopen() {
     Q_ASSERT(m_grid);
     m_grid->clear();
-    const QSqlDatabase database = TDM_Public::database();
+    const QSqlDatabase database = QSqlDatabase::database(m_connection, false);
     // The other parts run while the first one does; on an error, leaving this waits for them.
     std::vector<std::future<db::RowSet>> others;
     for (const QString& part : m_otherParts)

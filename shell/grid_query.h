@@ -8,16 +8,20 @@ class DataGrid;
 // The list query of a screen: runs a select and loads its rows into the grid, and remembers
 // the last statement that ran so the list can be reopened. Statement errors throw db::SqlError;
 // the grid is then left closed (no rows), and the refused statement is not remembered.
+// Statements run on the connection named at construction.
 class GridQuery {
 public:
-    explicit GridQuery(DataGrid* grid = nullptr)
-        : m_grid(grid) {}
+    explicit GridQuery(const QString& connection, DataGrid* grid = nullptr)
+        : m_connection(connection)
+        , m_grid(grid) {}
 
     void setGrid(DataGrid* grid) { m_grid = grid; }
+    // The name of the connection the statements run on.
+    const QString& connection() const { return m_connection; }
 
     // Closes the list, then opens sql. Returns the number of rows.
     int open(const QString& sql);
-    // Closes the list, then opens a list read in parts: the first statement on the shared
+    // Closes the list, then opens a list read in parts: the first statement on the query's
     // connection and, at the same time, each other one on a connection of its own; the list
     // holds their rows in that order. Every part gives the same columns.
     int open(const QStringList& parts);
@@ -35,6 +39,7 @@ public:
     int rowCount() const;
 
 private:
+    QString m_connection;
     DataGrid* m_grid;
     QString m_sql;
     QStringList m_otherParts;

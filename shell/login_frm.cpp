@@ -34,7 +34,8 @@ void Tfrm_login::setSplashEnabled(bool enabled) {
 }
 
 Tfrm_login::Tfrm_login(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_userQuery(db::sharedConnection()) {
     setObjectName(QStringLiteral("Tfrm_login"));
     setWindowTitle(QStringLiteral("用户登陆"));
     setFixedSize(420, 260);
@@ -206,14 +207,16 @@ void Tfrm_login::LoginClick() {
                              QStringLiteral(" where 工号=") + db::quoted(m_rowWorkNo));
             m_haveRow = false;
         }
-        CurUserName = m_rowName;
-        CurUserNo = m_rowWorkNo;
-        AddOperationLog(CurComputer, CurUserName, CurUserNo,
+        m_userName = m_rowName;
+        m_workNo = m_rowWorkNo;
+        // The computer label is set once the login is done: this row has none.
+        AddOperationLog(QString(), m_userName, m_workNo,
                         QStringLiteral("工号为：") + workNo + QStringLiteral(" 姓名为:") +
                             m_nameBox->text().trimmed() +
                             QStringLiteral(" 的操作员成功登入了进销存软件系统"),
                         QStringLiteral("重要"), m_userQuery);
         m_resultFlag = 1;
+        Q_EMIT userAccepted();
         close();
     } catch (const db::SqlError& e) {
         // The dialog stays open; the user learns why the login did not go through.

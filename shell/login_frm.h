@@ -20,6 +20,9 @@ public:
     ~Tfrm_login() override;
 
     int resultFlag() const { return m_resultFlag; }
+    // The user who logged in (工号 and 用户名称 as stored); empty before a login.
+    const QString& workNo() const { return m_workNo; }
+    const QString& userName() const { return m_userName; }
 
     // Whether creating the dialog shows the splash picture first (tests turn it off).
     static void setSplashEnabled(bool enabled);
@@ -32,6 +35,10 @@ public:
     // Makes the dialog ready for another login in the same run (a user switch): empty boxes,
     // the work numbers read again, the result flag 0.
     void Restart();
+
+Q_SIGNALS:
+    // The user of workNo() and userName() was accepted; the dialog closes next.
+    void userAccepted();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,5 +67,7 @@ private:
     QString m_rowPassword;
 
     int m_resultFlag = 0;
+    QString m_workNo;
+    QString m_userName;
     QPoint m_dragOffset;
 };

@@ -234,8 +234,14 @@ void TFrm_Main::showEvent(QShowEvent* event) {
 
 void TFrm_Main::runLogin() {
     m_loginRun = true;
-    if (!m_login)
+    if (!m_login) {
         m_login = new Tfrm_login(this);
+        // The user is known from the moment the dialog accepts him.
+        connect(m_login, &Tfrm_login::userAccepted, this, [this] {
+            m_loginState.CurUserNo = m_login->workNo();
+            m_loginState.CurUserName = m_login->userName();
+        });
+    }
     m_login->exec();
     afterLogin();
 }
@@ -243,27 +249,19 @@ void TFrm_Main::runLogin() {
 // The one place where a login becomes the login state of the run: the user the dialog
 // accepted, the computer label and the owner filters.
 void TFrm_Main::afterLogin() {
-    CurComputer = QStringLiteral("当前计算机");
     if (m_login->resultFlag() == 0) {
         endProgram();
         return;
     }
-    setStatusPanelText(1, QStringLiteral("当前操作用户：") + CurUserName +
-                              QStringLiteral(" 工号：") + CurUserNo);
+    m_loginState.CurComputer = QStringLiteral("当前计算机");
+    setStatusPanelText(1, QStringLiteral("当前操作用户：") + m_loginState.CurUserName +
+                              QStringLiteral(" 工号：") + m_loginState.CurUserNo);
     if (TDM_Public* module = TDM_Public::instance())
         m_databasePanel->setText(module->databaseDescription());
     try {
-        const QString owner = OwnerText(CurUserNo.trimmed(), CurUserName.trimmed());
-        if (HasRight(CurUserNo, QStringLiteral("可以查看所有业务单据"))) {
-            PurchaseOwnerFilter =
-                QStringLiteral(" and 进货人 like ") + db::quoted(QStringLiteral("%%"));
-            SalesOwnerFilter =
-                QStringLiteral(" and 出货人 like ") + db::quoted(QStringLiteral("%%"));
-        } else {
-            PurchaseOwnerFilter = QStringLiteral(" and 进货人=") + db::quoted(owner);
-            SalesOwnerFilter = QStringLiteral(" and 出货人=") + db::quoted(owner);
-        }
-        if (HasRight(CurUserNo, QStringLiteral("采购进货")))
+        m_loginState.SeesAllDocuments =
+            m_loginState.hasRight(QStringLiteral("可以查看所有业务单据"));
+        if (m_loginState.hasRight(QStringLiteral("采购进货")))
             runCommand(CommandId::PurchaseIn);
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
@@ -280,11 +278,11 @@ void TFrm_Main::switchUser() {
             return;
         closeAllChildren();
     }
-    logLine(QStringLiteral("工号为：") + CurUserNo + QStringLiteral(" 姓名为:") + CurUserName +
-                QStringLiteral(" 的操作员注销了进销存软件系统"),
+    logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo + QStringLiteral(" 姓名为:") +
+                m_loginState.CurUserName + QStringLiteral(" 的操作员注销了进销存软件系统"),
             QStringLiteral("重要"));
     // Nothing of the former user stays: the next login sets the state afresh.
-    ResetLoginState();
+    m_loginState = LoginState{};
     setStatusPanelText(0, QString());
     setStatusPanelText(1, QString());
     if (m_login)
@@ -299,8 +297,7 @@ void TFrm_Main::endProgram() {
 }
 
 void TFrm_Main::logLine(const QString& content, const QString& nature) {
-    AddOperationLog(CurComputer, CurUserName, CurUserNo, content, nature,
-                    TDM_Public::instance()->ADOQuery1());
+    AddOperationLog(m_loginState, content, nature, TDM_Public::instance()->ADOQuery1());
 }
 
 void TFrm_Main::runCommand(const QString& command) {
@@ -314,13 +311,14 @@ void TFrm_Main::runCommand(CommandId id) {
         return;
     try {
         if (!entry->openingLog.isEmpty())
-            logLine(QStringLiteral("工号为：") + CurUserNo.trimmed() + entry->openingLog,
+            logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo.trimmed() +
+                        entry->openingLog,
                     QStringLiteral("一般"));
         if (id == CommandId::Backup || id == CommandId::Restore) {
             backupOrRestore(id == CommandId::Restore);
             return;
         }
-        if (!entry->right.isEmpty() && !HasRight(CurUserNo, entry->right)) {
+        if (!entry->right.isEmpty() && !m_loginState.hasRight(entry->right)) {
             NoRightMessage();
             return;
         }
@@ -383,7 +381,7 @@ void TFrm_Main::runCommand(CommandId id) {
 QWidget* TFrm_Main::openUnlistedScreen(CommandId id, const QString& caption, const QString& right,
                                        const ChildFactory& factory) {
     try {
-        if (!right.isEmpty() && !HasRight(CurUserNo, right)) {
+        if (!right.isEmpty() && !m_loginState.hasRight(right)) {
             NoRightMessage();
             return nullptr;
         }
@@ -466,7 +464,7 @@ void TFrm_Main::openDialog(const CommandEntry& command) {
 }
 
 void TFrm_Main::modifyPassword() {
-    Tfrm_modify_password dialog(CurUserName, CurUserNo, this);
+    Tfrm_modify_password dialog(m_loginState, this);
     dialog.exec();
 }
 
@@ -477,7 +475,7 @@ void TFrm_Main::showAbout() {
 
 void TFrm_Main::backupOrRestore(bool restore) {
     const QString right = restore ? QStringLiteral("数据还原") : QStringLiteral("数据备份");
-    if (!HasRight(CurUserNo, right)) {
+    if (!m_loginState.hasRight(right)) {
         NoRightMessage();
         return;
     }
@@ -509,7 +507,7 @@ void TFrm_Main::backupOrRestore(bool restore) {
     }
     if (!succeeded)
         return;
-    logLine(QStringLiteral("工号为：") + CurUserNo.trimmed() +
+    logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo.trimmed() +
                 (restore ? QStringLiteral("还原数据成功!") : QStringLiteral("备份数据成功!")),
             QStringLiteral("重要"));
 }
@@ -597,8 +595,8 @@ void TFrm_Main::closeEvent(QCloseEvent* event) {
         return;
     }
     try {
-        logLine(QStringLiteral("工号为：") + CurUserNo + QStringLiteral(" 姓名为:") + CurUserName +
-                    QStringLiteral(" 的操作员成功退出了进销存软件系统"),
+        logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo + QStringLiteral(" 姓名为:") +
+                    m_loginState.CurUserName + QStringLiteral(" 的操作员成功退出了进销存软件系统"),
                 QStringLiteral("重要"));
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);

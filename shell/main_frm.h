@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/commands.h"
+#include "shell/login_state.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -58,6 +59,8 @@ public:
     // The login and what follows it; run once by the first show.
     void runLogin();
     Tfrm_login* loginDialog() const { return m_login; }
+    // The login state, set once after the login; the factories hand it to what they open.
+    const LoginState& loginState() const { return m_loginState; }
 
     // Brings forward the open child window of the class and caption of the referenced screen.
     bool ActivateExistingChild(const QMetaObject* screenClass, QWidget* screen);
@@ -113,6 +116,7 @@ private:
     // Where the data live: the local file or the shared server.
     QLabel* m_databasePanel = nullptr;
     Tfrm_login* m_login = nullptr;
+    LoginState m_loginState;
     bool m_loginRun = false;
     bool m_ending = false;
 

@@ -14,7 +14,12 @@
 
 Tfrm_modify_password::Tfrm_modify_password(const QString& userName, const QString& workNo,
                                            QWidget* parent)
-    : QDialog(parent) {
+    : Tfrm_modify_password(UserState(workNo, userName), parent) {}
+
+Tfrm_modify_password::Tfrm_modify_password(const LoginState& login, QWidget* parent)
+    : QDialog(parent)
+    , m_login(login)
+    , m_query(login.Connection) {
     setObjectName(QStringLiteral("Tfrm_modify_password"));
     setWindowTitle(QStringLiteral("密码修改"));
 
@@ -27,10 +32,10 @@ Tfrm_modify_password::Tfrm_modify_password(const QString& userName, const QStrin
     };
     m_userName = edit("userNameEdit", false);
     m_userName->setReadOnly(true);
-    m_userName->setText(userName);
+    m_userName->setText(login.CurUserName);
     m_workNo = edit("workNoEdit", false);
     m_workNo->setReadOnly(true);
-    m_workNo->setText(workNo);
+    m_workNo->setText(login.CurUserNo);
     m_oldPassword = edit("oldPasswordEdit", true);
     m_newPassword = edit("newPasswordEdit", true);
     m_repeat = edit("confirmPasswordEdit", true);
@@ -117,7 +122,7 @@ void Tfrm_modify_password::ConfirmClick() {
 
 void Tfrm_modify_password::CancelClick() {
     try {
-        AddOperationLog(CurComputer, CurUserName, CurUserNo,
+        AddOperationLog(m_login,
                         QStringLiteral("工号为：") + m_workNo->text().trimmed() +
                             QStringLiteral(" 放弃修改密码!"),
                         QStringLiteral("重要"), m_query);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/query.h"
+#include "shell/login_state.h"
 
 #include <QDialog>
 
@@ -13,6 +14,9 @@ class Tfrm_modify_password : public QDialog {
     Q_OBJECT
 
 public:
+    // For the user of the login state, whose name and work number the dialog shows.
+    explicit Tfrm_modify_password(const LoginState& login, QWidget* parent = nullptr);
+    // For a user given by name and work number, with no computer label in the log row.
     Tfrm_modify_password(const QString& userName, const QString& workNo, QWidget* parent = nullptr);
 
     void ConfirmClick();
@@ -32,5 +36,6 @@ private:
     QCheckBox* m_emptyPassword = nullptr;
     QPushButton* m_confirm = nullptr;
     QPushButton* m_cancel = nullptr;
+    const LoginState m_login;
     db::Query m_query;
 };

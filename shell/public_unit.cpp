@@ -17,22 +17,8 @@
 
 #include <cmath>
 
-QString CurUserNo;
-QString CurUserName;
-QString CurComputer;
-QString PurchaseOwnerFilter;
-QString SalesOwnerFilter;
-
 namespace {
 QPointer<QWidget> g_messageOwner;
-}
-
-void ResetLoginState() {
-    CurUserNo.clear();
-    CurUserName.clear();
-    CurComputer.clear();
-    PurchaseOwnerFilter.clear();
-    SalesOwnerFilter.clear();
 }
 
 QString OwnerText(const QString& workNo, const QString& userName) {
@@ -67,8 +53,11 @@ void AddOperationLog(const QString& computer, const QString& operatorName, const
 }
 
 bool HasRight(const QString& workNo, const QString& rightName) {
+    return HasRight(workNo, rightName, TDM_Public::instance()->ADOQuery1());
+}
+
+bool HasRight(const QString& workNo, const QString& rightName, db::Query& query) {
     using db::quoted;
-    db::Query& query = TDM_Public::instance()->ADOQuery1();
     query.close();
     query.open(QStringLiteral("Select ") + rightName +
                QStringLiteral(" From tab_user where 工号=") + quoted(workNo) +

@@ -12,16 +12,6 @@ class Query;
 struct Statement;
 } // namespace db
 
-// The login state: set once after the login and read by every screen.
-extern QString CurUserNo;
-extern QString CurUserName;
-extern QString CurComputer;
-extern QString PurchaseOwnerFilter;
-extern QString SalesOwnerFilter;
-
-// Clears the login state (a new run, or a test starting afresh).
-void ResetLoginState();
-
 // The owner text of a user, as written in the owner columns and the user lists:
 // "<工号>(<用户名称>)" with no blanks added.
 QString OwnerText(const QString& workNo, const QString& userName);
@@ -31,7 +21,9 @@ QString OwnerText(const QString& workNo, const QString& userName);
 void AddOperationLog(const QString& computer, const QString& operatorName, const QString& workNo,
                      const QString& content, const QString& nature, db::Query& query);
 
-// True when the user with this work number holds the right (a tab_user rights column).
+// True when the user with this work number holds the right (a tab_user rights column): asked
+// on the query lent, or on the data module's shared query.
+bool HasRight(const QString& workNo, const QString& rightName, db::Query& query);
 bool HasRight(const QString& workNo, const QString& rightName);
 
 // Fills a combo box with an empty item and one "<工号>(<用户名称>)" item per user, highest

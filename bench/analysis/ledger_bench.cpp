@@ -49,7 +49,7 @@ double median(int runs, const std::function<void()>& work) {
 
 // Entries of the six activity types spread over the last five years, written once.
 void addLedgerEntries(int wanted) {
-    db::Query query;
+    db::Query query(db::sharedConnection());
     query.open(QStringLiteral("select count(*) as n from Tab_jysy"));
     const int have = query.value(QStringLiteral("n")).toInt();
     query.close();
@@ -119,13 +119,13 @@ int main(int argc, char** argv) {
         line(QStringLiteral("connect"),
              timed([&] { dataModule = std::make_unique<TDM_Public>(); }));
         line(QStringLiteral("ledger entries"), timed([&] { addLedgerEntries(entries); }));
-        signInAsAdministrator();
+        const LoginState login = signInAsAdministrator();
         const bool sqlite = db::dialect().engine() == db::SqlDialect::Engine::SQLite;
         const QString engine = sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
         const QDate month = QDate::currentDate().addMonths(-1);
 
         DataGrid grid;
-        GridQuery list(&grid);
+        GridQuery list(login.Connection, &grid);
         const QString allTimeProfit = ProfitSql(profitParts({}, {}));
         const QString monthProfit =
             ProfitSql(profitParts(monthPart(QStringLiteral("进货日期"), month),
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         Tfrm_jysy* screen = nullptr;
         const double open = median(runs, [&] {
             delete screen;
-            screen = TMb_Public_Unit::CreateScreen<Tfrm_jysy>();
+            screen = TMb_Public_Unit::CreateScreen<Tfrm_jysy>(login);
         });
         const double refreshAll =
             median(runs, [&] { refreshIn(screen, PeriodQueryPanel::Mode::AllTime, month); });

@@ -44,7 +44,7 @@ void addLines() {
         return;
     const ProductLedgerRequest p = benchRequest();
     const QDate first = QDate::currentDate().addYears(-5);
-    db::Transaction transaction;
+    db::Transaction transaction(db::sharedConnection());
     QSqlQuery purchase(TDM_Public::database());
     QSqlQuery sale(TDM_Public::database());
     purchase.prepare(QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,"
@@ -106,9 +106,9 @@ int main(int argc, char** argv) {
         line(QStringLiteral("connect (adds missing indexes)"),
              timed([&] { dataModule = std::make_unique<TDM_Public>(); }));
         line(QStringLiteral("the product's 5,000 lines in place"), timed(addLines));
-        signInAsAdministrator();
+        const LoginState login = signInAsAdministrator();
 
-        auto* screen = TMb_Public_Unit::CreateScreen<Tfrm_mxz>();
+        auto* screen = TMb_Public_Unit::CreateScreen<Tfrm_mxz>(login);
         screen->resize(1280, 800);
         screen->show();
         QApplication::processEvents();

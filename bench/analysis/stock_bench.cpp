@@ -160,9 +160,9 @@ int main(int argc, char** argv) {
         const QString engine = sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
         const QDate month = QDate::currentDate().addMonths(-1);
 
-        signInAsAdministrator();
-        auto* stock = TMb_Public_Unit::CreateScreen<Tfrm_kcck>();
-        auto* profit = TMb_Public_Unit::CreateScreen<Tfrm_splr>();
+        const LoginState login = signInAsAdministrator();
+        auto* stock = TMb_Public_Unit::CreateScreen<Tfrm_kcck>(login);
+        auto* profit = TMb_Public_Unit::CreateScreen<Tfrm_splr>(login);
         for (QWidget* screen : {static_cast<QWidget*>(stock), static_cast<QWidget*>(profit)}) {
             screen->resize(1280, 800);
             screen->show();

@@ -84,10 +84,11 @@ void useBenchHome(const char* home) {
     qputenv("MERCHDESK_HOME", QFile::encodeName(QString::fromLocal8Bit(home)));
 }
 
-void signInAsAdministrator() {
-    CurUserNo = QStringLiteral("888");
-    CurUserName = QStringLiteral("系统管理员");
-    CurComputer = QStringLiteral("当前计算机");
+LoginState signInAsAdministrator() {
+    LoginState login = UserState(QStringLiteral("888"), QStringLiteral("系统管理员"));
+    login.CurComputer = QStringLiteral("当前计算机");
+    login.SeesAllDocuments = true;
+    return login;
 }
 
 double bareFetch(const QString& sql, int* rows) {

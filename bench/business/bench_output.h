@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/login_state.h"
+
 #include <QString>
 
 class QSqlQuery;
@@ -38,8 +40,9 @@ long long scalar(const QString& sql);
 // The shop folder of the benchmark (its data/SMDT.db, or the data source of its computer).
 void useBenchHome(const char* home);
 
-// The administrator (888) logged in on this computer, as the screens expect after a login.
-void signInAsAdministrator();
+// The administrator (888) logged in on this computer, who sees every line: the state the
+// screens are given after his login.
+LoginState signInAsAdministrator();
 
 // Starts the timer so that every message box a screen shows is answered at once.
 void answerEveryMessageBox(QTimer& timer);

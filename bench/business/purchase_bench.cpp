@@ -102,13 +102,12 @@ int main(int argc, char** argv) {
 
     try {
         TDM_Public dataModule;
-        signInAsAdministrator();
-        PurchaseOwnerFilter = QStringLiteral(" and 进货人 like '%%'");
+        const LoginState login = signInAsAdministrator();
         memory(QStringLiteral("start"));
 
         TFrm_Cgjh* screen = nullptr;
         line(QStringLiteral("open the purchase screen (today's lines)"), timed([&] {
-                 screen = new TFrm_Cgjh;
+                 screen = new TFrm_Cgjh(login);
                  screen->resize(1280, 800);
                  screen->show();
                  QApplication::processEvents();

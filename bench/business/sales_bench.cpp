@@ -1,14 +1,13 @@
 // Sales screen benchmark on the real screen code over a generated shop:
 //
 //   generate_shop HOME                      (once; 1,000,000 purchase and sales lines)
-//   QT_QPA_PLATFORM=offscreen sales_bench HOME [lines of the busy product=5000] [sellers=5]
+//   QT_QPA_PLATFORM=offscreen sales_bench HOME [lines of the busy product=5000]
 //
 // The generated products have about fifty lines each, so the benchmark first adds one busy
 // product with the given number of purchase lines and as many sales lines (once; it is found
 // again on later runs). It then times opening the sales screen, the code lookup (code, spec
 // list, the customer's last price and the stock), ShowProductStock on its own and through the
-// contains-match fallback, and 全部记录 as a user who sees the lines of `sellers` sellers
-// (about 100,000 lines in the generated shop).
+// contains-match fallback, and 全部记录 as a seller who sees his own lines.
 
 #include "bench/business/bench_output.h"
 #include "business/xsch_frm.h"
@@ -103,12 +102,11 @@ QStringList owners() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sales_bench HOME [busy product lines] [sellers]\n");
+        std::fprintf(stderr, "usage: sales_bench HOME [busy product lines]\n");
         return 2;
     }
     useBenchHome(argv[1]);
     const int busyLines = argc > 2 ? std::atoi(argv[2]) : 5000;
-    const int sellers = argc > 3 ? std::atoi(argv[3]) : 5;
 
     // Every box the screen shows is answered at once.
     QTimer answer;
@@ -122,17 +120,17 @@ int main(int argc, char** argv) {
              timed([&] { addBusyProduct(busyLines, customer, users.mid(1)); }),
              QStringLiteral("%1 purchase and %1 sales lines").arg(busyLines));
 
-        signInAsAdministrator();
-        // A user who sees the lines of a few sellers.
-        QStringList seen;
-        for (const QString& owner : users.mid(1, sellers))
-            seen << QLatin1Char('\'') + owner + QLatin1Char('\'');
-        SalesOwnerFilter =
-            QStringLiteral(" and 出货人 in (") + seen.join(QLatin1Char(',')) + QLatin1Char(')');
+        // The first seller, who sees his own lines.
+        const QString seller = users.value(1);
+        const qsizetype open = seller.indexOf(QLatin1Char('('));
+        LoginState login = signInAsAdministrator();
+        login.CurUserNo = seller.left(open);
+        login.CurUserName = seller.mid(open + 1).chopped(1);
+        login.SeesAllDocuments = false;
 
         Tfrm_xsch* screen = nullptr;
         const double openMs = timed([&] {
-            screen = new Tfrm_xsch;
+            screen = new Tfrm_xsch(login);
             screen->resize(1280, 800);
             screen->show();
             QApplication::processEvents();
@@ -181,7 +179,7 @@ int main(int argc, char** argv) {
 
         auto* grid = screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
         repeated(
-            QStringLiteral("全部记录 of %1 sellers").arg(sellers), 3,
+            QStringLiteral("全部记录 of one seller"), 3,
             [&] {
                 screen->LbButton4Click();
                 QApplication::processEvents();

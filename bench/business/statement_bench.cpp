@@ -45,9 +45,7 @@ int main(int argc, char** argv) {
 
     try {
         TDM_Public dataModule;
-        signInAsAdministrator();
-        // As the login sets it for a user who may see every line.
-        SalesOwnerFilter = QStringLiteral(" and 出货人 like '%%'");
+        const LoginState login = signInAsAdministrator();
         std::printf("%lld sales lines, %lld customers with lines, %lld lines owing\n",
                     scalar(QStringLiteral("select count(*) from Tab_xsch")),
                     scalar(QStringLiteral("select count(distinct 客户) from Tab_xsch")),
@@ -56,7 +54,7 @@ int main(int argc, char** argv) {
 
         Tfrm_khdz* screen = nullptr;
         line(QStringLiteral("open the statement screen (summary of all time)"), timed([&] {
-                 screen = TMb_Public_Unit::CreateScreen<Tfrm_khdz>();
+                 screen = TMb_Public_Unit::CreateScreen<Tfrm_khdz>(login);
                  screen->resize(1280, 800);
                  screen->show();
                  QApplication::processEvents();

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         TDM_Public dataModule;
         line(QStringLiteral("minimum stocks (once)"), timed([&] { setMinimums(products); }),
              QStringLiteral("%1 products").arg(products));
-        signInAsAdministrator();
+        const LoginState login = signInAsAdministrator();
 
         TFrm_Main main;
         auto* notice = new StockWarningNotice(&main);
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
             QStringLiteral("warning count after login"), runs, [&] { notice->Refresh(); },
             [&] { return QStringLiteral("%1 warned").arg(notice->Count()); });
 
-        Tfrm_kcck* screen = TMb_Public_Unit::CreateScreen<Tfrm_kcck>();
+        Tfrm_kcck* screen = TMb_Public_Unit::CreateScreen<Tfrm_kcck>(login);
         screen->resize(1280, 800);
         screen->show();
         QApplication::processEvents();

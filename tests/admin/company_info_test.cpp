@@ -33,7 +33,7 @@ void CompanyInfoTest::fill(Tfrm_reprot& dialog, const QString& name, const QStri
 
 void CompanyInfoTest::samplesBeforeAnyRow() {
     AppFixture app;
-    Tfrm_reprot dialog;
+    Tfrm_reprot dialog(testing::loginState());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("公司信息设置"));
     QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("companyNameEdit"))->text(),
              QStringLiteral("XXXX贸易有限公司"));
@@ -42,13 +42,13 @@ void CompanyInfoTest::samplesBeforeAnyRow() {
 void CompanyInfoTest::savedTwiceLeavesOneRow() {
     AppFixture app;
     {
-        Tfrm_reprot dialog;
+        Tfrm_reprot dialog(testing::loginState());
         fill(dialog, QStringLiteral("甲公司"), QStringLiteral("111"), QStringLiteral("222"),
              QStringLiteral("北京"));
         dialog.OkClick();
     }
     {
-        Tfrm_reprot dialog;
+        Tfrm_reprot dialog(testing::loginState());
         QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("companyNameEdit"))->text(),
                  QStringLiteral("甲公司"));
         fill(dialog, QStringLiteral("  O'Neil 商行 "), QStringLiteral("333"), QString(), QString());
@@ -69,7 +69,7 @@ void CompanyInfoTest::savedTwiceLeavesOneRow() {
 
 void CompanyInfoTest::emptyNameSavesNothing() {
     AppFixture app;
-    Tfrm_reprot dialog;
+    Tfrm_reprot dialog(testing::loginState());
     dialog.show();
     fill(dialog, QStringLiteral("   "), QStringLiteral("333"), QString(), QString());
     dialog.OkClick();
@@ -88,7 +88,7 @@ void CompanyInfoTest::failedSaveKeepsOldRow() {
                        "check (销售电话 <> '失败'), 传真 varchar(255), 地址 text)"));
     app.exec(QStringLiteral(
         "insert into tab_company_info(公司名,销售电话,传真,地址)values('旧公司','1','2','3')"));
-    Tfrm_reprot dialog;
+    Tfrm_reprot dialog(testing::loginState());
     dialog.show();
     fill(dialog, QStringLiteral("新公司"), QStringLiteral("失败"), QString(), QString());
     dialog.OkClick();
@@ -102,7 +102,7 @@ void CompanyInfoTest::failedSaveKeepsOldRow() {
 
 void CompanyInfoTest::cancelLogs() {
     AppFixture app;
-    Tfrm_reprot dialog;
+    Tfrm_reprot dialog(testing::loginState());
     fill(dialog, QStringLiteral("甲公司"), QStringLiteral("111"), QString(), QString());
     dialog.CancelClick();
     QCOMPARE(app.count(QStringLiteral("tab_company_info")), 0);

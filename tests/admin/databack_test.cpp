@@ -314,7 +314,7 @@ void DatabackTest::bothModesHoldTheConnectionClosed() {
 
         // Nothing in the program holds the database while the dialog is open.
         QVERIFY(!TDM_Public::instance()->isConnected());
-        db::Query query;
+        db::Query query(db::sharedConnection());
         QVERIFY_THROWS_EXCEPTION(db::SqlError,
                                  query.open(QStringLiteral("select * from tab_user")));
         QVERIFY_THROWS_EXCEPTION(db::SqlError,
@@ -649,7 +649,7 @@ void DatabackTest::lateLoginLookupHarmless() {
     app.mainWindow()->show();
     QTRY_VERIFY(backupOpened);
     QCOMPARE(app.boxes().texts(), QStringList());
-    QCOMPARE(CurUserNo, QStringLiteral("0001"));
+    QCOMPARE(app.mainWindow()->loginState().CurUserNo, QStringLiteral("0001"));
     // The dialog was cancelled: nothing to log.
     QCOMPARE(logLines(app, QStringLiteral("工号为：0001备份数据成功!")), 0);
 }

@@ -31,7 +31,7 @@ int rowOf(DataGrid* grid, const QString& workNo) {
 
 // The boxes of the dialog, by their names.
 struct UserDialog {
-    Tfrm_user_add dialog;
+    Tfrm_user_add dialog{testing::loginState()};
     DataGrid* grid = child<DataGrid>(&dialog, QStringLiteral("userGrid"));
     QLineEdit* name = child<QLineEdit>(&dialog, QStringLiteral("nameEdit"));
     QLineEdit* workNo = child<QLineEdit>(&dialog, QStringLiteral("workNoEdit"));

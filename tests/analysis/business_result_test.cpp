@@ -95,7 +95,6 @@ class BusinessResultTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { ResetLoginState(); }
 
     void opensWithPeriodPanelResultAndTodaysEntries();
     void businessIncomeCountsInEveryPeriod_data();
@@ -271,11 +270,10 @@ void BusinessResultTest::viewCountsPersonsOnlyOnReturns() {
     Tfrm_jysy* screen = openScreen(app);
     QVERIFY(screen);
     // The sale without customer counts (40 − 2 × 10), its return does not.
+    QCOMPARE(app.scalar(QStringLiteral("select 销售数量1 from ") + screen->ViewName()).toDouble(),
+             2.0);
     QCOMPARE(
-        app.scalar(QStringLiteral("select 销售数量1 from ") + Tfrm_jysy::ViewName()).toDouble(),
-        2.0);
-    QCOMPARE(
-        app.scalar(QStringLiteral("select 销售退货数量1 from ") + Tfrm_jysy::ViewName()).toDouble(),
+        app.scalar(QStringLiteral("select 销售退货数量1 from ") + screen->ViewName()).toDouble(),
         0.0);
     QCOMPARE(result(screen, "累计利润1").toDouble(), 20.0);
 }
@@ -297,7 +295,7 @@ void BusinessResultTest::anyWorkNumberRefreshesItsOwnView() {
     app.addUser(workNo, QStringLiteral("张三"), QString(), AppFixture::allRights());
     Tfrm_jysy* screen = openScreen(app, workNo);
     QVERIFY(screen);
-    QCOMPARE(CurUserNo, workNo);
+    QCOMPARE(screen->Login.CurUserNo, workNo);
     QCOMPARE(result(screen, "累计利润1").toDouble(), 20.0);
     screen->QueryPanel()->LbButton9->click();
     QCOMPARE(result(screen, "累计利润1").toDouble(), 20.0);

@@ -91,7 +91,7 @@ void ResultStatementsTest::viewNamesNeverCollide() {
 
 void ResultStatementsTest::replacingOneViewLeavesTheOthers() {
     AppFixture app;
-    db::Query query;
+    db::Query query(db::sharedConnection());
     const QStringList workNos = {QStringLiteral("888"),
                                  QStringLiteral("x'; drop table tab_user;--"),
                                  QStringLiteral("a b"), QStringLiteral("A"), QStringLiteral("a")};
@@ -126,7 +126,7 @@ void ResultStatementsTest::resultMixesAllTimeAndPeriod() {
     entry(app, QStringLiteral("运费(经营支出)"), 12, QStringLiteral("2007-01-01"));
     entry(app, QStringLiteral("利息(日常收入)"), 1000, QStringLiteral("2007-01-01"));
     entry(app, QStringLiteral("存款(银行存入)"), 2000, QStringLiteral("2007-01-01"));
-    db::Query query;
+    db::Query query(db::sharedConnection());
     // A stand-in for the profit view: the period profit of 2007 as one row.
     const QString view = ResultViewName(QStringLiteral("888"));
     ReplaceView(query, view, QStringLiteral("select 25.5 as 累计利润1"));
@@ -206,7 +206,7 @@ void ResultStatementsTest::noStockInLeavesProfitEmpty() {
     AppFixture app;
     line(app, QStringLiteral("销售出库"), 1, 9, QStringLiteral("2007-05-01"));
     entry(app, QStringLiteral("房租(经营收入)"), 30, QStringLiteral("2007-01-01"));
-    db::Query query;
+    db::Query query(db::sharedConnection());
     const QString view = ResultViewName(QStringLiteral("888"));
     // An empty view, as the profit statement gives without stock-in lines.
     ReplaceView(query, view, QStringLiteral("select 商品大类, 合计 as 累计利润1 from tab_cgjh"));

@@ -58,7 +58,7 @@ void insertPartner(AppFixture& app, const QString& shortName, const QString& kin
 // main window's command. The login's log row is removed.
 Tfrm_Khgl* openPartnerScreen(AppFixture& app, const QString& kind,
                              const QString& workNo = QStringLiteral("888")) {
-    if (CurComputer.isEmpty()) {
+    if (!app.mainWindow()->loginState().isLoggedIn()) {
         if (!app.login(workNo))
             return nullptr;
         app.exec(QStringLiteral("delete from tab_rz"));

@@ -25,10 +25,18 @@
 
 namespace {
 
+// A user who sees every line.
+LoginState seesEveryLine() {
+    LoginState login;
+    login.SeesAllDocuments = true;
+    return login;
+}
+
 // A screen built on the purchase screen that replaces its creation and docks its query panel.
 class CreationProbe : public TFrm_Cgjh {
 public:
-    CreationProbe() {
+    CreationProbe()
+        : TFrm_Cgjh(seesEveryLine()) {
         builtBy = QStringLiteral("constructor");
         DockQueryPanel();
     }

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void serverWithoutOdbcDriverInstalled();
     void likePatternsTakeBackslashesLiterally();
     void listReadInParts();
+    void queriesRunOnTheConnectionNamed();
 };
 
 void DbTest::schemaHasEveryColumn_data() {
@@ -133,7 +134,7 @@ void DbTest::schemaHasEveryColumn() {
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
     AppFixture app;
-    db::Query q;
+    db::Query q(db::sharedConnection());
     q.open(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") +
            table + QStringLiteral(" where 1=1"));
     QCOMPARE(q.record().count(), columns.size());
@@ -235,7 +236,7 @@ void DbTest::datePartConditions() {
 void DbTest::datePartOfLettersIsAnError() {
     AppFixture app;
     app.exec(QStringLiteral("insert into Tab_Cgjh(进货日期)values('2007-08-01')"));
-    db::Query q;
+    db::Query q(db::sharedConnection());
     for (const QString& value :
          {QStringLiteral("'abc'"), QStringLiteral("''"), QStringLiteral("'20O7'")}) {
         const QString sql = QStringLiteral("select * from Tab_Cgjh where 1=1 and ") +
@@ -564,7 +565,7 @@ void DbTest::listReadInParts() {
                db::quoted(QString::fromUtf8(code)) + QStringLiteral(" and ") + inAugust;
     };
     DataGrid grid;
-    GridQuery list(&grid);
+    GridQuery list(db::sharedConnection(), &grid);
     auto codes = [&grid] {
         QStringList shown;
         for (int row = 0; row < grid.rowCount(); ++row)
@@ -592,4 +593,38 @@ void DbTest::listReadInParts() {
 }
 
 QTEST_MAIN(DbTest)
+void DbTest::queriesRunOnTheConnectionNamed() {
+    AppFixture app;
+    const QString other = QStringLiteral("db_test_other");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        db::Query setUp(other);
+        setUp.exec(QStringLiteral("create table tab_user(工号 varchar(10))"));
+        setUp.exec(QStringLiteral("insert into tab_user(工号) values('0042')"));
+        // The same statement reads the rows of the connection each query names.
+        db::Query there(other);
+        QCOMPARE(there.column(QStringLiteral("select 工号 from tab_user")),
+                 QStringList{QStringLiteral("0042")});
+        db::Query shared(db::sharedConnection());
+        QCOMPARE(shared.column(QStringLiteral("select 工号 from tab_user")),
+                 QStringList{QStringLiteral("888")});
+        DataGrid grid;
+        GridQuery list(other, &grid);
+        QCOMPARE(list.open(QStringLiteral("select 工号 from tab_user")), 1);
+        QCOMPARE(grid.value(0, QStringLiteral("工号")).toString(), QStringLiteral("0042"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(other);
+    // A connection that is gone says so.
+    db::Query gone(other);
+    try {
+        gone.open(QStringLiteral("select 1"));
+        QFAIL("a statement ran without its connection");
+    } catch (const db::SqlError& e) {
+        QCOMPARE(e.message(), QStringLiteral("数据库连接已关闭，请在数据备份或还原结束后再操作。"));
+    }
+}
+
 #include "db_test.moc"

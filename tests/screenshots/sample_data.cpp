@@ -60,7 +60,7 @@ QWidget* commandScreen(TFrm_Main* main, const QString& command) {
 }
 
 void insertPurchaseLine(const SampleLine& line) {
-    db::Query query;
+    db::Query query(db::sharedConnection());
     query.exec(QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
                               "进货数量,合计,进货日期,供货商,进货人,备注,类型,打印标志)values(") +
                lineStart(line) + QLatin1Char(',') + db::quoted(line.partner) + QLatin1Char(',') +
@@ -69,7 +69,7 @@ void insertPurchaseLine(const SampleLine& line) {
 }
 
 void insertSalesLine(const SampleLine& line) {
-    db::Query query;
+    db::Query query(db::sharedConnection());
     query.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货单价,"
                               "出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,打印标志,"
                               "客户地址电话)values(") +
@@ -83,7 +83,7 @@ namespace {
 
 // A week of purchasing and two returns, with the suppliers they came from.
 void insertPurchaseSamples() {
-    db::Query query;
+    db::Query query(db::sharedConnection());
     for (const char* supplier : {"杭州副食批发部", "宁波酒业", "绍兴粮油公司"})
         query.exec(QStringLiteral("insert into Tab_khgl(客户简称,类型,通讯地址)values(") +
                    db::quoted(QString::fromUtf8(supplier)) + QStringLiteral(",'供商资料','杭州')"));
@@ -151,7 +151,7 @@ void savePurchaseScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)
 
 // Customers and two days of sales, some paid in part, and one return.
 void insertSalesSamples() {
-    db::Query query;
+    db::Query query(db::sharedConnection());
     const char* customers[][2] = {{"联华超市", "杭州市拱墅区湖墅南路 12 号"},
                                   {"好又多便利店", "杭州市西湖区文二路 5 号"},
                                   {"城西副食店", "杭州市西湖区古墩路 210 号"}};
@@ -225,7 +225,7 @@ void saveSalesScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
 
 // Contact details for the partners of the purchase and sales samples, and a few more.
 void insertPartnerSamples() {
-    db::Query query;
+    db::Query query(db::sharedConnection());
     struct Partner {
         const char *shortName, *company, *contact, *address, *mobile, *position, *sex, *fax, *qq,
             *mail, *post, *salesman, *remark, *kind;
@@ -467,7 +467,7 @@ void saveStockScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
 
 // Activities of every type and a ledger of this month's income and expenses.
 void insertLedgerSamples() {
-    db::Query query;
+    db::Query query(db::sharedConnection());
     struct Activity {
         const char *type, *name, *remark;
     };

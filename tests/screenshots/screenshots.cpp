@@ -108,17 +108,17 @@ int main(int argc, char** argv) {
     }
 
     {
-        Tfrm_modify_password dialog(CurUserName, CurUserNo, main);
+        Tfrm_modify_password dialog(main->loginState(), main);
         dialog.show();
         save(&dialog, QStringLiteral("10_modify_password"));
     }
     {
-        Tfrm_reprot dialog(main);
+        Tfrm_reprot dialog(main->loginState(), main);
         dialog.show();
         save(&dialog, QStringLiteral("11_company_info"));
     }
     {
-        Tfrm_user_add dialog(main);
+        Tfrm_user_add dialog(main->loginState(), main);
         dialog.show();
         save(&dialog, QStringLiteral("60_users_browse"));
         dialog.ModifyClick();

@@ -64,7 +64,7 @@ void saveStatementScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&
 
 void saveStockWarningScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     main->runCommand(QStringLiteral("关闭所有窗口"));
-    db::Query query;
+    db::Query query(db::sharedConnection());
     struct Minimum {
         const char *category, *name, *spec, *code;
         double minimum;

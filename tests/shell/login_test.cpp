@@ -44,6 +44,7 @@ private Q_SLOTS:
     void closingWithoutLoginEndsProgram();
     void ownerFilters_data();
     void ownerFilters();
+    void ownerFilterQuotesTheName();
     void splashRevealsAndCloses();
     void draggingThePictureMovesTheDialog();
     void startUpHashesPlainPasswords();
@@ -117,8 +118,8 @@ void LoginTest::passwords() {
     QCOMPARE(dialog.isVisible(), !accepted);
     if (accepted) {
         QCOMPARE(boxes.count(), 0);
-        QCOMPARE(CurUserNo, QStringLiteral("0001"));
-        QCOMPARE(CurUserName, QStringLiteral("张三"));
+        QCOMPARE(dialog.workNo(), QStringLiteral("0001"));
+        QCOMPARE(dialog.userName(), QStringLiteral("张三"));
         const auto log = app.rows(QStringLiteral("select * from tab_rz"));
         QCOMPARE(log.size(), 1);
         QCOMPARE(log[0].value(QStringLiteral("操作内容")).toString(),
@@ -134,7 +135,7 @@ void LoginTest::passwords() {
     } else {
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("对不起密码错误!不能登入")});
         QCOMPARE(app.count(QStringLiteral("tab_rz")), 0);
-        QVERIFY(CurUserNo.isEmpty());
+        QVERIFY(dialog.workNo().isEmpty());
         QCOMPARE(storedPassword(app), before);
     }
 }
@@ -195,7 +196,7 @@ void LoginTest::loginThroughMainWindowSetsState() {
     AppFixture app;
     app.addUser(QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("pw"), {});
     QVERIFY(app.login(QStringLiteral("0001"), QStringLiteral("pw")));
-    QCOMPARE(CurComputer, QStringLiteral("当前计算机"));
+    QCOMPARE(app.mainWindow()->loginState().CurComputer, QStringLiteral("当前计算机"));
     QCOMPARE(app.mainWindow()->statusPanelText(1), QStringLiteral("当前操作用户：张三 工号：0001"));
     QVERIFY(!app.programEnded());
     // Later log rows carry the computer label; the login row does not.
@@ -219,7 +220,7 @@ void LoginTest::closingWithoutLoginEndsProgram() {
     app.mainWindow()->show();
     QTRY_VERIFY(app.programEnded());
     QCOMPARE(app.count(QStringLiteral("tab_rz")), 0);
-    QVERIFY(CurUserNo.isEmpty());
+    QVERIFY(!app.mainWindow()->loginState().isLoggedIn());
 }
 
 void LoginTest::ownerFilters_data() {
@@ -243,9 +244,20 @@ void LoginTest::ownerFilters() {
     // Blanks stored around the name are trimmed in the owner text.
     app.addUser(QStringLiteral("0007"), QStringLiteral(" 王五 "), QString(), rights);
     QVERIFY(app.login(QStringLiteral("0007")));
-    QCOMPARE(CurUserName, QStringLiteral(" 王五 "));
-    QCOMPARE(PurchaseOwnerFilter, purchase);
-    QCOMPARE(SalesOwnerFilter, sales);
+    const LoginState& login = app.mainWindow()->loginState();
+    QCOMPARE(login.CurUserName, QStringLiteral(" 王五 "));
+    QCOMPARE(PurchaseOwnerFilter(login), purchase);
+    QCOMPARE(SalesOwnerFilter(login), sales);
+}
+
+void LoginTest::ownerFilterQuotesTheName() {
+    AppFixture app;
+    const LoginState login = UserState(QStringLiteral("0007"), QStringLiteral(" 王'五 "));
+    QCOMPARE(SalesOwnerFilter(login), QStringLiteral(" and 出货人='0007(王''五)'"));
+    // The condition is one the database takes.
+    QCOMPARE(
+        app.count(QStringLiteral("tab_cgjh"), QStringLiteral("1=1") + PurchaseOwnerFilter(login)),
+        0);
 }
 
 void LoginTest::splashRevealsAndCloses() {

@@ -475,20 +475,21 @@ void MainWindowTest::switchUserAppliesTheNewUsersRights() {
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral(
                                       "切换用户之前必须关闭所有业务窗口,现在是否关闭所有窗口？")});
     QCOMPARE(main->childScreens().size(), 1);
-    QCOMPARE(CurUserNo, QStringLiteral("888"));
+    QCOMPARE(main->loginState().CurUserNo, QStringLiteral("888"));
     QCOMPARE(app.count(QStringLiteral("tab_rz")), 0);
 
     // Yes closes them, logs the user out and the next one in.
     answerLogin(QStringLiteral("0002"), QStringLiteral("pw"));
     main->runCommand(QStringLiteral("注销/切换用户"));
     QVERIFY(!app.programEnded());
-    QCOMPARE(CurUserNo, QStringLiteral("0002"));
-    QCOMPARE(CurUserName, QStringLiteral("李四"));
-    QCOMPARE(CurComputer, QStringLiteral("当前计算机"));
+    const LoginState& state = main->loginState();
+    QCOMPARE(state.CurUserNo, QStringLiteral("0002"));
+    QCOMPARE(state.CurUserName, QStringLiteral("李四"));
+    QCOMPARE(state.CurComputer, QStringLiteral("当前计算机"));
     QCOMPARE(main->statusPanelText(1), QStringLiteral("当前操作用户：李四 工号：0002"));
     // The former user saw every line; the new one sees its own.
-    QCOMPARE(SalesOwnerFilter, QStringLiteral(" and 出货人='0002(李四)'"));
-    QCOMPARE(PurchaseOwnerFilter, QStringLiteral(" and 进货人='0002(李四)'"));
+    QCOMPARE(SalesOwnerFilter(state), QStringLiteral(" and 出货人='0002(李四)'"));
+    QCOMPARE(PurchaseOwnerFilter(state), QStringLiteral(" and 进货人='0002(李四)'"));
     // The new user's opening screen is a new one: the former user's was closed.
     QCOMPARE(created, 2);
     QCOMPARE(main->childScreens().size(), 1);
@@ -514,7 +515,7 @@ void MainWindowTest::switchUserGivenUpEndsTheProgram() {
     answerLogin(QString());
     app.mainWindow()->runCommand(QStringLiteral("注销/切换用户"));
     QVERIFY(app.programEnded());
-    QVERIFY(CurUserNo.isEmpty());
+    QVERIFY(!app.mainWindow()->loginState().isLoggedIn());
     // The logout is written; no login follows it.
     QCOMPARE(app.count(QStringLiteral("tab_rz")), 1);
 }

@@ -152,11 +152,21 @@ void resetSharedServer() {
     QSqlDatabase::removeDatabase(name);
 }
 
+namespace {
+AppFixture* g_currentFixture = nullptr;
+}
+
+LoginState loginState() {
+    if (g_currentFixture && g_currentFixture->hasMainWindow())
+        return g_currentFixture->mainWindow()->loginState();
+    return {};
+}
+
 AppFixture::AppFixture() {
     Q_ASSERT(m_home.isValid());
     qputenv("MERCHDESK_HOME", m_home.path().toLocal8Bit());
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
-    ResetLoginState();
+    g_currentFixture = this;
     Tfrm_login::setSplashEnabled(false);
     db::useCheapPasswordHashesForTesting();
     if (usingSharedServer())
@@ -175,7 +185,8 @@ AppFixture::~AppFixture() {
         m_mainWindow.reset();
     }
     m_dataModule.reset();
-    ResetLoginState();
+    if (g_currentFixture == this)
+        g_currentFixture = nullptr;
     qunsetenv("MERCHDESK_HOME");
 }
 
@@ -206,7 +217,7 @@ bool AppFixture::login(const QString& workNo, const QString& password) {
     const bool finished = QTest::qWaitFor(
         [&] {
             return main->loginDialog() && !main->loginDialog()->isVisible() &&
-                   !CurComputer.isEmpty();
+                   (main->loginState().isLoggedIn() || m_programEnded);
         },
         10000);
     return finished && main->loginDialog()->resultFlag() == 1;

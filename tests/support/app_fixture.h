@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/message_box.h"
+#include "shell/login_state.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -87,6 +88,7 @@ public:
 
     // The main window with every screen plugged in (created on first use, not shown).
     TFrm_Main* mainWindow();
+    bool hasMainWindow() const { return m_mainWindow != nullptr; }
 
     // Shows the main window and logs in through the real login dialog. Returns whether the
     // login dialog accepted the user.
@@ -121,6 +123,10 @@ private:
     std::unique_ptr<MessageBoxWatcher> m_boxes;
     bool m_programEnded = false;
 };
+
+// The login state of the test's main window (what its factories hand to the screens and
+// dialogs they open), for a test that builds a dialog itself; no user before a login.
+LoginState loginState();
 
 // True when this run uses the shared PostgreSQL server.
 bool usingSharedServer();

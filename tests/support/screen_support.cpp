@@ -27,7 +27,7 @@ QWidget* openChildScreen(TFrm_Main* main, const QString& command, const QString&
 
 QWidget* openScreenAs(AppFixture& app, const QString& command, const QString& caption,
                       const QString& workNo) {
-    if (CurComputer.isEmpty() && !app.login(workNo))
+    if (!app.mainWindow()->loginState().isLoggedIn() && !app.login(workNo))
         return nullptr;
     return openChildScreen(app.mainWindow(), command, caption);
 }

@@ -31,7 +31,7 @@ void insertPurchaseLine(AppFixture& app, PurchaseLine line) {
 }
 
 TFrm_Cgjh* openPurchaseScreen(AppFixture& app, const QString& command, const QString& workNo) {
-    if (CurComputer.isEmpty()) {
+    if (!app.mainWindow()->loginState().isLoggedIn()) {
         if (!app.login(workNo))
             return nullptr;
         // The login's own log row: tests count only what the screens write.

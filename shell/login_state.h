@@ -1,0 +1,40 @@
+#pragma once
+
+#include "db/query.h"
+
+#include <QString>
+
+// The login state: who logged in, the computer label of his log rows, whether he sees every
+// user's lines, and the connection his statements run on. The main window makes it once after
+// the login and hands a copy to every screen and dialog it opens; nothing changes it afterwards.
+struct LoginState {
+    // 工号 and 用户名称 as tab_user stores them.
+    QString CurUserNo;
+    QString CurUserName;
+    // The 操作电脑名 of the log rows: "当前计算机" once logged in; empty in the login's own row.
+    QString CurComputer;
+    // The right 可以查看所有业务单据: the business lists show every user's lines.
+    bool SeesAllDocuments = false;
+    // The connection the screens run their statements on.
+    QString Connection = db::sharedConnection();
+
+    // True when the user holds the right (a tab_user rights column), read at each call.
+    bool hasRight(const QString& rightName) const;
+    // True once a user logged in.
+    bool isLoggedIn() const { return !CurUserNo.isEmpty(); }
+};
+
+// A state with only the user's work number and name (no computer label, own lines only).
+LoginState UserState(const QString& workNo, const QString& userName);
+
+// The owner condition of the purchase and sales lists, appended after their other conditions:
+// " and 进货人 like '%%'" (" and 出货人 …") for a user who sees every line, otherwise
+// " and 进货人='<工号>(<用户名称>)'" with the trimmed work number and name, quoted for the
+// statement text.
+QString PurchaseOwnerFilter(const LoginState& login);
+QString SalesOwnerFilter(const LoginState& login);
+
+// Appends one row to the operation log with the login state's computer, user name and work
+// number, on the query the caller lends. Statement errors throw db::SqlError.
+void AddOperationLog(const LoginState& login, const QString& content, const QString& nature,
+                     db::Query& query);
