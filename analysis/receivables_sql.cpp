@@ -36,16 +36,6 @@ QString owed() {
     return QStringLiteral("coalesce(") + number(QStringLiteral("欠款金额")) + QStringLiteral(",0)");
 }
 
-// The sales lines of one customer (or of all) whose debt counts at the end of the period.
-QString owedLines(const QString& customerCondition, const StatementPeriod& period,
-                  const QString& ownerFilter) {
-    QString where = QStringLiteral(" from Tab_xsch where ") + customerCondition +
-                    QStringLiteral("类型=") + kSale + kOwing;
-    if (period.to.isValid())
-        where += QStringLiteral(" and 出货日期<=") + DateSql(period.to);
-    return where + ownerFilter;
-}
-
 QString agingColumns(const QDate& agingDate) {
     const QString d30 = DateSql(agingDate.addDays(-30));
     const QString d60 = DateSql(agingDate.addDays(-60));
@@ -66,6 +56,42 @@ QString agingColumns(const QDate& agingDate) {
 
 QString customerIs(const QString& customer) {
     return QStringLiteral("客户=") + db::quoted(customer.trimmed()) + QStringLiteral(" and ");
+}
+
+// What receipts dated after `day` paid on sales lines dated on or before it: on that day those
+// lines owed that much more than they owe now. Rows of 客户, 出货日期 (the line's) and 欠款金额
+// (the part paid), for one customer or, with a null one, all.
+QString paidLaterRows(const QString& customer, const QDate& day, const QString& ownerFilter) {
+    QString sql = QStringLiteral("select x.客户 as 客户,x.出货日期 as 出货日期,a.金额 as 欠款金额 "
+                                 "from Tab_xshk r join Tab_xshkmx a on a.收款编号=r.编号 "
+                                 "join Tab_xsch x on x.编号=a.出货编号 where ");
+    if (!customer.isNull())
+        sql += QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) + QStringLiteral(" and ");
+    return sql + QStringLiteral("r.收款日期>") + DateSql(day) +
+           QStringLiteral(" and x.客户=r.客户 and x.类型=") + kSale +
+           QStringLiteral(" and x.出货日期<=") + DateSql(day) + ownerFilter;
+}
+
+// The sum of paidLaterRows, as a value.
+QString paidLater(const QString& customer, const QDate& day, const QString& ownerFilter) {
+    return QStringLiteral("(select coalesce(sum(") + owed() + QStringLiteral("),0) from (") +
+           paidLaterRows(customer, day, ownerFilter) + QStringLiteral(") as p)");
+}
+
+// The sales lines of one customer (or of all, with a null one) whose debt counts at the end
+// of the period, with what each owed then: what it owes now, and what receipts dated after the
+// period paid on it.
+QString owedLines(const QString& customer, const StatementPeriod& period,
+                  const QString& ownerFilter) {
+    const QString customerCondition = customer.isNull() ? QString() : customerIs(customer);
+    QString where = QStringLiteral(" from Tab_xsch where ") + customerCondition +
+                    QStringLiteral("类型=") + kSale + kOwing;
+    if (!period.to.isValid())
+        return where + ownerFilter;
+    where += QStringLiteral(" and 出货日期<=") + DateSql(period.to) + ownerFilter;
+    return QStringLiteral(" from (select 客户,出货日期,欠款金额") + where +
+           QStringLiteral(" union all ") + paidLaterRows(customer, period.to, ownerFilter) +
+           QStringLiteral(") as t");
 }
 
 } // namespace
@@ -116,6 +142,8 @@ std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const 
 QString StatementSql(const QString& customer, const StatementPeriod& period,
                      const QString& ownerFilter) {
     const QString who = customerIs(customer);
+    // One customer, also when none is named (the designer's empty statement).
+    const QString named = customer.isNull() ? QStringLiteral("") : customer;
     const QString none = QStringLiteral("null");
     auto owedUntil = [&](const QString& dateCondition) {
         return QStringLiteral("(select coalesce(sum(") + owed() +
@@ -132,11 +160,17 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
                QStringLiteral(" as 合计,") + amount + QStringLiteral(" as 欠款金额");
     };
 
-    const QString opening = period.from.isValid()
-                                ? owedUntil(QStringLiteral(" and 出货日期<") + DateSql(period.from))
-                                : number(QStringLiteral("0"));
-    const QString closing = owedUntil(
-        period.to.isValid() ? QStringLiteral(" and 出货日期<=") + DateSql(period.to) : QString());
+    // A balance on a day is what the lines of that day and before owe now, and what receipts
+    // dated after it paid on them since.
+    const QString opening =
+        period.from.isValid()
+            ? owedUntil(QStringLiteral(" and 出货日期<") + DateSql(period.from)) +
+                  QLatin1Char('+') + paidLater(named, period.from.addDays(-1), ownerFilter)
+            : number(QStringLiteral("0"));
+    const QString closing =
+        period.to.isValid() ? owedUntil(QStringLiteral(" and 出货日期<=") + DateSql(period.to)) +
+                                  QLatin1Char('+') + paidLater(named, period.to, ownerFilter)
+                            : owedUntil(QString());
 
     QString inPeriod;
     if (period.from.isValid())
@@ -156,12 +190,33 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
         number(QStringLiteral("合计")) + QStringLiteral(" else ") + number(QStringLiteral("合计")) +
         QStringLiteral("+") + owed() + QStringLiteral(" end as 合计") +
         QStringLiteral(",case when 类型=") + kSale + QStringLiteral(" then ") + owed() +
-        QStringLiteral(" else 0 end as 欠款金额 from Tab_xsch where ") + who +
-        QStringLiteral("类型 in (") + kSale + QLatin1Char(',') + kReturn + QLatin1Char(')') +
+        QStringLiteral("+(select coalesce(sum(a.金额),0) from Tab_xshkmx a where "
+                       "a.出货编号=Tab_xsch.编号) else 0 end as 欠款金额 from Tab_xsch where ") +
+        who + QStringLiteral("类型 in (") + kSale + QLatin1Char(',') + kReturn + QLatin1Char(')') +
         inPeriod + ownerFilter;
 
+    // The receipts of the period, each with what it paid on the lines shown, as a debt that
+    // falls: a sales line shows what it owed when sold (what it owes now and what receipts
+    // paid on it), so that the closing balance is the opening one plus the rows' 欠款金额.
+    QString receiptsInPeriod;
+    if (period.from.isValid())
+        receiptsInPeriod += QStringLiteral(" and r.收款日期>=") + DateSql(period.from);
+    if (period.to.isValid())
+        receiptsInPeriod += QStringLiteral(" and r.收款日期<=") + DateSql(period.to);
+    const QString receiptRows =
+        QStringLiteral("select 1 as 序,r.收款日期 as 出货日期,r.编号 as 编号,'收款' as 摘要,") +
+        none + QStringLiteral(" as 商品名称,") + none + QStringLiteral(" as 规格,") + none +
+        QStringLiteral(" as 商品编码,") + none + QStringLiteral(" as 出货数量,") + none +
+        QStringLiteral(" as 出货单价,") + none + QStringLiteral(" as 合计,-sum(") +
+        number(QStringLiteral("a.金额")) +
+        QStringLiteral(") as 欠款金额 from Tab_xshk r join Tab_xshkmx a on a.收款编号=r.编号 "
+                       "join Tab_xsch x on x.编号=a.出货编号 where r.客户=") +
+        db::quoted(customer.trimmed()) + QStringLiteral(" and x.客户=r.客户 and x.类型=") + kSale +
+        receiptsInPeriod + ownerFilter + QStringLiteral(" group by r.收款日期,r.编号");
+
     return balanceRow(0, period.from, "期初欠款", opening) + QStringLiteral(" union all ") + lines +
-           QStringLiteral(" union all ") + balanceRow(2, period.to, "期末欠款", closing) +
+           QStringLiteral(" union all ") + receiptRows + QStringLiteral(" union all ") +
+           balanceRow(2, period.to, "期末欠款", closing) +
            QStringLiteral(" order by 序,出货日期,编号");
 }
 
@@ -170,7 +225,8 @@ QString CustomerAgingSql(const QString& customer, const StatementPeriod& period,
     return QStringLiteral("select ") + db::quoted(customer.trimmed()) +
            QStringLiteral(" as 客户,") + db::quoted(period.text()) +
            QStringLiteral(" as 对账期间,") + DateSql(agingDate) + QStringLiteral(" as 账龄日期,") +
-           agingColumns(agingDate) + owedLines(customerIs(customer), period, ownerFilter);
+           agingColumns(agingDate) +
+           owedLines(customer.isNull() ? QStringLiteral("") : customer, period, ownerFilter);
 }
 
 QString ReceivablesSummarySql(const StatementPeriod& period, const QDate& agingDate,

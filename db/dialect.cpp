@@ -178,6 +178,11 @@ public:
     // like has no escape character unless one is named.
     QString likePattern(const QString& pattern) const override { return quoted(pattern); }
 
+    // A deferred transaction that reads first fails when it wants to write after another
+    // writer committed; an immediate one waits for the write lock (busy timeout) and holds it.
+    QString beginWriteTransaction() const override { return QStringLiteral("begin immediate"); }
+    QString lockRowsClause() const override { return {}; }
+
     // SQLite runs a statement on one core.
     bool readsLargeListsInParts() const override { return true; }
 
