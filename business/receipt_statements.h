@@ -21,12 +21,12 @@ inline QString NumberPrefix() {
 
 // A receipt as the screen holds it (texts as typed; they are trimmed when bound).
 struct Receipt {
-    QString customer;
-    QDate date;
+    QString customer = {};
+    QDate date = {};
     double amount = 0;
-    QString method;  // 收款方式
-    QString handler; // 经手人
-    QString remark;
+    QString method = {};  // 收款方式
+    QString handler = {}; // 经手人
+    QString remark = {};
 };
 
 // What the customer owes on the lines a receipt of that day may pay: one row, 欠款总额.
