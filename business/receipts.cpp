@@ -56,9 +56,10 @@ QString insertReceipt(const Receipt& receipt, db::Query& query) {
     }
 }
 
-struct OwedLine {
+// A sales line by number, with what it owes or what was paid on it.
+struct LineAmount {
     QString number;
-    double owed;
+    double amount;
 };
 
 } // namespace
@@ -76,14 +77,13 @@ SaveResult SaveReceipt(const Receipt& receipt, const QString& ownerFilter, db::Q
     if (amount <= 0 || amount > Cents(result.owed))
         return result;
 
-    Receipt stored = receipt;
-    stored.amount = double(amount) / 100.0;
-    result.number = insertReceipt(stored, query);
-
+    // The lines first, under their locks; the receipt's number after (two computers drawing
+    // the same number wait for each other only there).
+    std::vector<LineAmount> paid;
     qint64 left = amount;
     while (left > 0) {
         query.open(OldestOwedLinesSql(receipt.customer, receipt.date, ownerFilter, kLinesAtATime));
-        std::vector<OwedLine> lines;
+        std::vector<LineAmount> lines;
         for (; !query.eof(); query.next())
             lines.push_back({query.text(QStringLiteral("编号")),
                              query.value(QStringLiteral("欠款金额")).toDouble()});
@@ -92,22 +92,26 @@ SaveResult SaveReceipt(const Receipt& receipt, const QString& ownerFilter, db::Q
             // Another computer paid some of these lines since the total was read: what is
             // owed now is less than the receipt.
             result.owed = owedOf(receipt.customer, receipt.date, ownerFilter, query);
-            result.number.clear();
-            result.lines = 0;
             return result;
         }
-        for (const OwedLine& line : lines) {
-            const qint64 owed = Cents(line.owed);
+        for (const LineAmount& line : lines) {
+            const qint64 owed = Cents(line.amount);
             if (owed <= 0 || left <= 0)
                 continue;
             const qint64 part = std::min(left, owed);
-            const double owedAfter = part == owed ? 0.0 : line.owed - double(part) / 100.0;
+            const double owedAfter = part == owed ? 0.0 : line.amount - double(part) / 100.0;
             query.exec(PayLineSql(line.number, double(part) / 100.0, owedAfter));
-            query.exec(InsertAllocationSql(result.number, line.number, double(part) / 100.0));
+            paid.push_back({line.number, double(part) / 100.0});
             left -= part;
-            ++result.lines;
         }
     }
+
+    Receipt stored = receipt;
+    stored.amount = double(amount) / 100.0;
+    result.number = insertReceipt(stored, query);
+    for (const LineAmount& line : paid)
+        query.exec(InsertAllocationSql(result.number, line.number, line.amount));
+    result.lines = int(paid.size());
     if (writeLog)
         writeLog(result.number);
     transaction.commit();
@@ -118,13 +122,13 @@ SaveResult SaveReceipt(const Receipt& receipt, const QString& ownerFilter, db::Q
 int DeleteReceipt(const QString& number, db::Query& query, const std::function<void()>& writeLog) {
     db::Transaction transaction(db::Transaction::Kind::WriteUpFront);
     query.open(AllocationsSql(number));
-    std::vector<OwedLine> paid;
+    std::vector<LineAmount> paid;
     for (; !query.eof(); query.next())
         paid.push_back({query.text(QStringLiteral("出货编号")),
                         query.value(QStringLiteral("金额")).toDouble()});
     query.close();
-    for (const OwedLine& line : paid)
-        query.exec(RestoreLineSql(line.number, line.owed));
+    for (const LineAmount& line : paid)
+        query.exec(RestoreLineSql(line.number, line.amount));
     query.exec(DeleteAllocationsSql(number));
     query.exec(DeleteReceiptSql(number));
     if (writeLog)

@@ -90,6 +90,10 @@ public:
     // engine locks rows (empty where the transaction's write lock already holds them all). A
     // row changed by another transaction meanwhile is read again as that one left it.
     virtual QString lockRowsClause() const { return QStringLiteral(" for update"); }
+    // True when beginWriteTransaction was refused because another connection holds the write
+    // lock at this moment (the engine may refuse at once rather than wait): worth beginning
+    // again shortly.
+    virtual bool isWriteLockBusy(const SqlError&) const { return false; }
 
     // Engine-specific set-up of a freshly opened connection (functions, pragmas).
     virtual void prepareConnection(QSqlDatabase& db) const = 0;

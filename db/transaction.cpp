@@ -4,15 +4,20 @@
 #include "db/dialect.h"
 #include "db/sql_error.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace db {
 
 namespace {
 Q_LOGGING_CATEGORY(lcTransaction, "vantrel.db.transaction", QtWarningMsg)
-}
+// How long a write transaction waits for another connection's write lock.
+constexpr qint64 kWriteLockWaitMs = 10000;
+} // namespace
 
 Transaction::Transaction()
     : Transaction(TDM_Public::database()) {}
@@ -26,11 +31,21 @@ Transaction::Transaction(QSqlDatabase db, Kind kind)
         throw SqlError(QStringLiteral("数据库连接已关闭，请在数据备份或还原结束后再操作。"));
     if (kind == Kind::WriteUpFront) {
         // The drivers commit and roll back by statement, so a transaction begun by one is
-        // ended by them as any other.
-        QSqlQuery begin(m_db);
+        // ended by them as any other. A refusal while another connection holds the write lock
+        // is tried again after a short pause of random length (two computers retrying in step
+        // would keep meeting), for as long as the engine's own busy wait.
         const QString sql = dialect().beginWriteTransaction();
-        if (!begin.exec(sql))
-            throw SqlError(begin.lastError(), sql);
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QSqlQuery begin(m_db);
+            if (begin.exec(sql))
+                break;
+            const SqlError error(begin.lastError(), sql);
+            if (!dialect().isWriteLockBusy(error) || waited.elapsed() > kWriteLockWaitMs)
+                throw error;
+            QThread::msleep(QRandomGenerator::global()->bounded(1, 20));
+        }
     } else if (!m_db.transaction()) {
         throw SqlError(m_db.lastError());
     }
