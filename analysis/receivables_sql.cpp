@@ -31,6 +31,13 @@ QString number(const QString& column) {
     return db::dialect().castDouble(column);
 }
 
+// The receipts (r), what they paid (a) and the lines they paid (x), up to "where ". The few
+// receipts of a customer or a time are found first and the lines by their numbers: "cross
+// join" keeps that order on an engine that would otherwise start from the many lines.
+const QString kFromReceiptsToLines =
+    QStringLiteral(" from Tab_xshk r cross join Tab_xshkmx a cross join Tab_xsch x where "
+                   "a.收款编号=r.编号 and x.编号=a.出货编号 and ");
+
 // The owed amount of a line (empty counts as 0).
 QString owed() {
     return QStringLiteral("coalesce(") + number(QStringLiteral("欠款金额")) + QStringLiteral(",0)");
@@ -62,9 +69,9 @@ QString customerIs(const QString& customer) {
 // lines owed that much more than they owe now. Rows of 客户, 出货日期 (the line's) and 欠款金额
 // (the part paid), for one customer or, with a null one, all.
 QString paidLaterRows(const QString& customer, const QDate& day, const QString& ownerFilter) {
-    QString sql = QStringLiteral("select x.客户 as 客户,x.出货日期 as 出货日期,a.金额 as 欠款金额 "
-                                 "from Tab_xshk r join Tab_xshkmx a on a.收款编号=r.编号 "
-                                 "join Tab_xsch x on x.编号=a.出货编号 where ");
+    QString sql =
+        QStringLiteral("select x.客户 as 客户,x.出货日期 as 出货日期,a.金额 as 欠款金额") +
+        kFromReceiptsToLines;
     if (!customer.isNull())
         sql += QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) + QStringLiteral(" and ");
     return sql + QStringLiteral("r.收款日期>") + DateSql(day) +
@@ -78,20 +85,42 @@ QString paidLater(const QString& customer, const QDate& day, const QString& owne
            paidLaterRows(customer, day, ownerFilter) + QStringLiteral(") as p)");
 }
 
-// The sales lines of one customer (or of all, with a null one) whose debt counts at the end
-// of the period, with what each owed then: what it owes now, and what receipts dated after the
-// period paid on it.
-QString owedLines(const QString& customer, const StatementPeriod& period,
-                  const QString& ownerFilter) {
-    const QString customerCondition = customer.isNull() ? QString() : customerIs(customer);
-    QString where = QStringLiteral(" from Tab_xsch where ") + customerCondition +
+// The sales lines of one customer (or of all, with a null one) that owe something now and
+// whose debt counts at the end of the period.
+QString owedNow(const QString& customer, const StatementPeriod& period,
+                const QString& ownerFilter) {
+    QString where = QStringLiteral(" from Tab_xsch where ") +
+                    (customer.isNull() ? QString() : customerIs(customer)) +
                     QStringLiteral("类型=") + kSale + kOwing;
+    if (period.to.isValid())
+        where += QStringLiteral(" and 出货日期<=") + DateSql(period.to);
+    return where + ownerFilter;
+}
+
+const char* const kAgingNames[] = {"欠款合计", "三十天内", "三十一至六十天", "六十一至九十天",
+                                   "九十天以上"};
+
+// The aging columns of what was owed at the end of the period: what the lines owe now, and
+// what receipts dated after the period paid on them. The two are aged apart (each in one
+// pass of its own index) and added up; per customer (客户 and the columns) with grouped, else
+// one row. An open period has no receipts after it.
+QString agedOwed(const QString& customer, const StatementPeriod& period, const QDate& agingDate,
+                 const QString& ownerFilter, bool grouped) {
+    const QString key = grouped ? QStringLiteral("客户,") : QString();
+    const QString byCustomer = grouped ? QStringLiteral(" group by 客户") : QString();
+    const QString now = QStringLiteral("select ") + key + agingColumns(agingDate) +
+                        owedNow(customer, period, ownerFilter) + byCustomer;
     if (!period.to.isValid())
-        return where + ownerFilter;
-    where += QStringLiteral(" and 出货日期<=") + DateSql(period.to) + ownerFilter;
-    return QStringLiteral(" from (select 客户,出货日期,欠款金额") + where +
-           QStringLiteral(" union all ") + paidLaterRows(customer, period.to, ownerFilter) +
-           QStringLiteral(") as t");
+        return now;
+    QStringList sums;
+    for (const char* name : kAgingNames)
+        sums << QStringLiteral("sum(") + QString::fromUtf8(name) + QStringLiteral(") as ") +
+                    QString::fromUtf8(name);
+    return QStringLiteral("select ") + key + sums.join(QLatin1Char(',')) +
+           QStringLiteral(" from (") + now + QStringLiteral(" union all select ") + key +
+           agingColumns(agingDate) + QStringLiteral(" from (") +
+           paidLaterRows(customer, period.to, ownerFilter) + QStringLiteral(") as p") + byCustomer +
+           QStringLiteral(") as t") + byCustomer;
 }
 
 } // namespace
@@ -208,11 +237,10 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
         none + QStringLiteral(" as 商品名称,") + none + QStringLiteral(" as 规格,") + none +
         QStringLiteral(" as 商品编码,") + none + QStringLiteral(" as 出货数量,") + none +
         QStringLiteral(" as 出货单价,") + none + QStringLiteral(" as 合计,-sum(") +
-        number(QStringLiteral("a.金额")) +
-        QStringLiteral(") as 欠款金额 from Tab_xshk r join Tab_xshkmx a on a.收款编号=r.编号 "
-                       "join Tab_xsch x on x.编号=a.出货编号 where r.客户=") +
-        db::quoted(customer.trimmed()) + QStringLiteral(" and x.客户=r.客户 and x.类型=") + kSale +
-        receiptsInPeriod + ownerFilter + QStringLiteral(" group by r.收款日期,r.编号");
+        number(QStringLiteral("a.金额")) + QStringLiteral(") as 欠款金额") + kFromReceiptsToLines +
+        QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) +
+        QStringLiteral(" and x.客户=r.客户 and x.类型=") + kSale + receiptsInPeriod + ownerFilter +
+        QStringLiteral(" group by r.收款日期,r.编号");
 
     return balanceRow(0, period.from, "期初欠款", opening) + QStringLiteral(" union all ") + lines +
            QStringLiteral(" union all ") + receiptRows + QStringLiteral(" union all ") +
@@ -224,15 +252,16 @@ QString CustomerAgingSql(const QString& customer, const StatementPeriod& period,
                          const QDate& agingDate, const QString& ownerFilter) {
     return QStringLiteral("select ") + db::quoted(customer.trimmed()) +
            QStringLiteral(" as 客户,") + db::quoted(period.text()) +
-           QStringLiteral(" as 对账期间,") + DateSql(agingDate) + QStringLiteral(" as 账龄日期,") +
-           agingColumns(agingDate) +
-           owedLines(customer.isNull() ? QStringLiteral("") : customer, period, ownerFilter);
+           QStringLiteral(" as 对账期间,") + DateSql(agingDate) +
+           QStringLiteral(" as 账龄日期,a.* from (") +
+           agedOwed(customer.isNull() ? QStringLiteral("") : customer, period, agingDate,
+                    ownerFilter, false) +
+           QStringLiteral(") as a");
 }
 
 QString ReceivablesSummarySql(const StatementPeriod& period, const QDate& agingDate,
                               const QString& ownerFilter) {
-    return QStringLiteral("select 客户,") + agingColumns(agingDate) +
-           owedLines(QString(), period, ownerFilter) +
-           QStringLiteral(" group by 客户 having abs(coalesce(sum(") + owed() +
-           QStringLiteral("),0))>=0.005 order by 欠款合计 desc,客户");
+    return QStringLiteral("select * from (") +
+           agedOwed(QString(), period, agingDate, ownerFilter, true) +
+           QStringLiteral(") as s where abs(欠款合计)>=0.005 order by 欠款合计 desc,客户");
 }
