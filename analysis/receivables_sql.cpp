@@ -219,8 +219,12 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
         number(QStringLiteral("合计")) + QStringLiteral(" else ") + number(QStringLiteral("合计")) +
         QStringLiteral("+") + owed() + QStringLiteral(" end as 合计") +
         QStringLiteral(",case when 类型=") + kSale + QStringLiteral(" then ") + owed() +
-        QStringLiteral("+(select coalesce(sum(a.金额),0) from Tab_xshkmx a where "
-                       "a.出货编号=Tab_xsch.编号) else 0 end as 欠款金额 from Tab_xsch where ") +
+        QStringLiteral("+coalesce(p.已收,0) else 0 end as 欠款金额 from Tab_xsch left join "
+                       "(select a.出货编号 as 行,sum(a.金额) as 已收 from Tab_xshk r cross join "
+                       "Tab_xshkmx a where r.客户=") +
+        db::quoted(named.trimmed()) +
+        QStringLiteral(
+            " and a.收款编号=r.编号 group by a.出货编号) p on p.行=Tab_xsch.编号 where ") +
         who + QStringLiteral("类型 in (") + kSale + QLatin1Char(',') + kReturn + QLatin1Char(')') +
         inPeriod + ownerFilter;
 
