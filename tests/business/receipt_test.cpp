@@ -75,6 +75,7 @@ private Q_SLOTS:
     void refusesAmountsItCannotTake_data();
     void refusesAmountsItCannotTake();
     void deletingGivesTheLinesBack();
+    void sellerPaysOwnLinesOnly();
     void listPrintsAndExports();
     void olderDatabaseGetsTheTables();
 };
@@ -255,6 +256,33 @@ void ReceiptTest::deletingGivesTheLinesBack() {
     for (int i = 0; i < lines.size(); ++i)
         QCOMPARE(paidAndOwed(app, lines[i]), before[i]);
     QCOMPARE(app.count(QStringLiteral("Tab_xshkmx")), 0);
+}
+
+void ReceiptTest::sellerPaysOwnLinesOnly() {
+    AppFixture app;
+    app.addUser(QStringLiteral("0002"), QStringLiteral("李销售"), QString(),
+                {QStringLiteral("销售出货"), QStringLiteral("新增单据")});
+    const QDate today = QDate::currentDate();
+    const QString others =
+        sales::addSale(app, {.price = 100, .date = today.addDays(-9), .debt = 10});
+    const QString own = sales::addSale(
+        app, {.price = 100, .date = today.addDays(-1), .debt = 20, .owner = "0002(李销售)"});
+
+    // A seller who may not see every line sees and pays its own only.
+    Tfrm_xshk* screen = openReceipts(app, QStringLiteral("0002"));
+    QVERIFY(screen);
+    child<QComboBox>(screen, "DBComboBoxEh5")->setEditText(kCustomer);
+    QCOMPARE(testing::gridColumn(child<DataGrid>(screen, "DBGridEh2"), QStringLiteral("编号")),
+             QStringList{own});
+    enter(screen, kCustomer, QStringLiteral("25"));
+    clickButton(screen, "LbButton1");
+    QCOMPARE(app.count(QStringLiteral("Tab_xshk")), 0);
+    enter(screen, kCustomer, QStringLiteral("15"));
+    clickButton(screen, "LbButton1");
+    QCOMPARE(paidAndOwed(app, own), qMakePair(95.0, 5.0));
+    QCOMPARE(paidAndOwed(app, others), qMakePair(90.0, 10.0));
+    QCOMPARE(app.scalar(QStringLiteral("select 经手人 from Tab_xshk")).toString(),
+             QStringLiteral("0002(李销售)"));
 }
 
 void ReceiptTest::listPrintsAndExports() {
