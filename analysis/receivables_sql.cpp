@@ -31,12 +31,12 @@ QString number(const QString& column) {
     return db::dialect().castDouble(column);
 }
 
-// The receipts (r), what they paid (a) and the lines they paid (x), up to "where ". The few
-// receipts of a customer or a time are found first and the lines by their numbers: "cross
-// join" keeps that order on an engine that would otherwise start from the many lines.
-const QString kFromReceiptsToLines =
-    QStringLiteral(" from Tab_xshk r cross join Tab_xshkmx a cross join Tab_xsch x where "
-                   "a.收款编号=r.编号 and x.编号=a.出货编号 and ");
+// The receipts (r) and what they paid (a) on the sales lines, with the line's day and owner,
+// up to "where ". The few receipts of a customer or a time are found first: "cross join"
+// keeps that order on an engine that would otherwise start from the many rows of what was
+// paid.
+const QString kFromReceipts =
+    QStringLiteral(" from Tab_xshk r cross join Tab_xshkmx a where a.收款编号=r.编号 and ");
 
 // The owed amount of a line (empty counts as 0).
 QString owed() {
@@ -70,13 +70,12 @@ QString customerIs(const QString& customer) {
 // (the part paid), for one customer or, with a null one, all.
 QString paidLaterRows(const QString& customer, const QDate& day, const QString& ownerFilter) {
     QString sql =
-        QStringLiteral("select x.客户 as 客户,x.出货日期 as 出货日期,a.金额 as 欠款金额") +
-        kFromReceiptsToLines;
+        QStringLiteral("select r.客户 as 客户,a.出货日期 as 出货日期,a.金额 as 欠款金额") +
+        kFromReceipts;
     if (!customer.isNull())
         sql += QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) + QStringLiteral(" and ");
     return sql + QStringLiteral("r.收款日期>") + DateSql(day) +
-           QStringLiteral(" and x.客户=r.客户 and x.类型=") + kSale +
-           QStringLiteral(" and x.出货日期<=") + DateSql(day) + ownerFilter;
+           QStringLiteral(" and a.出货日期<=") + DateSql(day) + ownerFilter;
 }
 
 // The sum of paidLaterRows, as a value.
@@ -241,10 +240,9 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
         none + QStringLiteral(" as 商品名称,") + none + QStringLiteral(" as 规格,") + none +
         QStringLiteral(" as 商品编码,") + none + QStringLiteral(" as 出货数量,") + none +
         QStringLiteral(" as 出货单价,") + none + QStringLiteral(" as 合计,-sum(") +
-        number(QStringLiteral("a.金额")) + QStringLiteral(") as 欠款金额") + kFromReceiptsToLines +
-        QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) +
-        QStringLiteral(" and x.客户=r.客户 and x.类型=") + kSale + receiptsInPeriod + ownerFilter +
-        QStringLiteral(" group by r.收款日期,r.编号");
+        number(QStringLiteral("a.金额")) + QStringLiteral(") as 欠款金额") + kFromReceipts +
+        QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) + receiptsInPeriod +
+        ownerFilter + QStringLiteral(" group by r.收款日期,r.编号");
 
     return balanceRow(0, period.from, "期初欠款", opening) + QStringLiteral(" union all ") + lines +
            QStringLiteral(" union all ") + receiptRows + QStringLiteral(" union all ") +

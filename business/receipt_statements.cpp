@@ -43,9 +43,10 @@ db::Statement OwedLinesSql(const QString& customer, const QDate& date, const QSt
 
 db::Statement OldestOwedLinesSql(const QString& customer, const QDate& date,
                                  const QString& ownerFilter, int count) {
-    return {QStringLiteral("select 编号,") + number("欠款金额") + QStringLiteral(" as 欠款金额") +
-                owedLinesOf(ownerFilter) + QStringLiteral(" order by 出货日期,编号 limit ") +
-                QString::number(count) + db::dialect().lockRowsClause(),
+    return {QStringLiteral("select 编号,出货日期,出货人,") + number("欠款金额") +
+                QStringLiteral(" as 欠款金额") + owedLinesOf(ownerFilter) +
+                QStringLiteral(" order by 出货日期,编号 limit ") + QString::number(count) +
+                db::dialect().lockRowsClause(),
             customerAndDay(customer, date)};
 }
 
@@ -69,9 +70,10 @@ db::Statement InsertReceiptSql(const QString& number, const Receipt& receipt) {
 }
 
 db::Statement InsertAllocationSql(const QString& receiptNumber, const QString& lineNumber,
-                                  double part) {
-    return {QStringLiteral("insert into Tab_xshkmx(收款编号,出货编号,金额)values(?,?,?)"),
-            {receiptNumber, lineNumber, part}};
+                                  const QDate& lineDate, const QString& lineOwner, double part) {
+    return {QStringLiteral(
+                "insert into Tab_xshkmx(收款编号,出货编号,出货日期,出货人,金额)values(?,?,?,?,?)"),
+            {receiptNumber, lineNumber, DateValue(lineDate), lineOwner, part}};
 }
 
 db::Statement AllocationsSql(const QString& receiptNumber) {

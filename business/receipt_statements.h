@@ -34,8 +34,8 @@ db::Statement OwedTotalSql(const QString& customer, const QDate& date, const QSt
 // Those lines for the screen, oldest first: 出货日期, 编号, 商品名称, 规格, 出货数量, 金额 (the
 // sale's value), 合计 (paid), 欠款金额.
 db::Statement OwedLinesSql(const QString& customer, const QDate& date, const QString& ownerFilter);
-// The oldest of those lines, at most `count`, with 编号 and 欠款金额, locked for the
-// transaction where the engine locks rows.
+// The oldest of those lines, at most `count`, with 编号, 出货日期, 出货人 and 欠款金额, locked for
+// the transaction where the engine locks rows.
 db::Statement OldestOwedLinesSql(const QString& customer, const QDate& date,
                                  const QString& ownerFilter, int count);
 // Pays `part` on a line: 合计 rises by it, 欠款金额 becomes `owedAfter`.
@@ -44,8 +44,9 @@ db::Statement PayLineSql(const QString& lineNumber, double part, double owedAfte
 db::Statement RestoreLineSql(const QString& lineNumber, double part);
 
 db::Statement InsertReceiptSql(const QString& number, const Receipt& receipt);
+// What a receipt paid on a line, with the line's day and owner.
 db::Statement InsertAllocationSql(const QString& receiptNumber, const QString& lineNumber,
-                                  double part);
+                                  const QDate& lineDate, const QString& lineOwner, double part);
 // What a receipt paid, per line: 出货编号, 金额.
 db::Statement AllocationsSql(const QString& receiptNumber);
 db::Statement DeleteAllocationsSql(const QString& receiptNumber);

@@ -56,10 +56,12 @@ QString insertReceipt(const Receipt& receipt, db::Query& query) {
     }
 }
 
-// A sales line by number, with what it owes or what was paid on it.
+// A sales line by number, with what it owes or what was paid on it (and its day and owner).
 struct LineAmount {
     QString number;
     double amount;
+    QDate date = {};
+    QString owner = {};
 };
 
 } // namespace
@@ -86,7 +88,9 @@ SaveResult SaveReceipt(const Receipt& receipt, const QString& ownerFilter, db::Q
         std::vector<LineAmount> lines;
         for (; !query.eof(); query.next())
             lines.push_back({query.text(QStringLiteral("编号")),
-                             query.value(QStringLiteral("欠款金额")).toDouble()});
+                             query.value(QStringLiteral("欠款金额")).toDouble(),
+                             query.value(QStringLiteral("出货日期")).toDate(),
+                             query.value(QStringLiteral("出货人")).toString()});
         query.close();
         if (lines.empty()) {
             // Another computer paid some of these lines since the total was read: what is
@@ -101,7 +105,7 @@ SaveResult SaveReceipt(const Receipt& receipt, const QString& ownerFilter, db::Q
             const qint64 part = std::min(left, owed);
             const double owedAfter = part == owed ? 0.0 : line.amount - double(part) / 100.0;
             query.exec(PayLineSql(line.number, double(part) / 100.0, owedAfter));
-            paid.push_back({line.number, double(part) / 100.0});
+            paid.push_back({line.number, double(part) / 100.0, line.date, line.owner});
             left -= part;
         }
     }
@@ -110,7 +114,8 @@ SaveResult SaveReceipt(const Receipt& receipt, const QString& ownerFilter, db::Q
     stored.amount = double(amount) / 100.0;
     result.number = insertReceipt(stored, query);
     for (const LineAmount& line : paid)
-        query.exec(InsertAllocationSql(result.number, line.number, line.amount));
+        query.exec(
+            InsertAllocationSql(result.number, line.number, line.date, line.owner, line.amount));
     result.lines = int(paid.size());
     if (writeLog)
         writeLog(result.number);

@@ -102,8 +102,9 @@ QStringList receivablesAndWarningStatements(const SqlDialect& d) {
 //
 // Tab_xshk holds one row per receipt (收款单) of a customer: its number, the customer, the day,
 // the amount, the method, the user who took it and a remark. Tab_xshkmx holds what a receipt
-// paid on each sales line (Tab_xsch by 编号), one row per line it touched. A statement finds a
-// customer's receipts by customer and day, and what was paid on a line by its number.
+// paid on each sales line (Tab_xsch by 编号, with the line's day and owner as they were when
+// paid), one row per line it touched. A statement finds a customer's receipts by customer and
+// day and what they paid from the receipt's rows alone.
 QStringList receiptStatements(const SqlDialect& d) {
     const QString text = d.textType();
     return {
@@ -116,10 +117,11 @@ QStringList receiptStatements(const SqlDialect& d) {
         QStringLiteral("create index if not exists ix_xshk_customer on Tab_xshk(客户,收款日期)"),
         QStringLiteral("create index if not exists ix_xshk_date on Tab_xshk(收款日期)"),
         QStringLiteral("create table if not exists Tab_xshkmx(收款编号 ") + text +
-            QStringLiteral(",出货编号 ") + text + QStringLiteral(",金额 ") + d.numberType() +
+            QStringLiteral(",出货编号 ") + text + QStringLiteral(",出货日期 ") + d.dateType() +
+            QStringLiteral(",出货人 ") + text + QStringLiteral(",金额 ") + d.numberType() +
             QLatin1Char(')'),
-        QStringLiteral("create index if not exists ix_xshkmx_receipt on Tab_xshkmx(收款编号)"),
-        QStringLiteral("create index if not exists ix_xshkmx_line on Tab_xshkmx(出货编号,金额)"),
+        QStringLiteral("create index if not exists ix_xshkmx_receipt on "
+                       "Tab_xshkmx(收款编号,出货日期,出货人,金额)"),
     };
 }
 
