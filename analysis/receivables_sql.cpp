@@ -31,19 +31,16 @@ QString number(const QString& column) {
     return db::dialect().castDouble(column);
 }
 
+// The receipts (r) and what they paid (a) on the sales lines, with the line's day and owner,
+// up to "where ". The few receipts of a customer or a time are found first: "cross join"
+// keeps that order on an engine that would otherwise start from the many rows of what was
+// paid.
+const QString kFromReceipts =
+    QStringLiteral(" from Tab_xshk r cross join Tab_xshkmx a where a.收款编号=r.编号 and ");
+
 // The owed amount of a line (empty counts as 0).
 QString owed() {
     return QStringLiteral("coalesce(") + number(QStringLiteral("欠款金额")) + QStringLiteral(",0)");
-}
-
-// The sales lines of one customer (or of all) whose debt counts at the end of the period.
-QString owedLines(const QString& customerCondition, const StatementPeriod& period,
-                  const QString& ownerFilter) {
-    QString where = QStringLiteral(" from Tab_xsch where ") + customerCondition +
-                    QStringLiteral("类型=") + kSale + kOwing;
-    if (period.to.isValid())
-        where += QStringLiteral(" and 出货日期<=") + DateSql(period.to);
-    return where + ownerFilter;
 }
 
 QString agingColumns(const QDate& agingDate) {
@@ -66,6 +63,63 @@ QString agingColumns(const QDate& agingDate) {
 
 QString customerIs(const QString& customer) {
     return QStringLiteral("客户=") + db::quoted(customer.trimmed()) + QStringLiteral(" and ");
+}
+
+// What receipts dated after `day` paid on sales lines dated on or before it: on that day those
+// lines owed that much more than they owe now. Rows of 客户, 出货日期 (the line's) and 欠款金额
+// (the part paid), for one customer or, with a null one, all.
+QString paidLaterRows(const QString& customer, const QDate& day, const QString& ownerFilter) {
+    QString sql =
+        QStringLiteral("select r.客户 as 客户,a.出货日期 as 出货日期,a.金额 as 欠款金额") +
+        kFromReceipts;
+    if (!customer.isNull())
+        sql += QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) + QStringLiteral(" and ");
+    return sql + QStringLiteral("r.收款日期>") + DateSql(day) +
+           QStringLiteral(" and a.出货日期<=") + DateSql(day) + ownerFilter;
+}
+
+// The sum of paidLaterRows, as a value.
+QString paidLater(const QString& customer, const QDate& day, const QString& ownerFilter) {
+    return QStringLiteral("(select coalesce(sum(") + owed() + QStringLiteral("),0) from (") +
+           paidLaterRows(customer, day, ownerFilter) + QStringLiteral(") as p)");
+}
+
+// The sales lines of one customer (or of all, with a null one) that owe something now and
+// whose debt counts at the end of the period.
+QString owedNow(const QString& customer, const StatementPeriod& period,
+                const QString& ownerFilter) {
+    QString where = QStringLiteral(" from Tab_xsch where ") +
+                    (customer.isNull() ? QString() : customerIs(customer)) +
+                    QStringLiteral("类型=") + kSale + kOwing;
+    if (period.to.isValid())
+        where += QStringLiteral(" and 出货日期<=") + DateSql(period.to);
+    return where + ownerFilter;
+}
+
+const char* const kAgingNames[] = {"欠款合计", "三十天内", "三十一至六十天", "六十一至九十天",
+                                   "九十天以上"};
+
+// The aging columns of what was owed at the end of the period: what the lines owe now, and
+// what receipts dated after the period paid on them. The two are aged apart (each in one
+// pass of its own index) and added up; per customer (客户 and the columns) with grouped, else
+// one row. An open period has no receipts after it.
+QString agedOwed(const QString& customer, const StatementPeriod& period, const QDate& agingDate,
+                 const QString& ownerFilter, bool grouped) {
+    const QString key = grouped ? QStringLiteral("客户,") : QString();
+    const QString byCustomer = grouped ? QStringLiteral(" group by 客户") : QString();
+    const QString now = QStringLiteral("select ") + key + agingColumns(agingDate) +
+                        owedNow(customer, period, ownerFilter) + byCustomer;
+    if (!period.to.isValid())
+        return now;
+    QStringList sums;
+    for (const char* name : kAgingNames)
+        sums << QStringLiteral("sum(") + QString::fromUtf8(name) + QStringLiteral(") as ") +
+                    QString::fromUtf8(name);
+    return QStringLiteral("select ") + key + sums.join(QLatin1Char(',')) +
+           QStringLiteral(" from (") + now + QStringLiteral(" union all select ") + key +
+           agingColumns(agingDate) + QStringLiteral(" from (") +
+           paidLaterRows(customer, period.to, ownerFilter) + QStringLiteral(") as p") + byCustomer +
+           QStringLiteral(") as t") + byCustomer;
 }
 
 } // namespace
@@ -116,6 +170,8 @@ std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const 
 QString StatementSql(const QString& customer, const StatementPeriod& period,
                      const QString& ownerFilter) {
     const QString who = customerIs(customer);
+    // One customer, also when none is named (the designer's empty statement).
+    const QString named = customer.isNull() ? QStringLiteral("") : customer;
     const QString none = QStringLiteral("null");
     auto owedUntil = [&](const QString& dateCondition) {
         return QStringLiteral("(select coalesce(sum(") + owed() +
@@ -132,11 +188,17 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
                QStringLiteral(" as 合计,") + amount + QStringLiteral(" as 欠款金额");
     };
 
-    const QString opening = period.from.isValid()
-                                ? owedUntil(QStringLiteral(" and 出货日期<") + DateSql(period.from))
-                                : number(QStringLiteral("0"));
-    const QString closing = owedUntil(
-        period.to.isValid() ? QStringLiteral(" and 出货日期<=") + DateSql(period.to) : QString());
+    // A balance on a day is what the lines of that day and before owe now, and what receipts
+    // dated after it paid on them since.
+    const QString opening =
+        period.from.isValid()
+            ? owedUntil(QStringLiteral(" and 出货日期<") + DateSql(period.from)) +
+                  QLatin1Char('+') + paidLater(named, period.from.addDays(-1), ownerFilter)
+            : number(QStringLiteral("0"));
+    const QString closing =
+        period.to.isValid() ? owedUntil(QStringLiteral(" and 出货日期<=") + DateSql(period.to)) +
+                                  QLatin1Char('+') + paidLater(named, period.to, ownerFilter)
+                            : owedUntil(QString());
 
     QString inPeriod;
     if (period.from.isValid())
@@ -156,12 +218,35 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
         number(QStringLiteral("合计")) + QStringLiteral(" else ") + number(QStringLiteral("合计")) +
         QStringLiteral("+") + owed() + QStringLiteral(" end as 合计") +
         QStringLiteral(",case when 类型=") + kSale + QStringLiteral(" then ") + owed() +
-        QStringLiteral(" else 0 end as 欠款金额 from Tab_xsch where ") + who +
-        QStringLiteral("类型 in (") + kSale + QLatin1Char(',') + kReturn + QLatin1Char(')') +
+        QStringLiteral("+coalesce(p.已收,0) else 0 end as 欠款金额 from Tab_xsch left join "
+                       "(select a.出货编号 as 行,sum(a.金额) as 已收 from Tab_xshk r cross join "
+                       "Tab_xshkmx a where r.客户=") +
+        db::quoted(named.trimmed()) +
+        QStringLiteral(
+            " and a.收款编号=r.编号 group by a.出货编号) p on p.行=Tab_xsch.编号 where ") +
+        who + QStringLiteral("类型 in (") + kSale + QLatin1Char(',') + kReturn + QLatin1Char(')') +
         inPeriod + ownerFilter;
 
+    // The receipts of the period, each with what it paid on the lines shown, as a debt that
+    // falls: a sales line shows what it owed when sold (what it owes now and what receipts
+    // paid on it), so that the closing balance is the opening one plus the rows' 欠款金额.
+    QString receiptsInPeriod;
+    if (period.from.isValid())
+        receiptsInPeriod += QStringLiteral(" and r.收款日期>=") + DateSql(period.from);
+    if (period.to.isValid())
+        receiptsInPeriod += QStringLiteral(" and r.收款日期<=") + DateSql(period.to);
+    const QString receiptRows =
+        QStringLiteral("select 1 as 序,r.收款日期 as 出货日期,r.编号 as 编号,'收款' as 摘要,") +
+        none + QStringLiteral(" as 商品名称,") + none + QStringLiteral(" as 规格,") + none +
+        QStringLiteral(" as 商品编码,") + none + QStringLiteral(" as 出货数量,") + none +
+        QStringLiteral(" as 出货单价,") + none + QStringLiteral(" as 合计,-sum(") +
+        number(QStringLiteral("a.金额")) + QStringLiteral(") as 欠款金额") + kFromReceipts +
+        QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) + receiptsInPeriod +
+        ownerFilter + QStringLiteral(" group by r.收款日期,r.编号");
+
     return balanceRow(0, period.from, "期初欠款", opening) + QStringLiteral(" union all ") + lines +
-           QStringLiteral(" union all ") + balanceRow(2, period.to, "期末欠款", closing) +
+           QStringLiteral(" union all ") + receiptRows + QStringLiteral(" union all ") +
+           balanceRow(2, period.to, "期末欠款", closing) +
            QStringLiteral(" order by 序,出货日期,编号");
 }
 
@@ -169,21 +254,23 @@ QString CustomerAgingSql(const QString& customer, const StatementPeriod& period,
                          const QDate& agingDate, const QString& ownerFilter) {
     return QStringLiteral("select ") + db::quoted(customer.trimmed()) +
            QStringLiteral(" as 客户,") + db::quoted(period.text()) +
-           QStringLiteral(" as 对账期间,") + DateSql(agingDate) + QStringLiteral(" as 账龄日期,") +
-           agingColumns(agingDate) + owedLines(customerIs(customer), period, ownerFilter);
+           QStringLiteral(" as 对账期间,") + DateSql(agingDate) +
+           QStringLiteral(" as 账龄日期,a.* from (") +
+           agedOwed(customer.isNull() ? QStringLiteral("") : customer, period, agingDate,
+                    ownerFilter, false) +
+           QStringLiteral(") as a");
 }
 
 QString ReceivablesSummarySql(const StatementPeriod& period, const QDate& agingDate,
                               const QString& ownerFilter) {
-    return QStringLiteral("select 客户,") + agingColumns(agingDate) +
-           owedLines(QString(), period, ownerFilter) +
-           QStringLiteral(" group by 客户 having abs(coalesce(sum(") + owed() +
-           QStringLiteral("),0))>=0.005 order by 欠款合计 desc,客户");
+    return QStringLiteral("select * from (") +
+           agedOwed(QString(), period, agingDate, ownerFilter, true) +
+           QStringLiteral(") as s where abs(欠款合计)>=0.005 order by 欠款合计 desc,客户");
 }
 
 QString ReceivablesTotalsSql(const StatementPeriod& period, const QDate& agingDate,
                              const QString& ownerFilter) {
     return QStringLiteral("select ") + db::quoted(period.text()) + QStringLiteral(" as 对账期间,") +
-           DateSql(agingDate) + QStringLiteral(" as 账龄日期,") + agingColumns(agingDate) +
-           owedLines(QString(), period, ownerFilter);
+           DateSql(agingDate) + QStringLiteral(" as 账龄日期,a.* from (") +
+           agedOwed(QString(), period, agingDate, ownerFilter, false) + QStringLiteral(") as a");
 }

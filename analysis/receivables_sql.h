@@ -10,9 +10,11 @@
 // The statements of the customer statement (客户对账单) and the receivables summary
 // (应收账款汇总).
 //
-// What a customer owes is the 欠款金额 of its sales lines (类型 "销售出库"); an operator sets it
-// to 0 when the line is paid. Sales returns are listed on a statement, with their quantity and
-// amount negative, but owe nothing. Every statement takes the owner filter of the login
+// What a customer owes is the 欠款金额 of its sales lines (类型 "销售出库"). A customer receipt
+// (客户回款, Tab_xshk) lowers it on the lines it paid and keeps what it paid on each
+// (Tab_xshkmx), so what a line owed on an earlier day is what it owes now and what receipts
+// dated after that day paid on it. Sales returns are listed on a statement, with their quantity
+// and amount negative, but owe nothing. Every statement takes the owner filter of the login
 // (SalesOwnerFilter of the screen's LoginState, " and 出货人=…") so that a user sees no other
 // lines than in the sales lists.
 
@@ -37,9 +39,10 @@ std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const 
                                              const QDate& to);
 
 // The statement of one customer: an opening row (序 0, 摘要 "期初欠款": owed before the
-// period), the sales and sales-return lines of the period (序 1, 摘要 the line type, oldest
-// first) and a closing row (序 2, 摘要 "期末欠款": owed at the end of the period). Columns 序,
-// 出货日期, 编号, 摘要, 商品名称, 规格, 商品编码, 出货数量, 出货单价, 合计, 欠款金额.
+// period), the sales and sales-return lines and the receipts of the period (序 1, 摘要 the line
+// type or "收款", oldest first; a sale shows what it owed when sold, a receipt what it paid as a
+// negative 欠款金额) and a closing row (序 2, 摘要 "期末欠款": owed at the end of the period).
+// Columns 序, 出货日期, 编号, 摘要, 商品名称, 规格, 商品编码, 出货数量, 出货单价, 合计, 欠款金额.
 QString StatementSql(const QString& customer, const StatementPeriod& period,
                      const QString& ownerFilter);
 

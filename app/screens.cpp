@@ -17,6 +17,7 @@
 #include "business/Gsgl_frm.h"
 #include "business/Khgl_frm.h"
 #include "business/xsch_frm.h"
+#include "business/xshk_frm.h"
 #include "business/xsth_frm.h"
 #include "shell/main_frm.h"
 #include "tools/Wnl_frm.h"
@@ -102,6 +103,7 @@ QList<CommandEntry> commandTable(TFrm_Main& main) {
         {C::SalesOut, "销售管理", "销售出货", "销售出货", {}, screenOf<Tfrm_xsch>(main)},
         {C::SalesReturn, "销售管理", "销售退货", "销售退货", {}, screenOf<Tfrm_xsth>(main)},
         {C::CustomerStatement, "销售管理", "客户对账单", "销售出货", {}, screenOf<Tfrm_khdz>(main)},
+        {C::CustomerReceipts, "销售管理", "客户回款", "销售出货", {}, screenOf<Tfrm_xshk>(main)},
         {C::StockView, "库存管理", "库存查看", "库存查看", "执行查询库存操作!",
          screenOf<Tfrm_kcck>(main)},
         {C::ProductProfit, "利润统计", "商品利润", "商品利润", "执行商品利润查询操作!",

@@ -178,6 +178,20 @@ public:
     // like has no escape character unless one is named.
     QString likePattern(const QString& pattern) const override { return quoted(pattern); }
 
+    // A deferred transaction that reads first fails when it wants to write after another
+    // writer committed; an immediate one waits for the write lock (busy timeout) and holds it.
+    QString beginWriteTransaction() const override { return QStringLiteral("begin immediate"); }
+    QString lockRowsClause() const override { return {}; }
+    // A connection about to commit waits for the others to stop reading, so one that asks for
+    // the write lock meanwhile is refused at once instead of waiting (they would wait for each
+    // other).
+    bool isWriteLockBusy(const SqlError& error) const override {
+        bool number = false;
+        const int code = error.code().toInt(&number) & 0xff;
+        return number ? code == SQLITE_BUSY || code == SQLITE_LOCKED
+                      : error.message().contains(QLatin1String("database is locked"));
+    }
+
     // SQLite runs a statement on one core.
     bool readsLargeListsInParts() const override { return true; }
 

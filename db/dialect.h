@@ -80,6 +80,21 @@ public:
     // without reading it all.
     virtual QString sampleRows(const QString& table, const QString& columns) const;
 
+    // A change that reads rows and then writes them from what it read (a receipt paying the
+    // oldest owed lines) must not let another computer change those rows in between. The
+    // statement that begins such a transaction: where the engine locks the whole database for
+    // a writer, it takes that lock at once, so that two such changes run one after the other
+    // instead of failing when the second wants to write.
+    virtual QString beginWriteTransaction() const { return QStringLiteral("begin"); }
+    // What follows a select to lock the rows it returns until the transaction ends, where the
+    // engine locks rows (empty where the transaction's write lock already holds them all). A
+    // row changed by another transaction meanwhile is read again as that one left it.
+    virtual QString lockRowsClause() const { return QStringLiteral(" for update"); }
+    // True when beginWriteTransaction was refused because another connection holds the write
+    // lock at this moment (the engine may refuse at once rather than wait): worth beginning
+    // again shortly.
+    virtual bool isWriteLockBusy(const SqlError&) const { return false; }
+
     // Engine-specific set-up of a freshly opened connection (functions, pragmas).
     virtual void prepareConnection(QSqlDatabase& db) const = 0;
 

@@ -96,6 +96,35 @@ QStringList receivablesAndWarningStatements(const SqlDialect& d) {
     };
 }
 
+// ---- Customer receipts -----------------------------------------------------------------------
+//
+// Created with the schema, and added at start-up to a database made before them.
+//
+// Tab_xshk holds one row per receipt (收款单) of a customer: its number, the customer, the day,
+// the amount, the method, the user who took it and a remark. Tab_xshkmx holds what a receipt
+// paid on each sales line (Tab_xsch by 编号, with the line's day and owner as they were when
+// paid), one row per line it touched. A statement finds a customer's receipts by customer and
+// day and what they paid from the receipt's rows alone.
+QStringList receiptStatements(const SqlDialect& d) {
+    const QString text = d.textType();
+    return {
+        QStringLiteral("create table if not exists Tab_xshk(编号 ") + text +
+            QStringLiteral(",客户 ") + text + QStringLiteral(",收款日期 ") + d.dateType() +
+            QStringLiteral(",金额 ") + d.numberType() + QStringLiteral(",收款方式 ") + text +
+            QStringLiteral(",经手人 ") + text + QStringLiteral(",备注 ") + d.longTextType() +
+            QLatin1Char(')'),
+        QStringLiteral("create unique index if not exists ux_xshk_bh on Tab_xshk(编号)"),
+        QStringLiteral("create index if not exists ix_xshk_customer on Tab_xshk(客户,收款日期)"),
+        QStringLiteral("create index if not exists ix_xshk_date on Tab_xshk(收款日期)"),
+        QStringLiteral("create table if not exists Tab_xshkmx(收款编号 ") + text +
+            QStringLiteral(",出货编号 ") + text + QStringLiteral(",出货日期 ") + d.dateType() +
+            QStringLiteral(",出货人 ") + text + QStringLiteral(",金额 ") + d.numberType() +
+            QLatin1Char(')'),
+        QStringLiteral("create index if not exists ix_xshkmx_receipt on "
+                       "Tab_xshkmx(收款编号,出货日期,出货人,金额)"),
+    };
+}
+
 // Runs statements that add to an existing database what it may lack ("if not exists"). A
 // failure (another computer adding the same at this moment) leaves it to that computer, which
 // the program does not wait for: the queries are only slower until it exists.
@@ -265,6 +294,7 @@ QStringList schemaStatements(const SqlDialect& d) {
     s << QStringLiteral("create index ix_rz_date on tab_rz(日期,时间)");
     s << stockIndexStatements() << stockStatisticsStatements(d);
     s << receivablesAndWarningStatements(d);
+    s << receiptStatements(d);
 
     // The first administrator: every right, an empty password, to be changed at once.
     QStringList columns = {QStringLiteral("工号"), QStringLiteral("用户名称"),
@@ -318,7 +348,7 @@ void addContainsIndexes(QSqlDatabase& db, const SqlDialect& d) {
 } // namespace
 
 QStringList tablesAddedToOlderDatabases() {
-    return {QStringLiteral("Tab_kcyj")};
+    return {QStringLiteral("Tab_kcyj"), QStringLiteral("Tab_xshk"), QStringLiteral("Tab_xshkmx")};
 }
 
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
@@ -332,6 +362,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             addMissing(db, replacedIndexStatements());
             addMissingStockStatistics(db, dialect);
             addMissing(db, receivablesAndWarningStatements(dialect));
+            addMissing(db, receiptStatements(dialect));
             addContainsIndexes(db, dialect);
             // Passwords written as typed (an older version, a row written by hand) are stored
             // as hashes from now on.

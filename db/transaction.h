@@ -9,9 +9,14 @@ namespace db {
 // commit() throws SqlError with the database's message when the commit fails.
 class Transaction {
 public:
-    explicit Transaction(QSqlDatabase db);
+    // Deferred: an engine that locks the database takes the lock with the first write.
+    // WriteUpFront: begun with the dialect's beginWriteTransaction, for changes that read what
+    // they then write (with the dialect's lockRowsClause on those reads).
+    enum class Kind { Deferred, WriteUpFront };
+
+    explicit Transaction(QSqlDatabase db, Kind kind = Kind::Deferred);
     // On the connection of this name.
-    explicit Transaction(const QString& connection);
+    explicit Transaction(const QString& connection, Kind kind = Kind::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -19,6 +19,7 @@ enum class CommandId {
     SalesOut,
     SalesReturn,
     CustomerStatement,
+    CustomerReceipts,
     StockView,
     ProductProfit,
     BusinessResult,

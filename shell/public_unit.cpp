@@ -95,20 +95,23 @@ QString IncrementDocumentNo(const QString& number) {
         .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
-QString NewDocumentNo(const QString& tableName, db::Query& query) {
+QString NewDocumentNo(const QString& tableName, db::Query& query, const QString& prefix) {
     query.close();
-    const QString serverDate = db::dialect().serverDateYmd();
+    QString serverDate = db::dialect().serverDateYmd();
+    if (!prefix.isEmpty())
+        serverDate = db::quoted(prefix) + QStringLiteral("||") + serverDate;
     // The first condition only lets the index skip the earlier days; the second is the rule.
     query.open(QStringLiteral("select  编号 from ") + tableName + QStringLiteral(" where 编号>=") +
-               serverDate + QStringLiteral(" and substring(编号,1,8)=") + serverDate +
+               serverDate + QStringLiteral(" and substring(编号,1,") +
+               QString::number(prefix.size() + 8) + QStringLiteral(")=") + serverDate +
                QStringLiteral("  order by 编号 desc limit 1"));
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString today = prefix + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     const QString highest = query.text(QStringLiteral("编号"));
     if (highest.isEmpty())
         return today + QStringLiteral("0000001");
-    if (highest.trimmed().left(8) != today)
+    if (highest.trimmed().left(today.size()) != today)
         return today + QStringLiteral("0000001");
-    return IncrementDocumentNo(highest);
+    return prefix + IncrementDocumentNo(highest.trimmed().mid(prefix.size()));
 }
 
 QString InsertWithDocumentNo(const QString& tableName, const QString& number,
@@ -121,7 +124,7 @@ QString InsertWithDocumentNo(const QString& tableName, const QString& number,
 
 QString InsertWithDocumentNo(const QString& tableName, const QString& number,
                              const std::function<db::Statement(const QString&)>& insertStatement,
-                             db::Query& query) {
+                             db::Query& query, const QString& prefix) {
     constexpr int attempts = 50;
     QString current = number;
     for (int attempt = 1;; ++attempt) {
@@ -135,11 +138,12 @@ QString InsertWithDocumentNo(const QString& tableName, const QString& number,
         // Two computers that keep drawing in step would keep colliding: wait a moment of
         // random length before drawing again.
         QThread::msleep(QRandomGenerator::global()->bounded(1, 5 + 5 * attempt));
-        const QString next = NewDocumentNo(tableName, query);
+        const QString next = NewDocumentNo(tableName, query, prefix);
         // The highest number of the day may still be older than ours if the colliding line
         // is not yet visible; never go backwards.
-        current =
-            next.size() == current.size() && next <= current ? IncrementDocumentNo(current) : next;
+        current = next.size() == current.size() && next <= current
+                      ? prefix + IncrementDocumentNo(current.mid(prefix.size()))
+                      : next;
     }
 }
 

@@ -31,8 +31,9 @@ bool HasRight(const QString& workNo, const QString& rightName);
 void FillUserCombo(QComboBox* comboBox, db::Query& query);
 
 // The next line number of a business table: today's date as yyyymmdd and a 7-digit running
-// number of the day. Throws db::SqlError when the highest number of the day is not a number.
-QString NewDocumentNo(const QString& tableName, db::Query& query);
+// number of the day, after the table's prefix (letters; none for the line tables). Throws
+// db::SqlError when the highest number of the day is not a number.
+QString NewDocumentNo(const QString& tableName, db::Query& query, const QString& prefix = {});
 
 // Inserts a new line of a business table under the number drawn for it. Numbers are not
 // reserved, so another computer may have written a line under the same number meanwhile; the
@@ -42,10 +43,10 @@ QString NewDocumentNo(const QString& tableName, db::Query& query);
 QString InsertWithDocumentNo(const QString& tableName, const QString& number,
                              const std::function<QString(const QString&)>& insertStatement,
                              db::Query& query);
-// The same with a statement whose values are bound.
+// The same with a statement whose values are bound, and the prefix of the table's numbers.
 QString InsertWithDocumentNo(const QString& tableName, const QString& number,
                              const std::function<db::Statement(const QString&)>& insertStatement,
-                             db::Query& query);
+                             db::Query& query, const QString& prefix = {});
 
 // Adds one to a line number given as decimal text, exactly, without rounding (the running
 // number carries into the date digits past 9999999). Throws db::SqlError when the text is not

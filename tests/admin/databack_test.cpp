@@ -776,7 +776,9 @@ void DatabackTest::restoreAcceptsOwnFiles() {
         QVERIFY(inWalMode(backup));
     } else if (kind == QStringLiteral("older")) {
         changeFile(backup, {QStringLiteral("drop table Tab_kcyj"),
-                            QStringLiteral("drop index ix_cgjh_stock")});
+                            QStringLiteral("drop index ix_cgjh_stock"),
+                            QStringLiteral("drop table Tab_xshkmx"),
+                            QStringLiteral("drop table Tab_xshk")});
     }
     app.addUser(QStringLiteral("0002"), QStringLiteral("备份后"), QString(), {});
 
@@ -787,6 +789,8 @@ void DatabackTest::restoreAcceptsOwnFiles() {
              kind == QStringLiteral("wal") ? 1 : 0);
     // Start-up brought an older database up to date.
     QCOMPARE(app.count(QStringLiteral("Tab_kcyj")), 0);
+    QCOMPARE(app.count(QStringLiteral("Tab_xshk")), 0);
+    QCOMPARE(app.count(QStringLiteral("Tab_xshkmx")), 0);
     QCOMPARE(logLines(app, QStringLiteral("工号为：888还原数据成功!")), 1);
     // The live database keeps its journal mode, and nothing of the restore's work is left.
     QVERIFY(!inWalMode(databaseFile()));

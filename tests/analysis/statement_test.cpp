@@ -1,4 +1,5 @@
 #include "analysis/khdz_frm.h"
+#include "business/receipts.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void balancesAroundThePeriod();
     void agingBuckets();
     void summaryAgreesWithStatements();
+    void receiptsAreRowsOfTheStatement();
     void badInputSaysSo();
     void ownLinesOnlyWithoutTheRightToSeeAll();
     void commandNeedsSalesRight();
@@ -190,6 +192,72 @@ void StatementTest::summaryAgreesWithStatements() {
 
         clickButton(screen, "LbButton10"); // back to the summary
         QCOMPARE(screen->CurrentView(), Tfrm_khdz::View::Summary);
+    }
+}
+
+void StatementTest::receiptsAreRowsOfTheStatement() {
+    AppFixture app;
+    const QString customer = QStringLiteral("张三超市");
+    sell(app, customer, QDate(2007, 6, 10), 100, 100);
+    sell(app, customer, QDate(2007, 7, 5), 50, 50);
+    sell(app, customer, QDate(2007, 8, 8), 40, 40);
+    // July 20 pays the June line and 20 of the July one; September 2 another 10 of it.
+    db::Query query(db::sharedConnection());
+    for (const auto& [date, amount] :
+         {std::pair{QDate(2007, 7, 20), 120.0}, std::pair{QDate(2007, 9, 2), 10.0}})
+        QVERIFY(receipts::SaveReceipt({.customer = customer, .date = date, .amount = amount},
+                                      QString(), query, {})
+                    .saved);
+
+    Tfrm_khdz* screen = openStatements(app);
+    QVERIFY(screen);
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
+    struct Case {
+        QDate from, to;
+        QStringList rows;
+        QList<double> owed; // 欠款金额 of each row
+        QList<double> aging;
+    };
+    const Case cases[] = {
+        // What the July line owed when sold, and what July's receipt paid; the June line owed
+        // 100 on the first of July, and the September receipt is not yet paid at July's end.
+        {QDate(2007, 7, 1),
+         QDate(2007, 7, 31),
+         {"期初欠款", "销售出库", "收款", "期末欠款"},
+         {100, 50, -120, 30},
+         {30, 0, 0, 0, 30}},
+        {QDate(2007, 9, 1),
+         QDate(2007, 9, 30),
+         {"期初欠款", "收款", "期末欠款"},
+         {70, -10, 60},
+         {0, 40, 20, 0, 60}},
+        {QDate(2007, 1, 1),
+         QDate(2007, 12, 31),
+         {"期初欠款", "销售出库", "销售出库", "收款", "销售出库", "收款", "期末欠款"},
+         {0, 100, 50, -120, 40, -10, 60},
+         {}},
+    };
+    for (const Case& c : cases) {
+        chooseRange(screen, c.from, c.to);
+        QVERIFY(showStatement(screen, customer));
+        QCOMPARE(testing::gridColumn(grid, QStringLiteral("摘要")), c.rows);
+        QList<double> owed;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            owed << number(grid, row, "欠款金额");
+        QCOMPARE(owed, c.owed);
+        // The receipt rows carry the receipt's number and no sale amount.
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->value(row, QStringLiteral("摘要")).toString() == QStringLiteral("收款")) {
+                QVERIFY(grid->value(row, QStringLiteral("编号")).toString().startsWith("SK"));
+                QVERIFY(grid->value(row, QStringLiteral("合计")).isNull());
+            }
+        if (!c.aging.isEmpty())
+            QCOMPARE(aging(screen), c.aging);
+
+        // The summary of the same period shows the statement's closing balance.
+        clickButton(screen, "LbButton10");
+        QCOMPARE(testing::gridColumn(grid, QStringLiteral("客户")), QStringList{customer});
+        QCOMPARE(number(grid, 0, "欠款合计"), c.owed.last());
     }
 }
 

@@ -19,6 +19,7 @@ class ConcurrencyTest : public QObject {
 private Q_SLOTS:
     void twoProgramsAddLinesAtOnce_data();
     void twoProgramsAddLinesAtOnce();
+    void twoProgramsReceiveForOneCustomerAtOnce();
 };
 
 void ConcurrencyTest::twoProgramsAddLinesAtOnce_data() {
@@ -65,6 +66,86 @@ void ConcurrencyTest::twoProgramsAddLinesAtOnce() {
     }
     QCOMPARE(numbers.size(), 2 * perProgram);
     QCOMPARE(lines.size(), 2 * perProgram);
+}
+
+// Two computers taking receipts of the same customer at the same moment: each receipt pays
+// lines no other receipt paid, no line ends owing less than nothing, and the receipts that
+// would pay more than is left are refused.
+void ConcurrencyTest::twoProgramsReceiveForOneCustomerAtOnce() {
+    AppFixture app;
+    const int lines = 100;
+    const QString yesterday =
+        QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    // Each line is worth 10.00 and owes 2.50 of it: 250.00 in all.
+    for (int i = 0; i < lines; ++i)
+        app.exec(
+            QStringLiteral("insert into Tab_xsch(编号,商品名称,出货单价,出货数量,合计,出货日期,"
+                           "客户,出货人,类型,欠款金额)values('L%1','饼干',10,1,7.5,'%2',"
+                           "'张三超市','888(系统管理员)','销售出库',2.5)")
+                .arg(i, 3, 10, QLatin1Char('0'))
+                .arg(yesterday));
+
+    // 2 × 100 receipts of 1.35: 185 of them fit into 250.00 (249.75).
+    const QString saver = QCoreApplication::applicationDirPath() + QStringLiteral("/receipt_saver");
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const char* tag : {"A", "B"}) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MERCHDESK_HOME"), app.home());
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(saver, {QStringLiteral("张三超市"), QStringLiteral("100"),
+                               QStringLiteral("1.35"), QLatin1String(tag)});
+        programs.push_back(std::move(process));
+    }
+    // Both have opened the database: they start together.
+    for (auto& process : programs) {
+        while (!process->canReadLine())
+            QVERIFY(process->waitForReadyRead(60000));
+        QCOMPARE(process->readLine().trimmed(), QByteArray("ready"));
+    }
+    for (auto& process : programs) {
+        process->write("go\n");
+        QVERIFY(process->waitForBytesWritten(10000));
+    }
+    int saved = 0;
+    for (auto& process : programs) {
+        QVERIFY(process->waitForFinished(120000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 0);
+        saved += QString::fromUtf8(process->readAllStandardOutput()).trimmed().toInt();
+    }
+    if (testing::usingSharedServer()) {
+        // The server locks rows, not the database: the two programs took turns.
+        QString turns;
+        for (const auto& row :
+             app.rows(QStringLiteral("select 经手人 from Tab_xshk order by 编号")))
+            turns += row.value(QStringLiteral("经手人")).toString();
+        QVERIFY2(turns.count(QStringLiteral("AB")) + turns.count(QStringLiteral("BA")) > 1,
+                 qPrintable(turns));
+    }
+    QCOMPARE(saved, 185);
+    QCOMPARE(app.count(QStringLiteral("Tab_xshk")), 185);
+    QCOMPARE(app.scalar(QStringLiteral("select count(distinct 编号) from Tab_xshk")).toInt(), 185);
+    // Every line: what it owes now and what the receipts paid on it make its 2.50; what was
+    // paid plus what is owed is still its value.
+    const auto rows = app.rows(
+        QStringLiteral("select x.编号,x.合计,x.欠款金额,(select coalesce(sum(a.金额),0) from "
+                       "Tab_xshkmx a where a.出货编号=x.编号) as 已收 from Tab_xsch x"));
+    QCOMPARE(rows.size(), lines);
+    double owed = 0;
+    for (const auto& row : rows) {
+        const double debt = row.value(QStringLiteral("欠款金额")).toDouble();
+        const double received = row.value(QStringLiteral("已收")).toDouble();
+        QVERIFY2(debt >= 0, qPrintable(row.value(QStringLiteral("编号")).toString()));
+        QCOMPARE(debt + received, 2.5);
+        QCOMPARE(row.value(QStringLiteral("合计")).toDouble() + debt, 10.0);
+        owed += debt;
+    }
+    QCOMPARE(qRound(owed * 100), 25);
+    QCOMPARE(
+        qRound(app.scalar(QStringLiteral("select sum(金额) from Tab_xshkmx")).toDouble() * 100),
+        24975);
 }
 
 QTEST_MAIN(ConcurrencyTest)

@@ -11,6 +11,7 @@
 #include "shell/modify_password_frm.h"
 #include "shell/public_unit.h"
 #include "tests/screenshots/comfort_shots.h"
+#include "tests/screenshots/receipt_shots.h"
 #include "tests/screenshots/sample_data.h"
 #include "tests/screenshots/statement_shots.h"
 #include "tests/support/app_fixture.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
     screenshots::saveScreens(main, &save);
     screenshots::saveStatementScreens(main, &save);
     screenshots::saveReceivablesPrint(main, &save);
+    screenshots::saveReceiptScreens(main, &save);
     screenshots::saveStockWarningScreens(main, &save);
     screenshots::saveArrangedScreens(main, &save);
     screenshots::saveUpdaterScreens(&save);

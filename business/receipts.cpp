@@ -1,0 +1,145 @@
+#include "business/receipts.h"
+
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/sql_error.h"
+#include "db/transaction.h"
+#include "shell/public_unit.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cmath>
+#include <vector>
+
+namespace receipts {
+
+namespace {
+
+// How many of the oldest owed lines are read (and locked) at a time: a receipt pays a few
+// lines mostly, and a customer may owe on thousands.
+constexpr int kLinesAtATime = 64;
+
+const QString kSavepoint = QStringLiteral("savepoint receipt_number");
+
+double owedOf(const QString& customer, const QDate& date, const QString& ownerFilter,
+              db::Query& query) {
+    query.open(OwedTotalSql(customer, date, ownerFilter));
+    const double owed = query.value(0).toDouble();
+    query.close();
+    return owed;
+}
+
+// The receipt under a new number. Numbers are not reserved, so another computer may take the
+// same one meanwhile: its unique key refuses ours, and the next number is drawn. The insert
+// runs under a savepoint so that the refusal does not end the transaction.
+QString insertReceipt(const Receipt& receipt, db::Query& query) {
+    const QString prefix = NumberPrefix();
+    QString number = NewDocumentNo(QStringLiteral("Tab_xshk"), query, prefix);
+    constexpr int attempts = 50;
+    for (int attempt = 1;; ++attempt) {
+        query.exec(kSavepoint);
+        try {
+            query.exec(InsertReceiptSql(number, receipt));
+            query.exec(QStringLiteral("release ") + kSavepoint);
+            return number;
+        } catch (const db::SqlError& e) {
+            if (attempt >= attempts || !db::dialect().isUniqueViolation(e))
+                throw;
+        }
+        query.exec(QStringLiteral("rollback to ") + kSavepoint);
+        QThread::msleep(QRandomGenerator::global()->bounded(1, 5 + 5 * attempt));
+        const QString next = NewDocumentNo(QStringLiteral("Tab_xshk"), query, prefix);
+        number = next.size() == number.size() && next <= number
+                     ? prefix + IncrementDocumentNo(number.mid(prefix.size()))
+                     : next;
+    }
+}
+
+// A sales line by number, with what it owes or what was paid on it (and its day and owner).
+struct LineAmount {
+    QString number;
+    double amount;
+    QDate date = {};
+    QString owner = {};
+};
+
+} // namespace
+
+qint64 Cents(double amount) {
+    return std::llround(amount * 100.0);
+}
+
+SaveResult SaveReceipt(const Receipt& receipt, const QString& ownerFilter, db::Query& query,
+                       const std::function<void(const QString& number)>& writeLog) {
+    SaveResult result;
+    const qint64 amount = Cents(receipt.amount);
+    db::Transaction transaction(query.connection(), db::Transaction::Kind::WriteUpFront);
+    result.owed = owedOf(receipt.customer, receipt.date, ownerFilter, query);
+    if (amount <= 0 || amount > Cents(result.owed))
+        return result;
+
+    // The lines first, under their locks; the receipt's number after (two computers drawing
+    // the same number wait for each other only there).
+    std::vector<LineAmount> paid;
+    qint64 left = amount;
+    while (left > 0) {
+        query.open(OldestOwedLinesSql(receipt.customer, receipt.date, ownerFilter, kLinesAtATime));
+        std::vector<LineAmount> lines;
+        for (; !query.eof(); query.next())
+            lines.push_back({query.text(QStringLiteral("编号")),
+                             query.value(QStringLiteral("欠款金额")).toDouble(),
+                             query.value(QStringLiteral("出货日期")).toDate(),
+                             query.value(QStringLiteral("出货人")).toString()});
+        query.close();
+        if (lines.empty()) {
+            // Another computer paid some of these lines since the total was read: what is
+            // owed now is less than the receipt.
+            result.owed = owedOf(receipt.customer, receipt.date, ownerFilter, query);
+            return result;
+        }
+        for (const LineAmount& line : lines) {
+            const qint64 owed = Cents(line.amount);
+            if (owed <= 0 || left <= 0)
+                continue;
+            const qint64 part = std::min(left, owed);
+            const double owedAfter = part == owed ? 0.0 : line.amount - double(part) / 100.0;
+            query.exec(PayLineSql(line.number, double(part) / 100.0, owedAfter));
+            paid.push_back({line.number, double(part) / 100.0, line.date, line.owner});
+            left -= part;
+        }
+    }
+
+    Receipt stored = receipt;
+    stored.amount = double(amount) / 100.0;
+    result.number = insertReceipt(stored, query);
+    for (const LineAmount& line : paid)
+        query.exec(
+            InsertAllocationSql(result.number, line.number, line.date, line.owner, line.amount));
+    result.lines = int(paid.size());
+    if (writeLog)
+        writeLog(result.number);
+    transaction.commit();
+    result.saved = true;
+    return result;
+}
+
+int DeleteReceipt(const QString& number, db::Query& query, const std::function<void()>& writeLog) {
+    db::Transaction transaction(query.connection(), db::Transaction::Kind::WriteUpFront);
+    query.open(AllocationsSql(number));
+    std::vector<LineAmount> paid;
+    for (; !query.eof(); query.next())
+        paid.push_back({query.text(QStringLiteral("出货编号")),
+                        query.value(QStringLiteral("金额")).toDouble()});
+    query.close();
+    for (const LineAmount& line : paid)
+        query.exec(RestoreLineSql(line.number, line.amount));
+    query.exec(DeleteAllocationsSql(number));
+    query.exec(DeleteReceiptSql(number));
+    if (writeLog)
+        writeLog();
+    transaction.commit();
+    return int(paid.size());
+}
+
+} // namespace receipts

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "business/receipt_statements.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace db {
+class Query;
+}
+
+// Saving and deleting customer receipts: each in one transaction with its log row, safe when
+// two computers receive for the same customer at the same moment (the owed lines are read and
+// written under the dialect's write transaction and row locks).
+namespace receipts {
+
+// Amounts are counted in cents.
+qint64 Cents(double amount);
+
+struct SaveResult {
+    // Saved, or refused because the amount is more than the customer owes on the lines a
+    // receipt of that day may pay (owed says how much that is; nothing was written).
+    bool saved = false;
+    QString number;
+    double owed = 0;
+    int lines = 0; // lines paid
+};
+
+// Writes the receipt under a new number (NumberPrefix, the day, a running number) and pays the
+// owed lines oldest first, then runs writeLog(number) on the same query, all in one
+// transaction. The amount must be above 0 (the screen checks it first). Statement errors throw
+// db::SqlError and leave nothing written.
+SaveResult SaveReceipt(const Receipt& receipt, const QString& ownerFilter, db::Query& query,
+                       const std::function<void(const QString& number)>& writeLog);
+
+// Deletes a receipt and gives each line back exactly what the receipt paid on it, then runs
+// writeLog, all in one transaction. Returns the number of lines given back.
+int DeleteReceipt(const QString& number, db::Query& query, const std::function<void()>& writeLog);
+
+} // namespace receipts
