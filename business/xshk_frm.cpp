@@ -147,14 +147,15 @@ void Tfrm_xshk::FormCreate() {
 }
 
 QString Tfrm_xshk::AllListSql() const {
-    return receipts::ReceiptListSql(QString());
+    return receipts::ReceiptListSql(ReceiptOwnerFilter(Login));
 }
 
 QString Tfrm_xshk::QueryListSql() const {
     return receipts::ReceiptListSql(
         Panel4->periodCondition(QStringLiteral("收款日期")) +
         PeriodQueryPanel::likeFilter(QStringLiteral("客户"), Panel4->partnerBox) +
-        PeriodQueryPanel::likeFilter(QStringLiteral("经手人"), Panel4->ownerBox));
+        PeriodQueryPanel::likeFilter(QStringLiteral("经手人"), Panel4->ownerBox) +
+        ReceiptOwnerFilter(Login));
 }
 
 void Tfrm_xshk::ShowOwed() {

@@ -35,6 +35,10 @@ QString SalesOwnerFilter(const LoginState& login) {
     return ownerFilter(login, QStringLiteral("出货人"));
 }
 
+QString ReceiptOwnerFilter(const LoginState& login) {
+    return ownerFilter(login, QStringLiteral("经手人"));
+}
+
 void AddOperationLog(const LoginState& login, const QString& content, const QString& nature,
                      db::Query& query) {
     AddOperationLog(login.CurComputer, login.CurUserName, login.CurUserNo, content, nature, query);

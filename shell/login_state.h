@@ -33,6 +33,8 @@ LoginState UserState(const QString& workNo, const QString& userName);
 // statement text.
 QString PurchaseOwnerFilter(const LoginState& login);
 QString SalesOwnerFilter(const LoginState& login);
+// The same on the 经手人 of customer receipts.
+QString ReceiptOwnerFilter(const LoginState& login);
 
 // Appends one row to the operation log with the login state's computer, user name and work
 // number, on the query the caller lends. Statement errors throw db::SqlError.

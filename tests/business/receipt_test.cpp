@@ -283,6 +283,20 @@ void ReceiptTest::sellerPaysOwnLinesOnly() {
     QCOMPARE(paidAndOwed(app, others), qMakePair(90.0, 10.0));
     QCOMPARE(app.scalar(QStringLiteral("select 经手人 from Tab_xshk")).toString(),
              QStringLiteral("0002(李销售)"));
+
+    // Another handler's receipt is not in the seller's list, neither all nor queried, so the
+    // seller cannot delete it either.
+    app.exec(QStringLiteral("insert into Tab_xshk(编号,客户,收款日期,金额,收款方式,经手人) values"
+                            "('SK-OTHER','") +
+             kCustomer + QStringLiteral("','") + today.toString(Qt::ISODate) +
+             QStringLiteral("',5,'现金','888(系统管理员)')"));
+    auto* list = child<DataGrid>(screen, "DBGridEh1");
+    clickButton(screen, "LbButton4");
+    QCOMPARE(list->rowCount(), 1);
+    clickButton(screen, "LbButton6");
+    clickButton(screen, "LbButton9");
+    QCOMPARE(testing::gridColumn(list, QStringLiteral("经手人")),
+             QStringList{QStringLiteral("0002(李销售)")});
 }
 
 void ReceiptTest::listPrintsAndExports() {
