@@ -358,15 +358,7 @@ void StatementTest::printedStatementReadBack() {
              QStringLiteral("1000.00"));
 
     const QString pdf = app.home() + QStringLiteral("/statement.pdf");
-    bool saved = false;
-    testing::whenModal("report::ReportPreview", [&](QWidget* widget) {
-        auto* preview = static_cast<report::ReportPreview*>(widget);
-        FileDialog::setNextAnswer(pdf);
-        saved = preview->saveAsPdf();
-        preview->reject();
-    });
-    clickButton(screen, "LbButton5");
-    QVERIFY(saved);
+    QVERIFY(testing::printToPdf(pdf, [&] { clickButton(screen, "LbButton5"); }));
 
     QString text = testing::pdfText(pdf);
     QVERIFY(!text.isEmpty());
@@ -401,15 +393,7 @@ void StatementTest::printedSummaryReadBack() {
     QVERIFY(print->isVisible() && print->isEnabled());
 
     const QString pdf = app.home() + QStringLiteral("/receivables.pdf");
-    bool saved = false;
-    testing::whenModal("report::ReportPreview", [&](QWidget* widget) {
-        auto* preview = static_cast<report::ReportPreview*>(widget);
-        FileDialog::setNextAnswer(pdf);
-        saved = preview->saveAsPdf();
-        preview->reject();
-    });
-    clickButton(screen, "LbButton5");
-    QVERIFY(saved);
+    QVERIFY(testing::printToPdf(pdf, [&] { clickButton(screen, "LbButton5"); }));
 
     QString text = testing::pdfText(pdf);
     text.remove(QRegularExpression(QStringLiteral("\\s+")));

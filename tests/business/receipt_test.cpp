@@ -339,15 +339,7 @@ void ReceiptTest::listPrintsAndExports() {
     // lines it paid.
     testing::clickRow(list, 1);
     const QString pdf = app.home() + QStringLiteral("/receipt.pdf");
-    bool saved = false;
-    testing::whenModal("report::ReportPreview", [&](QWidget* widget) {
-        auto* preview = static_cast<report::ReportPreview*>(widget);
-        FileDialog::setNextAnswer(pdf);
-        saved = preview->saveAsPdf();
-        preview->reject();
-    });
-    clickButton(screen, "LbButton5");
-    QVERIFY(saved);
+    QVERIFY(testing::printToPdf(pdf, [&] { clickButton(screen, "LbButton5"); }));
     if (!testing::havePdfToText())
         QSKIP("pdftotext is not installed");
     QString text = testing::pdfText(pdf);

@@ -339,15 +339,7 @@ void SalesListTest::deliveryNoteShowsValuePaidAndOwed() {
     grid->setRowSelected(0, true);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("note.pdf"));
-    bool saved = false;
-    testing::whenModal("report::ReportPreview", [&](QWidget* widget) {
-        auto* preview = static_cast<report::ReportPreview*>(widget);
-        FileDialog::setNextAnswer(pdf);
-        saved = preview->saveAsPdf();
-        preview->reject();
-    });
-    child<QAction>(screen, "N2")->trigger();
-    QVERIFY(saved);
+    QVERIFY(testing::printToPdf(pdf, [&] { child<QAction>(screen, "N2")->trigger(); }));
     const QString text = testing::pdfText(pdf).simplified();
     QVERIFY2(text.contains(QStringLiteral("金额 已付 欠款")), qPrintable(text));
     // The line: quantity, price, value, paid, owed.

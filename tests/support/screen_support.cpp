@@ -3,6 +3,8 @@
 #include "platform/grid/data_grid.h"
 #include "platform/grid/grid_header.h"
 #include "platform/grid/grid_model.h"
+#include "platform/report/report_preview.h"
+#include "platform/widgets/file_dialog.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
@@ -54,6 +56,18 @@ QStringList gridColumn(const DataGrid* grid, const QString& field) {
     for (int row = 0; row < grid->rowCount(); ++row)
         values << grid->value(row, field).toString();
     return values;
+}
+
+bool printToPdf(const QString& pdf, const std::function<void()>& print) {
+    bool saved = false;
+    ModalWatch watch = whenModal("report::ReportPreview", [&](QWidget* widget) {
+        auto* preview = static_cast<report::ReportPreview*>(widget);
+        FileDialog::setNextAnswer(pdf);
+        saved = preview->saveAsPdf();
+        preview->reject();
+    });
+    print();
+    return saved;
 }
 
 } // namespace testing

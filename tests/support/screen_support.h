@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class DataGrid;
 class TFrm_Main;
 
@@ -45,5 +47,9 @@ void clickRow(DataGrid* grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoM
 
 // The values of a field over the grid's rows, in grid order.
 QStringList gridColumn(const DataGrid* grid, const QString& field);
+
+// Runs print (a click that opens the report preview), saves the preview as the PDF file pdf and
+// closes it; true when the file was saved.
+bool printToPdf(const QString& pdf, const std::function<void()>& print);
 
 } // namespace testing
