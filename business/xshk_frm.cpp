@@ -182,7 +182,8 @@ void Tfrm_xshk::ShowOwed() {
     }
     Append_Ado.close();
     DBGridEh2->loadRows(fields, rows);
-    Qkze->setValue(receipts::Cents(owed) / 100.0);
+    // Money in two decimals, as the lists show it.
+    Qkze->setText(QString::number(double(receipts::Cents(owed)) / 100.0, 'f', 2));
 }
 
 receipts::Receipt Tfrm_xshk::enteredReceipt() const {

@@ -104,6 +104,7 @@ void ReceiptTest::paysTheOldestLinesFirst() {
     auto* owedGrid = child<DataGrid>(screen, "DBGridEh2");
     QCOMPARE(testing::gridColumn(owedGrid, QStringLiteral("编号")), lines);
     QCOMPARE(child<NumberEdit>(screen, "Qkze")->value(), 60.0);
+    QCOMPARE(child<NumberEdit>(screen, "Qkze")->text(), QStringLiteral("60.00"));
 
     enter(screen, kCustomer, amount);
     child<QComboBox>(screen, "Skfs")->setEditText(QStringLiteral("微信"));
