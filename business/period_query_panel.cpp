@@ -307,6 +307,11 @@ void PeriodQueryPanel::presetMonth(const QDate& date) {
     cbmos->setEditText(date.toString(QStringLiteral("MM")));
 }
 
+ListFilters PeriodQueryPanel::filters() const {
+    return {categoryBox->currentText(), nameBox->currentText(),    specBox->currentText(),
+            codeBox->currentText(),     partnerBox->currentText(), ownerBox->currentText()};
+}
+
 QString PeriodQueryPanel::likeFilter(const QString& column, const QComboBox* box) {
     return QStringLiteral(" and ") + db::containsCondition(column, box->currentText());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/list_filters.h"
 #include "db/dialect.h"
 
 #include <QDate>
@@ -81,6 +82,9 @@ public:
     QString periodCondition(const QString& dateColumn) const {
         return conditionOf(period(), dateColumn);
     }
+
+    // The product and persons boxes as typed.
+    ListFilters filters() const;
 
     // " and <column> like '%text%'" for a box.
     static QString likeFilter(const QString& column, const QComboBox* box);

@@ -1,5 +1,7 @@
 #include "business/sales_statements.h"
 
+#include "db/dialect.h"
+#include "db/sql_text.h"
 #include "shell/sql_values.h"
 
 namespace sales {
@@ -53,6 +55,37 @@ db::Statement DeleteLineSql(const QString& category, const QString& name, const 
         QStringLiteral("delete from Tab_xsch where 商品大类=? and 商品名称=? and 商品编码=? and "
                        "编号=?"),
         {db::textValue(category), exact(name), db::textValue(code), exact(number)}};
+}
+
+namespace {
+
+QString listSelect(const QString& type) {
+    const db::SqlDialect& d = db::dialect();
+    return QStringLiteral("select 编号,商品大类,商品名称,规格,商品编码,出货人,出货日期,出货单价,") +
+           d.castDouble(QStringLiteral("出货数量")) + QStringLiteral(" as 出货数量,") +
+           d.castDouble(QStringLiteral("合计")) + QStringLiteral(" as 合计,客户,备注,") +
+           d.castDouble(QStringLiteral("欠款金额")) +
+           QStringLiteral(" as 欠款金额,打印标志 from Tab_xsch where 类型=") + db::quoted(type);
+}
+
+const QString kNewestFirst = QStringLiteral(" order by 编号 desc ");
+
+} // namespace
+
+QString DayListSql(const QString& type, const QDate& day, const QString& ownerFilter) {
+    return listSelect(type) + QStringLiteral(" and 出货日期=") + DateSql(day) + ownerFilter +
+           kNewestFirst;
+}
+
+QString AllListSql(const QString& type, const QString& ownerFilter) {
+    return listSelect(type) + ownerFilter + kNewestFirst;
+}
+
+QString QueryListSql(const QString& type, const QString& periodCondition,
+                     const ListFilters& filters, const QString& ownerFilter) {
+    return listSelect(type) + periodCondition +
+           ListFiltersSql(filters, QStringLiteral("客户"), QStringLiteral("出货人")) + ownerFilter +
+           kNewestFirst;
 }
 
 } // namespace sales

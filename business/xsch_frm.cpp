@@ -248,19 +248,8 @@ QString Tfrm_xsch::LineType() const {
     return DocKind == kReturnKind ? kReturnKind : kSaleKind;
 }
 
-QString Tfrm_xsch::ListSelect() {
-    const db::SqlDialect& d = db::dialect();
-    return QStringLiteral("select 编号,商品大类,商品名称,规格,商品编码,出货人,出货日期,出货单价,") +
-           d.castDouble(QStringLiteral("出货数量")) + QStringLiteral(" as 出货数量,") +
-           d.castDouble(QStringLiteral("合计")) + QStringLiteral(" as 合计,客户,备注,") +
-           d.castDouble(QStringLiteral("欠款金额")) +
-           QStringLiteral(" as 欠款金额,打印标志 from Tab_xsch where 类型=");
-}
-
 QString Tfrm_xsch::TodayListSql() const {
-    return ListSelect() + db::quoted(LineType()) + QStringLiteral(" and 出货日期=") +
-           DateSql(QDate::currentDate()) + SalesOwnerFilter(Login) +
-           QStringLiteral(" order by 编号 desc ");
+    return sales::DayListSql(LineType(), QDate::currentDate(), SalesOwnerFilter(Login));
 }
 
 void Tfrm_xsch::FormCreate() {
