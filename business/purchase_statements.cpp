@@ -71,6 +71,14 @@ db::Statement CodeLookupSql(const QString& code) {
         {db::textValue(code)}};
 }
 
+db::Statement LastPurchasePriceSql(const QString& code) {
+    return {
+        QStringLiteral("Select 商品编码,编号,进货单价 From Tab_Cgjh Where 商品编码=? and "
+                       "类型='采购入库' Group By 商品编码,编号,进货单价 Order by 编号 desc limit "
+                       "1000"),
+        {db::textValue(code)}};
+}
+
 namespace {
 
 QString listSelect(const QString& kind) {

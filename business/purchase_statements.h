@@ -43,6 +43,9 @@ db::Statement DeleteLineSql(const QString& category, const QString& name, const 
                             const QString& number);
 // The products of a code, for the quick look-up.
 db::Statement CodeLookupSql(const QString& code);
+// The purchases (采购入库) of a code, newest number first, with their price; a return starts
+// from the newest one's price too.
+db::Statement LastPurchasePriceSql(const QString& code);
 
 // The lists of the lines of a kind (进货 or 退货), newest number first, in the grid's columns.
 // The owner filter is the login's (PurchaseOwnerFilter: " and 进货人=…" or empty). The list

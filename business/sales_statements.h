@@ -40,6 +40,13 @@ db::Statement UpdateLineSql(const Line& line, const QString& code, const QString
 db::Statement DeleteLineSql(const QString& category, const QString& name, const QString& code,
                             const QString& number);
 
+// The specs under which a product (name and code) was purchased.
+db::Statement SpecsOfProductSql(const QString& name, const QString& code);
+// The purchased product of a code, for the code box.
+db::Statement ProductOfCodeSql(const QString& code);
+// The newest sale (销售出库) of the code and spec to the customer, with its price.
+db::Statement LastSalePriceSql(const QString& code, const QString& spec, const QString& customer);
+
 // The lists of the lines of a type (销售出库 or 销售退库), newest number first, in the grid's
 // columns. The owner filter is the login's (SalesOwnerFilter: " and 出货人=…" or empty). The
 // list runs on the grid, which takes the whole text: the values are written into it.

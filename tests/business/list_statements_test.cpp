@@ -1,6 +1,6 @@
-// The list statements of the purchase and sales screens on a real database: which lines each
-// list shows for the kind, the day, the query panel's period and boxes and the owner filter,
-// newest number first, in the grid's columns.
+// The list and look-up statements of the purchase and sales screens on a real database: which
+// lines each list shows for the kind, the day, the query panel's period and boxes and the owner
+// filter, newest number first, in the grid's columns; and which line a look-up finds.
 
 #include "business/period_query_panel.h"
 #include "business/purchase_statements.h"
@@ -108,6 +108,7 @@ private Q_SLOTS:
     void queryList_data();
     void queryList();
     void columnsOfTheGrid();
+    void lookUps();
 
 private:
     AppFixture app;
@@ -207,6 +208,42 @@ void ListStatementsTest::columnsOfTheGrid() {
     QCOMPARE(sold.first().keys().size(), 14);
     QCOMPARE(sold.first().value(QStringLiteral("出货数量")).toDouble(), 1.0);
     QCOMPARE(sold.first().value(QStringLiteral("欠款金额")).toDouble(), 0.0);
+}
+
+void ListStatementsTest::lookUps() {
+    testing::PurchaseLine newer;
+    newer.number = QStringLiteral("P5");
+    newer.code = QStringLiteral("A1");
+    newer.spec = QStringLiteral("1kg");
+    newer.price = 3;
+    testing::insertPurchaseLine(app, newer);
+    testing::PurchaseLine returned = newer;
+    returned.number = QStringLiteral("P6");
+    returned.kind = QStringLiteral("采购退货");
+    returned.price = 9;
+    testing::insertPurchaseLine(app, returned);
+    app.exec(QStringLiteral("insert into Tab_xsch(编号,商品编码,规格,客户,出货单价,类型) values "
+                            "('S5','A1','500g','O''Neil商行',12,'销售出库'),"
+                            "('S6','A1','500g','O''Neil商行',15,'销售退库'),"
+                            "('S7','A1','500g','张三超市',20,'销售出库')"));
+
+    db::Query query(db::sharedConnection());
+    // The newest purchase, not a return.
+    query.open(purchase::LastPurchasePriceSql(QStringLiteral("A1")));
+    QCOMPARE(query.value(QStringLiteral("进货单价")).toDouble(), 3.0);
+    // The newest sale of the code and spec to this customer: not a return, not another's.
+    query.open(sales::LastSalePriceSql(QStringLiteral(" A1 "), QStringLiteral("500g"),
+                                       QStringLiteral("O'Neil商行")));
+    QCOMPARE(query.value(QStringLiteral("出货单价")).toDouble(), 12.0);
+    query.open(sales::LastSalePriceSql(QStringLiteral("A1"), QStringLiteral("1kg"),
+                                       QStringLiteral("O'Neil商行")));
+    QVERIFY(query.eof());
+    query.close();
+
+    QCOMPARE(query.column(sales::SpecsOfProductSql(QStringLiteral("饼干"), QStringLiteral("A1"))),
+             QStringList({QStringLiteral("1kg"), QStringLiteral("500g")}));
+    QCOMPARE(query.column(sales::ProductOfCodeSql(QStringLiteral(" B2 "))).size(), 1);
+    QCOMPARE(query.column(sales::ProductOfCodeSql(QStringLiteral("Z9"))), QStringList());
 }
 
 QTEST_MAIN(ListStatementsTest)
