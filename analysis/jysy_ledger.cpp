@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -256,8 +257,8 @@ bool Tfrm_jysy::entryField(int row, const QString& field, QVariant& value) const
 // ---- entries -------------------------------------------------------------------------------
 
 LedgerEntry Tfrm_jysy::EntryOfPanel() const {
-    return {ComboBox1->currentText(), NumberSql(DBNumberEditEh1->value()), ComboBox3->currentText(),
-            ComboBox2->currentText(), DBDateTimeEditEh2->date(),           Memo2->toPlainText()};
+    return {ComboBox1->currentText(), DBNumberEditEh1->value(),  ComboBox3->currentText(),
+            ComboBox2->currentText(), DBDateTimeEditEh2->date(), Memo2->toPlainText()};
 }
 
 bool Tfrm_jysy::LbButton1Click() {
@@ -305,16 +306,16 @@ bool Tfrm_jysy::LbButton12Click() {
         const QList<int> rows = DBGridEh2->selectedRows();
         if (rows.isEmpty() || !AskDeleteLines(int(rows.size())))
             return false;
-        QStringList statements;
+        std::vector<db::Statement> statements;
         for (int row : rows)
-            statements << DeleteLedgerEntrySql(
-                DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
-                DBGridEh2->value(row, QStringLiteral("往来单位")).toString(),
-                DBGridEh2->value(row, QStringLiteral("编号")).toString());
+            statements.push_back(
+                DeleteLedgerEntrySql(DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
+                                     DBGridEh2->value(row, QStringLiteral("往来单位")).toString(),
+                                     DBGridEh2->value(row, QStringLiteral("编号")).toString()));
         // Every selected entry goes, or none does.
         db::Transaction transaction(Login.Connection);
-        for (const QString& sql : statements)
-            Append_Ado.exec(sql);
+        for (const db::Statement& statement : statements)
+            Append_Ado.exec(statement);
         transaction.commit();
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
