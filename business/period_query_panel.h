@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QHash>
 
+#include <array>
+
 class DateEdit;
 class LbButton;
 class QComboBox;
@@ -39,6 +41,21 @@ public:
         QString partner, owner;             // persons boxes
         QString partnerLabel, ownerLabel;
         QString specLabel = QStringLiteral("规格(型号颜色口味)");
+        // objectName of the title; "<panel>_title" when empty.
+        QString titleName = {};
+        // The period group: the mode buttons (year, month, day, range, all time), the year and
+        // month boxes and the two dates.
+        std::array<QString, 5> modes = {QStringLiteral("rb1"), QStringLiteral("rb2"),
+                                        QStringLiteral("rb3"), QStringLiteral("rb4"),
+                                        QStringLiteral("rb5")};
+        QString year = QStringLiteral("cbyear");
+        QString month = QStringLiteral("cbmos");
+        QString from = QStringLiteral("dt1");
+        QString to = QStringLiteral("dt2");
+        // The buttons 查询, 所有记录 and 关闭.
+        QString query = QStringLiteral("LbButton9");
+        QString all = QStringLiteral("LbButton10");
+        QString close = QStringLiteral("LbButton8");
 
         // The boxes named DBComboBoxEh<first> to DBComboBoxEh<first + 5>: category, name,
         // spec, code, partner and owner.
