@@ -1,7 +1,8 @@
-// The list and look-up statements of the purchase and sales screens on a real database: which
-// lines each list shows for the kind, the day, the query panel's period and boxes and the owner
-// filter, newest number first, in the grid's columns; and which line a look-up finds.
+// The list and look-up statements of the purchase, sales and partner screens on a real database:
+// which lines each list shows for the kind, the day, the query panel's period and boxes and the
+// owner filter, newest number first, in the grid's columns; and which line a look-up finds.
 
+#include "business/partner_statements.h"
 #include "business/period_query_panel.h"
 #include "business/purchase_statements.h"
 #include "business/sales_statements.h"
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void queryList();
     void columnsOfTheGrid();
     void lookUps();
+    void partnerLists();
 
 private:
     AppFixture app;
@@ -244,6 +246,37 @@ void ListStatementsTest::lookUps() {
              QStringList({QStringLiteral("1kg"), QStringLiteral("500g")}));
     QCOMPARE(query.column(sales::ProductOfCodeSql(QStringLiteral(" B2 "))).size(), 1);
     QCOMPARE(query.column(sales::ProductOfCodeSql(QStringLiteral("Z9"))), QStringList());
+}
+
+void ListStatementsTest::partnerLists() {
+    db::Query query(db::sharedConnection());
+    const auto add = [&](const QString& shortName, const QString& remark, const QString& kind) {
+        partners::Partner partner;
+        partner.shortName = shortName;
+        partner.remark = remark;
+        query.exec(partners::InsertPartnerSql(partner, kind));
+    };
+    const QString customers = QStringLiteral("客户资料");
+    add(QStringLiteral("乙超市"), QStringLiteral("O'Neil介绍"), customers);
+    add(QStringLiteral("甲超市"), QString(), customers);
+    add(QStringLiteral("丙商行"), QStringLiteral("O'Neil"), QStringLiteral("供商资料"));
+    const auto names = [&](const QString& sql) {
+        QStringList list;
+        for (const QVariantMap& row : app.rows(sql))
+            list << row.value(QStringLiteral("客户简称")).toString();
+        return list;
+    };
+
+    QCOMPARE(names(partners::PartnerListSql(customers)).size(), 2);
+    const QStringList columns = {QStringLiteral("客户简称"), QStringLiteral("备注")};
+    // The text anywhere in any column, a quote in it; only the partners of the kind.
+    QCOMPARE(names(partners::PartnerSearchSql(customers, columns, QStringLiteral(" O'Neil "))),
+             QStringList{QStringLiteral("乙超市")});
+    QCOMPARE(names(partners::PartnerSearchSql(customers, columns, QStringLiteral("甲"))),
+             QStringList{QStringLiteral("甲超市")});
+    QCOMPARE(names(partners::PartnerSearchSql(customers, {QStringLiteral("客户简称")},
+                                              QStringLiteral("介绍"))),
+             QStringList());
 }
 
 QTEST_MAIN(ListStatementsTest)
