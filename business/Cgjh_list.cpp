@@ -23,11 +23,10 @@ void TFrm_Cgjh::buildListPart() {
     Panel3->setHideOnFocusLeave(true);
     SetQueryPanel(Panel3, QPoint(8, 4));
 
-    BuildReportMenus(
-        {QStringLiteral("Tab_cgjh"),
-         QStringLiteral("select * from tab_cgjh where 打印标志=1 order by 编号,供货商 desc "),
-         QStringLiteral("打印日/周/年进货报表"), QStringLiteral("打印进货单据(先过滤供货商再打印)"),
-         QStringLiteral("设置进货单据报表")});
+    BuildReportMenus({QStringLiteral("Tab_cgjh"), purchase::PrintedLinesSql(),
+                      QStringLiteral("打印日/周/年进货报表"),
+                      QStringLiteral("打印进货单据(先过滤供货商再打印)"),
+                      QStringLiteral("设置进货单据报表")});
 }
 
 std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {

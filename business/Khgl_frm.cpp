@@ -5,7 +5,6 @@
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
-#include "db/sql_text.h"
 #include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"

@@ -109,4 +109,8 @@ QString QueryListSql(const QString& kind, const QString& periodCondition,
            ownerFilter + kNewestFirst;
 }
 
+QString PrintedLinesSql() {
+    return QStringLiteral("select * from tab_cgjh where 打印标志=1 order by 编号,供货商 desc ");
+}
+
 } // namespace purchase

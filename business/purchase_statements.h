@@ -47,6 +47,9 @@ db::Statement CodeLookupSql(const QString& code);
 // from the newest one's price too.
 db::Statement LastPurchasePriceSql(const QString& code);
 
+// The lines marked for the document report (打印标志=1), which its print reads.
+QString PrintedLinesSql();
+
 // The lists of the lines of a kind (进货 or 退货), newest number first, in the grid's columns.
 // The owner filter is the login's (PurchaseOwnerFilter: " and 进货人=…" or empty). The list
 // runs on the grid, which takes the whole text: the values are written into it.

@@ -108,4 +108,8 @@ QString QueryListSql(const QString& type, const QString& periodCondition,
            kNewestFirst;
 }
 
+QString PrintedLinesSql() {
+    return QStringLiteral("select * from Tab_xsch where 打印标志=1 order by 编号,客户 desc ");
+}
+
 } // namespace sales

@@ -47,6 +47,9 @@ db::Statement ProductOfCodeSql(const QString& code);
 // The newest sale (销售出库) of the code and spec to the customer, with its price.
 db::Statement LastSalePriceSql(const QString& code, const QString& spec, const QString& customer);
 
+// The lines marked for the document report (打印标志=1), which its print reads.
+QString PrintedLinesSql();
+
 // The lists of the lines of a type (销售出库 or 销售退库), newest number first, in the grid's
 // columns. The owner filter is the login's (SalesOwnerFilter: " and 出货人=…" or empty). The
 // list runs on the grid, which takes the whole text: the values are written into it.

@@ -19,11 +19,10 @@ void Tfrm_xsch::buildListPart() {
     SetQueryPanel(Panel4, QPoint(24, 24));
 
     // The sales print menu sets the company header apart.
-    BuildReportMenus(
-        {QStringLiteral("Tab_xsch"),
-         QStringLiteral("select * from Tab_xsch where 打印标志=1 order by 编号,客户 desc "),
-         QStringLiteral("打印日/周/年销售报表"), QStringLiteral("打印销售单据(先过滤客户再打印)"),
-         QStringLiteral("设置销售单据报表"), true});
+    BuildReportMenus({QStringLiteral("Tab_xsch"), sales::PrintedLinesSql(),
+                      QStringLiteral("打印日/周/年销售报表"),
+                      QStringLiteral("打印销售单据(先过滤客户再打印)"),
+                      QStringLiteral("设置销售单据报表"), true});
 }
 
 std::vector<GridColumn> Tfrm_xsch::ListColumns() const {
