@@ -9,6 +9,7 @@ struct LedgerEntry;
 
 class DateEdit;
 class NumberEdit;
+class PeriodQueryPanel;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -86,8 +87,9 @@ public:
     DataGrid* DBGridEh2;
     GridQuery Dbgrid_Ado_to;
 
-    // Entry query panel.
-    QFrame* Panel5;
+    // Entry query panel: the family's period panel under its own names, with the class,
+    // persons and grouping boxes below the period. The period controls are the panel's.
+    PeriodQueryPanel* Panel5;
     QRadioButton* rbb1;
     QRadioButton* rbb2;
     QRadioButton* rbb3;
@@ -121,8 +123,6 @@ private:
                         int columnSpan = 1);
     void buildEntryPanel();
     void buildEntryQueryPanel();
-    // Shows the controls of the entry query panel's period mode.
-    void applyEntryPeriod();
     // The class buttons: 查询具体活动名称 shows the activity box instead of the grouping.
     void applyEntryClass();
     // Today's entries, timed.
@@ -134,11 +134,6 @@ private:
     // The entry as the ledger panel's controls hold it.
     LedgerEntry EntryOfPanel() const;
 
-    QLabel* m_rbbChoose;
-    QLabel* m_rbbYear;
-    QLabel* m_rbbMonth;
-    QLabel* m_rbbFrom;
-    QLabel* m_rbbTo;
     QGroupBox* m_groupingBox;
     QLabel* m_activityLabel;
     QWidget* m_ledgerPanel;

@@ -4,6 +4,7 @@
 #include "analysis/hdgl_frm.h"
 #include "analysis/jysy_frm.h"
 #include "analysis/ledger_statements.h"
+#include "business/period_query_panel.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "db/transaction.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,60 +51,44 @@ QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) 
 } // namespace
 
 void Tfrm_jysy::buildEntryQueryPanel() {
-    Panel5 = new QFrame(this);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    Panel5->setFrameShape(QFrame::StyledPanel);
-    Panel5->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(Panel5);
-    auto* title = new QLabel(QStringLiteral("收益查询窗"), Panel5);
-    title->setObjectName(QStringLiteral("Panel5Title"));
-    layout->addWidget(title);
-
-    // Period.
-    auto* period = new QGroupBox(QStringLiteral("按时间查询记录"), Panel5);
-    rbb1 = makeRadio(period, "rbb1", QStringLiteral("按年查询"));
-    rbb2 = makeRadio(period, "rbb2", QStringLiteral("按月查询"));
-    rbb3 = makeRadio(period, "rbb3", QStringLiteral("按日查询"));
-    rbb4 = makeRadio(period, "rbb4", QStringLiteral("按任意时间段查询"));
-    rbb5 = makeRadio(period, "rbb5", QStringLiteral("所有时间"));
-    rbb5->setChecked(true);
-    ComboBox4 = new QComboBox(period);
-    ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
-    ComboBox4->setEditable(true);
-    ComboBox5 = new QComboBox(period);
-    ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
-    ComboBox5->setEditable(true);
-    for (int month = 1; month <= 12; ++month)
-        ComboBox5->addItem(QString::number(month));
-    dp1 = new DateEdit(QDate::currentDate(), period);
-    dp1->setObjectName(QStringLiteral("dp1"));
-    dp2 = new DateEdit(QDate::currentDate(), period);
-    dp2->setObjectName(QStringLiteral("dp2"));
-    m_rbbChoose = new QLabel(QStringLiteral("请选择(必填)"), period);
-    m_rbbFrom = new QLabel(QStringLiteral("从"), period);
-    m_rbbTo = new QLabel(QStringLiteral("到"), period);
-    m_rbbYear = new QLabel(QStringLiteral("年"), period);
-    m_rbbMonth = new QLabel(QStringLiteral("月"), period);
-    auto* periodLayout = new QGridLayout(period);
-    int column = 0;
-    for (QRadioButton* button : {rbb1, rbb2, rbb3, rbb4, rbb5})
-        periodLayout->addWidget(button, 0, column++);
-    auto* inputs = new QHBoxLayout;
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{m_rbbChoose, m_rbbFrom, dp1, m_rbbTo, dp2, ComboBox4,
-                                         m_rbbYear, ComboBox5, m_rbbMonth})
-        inputs->addWidget(widget);
-    inputs->addStretch();
-    periodLayout->addLayout(inputs, 1, 0, 1, 5);
-    layout->addWidget(period);
-    for (QRadioButton* button : {rbb1, rbb2, rbb3, rbb4, rbb5})
-        connect(button, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                applyEntryPeriod();
-        });
+    PeriodQueryPanel::Names names;
+    names.panel = QStringLiteral("Panel5");
+    names.title = QStringLiteral("收益查询窗");
+    names.titleName = QStringLiteral("Panel5Title");
+    names.modes = {QStringLiteral("rbb1"), QStringLiteral("rbb2"), QStringLiteral("rbb3"),
+                   QStringLiteral("rbb4"), QStringLiteral("rbb5")};
+    names.year = QStringLiteral("ComboBox4");
+    names.month = QStringLiteral("ComboBox5");
+    names.from = QStringLiteral("dp1");
+    names.to = QStringLiteral("dp2");
+    names.query = QStringLiteral("LbButton14");
+    names.all = QStringLiteral("LbButton15");
+    names.close = QStringLiteral("LbButton13");
+    // The product and persons groups stay hidden: the ledger asks by class and person below.
+    names.category = QStringLiteral("Panel5_category");
+    names.name = QStringLiteral("Panel5_name");
+    names.spec = QStringLiteral("Panel5_spec");
+    names.code = QStringLiteral("Panel5_code");
+    names.partner = QStringLiteral("Panel5_partner");
+    names.owner = QStringLiteral("Panel5_owner");
+    Panel5 = new PeriodQueryPanel(names, this);
+    Panel5->setGroupVisible(PeriodQueryPanel::Group::Product, false);
+    Panel5->setGroupVisible(PeriodQueryPanel::Group::Persons, false);
+    rbb1 = Panel5->rb1;
+    rbb2 = Panel5->rb2;
+    rbb3 = Panel5->rb3;
+    rbb4 = Panel5->rb4;
+    rbb5 = Panel5->rb5;
+    ComboBox4 = Panel5->cbyear;
+    ComboBox5 = Panel5->cbmos;
+    dp1 = Panel5->dt1;
+    dp2 = Panel5->dt2;
+    LbButton14 = Panel5->LbButton9;
+    LbButton15 = Panel5->LbButton10;
+    LbButton13 = Panel5->LbButton8;
 
     // Class, counterparty and handler, grouping.
-    auto* classes = new QGroupBox(Panel5);
+    auto* classes = new QGroupBox;
     crb3 = makeRadio(classes, "crb3", QStringLiteral("查询所有收入和支出"));
     crb1 = makeRadio(classes, "crb1", QStringLiteral("查询所有收入"));
     crb2 = makeRadio(classes, "crb2", QStringLiteral("查询所有支出"));
@@ -116,9 +102,9 @@ void Tfrm_jysy::buildEntryQueryPanel() {
                 applyEntryClass();
         });
     }
-    layout->addWidget(classes);
+    Panel5->addOption(classes);
 
-    auto* persons = new QGroupBox(Panel5);
+    auto* persons = new QGroupBox;
     ComboBox6 = new QComboBox(persons);
     ComboBox6->setObjectName(QStringLiteral("ComboBox6"));
     ComboBox6->setEditable(true);
@@ -130,9 +116,9 @@ void Tfrm_jysy::buildEntryQueryPanel() {
     personsLayout->addWidget(ComboBox6, 1);
     personsLayout->addWidget(new QLabel(QStringLiteral("经手人"), persons));
     personsLayout->addWidget(ComboBox7, 1);
-    layout->addWidget(persons);
+    Panel5->addOption(persons);
 
-    auto* grouping = new QWidget(Panel5);
+    auto* grouping = new QWidget;
     auto* groupingLayout = new QHBoxLayout(grouping);
     groupingLayout->setContentsMargins(0, 0, 0, 0);
     m_groupingBox = new QGroupBox(grouping);
@@ -149,19 +135,8 @@ void Tfrm_jysy::buildEntryQueryPanel() {
     groupingLayout->addWidget(m_groupingBox);
     groupingLayout->addWidget(m_activityLabel);
     groupingLayout->addWidget(ComboBox8, 1);
-    layout->addWidget(grouping);
+    Panel5->addOption(grouping);
 
-    LbButton14 = new LbButton(QStringLiteral("查询"), Panel5);
-    LbButton14->setObjectName(QStringLiteral("LbButton14"));
-    LbButton15 = new LbButton(QStringLiteral("所有记录"), Panel5);
-    LbButton15->setObjectName(QStringLiteral("LbButton15"));
-    LbButton13 = new LbButton(QStringLiteral("关闭"), Panel5);
-    LbButton13->setObjectName(QStringLiteral("LbButton13"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (LbButton* button : {LbButton14, LbButton15, LbButton13})
-        buttons->addWidget(button);
-    layout->addLayout(buttons);
     LbButton14->setClickHandler([this] {
         RunGuarded([this] { LbButton14Click(); });
         return true;
@@ -175,30 +150,7 @@ void Tfrm_jysy::buildEntryQueryPanel() {
         return true;
     });
 
-    // The panel opens over the entries grid.
-    Panel5->hide();
-    applyEntryPeriod();
     applyEntryClass();
-}
-
-void Tfrm_jysy::applyEntryPeriod() {
-    const bool year = rbb1->isChecked();
-    const bool month = rbb2->isChecked();
-    const bool day = rbb3->isChecked();
-    const bool range = rbb4->isChecked();
-    m_rbbChoose->setVisible(!rbb5->isChecked());
-    ComboBox4->setVisible(year || month);
-    m_rbbYear->setVisible(month);
-    ComboBox5->setVisible(month);
-    m_rbbMonth->setVisible(month);
-    dp1->setVisible(day || range);
-    m_rbbFrom->setVisible(range);
-    dp2->setVisible(range);
-    m_rbbTo->setVisible(range);
-    if (day)
-        dp1->setDate(QDate::currentDate());
-    else if (range)
-        dp1->setDate(QDate::currentDate().addDays(-30));
 }
 
 void Tfrm_jysy::applyEntryClass() {
@@ -256,8 +208,8 @@ bool Tfrm_jysy::entryField(int row, const QString& field, QVariant& value) const
 // ---- entries -------------------------------------------------------------------------------
 
 LedgerEntry Tfrm_jysy::EntryOfPanel() const {
-    return {ComboBox1->currentText(), NumberSql(DBNumberEditEh1->value()), ComboBox3->currentText(),
-            ComboBox2->currentText(), DBDateTimeEditEh2->date(),           Memo2->toPlainText()};
+    return {ComboBox1->currentText(), DBNumberEditEh1->value(),  ComboBox3->currentText(),
+            ComboBox2->currentText(), DBDateTimeEditEh2->date(), Memo2->toPlainText()};
 }
 
 bool Tfrm_jysy::LbButton1Click() {
@@ -305,16 +257,16 @@ bool Tfrm_jysy::LbButton12Click() {
         const QList<int> rows = DBGridEh2->selectedRows();
         if (rows.isEmpty() || !AskDeleteLines(int(rows.size())))
             return false;
-        QStringList statements;
+        std::vector<db::Statement> statements;
         for (int row : rows)
-            statements << DeleteLedgerEntrySql(
-                DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
-                DBGridEh2->value(row, QStringLiteral("往来单位")).toString(),
-                DBGridEh2->value(row, QStringLiteral("编号")).toString());
+            statements.push_back(
+                DeleteLedgerEntrySql(DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
+                                     DBGridEh2->value(row, QStringLiteral("往来单位")).toString(),
+                                     DBGridEh2->value(row, QStringLiteral("编号")).toString()));
         // Every selected entry goes, or none does.
         db::Transaction transaction(Login.Connection);
-        for (const QString& sql : statements)
-            Append_Ado.exec(sql);
+        for (const db::Statement& statement : statements)
+            Append_Ado.exec(statement);
         transaction.commit();
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
@@ -374,19 +326,12 @@ void Tfrm_jysy::SpeedButton2Click() {
 // ---- the entry query panel -----------------------------------------------------------------
 
 bool Tfrm_jysy::LbButton6Click() {
-    const QDate today = QDate::currentDate();
-    ComboBox4->setEditText(today.toString(QStringLiteral("yyyy")));
-    ComboBox5->setEditText(today.toString(QStringLiteral("MM")));
-    dp1->setDate(dp1->isVisibleTo(Panel5) && dp2->isVisibleTo(Panel5) ? today.addDays(-30) : today);
-    dp2->setDate(today);
-    if (Panel5->isVisible()) {
-        Panel5->hide();
-    } else {
+    // The panel opens over the entries grid.
+    if (!Panel5->isVisible()) {
         Panel5->adjustSize();
         Panel5->move(DBGridEh2->geometry().topLeft() + QPoint(24, 8));
-        Panel5->show();
-        Panel5->raise();
     }
+    Panel5->toggle();
     return true;
 }
 

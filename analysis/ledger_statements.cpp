@@ -6,6 +6,15 @@
 
 using db::quoted;
 
+namespace {
+
+// A text as typed (not trimmed), an empty one rather than NULL.
+QVariant exact(const QString& text) {
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+} // namespace
+
 QString ActivityText(const QString& name, const QString& type) {
     return name.trimmed() + QLatin1Char('(') + type.trimmed() + QLatin1Char(')');
 }
@@ -26,23 +35,22 @@ QString ActivitiesNamedLikeSql(const QString& typed) {
            db::dialect().likePattern(pattern);
 }
 
-QString InsertActivitySql(const QString& type, const QString& name, const QString& remark) {
-    return QStringLiteral("Insert Into Tab_Hdlb(活动类型,活动名称,备注)Values(") +
-           quoted(type.trimmed()) + QLatin1Char(',') + quoted(name.trimmed()) + QLatin1Char(',') +
-           quoted(remark.trimmed()) + QLatin1Char(')');
+db::Statement InsertActivitySql(const QString& type, const QString& name, const QString& remark) {
+    return {QStringLiteral("Insert Into Tab_Hdlb(活动类型,活动名称,备注)Values(?,?,?)"),
+            {db::textValue(type), db::textValue(name), db::textValue(remark)}};
 }
 
-QString UpdateActivitySql(const QString& type, const QString& name, const QString& remark,
-                          const QString& oldType, const QString& oldName) {
-    return QStringLiteral("update Tab_Hdlb set 活动类型=") + quoted(type.trimmed()) +
-           QStringLiteral(",活动名称=") + quoted(name.trimmed()) + QStringLiteral(",备注=") +
-           quoted(remark.trimmed()) + QStringLiteral(" where 活动名称=") +
-           quoted(oldName.trimmed()) + QStringLiteral(" and 活动类型=") + quoted(oldType.trimmed());
+db::Statement UpdateActivitySql(const QString& type, const QString& name, const QString& remark,
+                                const QString& oldType, const QString& oldName) {
+    return {QStringLiteral("update Tab_Hdlb set 活动类型=?,活动名称=?,备注=? where 活动名称=? and "
+                           "活动类型=?"),
+            {db::textValue(type), db::textValue(name), db::textValue(remark),
+             db::textValue(oldName), db::textValue(oldType)}};
 }
 
-QString DeleteActivitySql(const QString& type, const QString& name) {
-    return QStringLiteral("delete  from Tab_Hdlb where  活动类型=") + quoted(type.trimmed()) +
-           QStringLiteral(" and 活动名称=") + quoted(name.trimmed());
+db::Statement DeleteActivitySql(const QString& type, const QString& name) {
+    return {QStringLiteral("delete  from Tab_Hdlb where  活动类型=? and 活动名称=?"),
+            {db::textValue(type), db::textValue(name)}};
 }
 
 QString ActivityChoicesSql() {
@@ -58,32 +66,29 @@ QString LedgerOfDaySql(const QDate& day) {
            QStringLiteral(" order by 编号 desc ");
 }
 
-QString InsertLedgerEntrySql(const QString& number, const LedgerEntry& entry) {
-    return QStringLiteral(
-               "insert into Tab_jysy(编号,活动名称,金额,经手人,往来单位,日期,备注)values(") +
-           quoted(number) + QLatin1Char(',') + quoted(entry.activity.trimmed()) + QLatin1Char(',') +
-           entry.amountSql + QLatin1Char(',') + quoted(entry.handler) + QLatin1Char(',') +
-           quoted(entry.counterparty) + QLatin1Char(',') + DateSql(entry.date) + QLatin1Char(',') +
-           quoted(entry.remark.trimmed()) + QLatin1Char(')');
+db::Statement InsertLedgerEntrySql(const QString& number, const LedgerEntry& entry) {
+    return {QStringLiteral(
+                "insert into "
+                "Tab_jysy(编号,活动名称,金额,经手人,往来单位,日期,备注)values(?,?,?,?,?,?,?)"),
+            {exact(number), db::textValue(entry.activity), NumberValue(entry.amount),
+             exact(entry.handler), exact(entry.counterparty), DateValue(entry.date),
+             db::textValue(entry.remark)}};
 }
 
-QString UpdateLedgerEntrySql(const LedgerEntry& entry, const QString& number,
-                             const QString& activity, const QString& counterparty) {
-    return QStringLiteral("update Tab_jysy set 活动名称=") + quoted(entry.activity.trimmed()) +
-           QStringLiteral(",金额=") + entry.amountSql + QStringLiteral(",经手人=") +
-           quoted(entry.handler) + QStringLiteral(",往来单位=") +
-           quoted(entry.counterparty.trimmed()) + QStringLiteral(",日期=") + DateSql(entry.date) +
-           QStringLiteral(",备注=") + quoted(entry.remark.trimmed()) +
-           QStringLiteral(" where 编号=") + quoted(number.trimmed()) +
-           QStringLiteral(" and 活动名称=") + quoted(activity.trimmed()) +
-           QStringLiteral(" and 往来单位=") + quoted(counterparty.trimmed());
+db::Statement UpdateLedgerEntrySql(const LedgerEntry& entry, const QString& number,
+                                   const QString& activity, const QString& counterparty) {
+    return {
+        QStringLiteral("update Tab_jysy set 活动名称=?,金额=?,经手人=?,往来单位=?,日期=?,备注=? "
+                       "where 编号=? and 活动名称=? and 往来单位=?"),
+        {db::textValue(entry.activity), NumberValue(entry.amount), exact(entry.handler),
+         db::textValue(entry.counterparty), DateValue(entry.date), db::textValue(entry.remark),
+         db::textValue(number), db::textValue(activity), db::textValue(counterparty)}};
 }
 
-QString DeleteLedgerEntrySql(const QString& activity, const QString& counterparty,
-                             const QString& number) {
-    return QStringLiteral("delete from Tab_jysy where 活动名称=") + quoted(activity.trimmed()) +
-           QStringLiteral(" and 往来单位=") + quoted(counterparty.trimmed()) +
-           QStringLiteral(" and 编号=") + quoted(number.trimmed());
+db::Statement DeleteLedgerEntrySql(const QString& activity, const QString& counterparty,
+                                   const QString& number) {
+    return {QStringLiteral("delete from Tab_jysy where 活动名称=? and 往来单位=? and 编号=?"),
+            {db::textValue(activity), db::textValue(counterparty), db::textValue(number)}};
 }
 
 QString LedgerClassFilterSql(const LedgerQuery& query) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "db/query.h"
+
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // The statements of the activity list, the activity editor and the income and expense ledger.
-// Values go in as SQL string literals; texts are trimmed where the screens trim them.
+// The lists, which run on a grid, take their values as SQL string literals; the statements that
+// change rows take them as bound values. Texts are trimmed where the screens trim them.
 
 // Activities (Tab_Hdlb) -----------------------------------------------------------------------
 
@@ -19,11 +24,11 @@ QString ActivitiesOfTypeSql(const QString& type);
 // The quick find: "%" + the typed text without its leading blanks + "%" matched against the
 // name (trailing blanks of the typed text stay in the pattern).
 QString ActivitiesNamedLikeSql(const QString& typed);
-QString InsertActivitySql(const QString& type, const QString& name, const QString& remark);
+db::Statement InsertActivitySql(const QString& type, const QString& name, const QString& remark);
 // Changes every activity of the old type and name (a row is identified by both).
-QString UpdateActivitySql(const QString& type, const QString& name, const QString& remark,
-                          const QString& oldType, const QString& oldName);
-QString DeleteActivitySql(const QString& type, const QString& name);
+db::Statement UpdateActivitySql(const QString& type, const QString& name, const QString& remark,
+                                const QString& oldType, const QString& oldName);
+db::Statement DeleteActivitySql(const QString& type, const QString& name);
 
 // Ledger (Tab_jysy) ---------------------------------------------------------------------------
 
@@ -34,24 +39,23 @@ QString CounterpartiesSql();
 // The entries of one day, newest number first.
 QString LedgerOfDaySql(const QDate& day);
 
-// One entry as the entry panel holds it. amountSql is the amount as it goes into the statement
-// (a quoted number, or NULL for an empty editor).
+// One entry as the entry panel holds it; no amount for an empty editor (written as NULL).
 struct LedgerEntry {
     QString activity;
-    QString amountSql;
+    std::optional<double> amount;
     QString handler;
     QString counterparty;
     QDate date;
     QString remark;
 };
 // The activity, amount and remark are trimmed; the handler and counterparty go in as typed.
-QString InsertLedgerEntrySql(const QString& number, const LedgerEntry& entry);
+db::Statement InsertLedgerEntrySql(const QString& number, const LedgerEntry& entry);
 // Changes the entries with the row's number, activity and counterparty (trimmed). The
 // counterparty is trimmed here, the handler not.
-QString UpdateLedgerEntrySql(const LedgerEntry& entry, const QString& number,
-                             const QString& activity, const QString& counterparty);
-QString DeleteLedgerEntrySql(const QString& activity, const QString& counterparty,
-                             const QString& number);
+db::Statement UpdateLedgerEntrySql(const LedgerEntry& entry, const QString& number,
+                                   const QString& activity, const QString& counterparty);
+db::Statement DeleteLedgerEntrySql(const QString& activity, const QString& counterparty,
+                                   const QString& number);
 
 // The entry query panel.
 enum class LedgerPeriod { Year, Month, Day, Range, AllTime };

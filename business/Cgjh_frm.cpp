@@ -238,10 +238,7 @@ void TFrm_Cgjh::DBComboBoxEh4Change() {
         return;
     djdb->setValue(0.0);
     // A return starts from the last purchase price too.
-    Append_Ado.open(
-        QStringLiteral("Select 商品编码,编号,进货单价 From Tab_Cgjh Where 商品编码=") +
-        db::quoted(code) + QStringLiteral(" and 类型=") + db::quoted(QStringLiteral("采购入库")) +
-        QStringLiteral(" Group By 商品编码,编号,进货单价 Order by 编号 desc limit 1000"));
+    Append_Ado.open(purchase::LastPurchasePriceSql(code));
     if (!Append_Ado.eof()) {
         const QVariant price = Append_Ado.value(QStringLiteral("进货单价"));
         if (price.isNull())

@@ -50,8 +50,6 @@ public:
     // The customer or supplier boxes read again, keeping what they show.
     void RefreshPartnerLists() override;
 
-    // The select list of every list of the screen, up to and including the kind condition.
-    QString ListSelect() const;
     // The list of today's lines of the logged-in user's scope.
     QString TodayListSql() const;
     std::vector<GridColumn> ListColumns() const override;

@@ -2,6 +2,7 @@
 
 #include "business/Cgjh_frm.h"
 #include "business/period_query_panel.h"
+#include "business/purchase_statements.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
 #include "shell/public_unit.h"
@@ -22,11 +23,10 @@ void TFrm_Cgjh::buildListPart() {
     Panel3->setHideOnFocusLeave(true);
     SetQueryPanel(Panel3, QPoint(8, 4));
 
-    BuildReportMenus(
-        {QStringLiteral("Tab_cgjh"),
-         QStringLiteral("select * from tab_cgjh where 打印标志=1 order by 编号,供货商 desc "),
-         QStringLiteral("打印日/周/年进货报表"), QStringLiteral("打印进货单据(先过滤供货商再打印)"),
-         QStringLiteral("设置进货单据报表")});
+    BuildReportMenus({QStringLiteral("Tab_cgjh"), purchase::PrintedLinesSql(),
+                      QStringLiteral("打印日/周/年进货报表"),
+                      QStringLiteral("打印进货单据(先过滤供货商再打印)"),
+                      QStringLiteral("设置进货单据报表")});
 }
 
 std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {
@@ -61,39 +61,22 @@ std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {
     return columns;
 }
 
-QString TFrm_Cgjh::ListSelect() const {
-    return QStringLiteral("select 商品大类,商品名称,规格,商品编码,进货人,进货日期,进货单价,"
-                          "cast(进货数量 as double precision) as 进货数量,"
-                          "cast(合计 as double precision) as 合计,供货商,备注,编号,打印标志 "
-                          "from Tab_Cgjh where 类型=") +
-           db::quoted(LineKind());
-}
-
 QString TFrm_Cgjh::TodayListSql() const {
-    return ListSelect() + QStringLiteral(" and 进货日期=") + DateSql(QDate::currentDate()) +
-           PurchaseOwnerFilter(Login) + QStringLiteral(" order by 编号 desc ");
+    return purchase::DayListSql(LineKind(), QDate::currentDate(), PurchaseOwnerFilter(Login));
 }
 
 QString TFrm_Cgjh::AllListSql() const {
-    return ListSelect() + PurchaseOwnerFilter(Login) + QStringLiteral(" order by 编号 desc ");
+    return purchase::AllListSql(LineKind(), PurchaseOwnerFilter(Login));
 }
 
 QString TFrm_Cgjh::QueryListSql() const {
-    QString filter;
-    filter += PeriodQueryPanel::likeFilter(QStringLiteral("商品大类"), Panel3->categoryBox);
-    filter += PeriodQueryPanel::likeFilter(QStringLiteral("商品名称"), Panel3->nameBox);
-    filter += PeriodQueryPanel::likeFilter(QStringLiteral("规格"), Panel3->specBox);
-    filter += PeriodQueryPanel::likeFilter(QStringLiteral("商品编码"), Panel3->codeBox);
-    filter += PeriodQueryPanel::likeFilter(QStringLiteral("供货商"), Panel3->partnerBox);
-    filter += PeriodQueryPanel::likeFilter(QStringLiteral("进货人"), Panel3->ownerBox);
-    filter += PurchaseOwnerFilter(Login) + QStringLiteral(" order by 编号 desc ");
-    return ListSelect() + Panel3->periodCondition(QStringLiteral("进货日期")) + filter;
+    return purchase::QueryListSql(LineKind(), Panel3->periodCondition(QStringLiteral("进货日期")),
+                                  Panel3->filters(), PurchaseOwnerFilter(Login));
 }
 
 bool TFrm_Cgjh::ShowLine(const QString& number, const QDate& date) {
     HideQueryPanel();
-    OpenList(ListSelect() + QStringLiteral(" and 进货日期=") + DateSql(date) + PurchaseOwnerFilter(Login) +
-             QStringLiteral(" order by 编号 desc "));
+    OpenList(purchase::DayListSql(LineKind(), date, PurchaseOwnerFilter(Login)));
     return SelectListRow(number);
 }
 

@@ -5,7 +5,6 @@
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
-#include "db/sql_text.h"
 #include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
@@ -219,25 +218,15 @@ void Tfrm_Khgl::buildQueryPanel() {
 // ---- lists ---------------------------------------------------------------------------------
 
 QString Tfrm_Khgl::AllListSql() const {
-    return QStringLiteral("select * from Tab_khgl where 类型=") + db::quoted(ListKind()) +
-           QStringLiteral(" order by 客户简称 ");
+    return partners::PartnerListSql(ListKind());
 }
 
 QString Tfrm_Khgl::QueryListSql() const {
-    // Partners of either kind with the text in any column of the grid, hidden ones included;
-    // the join keeps those of this screen's kind.
-    const QString pattern = db::containsPattern(Edit13->text());
-    QString inner = QStringLiteral("select * from Tab_khgl where ");
-    bool first = true;
-    for (const GridColumn& column : DBGridEh1->columns()) {
-        if (!first)
-            inner += QStringLiteral(" or ");
-        inner += column.field + QStringLiteral(" like ") + pattern;
-        first = false;
-    }
-    return QStringLiteral("select Tab_khgl.* from Tab_khgl,(") + inner +
-           QStringLiteral(")as a where Tab_khgl.类型=") + db::quoted(ListKind()) +
-           QStringLiteral(" and  Tab_khgl.客户简称=a.客户简称 order by Tab_khgl.客户简称");
+    // Partners of either kind with the text in any column of the grid, hidden ones included.
+    QStringList fields;
+    for (const GridColumn& column : DBGridEh1->columns())
+        fields << column.field;
+    return partners::PartnerSearchSql(ListKind(), fields, Edit13->text());
 }
 
 bool Tfrm_Khgl::LbButton9Click() {

@@ -1,5 +1,7 @@
 #include "business/partner_statements.h"
 
+#include "db/sql_text.h"
+
 namespace partners {
 
 namespace {
@@ -46,6 +48,22 @@ db::Statement UpdatePartnerSql(const Partner& partner) {
 
 db::Statement DeletePartnerSql(const QString& shortName) {
     return {QStringLiteral("delete from Tab_khgl where 客户简称=?"), {db::textValue(shortName)}};
+}
+
+QString PartnerListSql(const QString& kind) {
+    return QStringLiteral("select * from Tab_khgl where 类型=") + db::quoted(kind) +
+           QStringLiteral(" order by 客户简称 ");
+}
+
+QString PartnerSearchSql(const QString& kind, const QStringList& columns, const QString& typed) {
+    const QString pattern = db::containsPattern(typed);
+    QStringList matches;
+    for (const QString& column : columns)
+        matches << column + QStringLiteral(" like ") + pattern;
+    return QStringLiteral("select Tab_khgl.* from Tab_khgl,(select * from Tab_khgl where ") +
+           matches.join(QStringLiteral(" or ")) + QStringLiteral(")as a where Tab_khgl.类型=") +
+           db::quoted(kind) +
+           QStringLiteral(" and  Tab_khgl.客户简称=a.客户简称 order by Tab_khgl.客户简称");
 }
 
 } // namespace partners

@@ -3,6 +3,7 @@
 #include "db/query.h"
 
 #include <QString>
+#include <QStringList>
 
 // The statements of the customer and supplier screens (Tab_khgl), as pure functions: the text
 // with ? placeholders and the values in order.
@@ -37,5 +38,13 @@ db::Statement InsertPartnerSql(const Partner& partner, const QString& kind);
 // Every field of the partner with this short name (the short name itself stays).
 db::Statement UpdatePartnerSql(const Partner& partner);
 db::Statement DeletePartnerSql(const QString& shortName);
+
+// The lists, which run on the grid and take the whole text: the values are written into it.
+//
+// The partners of a kind by short name.
+QString PartnerListSql(const QString& kind);
+// The partners of a kind with the typed text (trimmed) in any of the columns, matched on the
+// partners of either kind and joined back by short name.
+QString PartnerSearchSql(const QString& kind, const QStringList& columns, const QString& typed);
 
 } // namespace partners

@@ -73,7 +73,8 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
     setAutoFillBackground(true);
 
     m_title = new QLabel(names.title, this);
-    m_title->setObjectName(names.panel + QStringLiteral("_title"));
+    m_title->setObjectName(names.titleName.isEmpty() ? names.panel + QStringLiteral("_title")
+                                                     : names.titleName);
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);
@@ -84,27 +85,27 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
     rb3 = new QRadioButton(QStringLiteral("按日查询"), period);
     rb4 = new QRadioButton(QStringLiteral("按任意时间段查询"), period);
     rb5 = new QRadioButton(QStringLiteral("所有时间"), period);
-    rb1->setObjectName(QStringLiteral("rb1"));
-    rb2->setObjectName(QStringLiteral("rb2"));
-    rb3->setObjectName(QStringLiteral("rb3"));
-    rb4->setObjectName(QStringLiteral("rb4"));
-    rb5->setObjectName(QStringLiteral("rb5"));
+    rb1->setObjectName(names.modes[0]);
+    rb2->setObjectName(names.modes[1]);
+    rb3->setObjectName(names.modes[2]);
+    rb4->setObjectName(names.modes[3]);
+    rb5->setObjectName(names.modes[4]);
     rb5->setChecked(true);
     m_chooseLabel = new QLabel(QStringLiteral("请选择(必填)"), period);
-    cbyear = makeBox(period, QStringLiteral("cbyear"));
+    cbyear = makeBox(period, names.year);
     cbyear->setMinimumWidth(70);
     m_yearLabel = new QLabel(QStringLiteral("年"), period);
-    cbmos = makeBox(period, QStringLiteral("cbmos"));
+    cbmos = makeBox(period, names.month);
     cbmos->setMinimumWidth(50);
     for (int m = 1; m <= 12; ++m)
         cbmos->addItem(QString::number(m));
     m_monthLabel = new QLabel(QStringLiteral("月"), period);
     m_fromLabel = new QLabel(QStringLiteral("从"), period);
     dt1 = new DateEdit(QDate::currentDate(), period);
-    dt1->setObjectName(QStringLiteral("dt1"));
+    dt1->setObjectName(names.from);
     m_toLabel = new QLabel(QStringLiteral("到"), period);
     dt2 = new DateEdit(QDate::currentDate(), period);
-    dt2->setObjectName(QStringLiteral("dt2"));
+    dt2->setObjectName(names.to);
     auto* periodLayout = new QGridLayout(period);
     periodLayout->addWidget(rb1, 0, 0);
     periodLayout->addWidget(rb2, 0, 1);
@@ -147,11 +148,11 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
     personsLayout->addWidget(ownerBox, 0, 3);
 
     LbButton9 = new LbButton(QStringLiteral("查询"), this);
-    LbButton9->setObjectName(QStringLiteral("LbButton9"));
+    LbButton9->setObjectName(names.query);
     LbButton10 = new LbButton(QStringLiteral("所有记录"), this);
-    LbButton10->setObjectName(QStringLiteral("LbButton10"));
+    LbButton10->setObjectName(names.all);
     LbButton8 = new LbButton(QStringLiteral("关闭"), this);
-    LbButton8->setObjectName(QStringLiteral("LbButton8"));
+    LbButton8->setObjectName(names.close);
     LbButton8->setClickHandler([this] {
         hide();
         return true;
@@ -305,6 +306,11 @@ QString PeriodQueryPanel::conditionOf(const Period& period, const QString& dateC
 void PeriodQueryPanel::presetMonth(const QDate& date) {
     cbyear->setEditText(date.toString(QStringLiteral("yyyy")));
     cbmos->setEditText(date.toString(QStringLiteral("MM")));
+}
+
+ListFilters PeriodQueryPanel::filters() const {
+    return {categoryBox->currentText(), nameBox->currentText(),    specBox->currentText(),
+            codeBox->currentText(),     partnerBox->currentText(), ownerBox->currentText()};
 }
 
 QString PeriodQueryPanel::likeFilter(const QString& column, const QComboBox* box) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "business/list_filters.h"
 #include "db/dialect.h"
 
 #include <QDate>
 #include <QFrame>
 #include <QHash>
+
+#include <array>
 
 class DateEdit;
 class LbButton;
@@ -38,6 +41,21 @@ public:
         QString partner, owner;             // persons boxes
         QString partnerLabel, ownerLabel;
         QString specLabel = QStringLiteral("规格(型号颜色口味)");
+        // objectName of the title; "<panel>_title" when empty.
+        QString titleName = {};
+        // The period group: the mode buttons (year, month, day, range, all time), the year and
+        // month boxes and the two dates.
+        std::array<QString, 5> modes = {QStringLiteral("rb1"), QStringLiteral("rb2"),
+                                        QStringLiteral("rb3"), QStringLiteral("rb4"),
+                                        QStringLiteral("rb5")};
+        QString year = QStringLiteral("cbyear");
+        QString month = QStringLiteral("cbmos");
+        QString from = QStringLiteral("dt1");
+        QString to = QStringLiteral("dt2");
+        // The buttons 查询, 所有记录 and 关闭.
+        QString query = QStringLiteral("LbButton9");
+        QString all = QStringLiteral("LbButton10");
+        QString close = QStringLiteral("LbButton8");
 
         // The boxes named DBComboBoxEh<first> to DBComboBoxEh<first + 5>: category, name,
         // spec, code, partner and owner.
@@ -81,6 +99,9 @@ public:
     QString periodCondition(const QString& dateColumn) const {
         return conditionOf(period(), dateColumn);
     }
+
+    // The product and persons boxes as typed.
+    ListFilters filters() const;
 
     // " and <column> like '%text%'" for a box.
     static QString likeFilter(const QString& column, const QComboBox* box);

@@ -1,5 +1,6 @@
 #include "business/purchase_statements.h"
 
+#include "db/sql_text.h"
 #include "shell/sql_values.h"
 
 namespace purchase {
@@ -68,6 +69,48 @@ db::Statement CodeLookupSql(const QString& code) {
     return {
         QStringLiteral("Select  商品编码,商品大类,商品名称,规格 From Tab_Cgjh Where 商品编码=?"),
         {db::textValue(code)}};
+}
+
+db::Statement LastPurchasePriceSql(const QString& code) {
+    return {
+        QStringLiteral("Select 商品编码,编号,进货单价 From Tab_Cgjh Where 商品编码=? and "
+                       "类型='采购入库' Group By 商品编码,编号,进货单价 Order by 编号 desc limit "
+                       "1000"),
+        {db::textValue(code)}};
+}
+
+namespace {
+
+QString listSelect(const QString& kind) {
+    return QStringLiteral("select 商品大类,商品名称,规格,商品编码,进货人,进货日期,进货单价,"
+                          "cast(进货数量 as double precision) as 进货数量,"
+                          "cast(合计 as double precision) as 合计,供货商,备注,编号,打印标志 "
+                          "from Tab_Cgjh where 类型=") +
+           db::quoted(kind);
+}
+
+const QString kNewestFirst = QStringLiteral(" order by 编号 desc ");
+
+} // namespace
+
+QString DayListSql(const QString& kind, const QDate& day, const QString& ownerFilter) {
+    return listSelect(kind) + QStringLiteral(" and 进货日期=") + DateSql(day) + ownerFilter +
+           kNewestFirst;
+}
+
+QString AllListSql(const QString& kind, const QString& ownerFilter) {
+    return listSelect(kind) + ownerFilter + kNewestFirst;
+}
+
+QString QueryListSql(const QString& kind, const QString& periodCondition,
+                     const ListFilters& filters, const QString& ownerFilter) {
+    return listSelect(kind) + periodCondition +
+           ListFiltersSql(filters, QStringLiteral("供货商"), QStringLiteral("进货人")) +
+           ownerFilter + kNewestFirst;
+}
+
+QString PrintedLinesSql() {
+    return QStringLiteral("select * from tab_cgjh where 打印标志=1 order by 编号,供货商 desc ");
 }
 
 } // namespace purchase

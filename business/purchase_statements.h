@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/list_filters.h"
 #include "db/query.h"
 
 #include <QDate>
@@ -42,5 +43,23 @@ db::Statement DeleteLineSql(const QString& category, const QString& name, const 
                             const QString& number);
 // The products of a code, for the quick look-up.
 db::Statement CodeLookupSql(const QString& code);
+// The purchases (采购入库) of a code, newest number first, with their price; a return starts
+// from the newest one's price too.
+db::Statement LastPurchasePriceSql(const QString& code);
+
+// The lines marked for the document report (打印标志=1), which its print reads.
+QString PrintedLinesSql();
+
+// The lists of the lines of a kind (进货 or 退货), newest number first, in the grid's columns.
+// The owner filter is the login's (PurchaseOwnerFilter: " and 进货人=…" or empty). The list
+// runs on the grid, which takes the whole text: the values are written into it.
+//
+// The lines of one day.
+QString DayListSql(const QString& kind, const QDate& day, const QString& ownerFilter);
+// Every line (全部记录).
+QString AllListSql(const QString& kind, const QString& ownerFilter);
+// The lines of the query panel: its period condition over 进货日期 (conditionOf) and its boxes.
+QString QueryListSql(const QString& kind, const QString& periodCondition,
+                     const ListFilters& filters, const QString& ownerFilter);
 
 } // namespace purchase

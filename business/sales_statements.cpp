@@ -1,5 +1,7 @@
 #include "business/sales_statements.h"
 
+#include "db/dialect.h"
+#include "db/sql_text.h"
 #include "shell/sql_values.h"
 
 namespace sales {
@@ -53,6 +55,61 @@ db::Statement DeleteLineSql(const QString& category, const QString& name, const 
         QStringLiteral("delete from Tab_xsch where 商品大类=? and 商品名称=? and 商品编码=? and "
                        "编号=?"),
         {db::textValue(category), exact(name), db::textValue(code), exact(number)}};
+}
+
+db::Statement SpecsOfProductSql(const QString& name, const QString& code) {
+    return {
+        QStringLiteral("Select 规格 From Tab_Cgjh Where 商品名称=? and 商品编码=? Group By 规格 "
+                       "Order by 规格 limit 1000"),
+        {db::textValue(name), db::textValue(code)}};
+}
+
+db::Statement ProductOfCodeSql(const QString& code) {
+    return {QStringLiteral("Select 商品大类,商品名称,规格,商品编码 From Tab_cgjh Where 商品编码=? "
+                           "Group By 商品编码,商品大类,商品名称,规格 Order by 商品名称 limit 1000"),
+            {db::textValue(code)}};
+}
+
+db::Statement LastSalePriceSql(const QString& code, const QString& spec, const QString& customer) {
+    return {QStringLiteral("Select 商品编码,编号,出货单价 From Tab_xsch Where 商品编码=? and "
+                           "类型='销售出库' and 规格=? and 客户=? Group By 商品编码,编号,出货单价 "
+                           "Order by 编号 desc limit 1"),
+            {db::textValue(code), db::textValue(spec), db::textValue(customer)}};
+}
+
+namespace {
+
+QString listSelect(const QString& type) {
+    const db::SqlDialect& d = db::dialect();
+    return QStringLiteral("select 编号,商品大类,商品名称,规格,商品编码,出货人,出货日期,出货单价,") +
+           d.castDouble(QStringLiteral("出货数量")) + QStringLiteral(" as 出货数量,") +
+           d.castDouble(QStringLiteral("合计")) + QStringLiteral(" as 合计,客户,备注,") +
+           d.castDouble(QStringLiteral("欠款金额")) +
+           QStringLiteral(" as 欠款金额,打印标志 from Tab_xsch where 类型=") + db::quoted(type);
+}
+
+const QString kNewestFirst = QStringLiteral(" order by 编号 desc ");
+
+} // namespace
+
+QString DayListSql(const QString& type, const QDate& day, const QString& ownerFilter) {
+    return listSelect(type) + QStringLiteral(" and 出货日期=") + DateSql(day) + ownerFilter +
+           kNewestFirst;
+}
+
+QString AllListSql(const QString& type, const QString& ownerFilter) {
+    return listSelect(type) + ownerFilter + kNewestFirst;
+}
+
+QString QueryListSql(const QString& type, const QString& periodCondition,
+                     const ListFilters& filters, const QString& ownerFilter) {
+    return listSelect(type) + periodCondition +
+           ListFiltersSql(filters, QStringLiteral("客户"), QStringLiteral("出货人")) + ownerFilter +
+           kNewestFirst;
+}
+
+QString PrintedLinesSql() {
+    return QStringLiteral("select * from Tab_xsch where 打印标志=1 order by 编号,客户 desc ");
 }
 
 } // namespace sales

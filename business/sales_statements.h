@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/list_filters.h"
 #include "db/query.h"
 
 #include <QDate>
@@ -38,5 +39,27 @@ db::Statement UpdateLineSql(const Line& line, const QString& code, const QString
 // One line of the grid, by its product and number.
 db::Statement DeleteLineSql(const QString& category, const QString& name, const QString& code,
                             const QString& number);
+
+// The specs under which a product (name and code) was purchased.
+db::Statement SpecsOfProductSql(const QString& name, const QString& code);
+// The purchased product of a code, for the code box.
+db::Statement ProductOfCodeSql(const QString& code);
+// The newest sale (销售出库) of the code and spec to the customer, with its price.
+db::Statement LastSalePriceSql(const QString& code, const QString& spec, const QString& customer);
+
+// The lines marked for the document report (打印标志=1), which its print reads.
+QString PrintedLinesSql();
+
+// The lists of the lines of a type (销售出库 or 销售退库), newest number first, in the grid's
+// columns. The owner filter is the login's (SalesOwnerFilter: " and 出货人=…" or empty). The
+// list runs on the grid, which takes the whole text: the values are written into it.
+//
+// The lines of one day.
+QString DayListSql(const QString& type, const QDate& day, const QString& ownerFilter);
+// Every line (全部记录).
+QString AllListSql(const QString& type, const QString& ownerFilter);
+// The lines of the query panel: its period condition over 出货日期 (conditionOf) and its boxes.
+QString QueryListSql(const QString& type, const QString& periodCondition,
+                     const ListFilters& filters, const QString& ownerFilter);
 
 } // namespace sales

@@ -248,19 +248,8 @@ QString Tfrm_xsch::LineType() const {
     return DocKind == kReturnKind ? kReturnKind : kSaleKind;
 }
 
-QString Tfrm_xsch::ListSelect() {
-    const db::SqlDialect& d = db::dialect();
-    return QStringLiteral("select 编号,商品大类,商品名称,规格,商品编码,出货人,出货日期,出货单价,") +
-           d.castDouble(QStringLiteral("出货数量")) + QStringLiteral(" as 出货数量,") +
-           d.castDouble(QStringLiteral("合计")) + QStringLiteral(" as 合计,客户,备注,") +
-           d.castDouble(QStringLiteral("欠款金额")) +
-           QStringLiteral(" as 欠款金额,打印标志 from Tab_xsch where 类型=");
-}
-
 QString Tfrm_xsch::TodayListSql() const {
-    return ListSelect() + db::quoted(LineType()) + QStringLiteral(" and 出货日期=") +
-           DateSql(QDate::currentDate()) + SalesOwnerFilter(Login) +
-           QStringLiteral(" order by 编号 desc ");
+    return sales::DayListSql(LineType(), QDate::currentDate(), SalesOwnerFilter(Login));
 }
 
 void Tfrm_xsch::FormCreate() {
@@ -312,9 +301,7 @@ bool Tfrm_xsch::eventFilter(QObject* watched, QEvent* event) {
 // ---- Look-ups -----------------------------------------------------------------------------
 
 QStringList Tfrm_xsch::specsOf(const QString& name, const QString& code) {
-    return Append_Ado.column(QStringLiteral("Select 规格 From Tab_Cgjh Where 商品名称=") +
-                             TextSql(name) + QStringLiteral(" and 商品编码=") + TextSql(code) +
-                             QStringLiteral(" Group By 规格 Order by 规格 limit 1000"));
+    return Append_Ado.column(sales::SpecsOfProductSql(name, code));
 }
 
 void Tfrm_xsch::fillSpecList(const QStringList& specs, const QString& text) {
@@ -328,10 +315,7 @@ void Tfrm_xsch::fillSpecList(const QStringList& specs, const QString& text) {
 
 void Tfrm_xsch::Edit1Change() {
     const QString code = Edit1->text().trimmed();
-    Append_Ado.open(
-        QStringLiteral("Select 商品大类,商品名称,规格,商品编码 From Tab_cgjh Where 商品编码=") +
-        db::quoted(code) +
-        QStringLiteral(" Group By 商品编码,商品大类,商品名称,规格 Order by 商品名称 limit 1000"));
+    Append_Ado.open(sales::ProductOfCodeSql(code));
     if (Append_Ado.eof()) {
         Append_Ado.close();
         Edit2->clear();
@@ -432,11 +416,8 @@ void Tfrm_xsch::DBComboBoxEh3Change() {
     if (code.isEmpty())
         return;
     // The newest sale of this code and spec to this customer; returns are priced at it too.
-    Append_Ado.open(QStringLiteral("Select 商品编码,编号,出货单价 From Tab_xsch Where 商品编码=") +
-                    db::quoted(code) + QStringLiteral(" and 类型='销售出库' and 规格=") +
-                    TextSql(DBComboBoxEh3->currentText()) + QStringLiteral(" and 客户=") +
-                    TextSql(DBComboBoxEh5->currentText()) +
-                    QStringLiteral(" Group By 商品编码,编号,出货单价 Order by 编号 desc limit 1"));
+    Append_Ado.open(
+        sales::LastSalePriceSql(code, DBComboBoxEh3->currentText(), DBComboBoxEh5->currentText()));
     const std::optional<double> lastPrice =
         Append_Ado.eof() ? std::nullopt : NumberOf(Append_Ado.value(QStringLiteral("出货单价")));
     Append_Ado.close();

@@ -59,8 +59,6 @@ public:
     // The purchased categories into the lookup panel and the query panel.
     void LoadCategoryLists();
 
-    // The list statement up to "where 类型=" (the fixed column list of the sales lists).
-    static QString ListSelect();
     // The report layout files of the current mode.
     QString PeriodReportFile() const override;
     QString DocumentReportFile() const override;

@@ -1,6 +1,7 @@
 // The lists, the query panel and the report menus of the sales screens.
 
 #include "business/period_query_panel.h"
+#include "business/sales_statements.h"
 #include "business/xsch_frm.h"
 #include "db/sql_text.h"
 #include "platform/widgets/lb_button.h"
@@ -18,11 +19,10 @@ void Tfrm_xsch::buildListPart() {
     SetQueryPanel(Panel4, QPoint(24, 24));
 
     // The sales print menu sets the company header apart.
-    BuildReportMenus(
-        {QStringLiteral("Tab_xsch"),
-         QStringLiteral("select * from Tab_xsch where 打印标志=1 order by 编号,客户 desc "),
-         QStringLiteral("打印日/周/年销售报表"), QStringLiteral("打印销售单据(先过滤客户再打印)"),
-         QStringLiteral("设置销售单据报表"), true});
+    BuildReportMenus({QStringLiteral("Tab_xsch"), sales::PrintedLinesSql(),
+                      QStringLiteral("打印日/周/年销售报表"),
+                      QStringLiteral("打印销售单据(先过滤客户再打印)"),
+                      QStringLiteral("设置销售单据报表"), true});
 }
 
 std::vector<GridColumn> Tfrm_xsch::ListColumns() const {
@@ -30,27 +30,17 @@ std::vector<GridColumn> Tfrm_xsch::ListColumns() const {
 }
 
 QString Tfrm_xsch::AllListSql() const {
-    return ListSelect() + db::quoted(LineType()) + SalesOwnerFilter(Login) +
-           QStringLiteral(" order by 编号 desc ");
+    return sales::AllListSql(LineType(), SalesOwnerFilter(Login));
 }
 
 QString Tfrm_xsch::QueryListSql() const {
-    const QString filter =
-        PeriodQueryPanel::likeFilter(QStringLiteral("商品大类"), Panel4->categoryBox) +
-        PeriodQueryPanel::likeFilter(QStringLiteral("商品名称"), Panel4->nameBox) +
-        PeriodQueryPanel::likeFilter(QStringLiteral("规格"), Panel4->specBox) +
-        PeriodQueryPanel::likeFilter(QStringLiteral("商品编码"), Panel4->codeBox) +
-        PeriodQueryPanel::likeFilter(QStringLiteral("客户"), Panel4->partnerBox) +
-        PeriodQueryPanel::likeFilter(QStringLiteral("出货人"), Panel4->ownerBox) +
-        SalesOwnerFilter(Login) + QStringLiteral(" order by 编号 desc ");
-    return ListSelect() + db::quoted(LineType()) +
-           Panel4->periodCondition(QStringLiteral("出货日期")) + filter;
+    return sales::QueryListSql(LineType(), Panel4->periodCondition(QStringLiteral("出货日期")),
+                               Panel4->filters(), SalesOwnerFilter(Login));
 }
 
 bool Tfrm_xsch::ShowLine(const QString& number, const QDate& date) {
     HideQueryPanel();
-    OpenList(ListSelect() + db::quoted(LineType()) + QStringLiteral(" and 出货日期=") +
-             DateSql(date) + SalesOwnerFilter(Login) + QStringLiteral(" order by 编号 desc "));
+    OpenList(sales::DayListSql(LineType(), date, SalesOwnerFilter(Login)));
     return SelectListRow(number);
 }
 

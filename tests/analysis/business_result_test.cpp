@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -140,6 +141,17 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
     QVERIFY(screen->Panel5->isVisible());
     QVERIFY(screen->rbb1->isVisible());
     QVERIFY(!screen->ComboBox8->isVisible());
+    // The entry query panel's controls under their own names and captions, apart from the
+    // stock view's panel.
+    QCOMPARE(child<QLabel>(screen->Panel5, "Panel5Title")->text(), QStringLiteral("收益查询窗"));
+    QCOMPARE(child<QRadioButton>(screen->Panel5, "rbb4")->text(),
+             QStringLiteral("按任意时间段查询"));
+    QVERIFY(child<QComboBox>(screen->Panel5, "ComboBox5")->isHidden());
+    QVERIFY(child<DateEdit>(screen->Panel5, "dp2")->isHidden());
+    QCOMPARE(child<LbButton>(screen->Panel5, "LbButton14")->text(), QStringLiteral("查询"));
+    QCOMPARE(child<LbButton>(screen->Panel5, "LbButton15")->text(), QStringLiteral("所有记录"));
+    QCOMPARE(child<LbButton>(screen->Panel5, "LbButton13")->text(), QStringLiteral("关闭"));
+    QVERIFY(!screen->Panel5->findChild<QRadioButton*>(QStringLiteral("rb1")));
     click(screen, "LbButton6");
     QVERIFY(!screen->Panel5->isVisible());
 

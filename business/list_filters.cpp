@@ -1,0 +1,15 @@
+#include "business/list_filters.h"
+
+#include "db/sql_text.h"
+
+QString ListFiltersSql(const ListFilters& filters, const QString& partnerColumn,
+                       const QString& ownerColumn) {
+    const auto contains = [](const QString& column, const QString& text) {
+        return QStringLiteral(" and ") + db::containsCondition(column, text);
+    };
+    return contains(QStringLiteral("商品大类"), filters.category) +
+           contains(QStringLiteral("商品名称"), filters.name) +
+           contains(QStringLiteral("规格"), filters.spec) +
+           contains(QStringLiteral("商品编码"), filters.code) +
+           contains(partnerColumn, filters.partner) + contains(ownerColumn, filters.owner);
+}
