@@ -11,7 +11,7 @@
 class DataGrid;
 class QWidget;
 
-// Shelf labels of products: name, specification, price and the code as a barcode, printed
+// Shelf labels of products: name, 规格, price and the code as a barcode, printed
 // through the report layout labels.frf of the program folder.
 //
 // The price is the product's last sales price: the unit price of its newest sales line (类型

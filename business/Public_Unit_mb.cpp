@@ -413,7 +413,7 @@ void TMb_Public_Unit::ScanCodeEntered() {
             return;
         }
         if (products > 1) {
-            // The specification tells the products apart.
+            // The 规格 tells the products apart.
             DBComboBoxEh3->setFocus();
             return;
         }

@@ -263,7 +263,7 @@ public:
     // Scanner entry. A scanner types a product code followed by Enter into the code box of the
     // entry panel (SetScanCodeBox). Enter there completes the look-up of the code at once
     // (LookUpCode): when exactly one product carries it, the quantity becomes 1 and takes the
-    // focus; when several do, the specification box takes it; an unknown code keeps the focus
+    // focus; when several do, the 规格 box takes it; an unknown code keeps the focus
     // with its text selected, "没有找到这个商品编码" goes to the status line and the system beeps.
     // The same code entered again before 增 加, in the code box or (a scan landing there) in the
     // quantity box, adds 1 to the quantity; another code of 8 characters or more landing in the
@@ -356,7 +356,7 @@ protected:
     // The code box of the entry panel that a scanner types into (none: no scanner entry).
     void SetScanCodeBox(QWidget* box) { m_scanBox = box; }
     // The look-up of a code entered with Enter: fills the entry panel from the first product
-    // that carries the code and returns how many products (category, name, specification)
+    // that carries the code and returns how many products (category, name, 规格)
     // carry it; 0 leaves the panel as it is.
     virtual int LookUpCode(const QString& code) {
         Q_UNUSED(code);

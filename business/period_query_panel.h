@@ -58,7 +58,7 @@ public:
         QString close = QStringLiteral("LbButton8");
 
         // The boxes named DBComboBoxEh<first> to DBComboBoxEh<first + 5>: category, name,
-        // spec, code, partner and owner.
+        // 规格, code, partner and owner.
         static Names numbered(const QString& panel, const QString& title, int firstBox,
                               const QString& partnerLabel, const QString& ownerLabel);
     };
@@ -141,7 +141,7 @@ public:
     LbButton* LbButton8;  // 关闭
 
 Q_SIGNALS:
-    // The spec list changed (sales screens copy it to their entry panel).
+    // The 规格 list changed (sales screens copy it to their entry panel).
     void specsFilled(const QStringList& specs);
 
 private:

@@ -17,16 +17,16 @@ QString SupplierNamesSql();
 QString ProductCategoriesSql();
 // The names of a category, sorted.
 db::Statement ProductNamesSql(const QString& category);
-// The specifications of a product name, sorted.
+// The 规格 values of a product name, sorted.
 db::Statement ProductSpecsSql(const QString& name);
-// The code of the newest purchase line with this specification (one row at most).
+// The code of the newest purchase line with this 规格 (one row at most).
 db::Statement NewestCodeOfSpecSql(const QString& spec);
 
 // The products (商品大类, 商品名称, 规格) that carry a product code in the purchase lines, one
-// row each, by name and specification.
+// row each, by name and 规格.
 db::Statement ProductsOfCodeSql(const QString& code);
 
-// A product as the entry panels name it: category, name, specification and code.
+// A product as the entry panels name it: category, name, 规格 and code.
 struct ProductKey {
     QString category;
     QString name;

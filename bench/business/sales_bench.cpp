@@ -5,7 +5,7 @@
 //
 // The generated products have about fifty lines each, so the benchmark first adds one busy
 // product with the given number of purchase lines and as many sales lines (once; it is found
-// again on later runs). It then times opening the sales screen, the code lookup (code, spec
+// again on later runs). It then times opening the sales screen, the code lookup (code, 规格
 // list, the customer's last price and the stock), ShowProductStock on its own and through the
 // contains-match fallback, and 全部记录 as a seller who sees his own lines.
 
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
             code->clear();
             code->setText(QStringLiteral("SP000123"));
         });
-        // A spec that no purchase line carries: the contains-match statement.
+        // A 规格 that no purchase line carries: the contains-match statement.
         spec->setEditText(QStringLiteral("ml"));
         code->blockSignals(true);
         code->setText(QStringLiteral("BENCH"));

@@ -26,7 +26,7 @@ ReportDataSet companyRow() {
         {{"华联五金商行", "0571-88886666", "0571-88887777", "杭州市西湖区文三路100号华星大厦5楼"}}};
 }
 
-// One line in the middle of a document has a very long name and specification, to show its
+// One line in the middle of a document has a very long name and 规格, to show its
 // row growing to fit them.
 ReportDataSet lines(int count, bool sales, bool longLine = false) {
     ReportDataSet data;

@@ -265,7 +265,7 @@ void PurchaseListTest::queryFiltersAndPanelCascade() {
     QCOMPARE(box(screen, "DBComboBoxEh11")->count(), 1);
     button(screen, "LbButton6")->click();
 
-    // A category fills name, specification and code with their first entries.
+    // A category fills name, 规格 and code with their first entries.
     box(screen, "DBComboBoxEh7")->setCurrentText(QStringLiteral("食品类"));
     QCOMPARE(box(screen, "DBComboBoxEh8")->currentText(), QStringLiteral("面包"));
     QCOMPARE(box(screen, "DBComboBoxEh9")->currentText(), QStringLiteral("大"));

@@ -174,7 +174,7 @@ void ScannerEntryTest::scannedCodes() {
     QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
     QCOMPARE(entry.screen->focusWidget(), entry.quantity);
 
-    // A code of two products: the specification chooses, the quantity is left alone.
+    // A code of two products: the 规格 chooses, the quantity is left alone.
     scan(entry.codeBox, kTwoSpecs);
     QCOMPARE(entry.product().at(1), QStringLiteral("饼干"));
     QCOMPARE(entry.screen->focusWidget(), child<QComboBox>(entry.screen, "DBComboBoxEh3"));
