@@ -87,7 +87,7 @@ void DataGrid::setColumnVisible(const QString& field, bool visible) {
     m_model->setColumn(c, definition);
     setColumnHidden(c, !visible);
     if (visible) {
-        fitColumnsToContents();
+        fitColumn(c);
     }
     updateGeometries();
     m_footer->update();
@@ -150,17 +150,21 @@ int DataGrid::contentWidth(int column) const {
     return width;
 }
 
-void DataGrid::fitColumnsToContents() {
+void DataGrid::fitColumn(int column) {
     // Wider than this only for a title: a long remark does not push the other columns away.
     const int limit = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40;
-    const auto& columns = m_model->columns();
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        if (isColumnHidden(i)) {
-            continue;
-        }
-        const int needed = std::max(m_header->titleWidth(i), std::min(contentWidth(i), limit));
-        if (m_header->sectionSize(i) < needed) {
-            m_header->resizeSection(i, needed);
+    const int needed =
+        std::max(m_header->titleWidth(column), std::min(contentWidth(column), limit));
+    if (m_header->sectionSize(column) < needed) {
+        m_header->resizeSection(column, needed);
+    }
+}
+
+void DataGrid::fitColumnsToContents() {
+    const auto columns = static_cast<int>(m_model->columns().size());
+    for (int i = 0; i < columns; ++i) {
+        if (!isColumnHidden(i)) {
+            fitColumn(i);
         }
     }
 }

@@ -52,6 +52,8 @@ public:
     // every load, so that a list opens with nothing cut at the grid's font. Texts longer than
     // a limit (a long remark) are left to the user to widen.
     void fitColumnsToContents();
+    // The same for one column (a column shown again).
+    void fitColumn(int column);
     // The width a column needs for its title, its cells and its footer.
     int contentWidth(int column) const;
     bool isOpen() const { return m_model->isOpen(); }
