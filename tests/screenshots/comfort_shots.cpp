@@ -1,6 +1,8 @@
 #include "tests/screenshots/comfort_shots.h"
 
+#include "analysis/kcck_frm.h"
 #include "analysis/khdz_frm.h"
+#include "platform/grid/data_grid.h"
 #include "shell/main_frm.h"
 #include "tests/screenshots/sample_data.h"
 #include "tests/support/app_fixture.h"
@@ -18,6 +20,22 @@ void saveReceivablesPrint(TFrm_Main* main, void (*save)(QWidget*, const QString&
         preview->close();
     });
     screen->LbButton5Click();
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+}
+
+void saveProductLedger(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+    auto* stock = commandScreen<Tfrm_kcck>(main, QStringLiteral("库存查看"));
+    if (!stock)
+        return;
+    stock->LbButton4Click();
+    auto* grid = stock->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    if (grid->rowCount() == 0)
+        return;
+    grid->selectRow(0);
+    // The double click on the row opens the product's 明细账 over the stock view.
+    stock->DBGridEh1DblClick();
+    save(main, QStringLiteral("78_product_ledger"));
     main->runCommand(QStringLiteral("关闭所有窗口"));
 }
 

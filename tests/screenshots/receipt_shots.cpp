@@ -23,14 +23,14 @@ void saveReceiptScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&))
     screen->findChild<QComboBox*>(QStringLiteral("Skfs"))->setEditText(QStringLiteral("银行转账"));
     screen->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
         ->setPlainText(QStringLiteral("工行转账，回单号 3308"));
-    save(main, QStringLiteral("90_customer_receipts"));
+    save(main, QStringLiteral("88_customer_receipts"));
     screen->LbButton1Click();
-    save(main, QStringLiteral("91_customer_receipt_saved"));
+    save(main, QStringLiteral("89_customer_receipt_saved"));
     auto* list = screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
     list->selectRow(0);
     testing::whenModal("report::ReportPreview", [save](QWidget* preview) {
         preview->resize(1100, 900);
-        save(preview, QStringLiteral("92_receipt_printed"));
+        save(preview, QStringLiteral("93_receipt_printed"));
         preview->close();
     });
     screen->LbButton5Click();

@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
     screenshots::saveReceivablesPrint(main, &save);
     screenshots::saveReceiptScreens(main, &save);
     screenshots::saveStockWarningScreens(main, &save);
+    screenshots::saveProductLedger(main, &save);
     screenshots::saveArrangedScreens(main, &save);
     screenshots::saveUpdaterScreens(&save);
 
