@@ -177,7 +177,7 @@ QString Tfrm_kcck::ListSqlOf(const StockQueryParts& parts) const {
     return m_warnings ? m_warnings->ListSql(sql) : sql;
 }
 
-QString Tfrm_kcck::QueryListSql() const {
+db::Statement Tfrm_kcck::QueryListSql() const {
     return ListSqlOf(QueryParts());
 }
 

@@ -43,7 +43,7 @@ public:
     void DBGridEh1TitleBtnClick(const QString& field) override;
 
     std::vector<GridColumn> ListColumns() const override;
-    QString QueryListSql() const override;
+    db::Statement QueryListSql() const override;
     // The pieces of the statement for the query panel's period and filters.
     StockQueryParts QueryParts() const;
     // The list's statement for some pieces.

@@ -142,14 +142,19 @@ StatementPeriod Tfrm_khdz::panelPeriod() const {
     return *period;
 }
 
-QString Tfrm_khdz::AllListSql() const {
-    const StatementPeriod period = panelPeriod();
-    return ReceivablesSummarySql(period, period.agingDate(QDate::currentDate()),
-                                 SalesOwnerFilter(Login));
+QString Tfrm_khdz::OwnerFilterText() const {
+    // The statements of the statement and the summary are also the reports' data sets, which
+    // run as text.
+    return db::inlined(SalesOwnerFilter(Login));
 }
 
-QString Tfrm_khdz::QueryListSql() const {
-    return StatementSql(Panel4->partnerBox->currentText(), panelPeriod(), SalesOwnerFilter(Login));
+db::Statement Tfrm_khdz::AllListSql() const {
+    const StatementPeriod period = panelPeriod();
+    return ReceivablesSummarySql(period, period.agingDate(QDate::currentDate()), OwnerFilterText());
+}
+
+db::Statement Tfrm_khdz::QueryListSql() const {
+    return StatementSql(Panel4->partnerBox->currentText(), panelPeriod(), OwnerFilterText());
 }
 
 void Tfrm_khdz::showView(View view) {
@@ -181,7 +186,7 @@ bool Tfrm_khdz::LbButton9Click() {
     m_agingDate = m_period.agingDate(QDate::currentDate());
     m_agingTitle->setText(QStringLiteral("应收账款账龄（") + customer + QStringLiteral("，截止") +
                           ShortDate(m_agingDate) + QStringLiteral("）"));
-    m_agingQuery.open(CustomerAgingSql(customer, m_period, m_agingDate, SalesOwnerFilter(Login)));
+    m_agingQuery.open(CustomerAgingSql(customer, m_period, m_agingDate, OwnerFilterText()));
     return true;
 }
 
@@ -230,13 +235,13 @@ void Tfrm_khdz::DBGridEh1DblClick() {
 QList<ReportDataSql> Tfrm_khdz::statementData() const {
     const QDate agingDate = m_agingDate.isValid() ? m_agingDate : QDate::currentDate();
     return {{QStringLiteral("statement"),
-             CustomerAgingSql(m_customer, m_period, agingDate, SalesOwnerFilter(Login))}};
+             CustomerAgingSql(m_customer, m_period, agingDate, OwnerFilterText())}};
 }
 
 QList<ReportDataSql> Tfrm_khdz::summaryData() const {
     return {{QStringLiteral("receivables"),
              ReceivablesTotalsSql(m_period, m_period.agingDate(QDate::currentDate()),
-                                  SalesOwnerFilter(Login))}};
+                                  OwnerFilterText())}};
 }
 
 bool Tfrm_khdz::LbButton5Click() {
@@ -266,10 +271,9 @@ bool Tfrm_khdz::KlLbButton11Click() {
         return true;
     }
     // The designer offers the statement's fields, with the statement shown when there is one.
-    const QString linesSql =
-        m_view == View::Statement && !m_customer.isEmpty()
-            ? CurrentListSql()
-            : StatementSql(QString(), StatementPeriod{}, SalesOwnerFilter(Login));
+    const QString linesSql = m_view == View::Statement && !m_customer.isEmpty()
+                                 ? CurrentListSql()
+                                 : StatementSql(QString(), StatementPeriod{}, OwnerFilterText());
     DesignReport(this, StatementLayoutFile(), linesSql, Append_Ado, statementData());
     return true;
 }

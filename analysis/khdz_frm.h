@@ -64,8 +64,8 @@ public:
     std::vector<GridColumn> ListColumns() const override { return SummaryColumns(); }
     // The summary and the statement for the panel's settings; a period that cannot be read
     // throws db::SqlError.
-    QString AllListSql() const override;
-    QString QueryListSql() const override;
+    db::Statement AllListSql() const override;
+    db::Statement QueryListSql() const override;
 
 protected:
     void FormCreate() override;
@@ -76,6 +76,8 @@ protected:
     QLabel* m_agingTitle;
 
 private:
+    // The login's owner filter with its value written in.
+    QString OwnerFilterText() const;
     StatementPeriod panelPeriod() const;
     void showView(View view);
     // The data set "statement" of the printed statement: customer, period, aging.

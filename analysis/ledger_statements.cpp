@@ -4,17 +4,6 @@
 #include "db/sql_text.h"
 #include "shell/sql_values.h"
 
-using db::quoted;
-
-namespace {
-
-// A text as typed (not trimmed), an empty one rather than NULL.
-QVariant exact(const QString& text) {
-    return text.isNull() ? QString(QLatin1String("")) : text;
-}
-
-} // namespace
-
 QString ActivityText(const QString& name, const QString& type) {
     return name.trimmed() + QLatin1Char('(') + type.trimmed() + QLatin1Char(')');
 }
@@ -23,16 +12,17 @@ QString ActivitiesSql() {
     return QStringLiteral("select * from Tab_Hdlb order by 活动类型");
 }
 
-QString ActivitiesOfTypeSql(const QString& type) {
+db::Statement ActivitiesOfTypeSql(const QString& type) {
     if (type.trimmed().isEmpty())
-        return QStringLiteral("select * from Tab_Hdlb ");
-    return QStringLiteral("select * from Tab_Hdlb where 活动类型=") + quoted(type.trimmed());
+        return {QStringLiteral("select * from Tab_Hdlb ")};
+    return {QStringLiteral("select * from Tab_Hdlb where 活动类型=?"), {type.trimmed()}};
 }
 
-QString ActivitiesNamedLikeSql(const QString& typed) {
+db::Statement ActivitiesNamedLikeSql(const QString& typed) {
     const QString pattern = QLatin1Char('%') + (typed + QLatin1Char('%')).trimmed();
-    return QStringLiteral("select * from Tab_Hdlb where 活动名称 like ") +
-           db::dialect().likePattern(pattern);
+    return {QStringLiteral("select * from Tab_Hdlb where 活动名称 like ") +
+                db::dialect().likePlaceholder(),
+            {pattern}};
 }
 
 db::Statement InsertActivitySql(const QString& type, const QString& name, const QString& remark) {
@@ -61,17 +51,17 @@ QString CounterpartiesSql() {
     return QStringLiteral("select 往来单位 from Tab_jysy group by 往来单位 ");
 }
 
-QString LedgerOfDaySql(const QDate& day) {
-    return QStringLiteral("select * from Tab_jysy  where 日期=") + DateSql(day) +
-           QStringLiteral(" order by 编号 desc ");
+db::Statement LedgerOfDaySql(const QDate& day) {
+    return {QStringLiteral("select * from Tab_jysy  where 日期=? order by 编号 desc "),
+            {DateValue(day)}};
 }
 
 db::Statement InsertLedgerEntrySql(const QString& number, const LedgerEntry& entry) {
     return {QStringLiteral(
                 "insert into "
                 "Tab_jysy(编号,活动名称,金额,经手人,往来单位,日期,备注)values(?,?,?,?,?,?,?)"),
-            {exact(number), db::textValue(entry.activity), NumberValue(entry.amount),
-             exact(entry.handler), exact(entry.counterparty), DateValue(entry.date),
+            {db::exactText(number), db::textValue(entry.activity), NumberValue(entry.amount),
+             db::exactText(entry.handler), db::exactText(entry.counterparty), DateValue(entry.date),
              db::textValue(entry.remark)}};
 }
 
@@ -80,7 +70,7 @@ db::Statement UpdateLedgerEntrySql(const LedgerEntry& entry, const QString& numb
     return {
         QStringLiteral("update Tab_jysy set 活动名称=?,金额=?,经手人=?,往来单位=?,日期=?,备注=? "
                        "where 编号=? and 活动名称=? and 往来单位=?"),
-        {db::textValue(entry.activity), NumberValue(entry.amount), exact(entry.handler),
+        {db::textValue(entry.activity), NumberValue(entry.amount), db::exactText(entry.handler),
          db::textValue(entry.counterparty), DateValue(entry.date), db::textValue(entry.remark),
          db::textValue(number), db::textValue(activity), db::textValue(counterparty)}};
 }
@@ -91,7 +81,7 @@ db::Statement DeleteLedgerEntrySql(const QString& activity, const QString& count
             {db::textValue(activity), db::textValue(counterparty), db::textValue(number)}};
 }
 
-QString LedgerClassFilterSql(const LedgerQuery& query) {
+db::Statement LedgerClassFilterSql(const LedgerQuery& query) {
     QString pattern;
     switch (query.entryClass) {
     case LedgerClass::Income:
@@ -107,43 +97,50 @@ QString LedgerClassFilterSql(const LedgerQuery& query) {
         pattern = QLatin1Char('%') + query.activity.trimmed() + QLatin1Char('%');
         break;
     }
-    return QStringLiteral(" and 活动名称 like ") + db::dialect().likePattern(pattern) +
-           QStringLiteral(" and 往来单位 like ") + db::containsPattern(query.counterparty) +
-           QStringLiteral(" and 经手人 like ") + db::containsPattern(query.handler);
+    const QString like = QStringLiteral(" like ") + db::dialect().likePlaceholder();
+    const auto contains = [](const QString& text) {
+        return QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
+    };
+    return {QStringLiteral(" and 活动名称") + like + QStringLiteral(" and 往来单位") + like +
+                QStringLiteral(" and 经手人") + like,
+            {pattern, contains(query.counterparty), contains(query.handler)}};
 }
 
-QString LedgerQuerySql(const LedgerQuery& query) {
+db::Statement LedgerQuerySql(const LedgerQuery& query) {
     const db::SqlDialect& d = db::dialect();
     const QString date = QStringLiteral("日期");
-    const QString year =
-        d.datePartEquals(db::SqlDialect::DatePart::Year, date, quoted(query.year.trimmed()));
-    QString where;
+    const QString placeholder = QStringLiteral("?");
+    const db::Statement year{d.datePartEquals(db::SqlDialect::DatePart::Year, date, placeholder),
+                             {db::exactText(query.year.trimmed())}};
+    db::Statement where;
     switch (query.period) {
     case LedgerPeriod::Year:
-        where = QStringLiteral("  ") + year;
+        where = db::Statement{QStringLiteral("  ")} + year;
         break;
     case LedgerPeriod::Month:
         where =
-            QStringLiteral("  ") +
-            d.datePartEquals(db::SqlDialect::DatePart::Month, date, quoted(query.month.trimmed())) +
-            QStringLiteral(" and  ") + year;
+            db::Statement{QStringLiteral("  ") +
+                              d.datePartEquals(db::SqlDialect::DatePart::Month, date, placeholder) +
+                              QStringLiteral(" and  "),
+                          {db::exactText(query.month.trimmed())}} +
+            year;
         break;
     case LedgerPeriod::Day:
-        where = QStringLiteral("  日期=") + DateSql(query.from);
+        where = {QStringLiteral("  日期=?"), {DateValue(query.from)}};
         break;
     case LedgerPeriod::Range:
-        where = QStringLiteral("  日期>=") + DateSql(query.from) + QStringLiteral(" and 日期<=") +
-                DateSql(query.to);
+        where = {QStringLiteral("  日期>=? and 日期<=?"),
+                 {DateValue(query.from), DateValue(query.to)}};
         break;
     case LedgerPeriod::AllTime:
-        where = QStringLiteral(" 1=1 ");
+        where = {QStringLiteral(" 1=1 ")};
         break;
     }
     const QString head =
         query.grouped ? QStringLiteral("select 活动名称,sum(金额)as 金额 from Tab_jysy where")
                       : QStringLiteral("select * from Tab_jysy where");
-    QString sql = head + where + LedgerClassFilterSql(query);
+    db::Statement statement = db::Statement{head} + where + LedgerClassFilterSql(query);
     if (query.grouped)
-        sql += QStringLiteral(" group by 活动名称");
-    return sql;
+        statement += QStringLiteral(" group by 活动名称");
+    return statement;
 }

@@ -20,10 +20,10 @@ QString ActivityText(const QString& name, const QString& type);
 // Every activity, by type.
 QString ActivitiesSql();
 // The activities of one type (the type trimmed); every activity, unordered, for an empty type.
-QString ActivitiesOfTypeSql(const QString& type);
+db::Statement ActivitiesOfTypeSql(const QString& type);
 // The quick find: "%" + the typed text without its leading blanks + "%" matched against the
 // name (trailing blanks of the typed text stay in the pattern).
-QString ActivitiesNamedLikeSql(const QString& typed);
+db::Statement ActivitiesNamedLikeSql(const QString& typed);
 db::Statement InsertActivitySql(const QString& type, const QString& name, const QString& remark);
 // Changes every activity of the old type and name (a row is identified by both).
 db::Statement UpdateActivitySql(const QString& type, const QString& name, const QString& remark,
@@ -37,7 +37,7 @@ QString ActivityChoicesSql();
 // The counterparties already in the ledger.
 QString CounterpartiesSql();
 // The entries of one day, newest number first.
-QString LedgerOfDaySql(const QDate& day);
+db::Statement LedgerOfDaySql(const QDate& day);
 
 // One entry as the entry panel holds it; no amount for an empty editor (written as NULL).
 struct LedgerEntry {
@@ -73,5 +73,5 @@ struct LedgerQuery {
     QString handler;      // matched anywhere
 };
 // " and 活动名称 like <class pattern> and 往来单位 like … and 经手人 like …".
-QString LedgerClassFilterSql(const LedgerQuery& query);
-QString LedgerQuerySql(const LedgerQuery& query);
+db::Statement LedgerClassFilterSql(const LedgerQuery& query);
+db::Statement LedgerQuerySql(const LedgerQuery& query);

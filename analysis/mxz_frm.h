@@ -61,7 +61,7 @@ private:
 
     product_ledger::Product m_product;
     ProductLedgerRequest::Persons m_persons = ProductLedgerRequest::Persons::None;
-    QString m_purchaseOwnerFilter;
-    QString m_salesOwnerFilter;
+    db::Statement m_purchaseOwnerFilter;
+    db::Statement m_salesOwnerFilter;
     product_ledger::Totals m_totals;
 };

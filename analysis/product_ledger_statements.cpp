@@ -70,7 +70,7 @@ struct Table {
     const char* amount;
     int source; // 1 purchases, 2 sales: the order of lines of one date and number
     bool persons;
-    QString ownerFilter; // " and <owner column>=…" or empty
+    db::Statement ownerFilter; // " and <owner column>=?" or empty
 };
 
 QString text(const char* utf8) {
@@ -82,12 +82,17 @@ QString linesOf(const Table& t, const Product& product, const Filter& filter,
                 QVariantList& values) {
     QStringList listed;
     addPeriod(listed, values, filter.period, text(t.date));
+    const auto add = [&](const db::Statement& condition) {
+        listed << condition.sql;
+        values << condition.values;
+    };
     if (t.persons) {
-        listed << db::containsCondition(text(t.partner), filter.partner)
-               << db::containsCondition(text(t.owner), filter.owner);
+        add(db::contains(text(t.partner), filter.partner));
+        add(db::contains(text(t.owner), filter.owner));
     }
-    if (const QString owner = t.ownerFilter.trimmed(); !owner.isEmpty())
-        listed << (owner.startsWith(QStringLiteral("and ")) ? owner.mid(4) : owner);
+    if (const QString owner = t.ownerFilter.sql.trimmed(); !owner.isEmpty())
+        add({owner.startsWith(QStringLiteral("and ")) ? owner.mid(4) : owner,
+             t.ownerFilter.values});
     const QString flag = listed.isEmpty()
                              ? QStringLiteral("1")
                              : QStringLiteral("case when ") + listed.join(QStringLiteral(" and ")) +
@@ -137,9 +142,9 @@ db::Statement LinesSql(const Product& product, const Filter& filter) {
                          filter.persons != Persons::None,
                          filter.salesOwnerFilter};
     db::Statement statement;
-    const QString lines = linesOf(purchases, product, filter, statement.values) +
-                          QStringLiteral(" union all ") +
-                          linesOf(sales, product, filter, statement.values);
+    // One after the other: the values follow the text's order.
+    QString lines = linesOf(purchases, product, filter, statement.values);
+    lines += QStringLiteral(" union all ") + linesOf(sales, product, filter, statement.values);
     const QString columns =
         QStringLiteral("日期,类型,编号,往来单位,经手人,入库数量,出库数量,单价,金额");
     const QString order = QStringLiteral("日期,编号,来源");

@@ -25,9 +25,9 @@ struct Filter {
     QString partner = {};
     QString owner = {};
     ProductLedgerRequest::Persons persons = ProductLedgerRequest::Persons::None;
-    // The owner filters of the login, " and 进货人=…" and " and 出货人=…", or empty.
-    QString purchaseOwnerFilter = {};
-    QString salesOwnerFilter = {};
+    // The owner filters of the login, " and 进货人=?" and " and 出货人=?", or empty.
+    db::Statement purchaseOwnerFilter = {};
+    db::Statement salesOwnerFilter = {};
 };
 
 // The lines of the product, oldest first (by date, then number; purchases before sales on the

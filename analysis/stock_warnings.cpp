@@ -17,17 +17,16 @@ QString sameKey(const char* left, const char* right) {
 
 } // namespace
 
-QString SetMinimumStockSql(const ProductKey& product, double minimum) {
-    return QStringLiteral("insert into Tab_kcyj(商品大类,商品名称,规格,商品编码,库存下限)values(") +
-           db::quoted(product.category) + QLatin1Char(',') + db::quoted(product.name) +
-           QLatin1Char(',') + db::quoted(product.spec) + QLatin1Char(',') +
-           db::quoted(product.code) + QLatin1Char(',') + NumberSql(minimum) +
-           QStringLiteral(") on conflict(商品大类,商品名称,规格,商品编码) do update set "
-                          "库存下限=excluded.库存下限");
+db::Statement SetMinimumStockSql(const ProductKey& product, double minimum) {
+    return {QStringLiteral("insert into Tab_kcyj(商品大类,商品名称,规格,商品编码,库存下限)"
+                           "values(?,?,?,?,?) on conflict(商品大类,商品名称,规格,商品编码) do "
+                           "update set 库存下限=excluded.库存下限"),
+            {product.category, product.name, product.spec, product.code, NumberValue(minimum)}};
 }
 
-QString ClearMinimumStockSql(const ProductKey& product) {
-    return QStringLiteral("delete from Tab_kcyj where ") + ProductKeyCondition(product);
+db::Statement ClearMinimumStockSql(const ProductKey& product) {
+    return db::Statement{QStringLiteral("delete from Tab_kcyj where ")} +
+           ProductKeyCondition(product);
 }
 
 QString MinimumStocksSql() {
@@ -40,11 +39,11 @@ QString WarnedOnlySql(const QString& stockSql) {
            sameKey("m", "w") + QStringLiteral(" and w.库存数量<=m.库存下限)");
 }
 
-QString BelowMinimumCountSql() {
-    return QStringLiteral("select count(*) as 预警数 from (select 库存下限,") + StockQuantitySql() +
-           QStringLiteral(" from (select m.库存下限,") +
+db::Statement BelowMinimumCountSql() {
+    return db::Statement{QStringLiteral("select count(*) as 预警数 from (select 库存下限,") +
+                         StockQuantitySql() + QStringLiteral(" from (select m.库存下限,")} +
            StockSumsSql(QStringLiteral("商品大类=m.商品大类 and 商品名称=m.商品名称 and "
                                        "规格=m.规格 and 商品编码=m.商品编码")) +
-           QStringLiteral(" from Tab_kcyj m where exists(select 1 from tab_cgjh c where ") +
-           sameKey("c", "m") + QStringLiteral(")) as s) as t where 库存数量<=库存下限");
+           (QStringLiteral(" from Tab_kcyj m where exists(select 1 from tab_cgjh c where ") +
+            sameKey("c", "m") + QStringLiteral(")) as s) as t where 库存数量<=库存下限"));
 }

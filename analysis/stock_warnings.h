@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/product_lookups.h"
+#include "db/query.h"
 
 #include <QString>
 
@@ -9,9 +10,9 @@
 // below its minimum.
 
 // Sets the minimum of a product, replacing the one it had.
-QString SetMinimumStockSql(const ProductKey& product, double minimum);
+db::Statement SetMinimumStockSql(const ProductKey& product, double minimum);
 // Clears the minimum of a product.
-QString ClearMinimumStockSql(const ProductKey& product);
+db::Statement ClearMinimumStockSql(const ProductKey& product);
 // Every minimum: the key and 库存下限.
 QString MinimumStocksSql();
 
@@ -19,4 +20,4 @@ QString MinimumStocksSql();
 QString WarnedOnlySql(const QString& stockSql);
 
 // How many purchased products with a minimum are at or below it: one row, column 预警数.
-QString BelowMinimumCountSql();
+db::Statement BelowMinimumCountSql();

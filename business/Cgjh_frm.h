@@ -51,10 +51,10 @@ public:
     void RefreshPartnerLists() override;
 
     // The list of today's lines of the logged-in user's scope.
-    QString TodayListSql() const;
+    db::Statement TodayListSql() const;
     std::vector<GridColumn> ListColumns() const override;
-    QString AllListSql() const override;
-    QString QueryListSql() const override;
+    db::Statement AllListSql() const override;
+    db::Statement QueryListSql() const override;
     // The lines of the screen's kind of one day, in the owner scope, on the line with the number.
     bool ShowLine(const QString& number, const QDate& date) override;
 

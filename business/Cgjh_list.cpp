@@ -61,15 +61,15 @@ std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {
     return columns;
 }
 
-QString TFrm_Cgjh::TodayListSql() const {
+db::Statement TFrm_Cgjh::TodayListSql() const {
     return purchase::DayListSql(LineKind(), QDate::currentDate(), PurchaseOwnerFilter(Login));
 }
 
-QString TFrm_Cgjh::AllListSql() const {
+db::Statement TFrm_Cgjh::AllListSql() const {
     return purchase::AllListSql(LineKind(), PurchaseOwnerFilter(Login));
 }
 
-QString TFrm_Cgjh::QueryListSql() const {
+db::Statement TFrm_Cgjh::QueryListSql() const {
     return purchase::QueryListSql(LineKind(), Panel3->periodCondition(QStringLiteral("进货日期")),
                                   Panel3->filters(), PurchaseOwnerFilter(Login));
 }

@@ -217,11 +217,11 @@ void Tfrm_Khgl::buildQueryPanel() {
 
 // ---- lists ---------------------------------------------------------------------------------
 
-QString Tfrm_Khgl::AllListSql() const {
+db::Statement Tfrm_Khgl::AllListSql() const {
     return partners::PartnerListSql(ListKind());
 }
 
-QString Tfrm_Khgl::QueryListSql() const {
+db::Statement Tfrm_Khgl::QueryListSql() const {
     // Partners of either kind with the text in any column of the grid, hidden ones included.
     QStringList fields;
     for (const GridColumn& column : DBGridEh1->columns())

@@ -45,8 +45,8 @@ public:
     static std::vector<GridColumn> PartnerColumns();
 
     std::vector<GridColumn> ListColumns() const override;
-    QString AllListSql() const override;
-    QString QueryListSql() const override;
+    db::Statement AllListSql() const override;
+    db::Statement QueryListSql() const override;
 
 Q_SIGNALS:
     // Customers or suppliers were added, changed or deleted here.

@@ -570,9 +570,9 @@ void TMb_Public_Unit::ReportQueryTiming(int rows) {
 
 // ---- the list ------------------------------------------------------------------------------
 
-int TMb_Public_Unit::OpenList(const QString& sql) {
+int TMb_Public_Unit::OpenList(const db::Statement& statement) {
     StartQueryTiming();
-    const int rows = Dbgrid_Ado.open(sql);
+    const int rows = Dbgrid_Ado.open(statement);
     ReportQueryTiming(rows);
     return rows;
 }
@@ -621,12 +621,12 @@ void TMb_Public_Unit::placeQueryPanel() {
 }
 
 bool TMb_Public_Unit::LbButton4Click() {
-    const QString sql = AllListSql();
-    if (sql.isEmpty())
+    const db::Statement statement = AllListSql();
+    if (statement.sql.isEmpty())
         return true;
     HideQueryPanel();
     try {
-        OpenList(sql);
+        OpenList(statement);
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
         return false;
@@ -697,7 +697,7 @@ void TMb_Public_Unit::BuildReportMenus(const ReportMenus& menus) {
 
 void TMb_Public_Unit::PrintWith(const QString& layoutFile) {
     try {
-        PrintSelectedLines(this, m_reportMenus.table, *DBGridEh1, Dbgrid_Ado.sql(),
+        PrintSelectedLines(this, m_reportMenus.table, *DBGridEh1, CurrentListSql(),
                            m_reportMenus.flaggedLinesSql, layoutFile, Append_Ado);
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"TMb_Public_Unit::PrintWith");

@@ -2,6 +2,7 @@
 
 #include "business/line_requests.h"
 #include "db/query.h"
+#include "db/sql_text.h"
 #include "platform/grid/grid_column.h"
 #include "shell/commands.h"
 #include "shell/grid_query.h"
@@ -215,13 +216,13 @@ public:
     // The list of the screen: columns, the statement of 全部记录 and that of the query panel
     // for its current settings (empty: no such list).
     virtual std::vector<GridColumn> ListColumns() const { return {}; }
-    virtual QString AllListSql() const { return {}; }
-    virtual QString QueryListSql() const { return {}; }
+    virtual db::Statement AllListSql() const { return {}; }
+    virtual db::Statement QueryListSql() const { return {}; }
     // The report layout files of the two print commands.
     virtual QString PeriodReportFile() const { return {}; }
     virtual QString DocumentReportFile() const { return {}; }
-    // The statement of the list shown in the grid.
-    const QString& CurrentListSql() const { return Dbgrid_Ado.sql(); }
+    // The statement of the list shown in the grid, its values written in (as the reports run it).
+    QString CurrentListSql() const { return db::inlined(Dbgrid_Ado.statement()); }
 
     // The question before deleting the selected lines: "真的要删除这<n>行单据吗？" with the
     // caption "单据删除", no icon, Yes and No. True only for Yes.
@@ -324,7 +325,7 @@ protected:
     virtual void FormClose();
 
     // Opens a list statement in the grid with its timing; returns the rows. Errors throw.
-    int OpenList(const QString& sql);
+    int OpenList(const db::Statement& statement);
     // Makes the row of the line with this number (编号) the current, selected row; false when
     // the list does not show it.
     bool SelectListRow(const QString& number);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/period_query_panel.h"
+#include "db/query.h"
 
 #include <QDate>
 #include <QString>
@@ -24,11 +25,11 @@ struct ProductLedgerRequest {
     QString partner = {};
     QString owner = {};
     Persons persons = Persons::None;
-    // The owner filters of the login (" and 进货人=…", " and 出货人=…") when the screen that
+    // The owner filters of the login (" and 进货人=?", " and 出货人=?") when the screen that
     // asked lists only the user's own lines (the customer statement): the ledger then lists only
     // those too. Empty: every line.
-    QString purchaseOwnerFilter = {};
-    QString salesOwnerFilter = {};
+    db::Statement purchaseOwnerFilter = {};
+    db::Statement salesOwnerFilter = {};
     // The right of the screen that asked; the ledger opens only for a user who holds it.
     QString right = {};
 };

@@ -2,10 +2,10 @@
 
 #include "db/sql_text.h"
 
-QString ListFiltersSql(const ListFilters& filters, const QString& partnerColumn,
-                       const QString& ownerColumn) {
+db::Statement ListFiltersSql(const ListFilters& filters, const QString& partnerColumn,
+                             const QString& ownerColumn) {
     const auto contains = [](const QString& column, const QString& text) {
-        return QStringLiteral(" and ") + db::containsCondition(column, text);
+        return db::Statement{QStringLiteral(" and ")} + db::contains(column, text);
     };
     return contains(QStringLiteral("商品大类"), filters.category) +
            contains(QStringLiteral("商品名称"), filters.name) +

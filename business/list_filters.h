@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/query.h"
+
 #include <QString>
 
 // The product and persons boxes of a list's query panel, as typed. Each narrows the list to the
@@ -14,6 +16,6 @@ struct ListFilters {
 };
 
 // The conditions of the boxes, each beginning with " and ", in the order of the boxes, over
-// the table's partner and owner columns.
-QString ListFiltersSql(const ListFilters& filters, const QString& partnerColumn,
-                       const QString& ownerColumn);
+// the table's partner and owner columns; the patterns are bound values.
+db::Statement ListFiltersSql(const ListFilters& filters, const QString& partnerColumn,
+                             const QString& ownerColumn);

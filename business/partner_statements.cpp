@@ -50,20 +50,25 @@ db::Statement DeletePartnerSql(const QString& shortName) {
     return {QStringLiteral("delete from Tab_khgl where 客户简称=?"), {db::textValue(shortName)}};
 }
 
-QString PartnerListSql(const QString& kind) {
-    return QStringLiteral("select * from Tab_khgl where 类型=") + db::quoted(kind) +
-           QStringLiteral(" order by 客户简称 ");
+db::Statement PartnerListSql(const QString& kind) {
+    return {QStringLiteral("select * from Tab_khgl where 类型=? order by 客户简称 "), {kind}};
 }
 
-QString PartnerSearchSql(const QString& kind, const QStringList& columns, const QString& typed) {
-    const QString pattern = db::containsPattern(typed);
+db::Statement PartnerSearchSql(const QString& kind, const QStringList& columns,
+                               const QString& typed) {
+    const QString pattern = QLatin1Char('%') + typed.trimmed() + QLatin1Char('%');
     QStringList matches;
-    for (const QString& column : columns)
-        matches << column + QStringLiteral(" like ") + pattern;
-    return QStringLiteral("select Tab_khgl.* from Tab_khgl,(select * from Tab_khgl where ") +
-           matches.join(QStringLiteral(" or ")) + QStringLiteral(")as a where Tab_khgl.类型=") +
-           db::quoted(kind) +
-           QStringLiteral(" and  Tab_khgl.客户简称=a.客户简称 order by Tab_khgl.客户简称");
+    QVariantList values;
+    for (const QString& column : columns) {
+        matches << column + QStringLiteral(" like ") + db::dialect().likePlaceholder();
+        values << pattern;
+    }
+    values << kind;
+    return {QStringLiteral("select Tab_khgl.* from Tab_khgl,(select * from Tab_khgl where ") +
+                matches.join(QStringLiteral(" or ")) +
+                QStringLiteral(")as a where Tab_khgl.类型=? and  Tab_khgl.客户简称=a.客户简称 "
+                               "order by Tab_khgl.客户简称"),
+            values};
 }
 
 } // namespace partners

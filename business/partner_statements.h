@@ -39,12 +39,13 @@ db::Statement InsertPartnerSql(const Partner& partner, const QString& kind);
 db::Statement UpdatePartnerSql(const Partner& partner);
 db::Statement DeletePartnerSql(const QString& shortName);
 
-// The lists, which run on the grid and take the whole text: the values are written into it.
+// The lists.
 //
 // The partners of a kind by short name.
-QString PartnerListSql(const QString& kind);
+db::Statement PartnerListSql(const QString& kind);
 // The partners of a kind with the typed text (trimmed) in any of the columns, matched on the
 // partners of either kind and joined back by short name.
-QString PartnerSearchSql(const QString& kind, const QStringList& columns, const QString& typed);
+db::Statement PartnerSearchSql(const QString& kind, const QStringList& columns,
+                               const QString& typed);
 
 } // namespace partners

@@ -313,10 +313,6 @@ ListFilters PeriodQueryPanel::filters() const {
             codeBox->currentText(),     partnerBox->currentText(), ownerBox->currentText()};
 }
 
-QString PeriodQueryPanel::likeFilter(const QString& column, const QComboBox* box) {
-    return QStringLiteral(" and ") + db::containsCondition(column, box->currentText());
-}
-
 void PeriodQueryPanel::toggle() {
     const QDate today = QDate::currentDate();
     presetMonth(today);

@@ -103,9 +103,6 @@ public:
     // The product and persons boxes as typed.
     ListFilters filters() const;
 
-    // " and <column> like '%text%'" for a box.
-    static QString likeFilter(const QString& column, const QComboBox* box);
-
     // Opening: year and month preset to now, dates preset; shows or hides the panel.
     void toggle();
     // The year and month boxes preset to the month of a date (a docked panel does this once,

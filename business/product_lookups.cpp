@@ -37,24 +37,25 @@ db::Statement NewestCodeOfSpecSql(const QString& spec) {
             {db::textValue(spec)}};
 }
 
-QString ProductKeyCondition(const ProductKey& product) {
-    return QStringLiteral("商品大类=") + db::quoted(product.category) +
-           QStringLiteral(" and 商品名称=") + db::quoted(product.name) +
-           QStringLiteral(" and 规格=") + db::quoted(product.spec) +
-           QStringLiteral(" and 商品编码=") + db::quoted(product.code);
+db::Statement ProductKeyCondition(const ProductKey& product) {
+    return {QStringLiteral("商品大类=? and 商品名称=? and 规格=? and 商品编码=?"),
+            {product.category, product.name, product.spec, product.code}};
 }
 
-QString StockSumsSql(const QString& sameProduct) {
+db::Statement StockSumsSql(const db::Statement& sameProduct) {
     auto sum = [&sameProduct](const char* table, const char* column, const char* kind,
-                              const char* alias) -> QString {
-        return QStringLiteral("(select coalesce(sum(") + QString::fromUtf8(column) +
-               QStringLiteral("),0) from ") + QString::fromUtf8(table) + QStringLiteral(" where ") +
-               sameProduct + QStringLiteral(" and 类型='") + QString::fromUtf8(kind) +
-               QStringLiteral("') as ") + QString::fromUtf8(alias);
+                              const char* alias) {
+        return db::Statement{QStringLiteral("(select coalesce(sum(") + QString::fromUtf8(column) +
+                             QStringLiteral("),0) from ") + QString::fromUtf8(table) +
+                             QStringLiteral(" where ")} +
+               sameProduct +
+               (QStringLiteral(" and 类型='") + QString::fromUtf8(kind) + QStringLiteral("') as ") +
+                QString::fromUtf8(alias));
     };
-    return sum("tab_cgjh", "进货数量", "采购入库", "进货数量") + QLatin1Char(',') +
-           sum("tab_cgjh", "进货数量", "采购退货", "采购退货数量") + QLatin1Char(',') +
-           sum("tab_xsch", "出货数量", "销售出库", "销售数量") + QLatin1Char(',') +
+    const QString comma = QStringLiteral(",");
+    return sum("tab_cgjh", "进货数量", "采购入库", "进货数量") + comma +
+           sum("tab_cgjh", "进货数量", "采购退货", "采购退货数量") + comma +
+           sum("tab_xsch", "出货数量", "销售出库", "销售数量") + comma +
            sum("tab_xsch", "出货数量", "销售退库", "销售退货数量");
 }
 
@@ -62,24 +63,27 @@ QString StockQuantitySql() {
     return QStringLiteral("(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量");
 }
 
-QString ProductExistsSql(const ProductKey& product) {
-    return QStringLiteral("select 商品编码 from tab_cgjh where ") + ProductKeyCondition(product) +
-           QStringLiteral(" limit 1");
+db::Statement ProductExistsSql(const ProductKey& product) {
+    return db::Statement{QStringLiteral("select 商品编码 from tab_cgjh where ")} +
+           ProductKeyCondition(product) + QStringLiteral(" limit 1");
 }
 
-QString ProductStockSql(const ProductKey& product) {
-    return QStringLiteral("select ") + StockQuantitySql() + QStringLiteral(" from (select ") +
+db::Statement ProductStockSql(const ProductKey& product) {
+    return db::Statement{QStringLiteral("select ") + StockQuantitySql() +
+                         QStringLiteral(" from (select ")} +
            StockSumsSql(ProductKeyCondition(product)) + QStringLiteral(") as s");
 }
 
-QString MatchingProductStockSql(const ProductKey& pattern) {
-    const QString filter =
-        QLatin1Char(' ') + db::containsCondition(QStringLiteral("商品大类"), pattern.category) +
-        QStringLiteral(" and ") + db::containsCondition(QStringLiteral("商品名称"), pattern.name) +
-        QStringLiteral(" and ") + db::containsCondition(QStringLiteral("规格"), pattern.spec) +
-        QStringLiteral(" and ") + db::containsCondition(QStringLiteral("商品编码"), pattern.code);
-    return QStringLiteral("select 商品大类,商品名称,规格,商品编码,") + StockQuantitySql() +
-           QStringLiteral(" from (select a.商品大类,a.商品名称,a.规格,a.商品编码,") +
+db::Statement MatchingProductStockSql(const ProductKey& pattern) {
+    const QString And = QStringLiteral(" and ");
+    const db::Statement filter = db::Statement{QStringLiteral(" ")} +
+                                 db::contains(QStringLiteral("商品大类"), pattern.category) + And +
+                                 db::contains(QStringLiteral("商品名称"), pattern.name) + And +
+                                 db::contains(QStringLiteral("规格"), pattern.spec) + And +
+                                 db::contains(QStringLiteral("商品编码"), pattern.code);
+    return db::Statement{QStringLiteral("select 商品大类,商品名称,规格,商品编码,") +
+                         StockQuantitySql() +
+                         QStringLiteral(" from (select a.商品大类,a.商品名称,a.规格,a.商品编码,")} +
            StockSumsSql(QStringLiteral("商品大类=a.商品大类 and 商品名称=a.商品名称 and "
                                        "规格=a.规格 and 商品编码=a.商品编码")) +
            QStringLiteral(" from (select 商品大类,商品名称,规格,商品编码 from tab_cgjh where ") +
@@ -87,8 +91,9 @@ QString MatchingProductStockSql(const ProductKey& pattern) {
 }
 
 double ReadProductStock(const ProductKey& product, db::Query& query) {
-    const QString sql = query.exists(ProductExistsSql(product)) ? ProductStockSql(product)
-                                                                : MatchingProductStockSql(product);
+    const db::Statement sql = query.exists(ProductExistsSql(product))
+                                  ? ProductStockSql(product)
+                                  : MatchingProductStockSql(product);
     query.open(sql);
     const double stock =
         query.eof() ? 0.0 : NumberOf(query.value(QStringLiteral("库存数量"))).value_or(0.0);

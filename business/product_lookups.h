@@ -34,8 +34,8 @@ struct ProductKey {
     QString code;
 };
 
-// The lines of exactly this product: its four key columns equal (quoted).
-QString ProductKeyCondition(const ProductKey& product);
+// The lines of exactly this product: its four key columns equal to the bound values.
+db::Statement ProductKeyCondition(const ProductKey& product);
 
 // The stock of products: purchases less purchase returns, less sales plus sales returns, over
 // all dates and owners.
@@ -43,16 +43,16 @@ QString ProductKeyCondition(const ProductKey& product);
 // The four sums of the stock as select columns 进货数量, 采购退货数量, 销售数量 and
 // 销售退货数量, each over the lines that satisfy sameProduct (a condition on the columns of
 // tab_cgjh and tab_xsch).
-QString StockSumsSql(const QString& sameProduct);
+db::Statement StockSumsSql(const db::Statement& sameProduct);
 // The stock from those four sums: "(…) as 库存数量", a select column.
 QString StockQuantitySql();
 // A purchase line of exactly this product, if any (one row at most).
-QString ProductExistsSql(const ProductKey& product);
+db::Statement ProductExistsSql(const ProductKey& product);
 // The stock of exactly this product: one row, column 库存数量.
-QString ProductStockSql(const ProductKey& product);
+db::Statement ProductStockSql(const ProductKey& product);
 // The stock of the first product whose four fields contain the texts: columns 商品大类, 商品名称,
 // 规格, 商品编码 and 库存数量, one row at most.
-QString MatchingProductStockSql(const ProductKey& pattern);
+db::Statement MatchingProductStockSql(const ProductKey& pattern);
 // The stock of the product entered: that of the product with exactly these fields when it was
 // purchased, else that of the first product whose fields contain them, else 0.
 double ReadProductStock(const ProductKey& product, db::Query& query);

@@ -51,15 +51,14 @@ db::Statement LastPurchasePriceSql(const QString& code);
 QString PrintedLinesSql();
 
 // The lists of the lines of a kind (进货 or 退货), newest number first, in the grid's columns.
-// The owner filter is the login's (PurchaseOwnerFilter: " and 进货人=…" or empty). The list
-// runs on the grid, which takes the whole text: the values are written into it.
+// The owner filter is the login's (PurchaseOwnerFilter: " and 进货人=?" or every owner).
 //
 // The lines of one day.
-QString DayListSql(const QString& kind, const QDate& day, const QString& ownerFilter);
+db::Statement DayListSql(const QString& kind, const QDate& day, const db::Statement& ownerFilter);
 // Every line (全部记录).
-QString AllListSql(const QString& kind, const QString& ownerFilter);
+db::Statement AllListSql(const QString& kind, const db::Statement& ownerFilter);
 // The lines of the query panel: its period condition over 进货日期 (conditionOf) and its boxes.
-QString QueryListSql(const QString& kind, const QString& periodCondition,
-                     const ListFilters& filters, const QString& ownerFilter);
+db::Statement QueryListSql(const QString& kind, const QString& periodCondition,
+                           const ListFilters& filters, const db::Statement& ownerFilter);
 
 } // namespace purchase

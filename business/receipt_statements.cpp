@@ -10,14 +10,12 @@ namespace {
 
 // The owed sales lines of a customer up to a day. The first condition on 欠款金额 is that of
 // the index holding the owed lines (db/schema.cpp), so it stays written this way.
-QString owedLinesOf(const QString& ownerFilter) {
-    return QStringLiteral(" from Tab_xsch where 客户=? and 类型='销售出库' and 欠款金额<>0 and "
-                          "欠款金额>0 and 出货日期<=?") +
+db::Statement owedLinesOf(const QString& customer, const QDate& date,
+                          const db::Statement& ownerFilter) {
+    return db::Statement{QStringLiteral(" from Tab_xsch where 客户=? and 类型='销售出库' and "
+                                        "欠款金额<>0 and 欠款金额>0 and 出货日期<=?"),
+                         {db::textValue(customer), DateValue(date)}} +
            ownerFilter;
-}
-
-QVariantList customerAndDay(const QString& customer, const QDate& date) {
-    return {db::textValue(customer), DateValue(date)};
 }
 
 QString number(const char* column) {
@@ -26,28 +24,30 @@ QString number(const char* column) {
 
 } // namespace
 
-db::Statement OwedTotalSql(const QString& customer, const QDate& date, const QString& ownerFilter) {
-    return {QStringLiteral("select coalesce(sum(") + number("欠款金额") +
-                QStringLiteral("),0) as 欠款总额") + owedLinesOf(ownerFilter),
-            customerAndDay(customer, date)};
+db::Statement OwedTotalSql(const QString& customer, const QDate& date,
+                           const db::Statement& ownerFilter) {
+    return db::Statement{QStringLiteral("select coalesce(sum(") + number("欠款金额") +
+                         QStringLiteral("),0) as 欠款总额")} +
+           owedLinesOf(customer, date, ownerFilter);
 }
 
-db::Statement OwedLinesSql(const QString& customer, const QDate& date, const QString& ownerFilter) {
-    return {QStringLiteral("select 出货日期,编号,商品名称,规格,") + number("出货数量") +
-                QStringLiteral(" as 出货数量,(合计+coalesce(欠款金额,0)) as 金额,") +
-                number("合计") + QStringLiteral(" as 合计,") + number("欠款金额") +
-                QStringLiteral(" as 欠款金额") + owedLinesOf(ownerFilter) +
-                QStringLiteral(" order by 出货日期,编号"),
-            customerAndDay(customer, date)};
+db::Statement OwedLinesSql(const QString& customer, const QDate& date,
+                           const db::Statement& ownerFilter) {
+    return db::Statement{QStringLiteral("select 出货日期,编号,商品名称,规格,") +
+                         number("出货数量") +
+                         QStringLiteral(" as 出货数量,(合计+coalesce(欠款金额,0)) as 金额,") +
+                         number("合计") + QStringLiteral(" as 合计,") + number("欠款金额") +
+                         QStringLiteral(" as 欠款金额")} +
+           owedLinesOf(customer, date, ownerFilter) + QStringLiteral(" order by 出货日期,编号");
 }
 
 db::Statement OldestOwedLinesSql(const QString& customer, const QDate& date,
-                                 const QString& ownerFilter, int count) {
-    return {QStringLiteral("select 编号,出货日期,出货人,") + number("欠款金额") +
-                QStringLiteral(" as 欠款金额") + owedLinesOf(ownerFilter) +
-                QStringLiteral(" order by 出货日期,编号 limit ") + QString::number(count) +
-                db::dialect().lockRowsClause(),
-            customerAndDay(customer, date)};
+                                 const db::Statement& ownerFilter, int count) {
+    return db::Statement{QStringLiteral("select 编号,出货日期,出货人,") + number("欠款金额") +
+                         QStringLiteral(" as 欠款金额")} +
+           owedLinesOf(customer, date, ownerFilter) +
+           (QStringLiteral(" order by 出货日期,编号 limit ") + QString::number(count) +
+            db::dialect().lockRowsClause());
 }
 
 db::Statement PayLineSql(const QString& lineNumber, double part, double owedAfter) {
@@ -91,27 +91,36 @@ db::Statement DeleteReceiptSql(const QString& receiptNumber) {
     return {QStringLiteral("delete from Tab_xshk where 编号=?"), {db::textValue(receiptNumber)}};
 }
 
-QString ReceiptListSql(const QString& condition) {
-    return QStringLiteral("select 编号,收款日期,客户,") + number("金额") +
-           QStringLiteral(" as 金额,收款方式,经手人,备注 from Tab_xshk where 1=1") + condition +
-           QStringLiteral(" order by 编号 desc");
+db::Statement ReceiptListSql(const db::Statement& condition) {
+    return db::Statement{QStringLiteral("select 编号,收款日期,客户,") + number("金额") +
+                         QStringLiteral(" as 金额,收款方式,经手人,备注 from Tab_xshk where 1=1")} +
+           condition + QStringLiteral(" order by 编号 desc");
+}
+
+db::Statement ReceiptQueryListSql(const QString& periodCondition, const QString& customer,
+                                  const QString& handler, const db::Statement& ownerFilter) {
+    return ReceiptListSql(db::Statement{periodCondition + QStringLiteral(" and ")} +
+                          db::contains(QStringLiteral("客户"), customer) + QStringLiteral(" and ") +
+                          db::contains(QStringLiteral("经手人"), handler) + ownerFilter);
 }
 
 QString ReceiptHeadSql(const QString& receiptNumber) {
-    return QStringLiteral("select 编号,客户,收款日期,") + number("金额") +
-           QStringLiteral(" as 金额,收款方式,经手人,备注 from Tab_xshk where 编号=") +
-           db::quoted(receiptNumber.trimmed());
+    return db::inlined(
+        {QStringLiteral("select 编号,客户,收款日期,") + number("金额") +
+             QStringLiteral(" as 金额,收款方式,经手人,备注 from Tab_xshk where 编号=?"),
+         {db::exactText(receiptNumber.trimmed())}});
 }
 
 QString ReceiptLinesSql(const QString& receiptNumber) {
-    return QStringLiteral("select x.出货日期,x.编号,x.商品名称,x.规格,") +
-           db::dialect().castDouble(QStringLiteral("x.出货数量")) +
-           QStringLiteral(" as 出货数量,(x.合计+coalesce(x.欠款金额,0)) as 金额,") +
-           db::dialect().castDouble(QStringLiteral("a.金额")) + QStringLiteral(" as 本次收款,") +
-           db::dialect().castDouble(QStringLiteral("coalesce(x.欠款金额,0)")) +
-           QStringLiteral(" as 尚欠金额 from Tab_xshkmx a join Tab_xsch x on x.编号=a.出货编号 "
-                          "where a.收款编号=") +
-           db::quoted(receiptNumber.trimmed()) + QStringLiteral(" order by x.出货日期,x.编号");
+    return db::inlined(
+        {QStringLiteral("select x.出货日期,x.编号,x.商品名称,x.规格,") +
+             db::dialect().castDouble(QStringLiteral("x.出货数量")) +
+             QStringLiteral(" as 出货数量,(x.合计+coalesce(x.欠款金额,0)) as 金额,") +
+             db::dialect().castDouble(QStringLiteral("a.金额")) + QStringLiteral(" as 本次收款,") +
+             db::dialect().castDouble(QStringLiteral("coalesce(x.欠款金额,0)")) +
+             QStringLiteral(" as 尚欠金额 from Tab_xshkmx a join Tab_xsch x on x.编号=a.出货编号 "
+                            "where a.收款编号=? order by x.出货日期,x.编号"),
+         {db::exactText(receiptNumber.trimmed())}});
 }
 
 } // namespace receipts

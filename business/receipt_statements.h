@@ -10,7 +10,7 @@
 //
 // A receipt pays the customer's owed sales lines (类型 "销售出库" with 欠款金额 above 0) dated
 // on or before its own day, oldest first: on each line 欠款金额 falls and 合计 rises by the part
-// paid. The owner filter of the login (SalesOwnerFilter, " and 出货人=…" or empty) limits the
+// paid. The owner filter of the login (SalesOwnerFilter, " and 出货人=?" or every owner) limits the
 // lines a user sees and pays, as in the sales lists.
 namespace receipts {
 
@@ -30,14 +30,16 @@ struct Receipt {
 };
 
 // What the customer owes on the lines a receipt of that day may pay: one row, 欠款总额.
-db::Statement OwedTotalSql(const QString& customer, const QDate& date, const QString& ownerFilter);
+db::Statement OwedTotalSql(const QString& customer, const QDate& date,
+                           const db::Statement& ownerFilter);
 // Those lines for the screen, oldest first: 出货日期, 编号, 商品名称, 规格, 出货数量, 金额 (the
 // sale's value), 合计 (paid), 欠款金额.
-db::Statement OwedLinesSql(const QString& customer, const QDate& date, const QString& ownerFilter);
+db::Statement OwedLinesSql(const QString& customer, const QDate& date,
+                           const db::Statement& ownerFilter);
 // The oldest of those lines, at most `count`, with 编号, 出货日期, 出货人 and 欠款金额, locked for
 // the transaction where the engine locks rows.
 db::Statement OldestOwedLinesSql(const QString& customer, const QDate& date,
-                                 const QString& ownerFilter, int count);
+                                 const db::Statement& ownerFilter, int count);
 // Pays `part` on a line: 合计 rises by it, 欠款金额 becomes `owedAfter`.
 db::Statement PayLineSql(const QString& lineNumber, double part, double owedAfter);
 // Gives a line back what a receipt paid on it.
@@ -54,7 +56,11 @@ db::Statement DeleteReceiptSql(const QString& receiptNumber);
 
 // The receipt list: 编号, 收款日期, 客户, 金额, 收款方式, 经手人, 备注, newest first, with a
 // condition (beginning with " and ", or empty) on those columns.
-QString ReceiptListSql(const QString& condition);
+db::Statement ReceiptListSql(const db::Statement& condition);
+// The list of the query panel: its period condition over 收款日期 (conditionOf), the receipts
+// whose customer and 经手人 hold the typed texts, and the owner filter.
+db::Statement ReceiptQueryListSql(const QString& periodCondition, const QString& customer,
+                                  const QString& handler, const db::Statement& ownerFilter);
 // One receipt as the printed 收款单 reads it (data set "receipt"): 编号, 客户, 收款日期, 金额,
 // 收款方式, 经手人, 备注.
 QString ReceiptHeadSql(const QString& receiptNumber);

@@ -22,7 +22,7 @@ constexpr int kLinesAtATime = 64;
 
 const QString kSavepoint = QStringLiteral("savepoint receipt_number");
 
-double owedOf(const QString& customer, const QDate& date, const QString& ownerFilter,
+double owedOf(const QString& customer, const QDate& date, const db::Statement& ownerFilter,
               db::Query& query) {
     query.open(OwedTotalSql(customer, date, ownerFilter));
     const double owed = query.value(0).toDouble();
@@ -70,7 +70,7 @@ qint64 Cents(double amount) {
     return std::llround(amount * 100.0);
 }
 
-SaveResult SaveReceipt(const Receipt& receipt, const QString& ownerFilter, db::Query& query,
+SaveResult SaveReceipt(const Receipt& receipt, const db::Statement& ownerFilter, db::Query& query,
                        const std::function<void(const QString& number)>& writeLog) {
     SaveResult result;
     const qint64 amount = Cents(receipt.amount);

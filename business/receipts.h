@@ -31,7 +31,7 @@ struct SaveResult {
 // owed lines oldest first, then runs writeLog(number) on the same query, all in one
 // transaction. The amount must be above 0 (the screen checks it first). Statement errors throw
 // db::SqlError and leave nothing written.
-SaveResult SaveReceipt(const Receipt& receipt, const QString& ownerFilter, db::Query& query,
+SaveResult SaveReceipt(const Receipt& receipt, const db::Statement& ownerFilter, db::Query& query,
                        const std::function<void(const QString& number)>& writeLog);
 
 // Deletes a receipt and gives each line back exactly what the receipt paid on it, then runs

@@ -8,11 +8,6 @@ namespace sales {
 
 namespace {
 
-// A text as it is (not trimmed), an empty one rather than NULL.
-QVariant exact(const QString& text) {
-    return text.isNull() ? QString(QLatin1String("")) : text;
-}
-
 // Category to debt, in the order of the insert's and the update's columns.
 QVariantList lineValues(const Line& line) {
     return {db::textValue(line.category), db::textValue(line.name),     db::textValue(line.spec),
@@ -24,14 +19,15 @@ QVariantList lineValues(const Line& line) {
 } // namespace
 
 db::Statement CodeSoldSql(const QString& code) {
-    return {QStringLiteral("select 商品编码 From Tab_xsch Where 商品编码=?"), {exact(code)}};
+    return {QStringLiteral("select 商品编码 From Tab_xsch Where 商品编码=?"),
+            {db::exactText(code)}};
 }
 
 db::Statement InsertLineSql(const QString& number, const Line& line, const QString& type) {
-    QVariantList values{exact(number)};
+    QVariantList values{db::exactText(number)};
     const QVariantList fields = lineValues(line);
     // The product code stands after 规格 in the insert's column list.
-    values << fields.mid(0, 3) << db::textValue(line.code) << fields.mid(3) << exact(type)
+    values << fields.mid(0, 3) << db::textValue(line.code) << fields.mid(3) << db::exactText(type)
            << NumberValue(line.debt);
     return {QStringLiteral("Insert Into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货单价,"
                            "出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,打印标志,"
@@ -42,7 +38,8 @@ db::Statement InsertLineSql(const QString& number, const Line& line, const QStri
 db::Statement UpdateLineSql(const Line& line, const QString& code, const QString& number,
                             const QString& type) {
     QVariantList values = lineValues(line);
-    values << NumberValue(line.debt) << exact(code) << exact(number) << exact(type);
+    values << NumberValue(line.debt) << db::exactText(code) << db::exactText(number)
+           << db::exactText(type);
     return {QStringLiteral("Update Tab_xsch Set 商品大类=?,商品名称=?,规格=?,出货单价=?,出货数量=?,"
                            "合计=?,出货日期=?,客户=?,出货人=?,备注=?,欠款金额=?,客户地址电话='' "
                            "where 商品编码=? and 编号=? and 类型=?"),
@@ -54,7 +51,7 @@ db::Statement DeleteLineSql(const QString& category, const QString& name, const 
     return {
         QStringLiteral("delete from Tab_xsch where 商品大类=? and 商品名称=? and 商品编码=? and "
                        "编号=?"),
-        {db::textValue(category), exact(name), db::textValue(code), exact(number)}};
+        {db::textValue(category), db::exactText(name), db::textValue(code), db::exactText(number)}};
 }
 
 db::Statement SpecsOfProductSql(const QString& name, const QString& code) {
@@ -79,30 +76,32 @@ db::Statement LastSalePriceSql(const QString& code, const QString& spec, const Q
 
 namespace {
 
-QString listSelect(const QString& type) {
+db::Statement listSelect(const QString& type) {
     const db::SqlDialect& d = db::dialect();
-    return QStringLiteral("select 编号,商品大类,商品名称,规格,商品编码,出货人,出货日期,出货单价,") +
-           d.castDouble(QStringLiteral("出货数量")) + QStringLiteral(" as 出货数量,") +
-           d.castDouble(QStringLiteral("合计")) + QStringLiteral(" as 合计,客户,备注,") +
-           d.castDouble(QStringLiteral("欠款金额")) +
-           QStringLiteral(" as 欠款金额,打印标志 from Tab_xsch where 类型=") + db::quoted(type);
+    return {
+        QStringLiteral("select 编号,商品大类,商品名称,规格,商品编码,出货人,出货日期,出货单价,") +
+            d.castDouble(QStringLiteral("出货数量")) + QStringLiteral(" as 出货数量,") +
+            d.castDouble(QStringLiteral("合计")) + QStringLiteral(" as 合计,客户,备注,") +
+            d.castDouble(QStringLiteral("欠款金额")) +
+            QStringLiteral(" as 欠款金额,打印标志 from Tab_xsch where 类型=?"),
+        {type}};
 }
 
 const QString kNewestFirst = QStringLiteral(" order by 编号 desc ");
 
 } // namespace
 
-QString DayListSql(const QString& type, const QDate& day, const QString& ownerFilter) {
-    return listSelect(type) + QStringLiteral(" and 出货日期=") + DateSql(day) + ownerFilter +
-           kNewestFirst;
+db::Statement DayListSql(const QString& type, const QDate& day, const db::Statement& ownerFilter) {
+    return listSelect(type) + db::Statement{QStringLiteral(" and 出货日期=?"), {DateValue(day)}} +
+           ownerFilter + kNewestFirst;
 }
 
-QString AllListSql(const QString& type, const QString& ownerFilter) {
+db::Statement AllListSql(const QString& type, const db::Statement& ownerFilter) {
     return listSelect(type) + ownerFilter + kNewestFirst;
 }
 
-QString QueryListSql(const QString& type, const QString& periodCondition,
-                     const ListFilters& filters, const QString& ownerFilter) {
+db::Statement QueryListSql(const QString& type, const QString& periodCondition,
+                           const ListFilters& filters, const db::Statement& ownerFilter) {
     return listSelect(type) + periodCondition +
            ListFiltersSql(filters, QStringLiteral("客户"), QStringLiteral("出货人")) + ownerFilter +
            kNewestFirst;

@@ -51,15 +51,14 @@ db::Statement LastSalePriceSql(const QString& code, const QString& spec, const Q
 QString PrintedLinesSql();
 
 // The lists of the lines of a type (销售出库 or 销售退库), newest number first, in the grid's
-// columns. The owner filter is the login's (SalesOwnerFilter: " and 出货人=…" or empty). The
-// list runs on the grid, which takes the whole text: the values are written into it.
+// columns. The owner filter is the login's (SalesOwnerFilter: " and 出货人=?" or every owner).
 //
 // The lines of one day.
-QString DayListSql(const QString& type, const QDate& day, const QString& ownerFilter);
+db::Statement DayListSql(const QString& type, const QDate& day, const db::Statement& ownerFilter);
 // Every line (全部记录).
-QString AllListSql(const QString& type, const QString& ownerFilter);
+db::Statement AllListSql(const QString& type, const db::Statement& ownerFilter);
 // The lines of the query panel: its period condition over 出货日期 (conditionOf) and its boxes.
-QString QueryListSql(const QString& type, const QString& periodCondition,
-                     const ListFilters& filters, const QString& ownerFilter);
+db::Statement QueryListSql(const QString& type, const QString& periodCondition,
+                           const ListFilters& filters, const db::Statement& ownerFilter);
 
 } // namespace sales

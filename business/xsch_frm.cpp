@@ -248,7 +248,7 @@ QString Tfrm_xsch::LineType() const {
     return DocKind == kReturnKind ? kReturnKind : kSaleKind;
 }
 
-QString Tfrm_xsch::TodayListSql() const {
+db::Statement Tfrm_xsch::TodayListSql() const {
     return sales::DayListSql(LineType(), QDate::currentDate(), SalesOwnerFilter(Login));
 }
 

@@ -64,8 +64,8 @@ public:
     QString DocumentReportFile() const override;
     // The list: the sales columns, all lines of the mode, the query panel's lines.
     std::vector<GridColumn> ListColumns() const override;
-    QString AllListSql() const override;
-    QString QueryListSql() const override;
+    db::Statement AllListSql() const override;
+    db::Statement QueryListSql() const override;
     // The lines of the screen's type of one day, in the owner scope, on the line with the number.
     bool ShowLine(const QString& number, const QDate& date) override;
 
@@ -81,7 +81,7 @@ protected:
     void FormCreate() override;
 
     // Today's lines of the screen's type (and of the user unless all may be seen).
-    QString TodayListSql() const;
+    db::Statement TodayListSql() const;
 
     QLineEdit* Edit1;
     QToolButton* SpeedButton1;

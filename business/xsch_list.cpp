@@ -29,11 +29,11 @@ std::vector<GridColumn> Tfrm_xsch::ListColumns() const {
     return SalesColumns(false);
 }
 
-QString Tfrm_xsch::AllListSql() const {
+db::Statement Tfrm_xsch::AllListSql() const {
     return sales::AllListSql(LineType(), SalesOwnerFilter(Login));
 }
 
-QString Tfrm_xsch::QueryListSql() const {
+db::Statement Tfrm_xsch::QueryListSql() const {
     return sales::QueryListSql(LineType(), Panel4->periodCondition(QStringLiteral("出货日期")),
                                Panel4->filters(), SalesOwnerFilter(Login));
 }

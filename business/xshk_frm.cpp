@@ -146,16 +146,14 @@ void Tfrm_xshk::FormCreate() {
     OpenList(AllListSql());
 }
 
-QString Tfrm_xshk::AllListSql() const {
+db::Statement Tfrm_xshk::AllListSql() const {
     return receipts::ReceiptListSql(ReceiptOwnerFilter(Login));
 }
 
-QString Tfrm_xshk::QueryListSql() const {
-    return receipts::ReceiptListSql(
-        Panel4->periodCondition(QStringLiteral("收款日期")) +
-        PeriodQueryPanel::likeFilter(QStringLiteral("客户"), Panel4->partnerBox) +
-        PeriodQueryPanel::likeFilter(QStringLiteral("经手人"), Panel4->ownerBox) +
-        ReceiptOwnerFilter(Login));
+db::Statement Tfrm_xshk::QueryListSql() const {
+    return receipts::ReceiptQueryListSql(
+        Panel4->periodCondition(QStringLiteral("收款日期")), Panel4->partnerBox->currentText(),
+        Panel4->ownerBox->currentText(), ReceiptOwnerFilter(Login));
 }
 
 void Tfrm_xshk::ShowOwed() {

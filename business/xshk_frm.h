@@ -43,8 +43,8 @@ public:
     static QStringList Methods();
 
     std::vector<GridColumn> ListColumns() const override { return ReceiptColumns(); }
-    QString AllListSql() const override;
-    QString QueryListSql() const override;
+    db::Statement AllListSql() const override;
+    db::Statement QueryListSql() const override;
 
 protected:
     void FormCreate() override;

@@ -177,6 +177,7 @@ public:
 
     // like has no escape character unless one is named.
     QString likePattern(const QString& pattern) const override { return quoted(pattern); }
+    QString likePlaceholder() const override { return QStringLiteral("?"); }
 
     // A deferred transaction that reads first fails when it wants to write after another
     // writer committed; an immediate one waits for the write lock (busy timeout) and holds it.
@@ -282,6 +283,7 @@ public:
     QString likePattern(const QString& pattern) const override {
         return quoted(pattern) + QStringLiteral(" escape ''");
     }
+    QString likePlaceholder() const override { return QStringLiteral("? escape ''"); }
 
     // A trigram index (containsIndexStatements) finds the rows whose text holds three or more
     // characters of the pattern; without one, the server reads the table in parallel.

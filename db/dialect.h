@@ -108,6 +108,8 @@ public:
     // are special: a backslash or any other character matches itself, as in the statements'
     // own dialect. Write it right after `like`.
     virtual QString likePattern(const QString& pattern) const = 0;
+    // The same for a pattern bound as a value: the placeholder and what follows it.
+    virtual QString likePlaceholder() const = 0;
 
     // The dialect of the open connection.
     static const SqlDialect& current();

@@ -35,21 +35,28 @@ QVariant textValue(const QString& text) {
     return trimmed.isNull() ? QString(QLatin1String("")) : trimmed;
 }
 
+QVariant exactText(const QString& text) {
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
 Query& Query::bind(const QVariant& value) {
     m_bound << value;
     return *this;
 }
 
-bool Query::run(const QString& sql) {
-    const QVariantList values = std::exchange(m_bound, {});
-    m_query = QSqlQuery(openConnection(m_connection, sql));
-    if (values.isEmpty())
-        return m_query.exec(sql);
-    if (!m_query.prepare(sql))
+bool execute(QSqlQuery& query, const Statement& statement) {
+    if (statement.values.isEmpty())
+        return query.exec(statement.sql);
+    if (!query.prepare(statement.sql))
         return false;
-    for (const QVariant& value : values)
-        m_query.addBindValue(value);
-    return m_query.exec();
+    for (const QVariant& value : statement.values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+bool Query::run(const QString& sql) {
+    m_query = QSqlQuery(openConnection(m_connection, sql));
+    return execute(m_query, Statement{sql, std::exchange(m_bound, {})});
 }
 
 void Query::open(const Statement& statement) {

@@ -6,17 +6,53 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 namespace db {
 
 // A statement with the values of its ? placeholders, in order: what the statement functions of
 // the screens (the *_statements.cpp files) return. Values never enter the text.
 struct Statement {
+    Statement() = default;
+    // A text without values converts: statements built whole as text run as they are.
+    Statement(QString text, QVariantList bound = {})
+        : sql(std::move(text))
+        , values(std::move(bound)) {}
+
     QString sql;
-    QVariantList values = {};
+    QVariantList values;
+
+    // Appends a part of a statement: its text and, after the values so far, its values.
+    Statement& operator+=(const Statement& part) {
+        sql += part.sql;
+        values += part.values;
+        return *this;
+    }
+    // Appends text without values.
+    Statement& operator+=(const QString& text) {
+        sql += text;
+        return *this;
+    }
 };
+
+inline Statement operator+(Statement statement, const Statement& part) {
+    return statement += part;
+}
+inline Statement operator+(Statement statement, const QString& text) {
+    return statement += text;
+}
+inline Statement operator+(const QString& text, const Statement& part) {
+    return Statement{text} += part;
+}
+
+// Runs a statement on a query: executed directly when it has no values, otherwise prepared
+// with its values bound in order. False on failure (the query holds the error).
+bool execute(QSqlQuery& query, const Statement& statement);
 
 // A text value for a placeholder: trimmed, and an empty text rather than NULL.
 QVariant textValue(const QString& text);
+// A text value as it is (not trimmed), an empty text rather than NULL.
+QVariant exactText(const QString& text);
 
 // The name of the program's one connection, which the data module opens. Screens get it in
 // their login state; tests and tools name it directly.

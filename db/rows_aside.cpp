@@ -1,6 +1,7 @@
 #include "db/rows_aside.h"
 
 #include "db/dialect.h"
+#include "db/query.h"
 #include "db/sql_error.h"
 
 #include <QSqlDatabase>
@@ -26,10 +27,10 @@ RowSet readRows(QSqlQuery& query) {
     return set;
 }
 
-std::future<RowSet> readRowsAside(const QString& connectionName, const QString& sql) {
+std::future<RowSet> readRowsAside(const QString& connectionName, const Statement& statement) {
     static std::atomic<int> serial{0};
     const QString name = connectionName + QStringLiteral("-aside-") + QString::number(++serial);
-    return std::async(std::launch::async, [connectionName, name, sql] {
+    return std::async(std::launch::async, [connectionName, name, statement] {
         // Removed last, once nothing uses the connection any more.
         struct Removal {
             QString name;
@@ -41,8 +42,8 @@ std::future<RowSet> readRowsAside(const QString& connectionName, const QString& 
         SqlDialect::current().prepareConnection(db);
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!query.exec(sql))
-            throw SqlError(query.lastError(), sql);
+        if (!execute(query, statement))
+            throw SqlError(query.lastError(), statement.sql);
         return readRows(query);
     });
 }

@@ -11,6 +11,8 @@ class QSqlQuery;
 
 namespace db {
 
+struct Statement;
+
 // The rows of a select, read in full, with its column names.
 struct RowSet {
     QStringList fields;
@@ -25,6 +27,6 @@ RowSet readRows(QSqlQuery& query);
 // connection is closed once they are read. get() gives the rows or throws SqlError. A list
 // read in parts this way keeps more than one core busy; each part sees the database as it is
 // when that part starts reading.
-std::future<RowSet> readRowsAside(const QString& connectionName, const QString& sql);
+std::future<RowSet> readRowsAside(const QString& connectionName, const Statement& statement);
 
 } // namespace db

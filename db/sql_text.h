@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/dialect.h"
+#include "db/query.h"
 
 #include <QString>
 
@@ -35,5 +36,18 @@ inline QString containsCondition(const QString& column, const QString& text) {
         return column + QStringLiteral(" is not null");
     return column + QStringLiteral(" like ") + containsPattern(text);
 }
+
+// The same condition with the pattern as a bound value.
+inline Statement contains(const QString& column, const QString& text) {
+    if (text.trimmed().isEmpty())
+        return {column + QStringLiteral(" is not null")};
+    return {column + QStringLiteral(" like ") + dialect().likePlaceholder(),
+            {QLatin1Char('%') + text.trimmed() + QLatin1Char('%')}};
+}
+
+// The statement as one text, its values written in place of its ? placeholders as literals
+// (texts and dates quoted, numbers as they are, null as NULL). For the statements that must be
+// text, such as the select of a view; a ? inside a quoted literal of the text stays.
+QString inlined(const Statement& statement);
 
 } // namespace db

@@ -10,21 +10,29 @@
 
 #include <vector>
 
-int GridQuery::open(const QString& sql) {
-    return open(QStringList{sql});
+int GridQuery::open(const db::Statement& statement) {
+    return open(QList<db::Statement>{statement});
 }
 
 int GridQuery::open(const QStringList& parts) {
+    QList<db::Statement> statements;
+    statements.reserve(parts.size());
+    for (const QString& part : parts)
+        statements << db::Statement{part};
+    return open(statements);
+}
+
+int GridQuery::open(const QList<db::Statement>& parts) {
     Q_ASSERT(!parts.isEmpty());
     // A statement the database refuses is not kept: reopen() runs the last one that ran.
-    const QString lastSql = m_sql;
-    const QStringList lastParts = m_otherParts;
-    m_sql = parts.value(0);
+    const db::Statement last = m_statement;
+    const QList<db::Statement> lastParts = m_otherParts;
+    m_statement = parts.value(0);
     m_otherParts = parts.mid(1);
     try {
         return reopen();
     } catch (const db::SqlError&) {
-        m_sql = lastSql;
+        m_statement = last;
         m_otherParts = lastParts;
         throw;
     }
@@ -36,12 +44,12 @@ int GridQuery::reopen() {
     const QSqlDatabase database = QSqlDatabase::database(m_connection, false);
     // The other parts run while the first one does; on an error, leaving this waits for them.
     std::vector<std::future<db::RowSet>> others;
-    for (const QString& part : m_otherParts)
+    for (const db::Statement& part : m_otherParts)
         others.push_back(db::readRowsAside(database.connectionName(), part));
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    if (!query.exec(m_sql))
-        throw db::SqlError(query.lastError().text(), m_sql);
+    if (!db::execute(query, m_statement))
+        throw db::SqlError(query.lastError().text(), m_statement.sql);
     if (others.empty()) {
         m_grid->load(query);
         return m_grid->rowCount();

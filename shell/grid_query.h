@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/query.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +11,8 @@ class DataGrid;
 // The list query of a screen: runs a select and loads its rows into the grid, and remembers
 // the last statement that ran so the list can be reopened. Statement errors throw db::SqlError;
 // the grid is then left closed (no rows), and the refused statement is not remembered.
-// Statements run on the connection named at construction.
+// Statements run on the connection named at construction; the values of a statement's ?
+// placeholders are bound, never written into its text.
 class GridQuery {
 public:
     explicit GridQuery(const QString& connection, DataGrid* grid = nullptr)
@@ -19,21 +23,25 @@ public:
     // The name of the connection the statements run on.
     const QString& connection() const { return m_connection; }
 
-    // Closes the list, then opens sql. Returns the number of rows.
-    int open(const QString& sql);
+    // Closes the list, then opens the statement. Returns the number of rows.
+    int open(const db::Statement& statement);
+    int open(const QString& sql) { return open(db::Statement{sql}); }
     // Closes the list, then opens a list read in parts: the first statement on the query's
     // connection and, at the same time, each other one on a connection of its own; the list
     // holds their rows in that order. Every part gives the same columns.
+    int open(const QList<db::Statement>& parts);
     int open(const QStringList& parts);
     // Opens the remembered statement (or parts) again.
     int reopen();
     void close();
 
     bool isOpen() const;
+    // The statement's text, or the first part's.
+    const QString& sql() const { return m_statement.sql; }
     // The statement, or the first of the parts.
-    const QString& sql() const { return m_sql; }
+    const db::Statement& statement() const { return m_statement; }
     void setSql(const QString& sql) {
-        m_sql = sql;
+        m_statement = {sql};
         m_otherParts.clear();
     }
     int rowCount() const;
@@ -41,6 +49,6 @@ public:
 private:
     QString m_connection;
     DataGrid* m_grid;
-    QString m_sql;
-    QStringList m_otherParts;
+    db::Statement m_statement;
+    QList<db::Statement> m_otherParts;
 };

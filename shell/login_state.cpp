@@ -1,16 +1,14 @@
 #include "shell/login_state.h"
 
-#include "db/sql_text.h"
 #include "shell/public_unit.h"
 
 namespace {
 
-QString ownerFilter(const LoginState& login, const QString& column) {
+db::Statement ownerFilter(const LoginState& login, const QString& column) {
     if (login.SeesAllDocuments)
-        return QStringLiteral(" and ") + column + QStringLiteral(" like ") +
-               db::quoted(QStringLiteral("%%"));
-    return QStringLiteral(" and ") + column + QLatin1Char('=') +
-           db::quoted(OwnerText(login.CurUserNo.trimmed(), login.CurUserName.trimmed()));
+        return {QStringLiteral(" and ") + column + QStringLiteral(" like '%%'")};
+    return {QStringLiteral(" and ") + column + QStringLiteral("=?"),
+            {OwnerText(login.CurUserNo.trimmed(), login.CurUserName.trimmed())}};
 }
 
 } // namespace
@@ -27,15 +25,15 @@ LoginState UserState(const QString& workNo, const QString& userName) {
     return login;
 }
 
-QString PurchaseOwnerFilter(const LoginState& login) {
+db::Statement PurchaseOwnerFilter(const LoginState& login) {
     return ownerFilter(login, QStringLiteral("进货人"));
 }
 
-QString SalesOwnerFilter(const LoginState& login) {
+db::Statement SalesOwnerFilter(const LoginState& login) {
     return ownerFilter(login, QStringLiteral("出货人"));
 }
 
-QString ReceiptOwnerFilter(const LoginState& login) {
+db::Statement ReceiptOwnerFilter(const LoginState& login) {
     return ownerFilter(login, QStringLiteral("经手人"));
 }
 

@@ -29,12 +29,11 @@ LoginState UserState(const QString& workNo, const QString& userName);
 
 // The owner condition of the purchase and sales lists, appended after their other conditions:
 // " and 进货人 like '%%'" (" and 出货人 …") for a user who sees every line, otherwise
-// " and 进货人='<工号>(<用户名称>)'" with the trimmed work number and name, quoted for the
-// statement text.
-QString PurchaseOwnerFilter(const LoginState& login);
-QString SalesOwnerFilter(const LoginState& login);
+// " and 进货人=?" with the value '<工号>(<用户名称>)' of the trimmed work number and name.
+db::Statement PurchaseOwnerFilter(const LoginState& login);
+db::Statement SalesOwnerFilter(const LoginState& login);
 // The same on the 经手人 of customer receipts.
-QString ReceiptOwnerFilter(const LoginState& login);
+db::Statement ReceiptOwnerFilter(const LoginState& login);
 
 // Appends one row to the operation log with the login state's computer, user name and work
 // number, on the query the caller lends. Statement errors throw db::SqlError.

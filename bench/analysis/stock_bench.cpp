@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
                                 qPrintable(lookUp));
                     printPlan(lookUp);
                 }
-                const QString sql = op.screen->QueryListSql();
+                const QString sql = db::inlined(op.screen->QueryListSql());
                 std::printf("%s:\n%s\n", qPrintable(op.name), qPrintable(sql));
                 printPlan(sql);
                 std::printf("its floor:\n%s\n",
@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
             const Timing floor = readFloor(floorOf(op.screen->QueryParts(), op.screen == profit));
             // The screen's statement alone, whole and on one connection, its rows read and
             // dropped (the click reads a large embedded shop in two halves side by side).
-            const Timing statement = readFloor({op.screen->QueryListSql()});
+            const Timing statement = readFloor({db::inlined(op.screen->QueryListSql())});
             std::printf("%-26s %-10s %9.1f %9.1f %6.2fx %8.1f %8.1f %6.2fx %6d %8.1f %5d\n",
                         qPrintable(op.name), qPrintable(engine), t.wall, floor.wall,
                         t.wall / floor.wall, t.cpu, floor.cpu, t.cpu / std::max(floor.cpu, 0.1),

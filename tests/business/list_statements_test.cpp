@@ -22,7 +22,7 @@ namespace {
 const QDate kDay(2007, 8, 15);
 
 // The numbers of the list's lines, in the list's order.
-QStringList numbers(AppFixture& app, const QString& sql) {
+QStringList numbers(AppFixture& app, const db::Statement& sql) {
     QStringList list;
     for (const QVariantMap& row : app.rows(sql))
         list << row.value(QStringLiteral("编号")).toString();
@@ -117,8 +117,8 @@ private:
 };
 
 void ListStatementsTest::dayAndAllLists() {
-    const QString all = PurchaseOwnerFilter(seesEveryLine());
-    const QString own = PurchaseOwnerFilter(seesOwnLines());
+    const db::Statement all = PurchaseOwnerFilter(seesEveryLine());
+    const db::Statement own = PurchaseOwnerFilter(seesOwnLines());
     QCOMPARE(numbers(app, purchase::AllListSql(QStringLiteral("采购入库"), all)),
              QStringList({QStringLiteral("P3"), QStringLiteral("P2"), QStringLiteral("P1")}));
     QCOMPARE(numbers(app, purchase::AllListSql(QStringLiteral("采购入库"), own)),
@@ -130,8 +130,8 @@ void ListStatementsTest::dayAndAllLists() {
     QCOMPARE(numbers(app, purchase::DayListSql(QStringLiteral("采购入库"), kDay, own)),
              QStringList());
 
-    const QString allSales = SalesOwnerFilter(seesEveryLine());
-    const QString ownSales = SalesOwnerFilter(seesOwnLines());
+    const db::Statement allSales = SalesOwnerFilter(seesEveryLine());
+    const db::Statement ownSales = SalesOwnerFilter(seesOwnLines());
     QCOMPARE(numbers(app, sales::AllListSql(QStringLiteral("销售出库"), allSales)),
              QStringList({QStringLiteral("S3"), QStringLiteral("S2"), QStringLiteral("S1")}));
     QCOMPARE(numbers(app, sales::AllListSql(QStringLiteral("销售出库"), ownSales)),
@@ -196,7 +196,7 @@ void ListStatementsTest::queryList() {
 }
 
 void ListStatementsTest::columnsOfTheGrid() {
-    const QString all = PurchaseOwnerFilter(seesEveryLine());
+    const db::Statement all = PurchaseOwnerFilter(seesEveryLine());
     const QList<QVariantMap> bought =
         app.rows(purchase::DayListSql(QStringLiteral("采购入库"), kDay, all));
     QCOMPARE(bought.size(), 1);
@@ -260,7 +260,7 @@ void ListStatementsTest::partnerLists() {
     add(QStringLiteral("乙超市"), QStringLiteral("O'Neil介绍"), customers);
     add(QStringLiteral("甲超市"), QString(), customers);
     add(QStringLiteral("丙商行"), QStringLiteral("O'Neil"), QStringLiteral("供商资料"));
-    const auto names = [&](const QString& sql) {
+    const auto names = [&](const db::Statement& sql) {
         QStringList list;
         for (const QVariantMap& row : app.rows(sql))
             list << row.value(QStringLiteral("客户简称")).toString();

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void serverWithoutOdbcDriverInstalled();
     void likePatternsTakeBackslashesLiterally();
     void listReadInParts();
+    void inlinedStatementEqualsTheBoundOne();
     void queriesRunOnTheConnectionNamed();
 };
 
@@ -533,18 +534,23 @@ void DbTest::likePatternsTakeBackslashesLiterally() {
         {"%", names},
         {"  ", names},
     };
+    const QString select = QStringLiteral("select 客户简称 from Tab_khgl where ");
     for (const auto& c : cases) {
-        const auto rows =
-            app.rows(QStringLiteral("select 客户简称 from Tab_khgl where 客户简称 like ") +
-                     db::containsPattern(QString::fromUtf8(c.search)));
-        QStringList found;
-        for (const auto& row : rows)
-            found << row.value(QStringLiteral("客户简称")).toString();
-        found.sort();
-        QStringList expected = c.found;
-        expected.sort();
-        QVERIFY2(found == expected, qPrintable(QString::fromUtf8(c.search) + QStringLiteral(": ") +
-                                               found.join(QStringLiteral(" | "))));
+        const QString search = QString::fromUtf8(c.search);
+        // The pattern written into the text, and bound as a value.
+        const db::Statement statements[] = {
+            select + QStringLiteral("客户简称 like ") + db::containsPattern(search),
+            select + db::contains(QStringLiteral("客户简称"), search)};
+        for (const db::Statement& statement : statements) {
+            QStringList found;
+            for (const auto& row : app.rows(statement))
+                found << row.value(QStringLiteral("客户简称")).toString();
+            found.sort();
+            QStringList expected = c.found;
+            expected.sort();
+            QVERIFY2(found == expected, qPrintable(statement.sql + QStringLiteral(": ") +
+                                                   found.join(QStringLiteral(" | "))));
+        }
     }
 }
 
@@ -558,11 +564,15 @@ void DbTest::listReadInParts() {
             QStringLiteral("insert into Tab_Cgjh(编号,商品编码,进货数量,进货日期,类型)values(") +
             db::quoted(QStringLiteral("N") + QString::fromUtf8(code)) + QLatin1Char(',') +
             db::quoted(QString::fromUtf8(code)) + QStringLiteral(",1,'2007-08-15','采购入库')"));
-    const QString inAugust = db::dialect().datePartEquals(
-        db::SqlDialect::DatePart::Month, QStringLiteral("进货日期"), QStringLiteral("'08'"));
+    const QString inMonth = db::dialect().datePartEquals(
+        db::SqlDialect::DatePart::Month, QStringLiteral("进货日期"), QStringLiteral("?"));
+    // Each part with its values bound, on its own connection too.
     auto part = [&](const char* code) {
-        return QStringLiteral("select 商品编码,进货数量 from Tab_Cgjh where 商品编码=") +
-               db::quoted(QString::fromUtf8(code)) + QStringLiteral(" and ") + inAugust;
+        return db::Statement{
+            QStringLiteral("select 商品编码,进货数量 from Tab_Cgjh where 商品编码=? "
+                           "and ") +
+                inMonth,
+            {QString::fromUtf8(code), QStringLiteral("08")}};
     };
     DataGrid grid;
     GridQuery list(db::sharedConnection(), &grid);
@@ -572,7 +582,7 @@ void DbTest::listReadInParts() {
             shown << grid.value(row, QStringLiteral("商品编码")).toString();
         return shown;
     };
-    QCOMPARE(list.open(QStringList{part("A3"), part("A1"), part("A2")}), 3);
+    QCOMPARE(list.open(QList<db::Statement>{part("A3"), part("A1"), part("A2")}), 3);
     QCOMPARE(codes(), (QStringList{"A3", "A1", "A2"}));
     QCOMPARE(grid.value(1, QStringLiteral("进货数量")).toDouble(), 1.0);
     app.exec(QStringLiteral("update Tab_Cgjh set 进货日期='2007-09-01' where 商品编码='A1'"));
@@ -580,8 +590,8 @@ void DbTest::listReadInParts() {
     QCOMPARE(codes(), (QStringList{"A3", "A2"}));
 
     try {
-        list.open(
-            QStringList{part("A1"), QStringLiteral("select 商品编码,进货数量 from Tab_None")});
+        list.open(QList<db::Statement>{part("A1"),
+                                       QStringLiteral("select 商品编码,进货数量 from Tab_None")});
         QFAIL("a refused part gave a list");
     } catch (const db::SqlError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("tab_none"), Qt::CaseInsensitive),
@@ -590,6 +600,31 @@ void DbTest::listReadInParts() {
     QCOMPARE(grid.rowCount(), 0);
     // The shared connection goes on as before.
     QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 3);
+}
+
+// A statement written out as text (a view's select, a report's data set) selects what the bound
+// statement selects: texts quoted, a ? inside a literal left alone, numbers, NULL and dates.
+void DbTest::inlinedStatementEqualsTheBoundOne() {
+    AppFixture app;
+    const QString text20 = QStringLiteral(" as varchar(20))");
+    const db::Statement bound{
+        QStringLiteral("select cast(?") + text20 +
+            QStringLiteral(" as a,'?' as b,cast(? as double "
+                           "precision) as c,cast(?") +
+            text20 + QStringLiteral(" as d,cast(?") + text20 +
+            QStringLiteral(" as e,cast(? as integer) as f from tab_user limit 1"),
+        {QStringLiteral("O'Neil?"), 2.5, QVariant(), QStringLiteral("2007-08-15"), 7}};
+    const QString text = db::inlined(bound);
+    QCOMPARE(text, QStringLiteral("select cast('O''Neil?' as varchar(20)) as a,'?' as b,"
+                                  "cast(2.5 as double precision) as c,cast(NULL as varchar(20)) "
+                                  "as d,cast('2007-08-15' as varchar(20)) as e,cast(7 as integer) "
+                                  "as f from tab_user limit 1"));
+    const QList<QVariantMap> fromBound = app.rows(bound);
+    const QList<QVariantMap> fromText = app.rows(text);
+    QCOMPARE(fromBound.size(), 1);
+    for (const char* column : {"a", "b", "c", "d", "e", "f"})
+        QCOMPARE(fromText.first().value(QLatin1String(column)).toString(),
+                 fromBound.first().value(QLatin1String(column)).toString());
 }
 
 QTEST_MAIN(DbTest)

@@ -1,5 +1,6 @@
 #include "db/Public_DM.h"
 #include "db/passwords.h"
+#include "db/sql_text.h"
 #include "platform/sys/file_lock.h"
 #include "platform/widgets/splash_screen.h"
 #include "shell/login_frm.h"
@@ -246,14 +247,14 @@ void LoginTest::ownerFilters() {
     QVERIFY(app.login(QStringLiteral("0007")));
     const LoginState& login = app.mainWindow()->loginState();
     QCOMPARE(login.CurUserName, QStringLiteral(" 王五 "));
-    QCOMPARE(PurchaseOwnerFilter(login), purchase);
-    QCOMPARE(SalesOwnerFilter(login), sales);
+    QCOMPARE(db::inlined(PurchaseOwnerFilter(login)), purchase);
+    QCOMPARE(db::inlined(SalesOwnerFilter(login)), sales);
 }
 
 void LoginTest::ownerFilterQuotesTheName() {
     AppFixture app;
     const LoginState login = UserState(QStringLiteral("0007"), QStringLiteral(" 王'五 "));
-    QCOMPARE(SalesOwnerFilter(login), QStringLiteral(" and 出货人='0007(王''五)'"));
+    QCOMPARE(db::inlined(SalesOwnerFilter(login)), QStringLiteral(" and 出货人='0007(王''五)'"));
     // The condition is one the database takes.
     QCOMPARE(
         app.count(QStringLiteral("tab_cgjh"), QStringLiteral("1=1") + PurchaseOwnerFilter(login)),

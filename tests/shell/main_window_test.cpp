@@ -1,5 +1,6 @@
 #include "db/Public_DM.h"
 #include "db/dialect.h"
+#include "db/sql_text.h"
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
@@ -489,8 +490,8 @@ void MainWindowTest::switchUserAppliesTheNewUsersRights() {
     QCOMPARE(state.CurComputer, QStringLiteral("当前计算机"));
     QCOMPARE(main->statusPanelText(1), QStringLiteral("当前操作用户：李四 工号：0002"));
     // The former user saw every line; the new one sees its own.
-    QCOMPARE(SalesOwnerFilter(state), QStringLiteral(" and 出货人='0002(李四)'"));
-    QCOMPARE(PurchaseOwnerFilter(state), QStringLiteral(" and 进货人='0002(李四)'"));
+    QCOMPARE(db::inlined(SalesOwnerFilter(state)), QStringLiteral(" and 出货人='0002(李四)'"));
+    QCOMPARE(db::inlined(PurchaseOwnerFilter(state)), QStringLiteral(" and 进货人='0002(李四)'"));
     // The new user's opening screen is a new one: the former user's was closed.
     QCOMPARE(created, 2);
     QCOMPARE(main->childScreens().size(), 1);

@@ -259,17 +259,17 @@ void AppFixture::refuseDeletes(const QString& table, const QString& column,
     }
 }
 
-QVariant AppFixture::scalar(const QString& sql) const {
+QVariant AppFixture::scalar(const db::Statement& statement) const {
     QSqlQuery q(TDM_Public::database());
-    if (!q.exec(sql))
-        throw db::SqlError(q.lastError(), sql);
+    if (!db::execute(q, statement))
+        throw db::SqlError(q.lastError(), statement.sql);
     return q.next() ? q.value(0) : QVariant();
 }
 
-QList<QVariantMap> AppFixture::rows(const QString& sql) const {
+QList<QVariantMap> AppFixture::rows(const db::Statement& statement) const {
     QSqlQuery q(TDM_Public::database());
-    if (!q.exec(sql))
-        throw db::SqlError(q.lastError(), sql);
+    if (!db::execute(q, statement))
+        throw db::SqlError(q.lastError(), statement.sql);
     QList<QVariantMap> result;
     while (q.next()) {
         QVariantMap row;
@@ -281,11 +281,11 @@ QList<QVariantMap> AppFixture::rows(const QString& sql) const {
     return result;
 }
 
-int AppFixture::count(const QString& table, const QString& where) const {
-    QString sql = QStringLiteral("select count(*) as n from ") + table;
-    if (!where.isEmpty())
-        sql += QStringLiteral(" where ") + where;
-    return scalar(sql).toInt();
+int AppFixture::count(const QString& table, const db::Statement& where) const {
+    db::Statement statement{QStringLiteral("select count(*) as n from ") + table};
+    if (!where.sql.isEmpty())
+        statement += QStringLiteral(" where ") + where;
+    return scalar(statement).toInt();
 }
 
 void AppFixture::exec(const QString& sql) const {

@@ -101,9 +101,10 @@ public:
     static QStringList allRights();
 
     // Reads back the database.
-    QVariant scalar(const QString& sql) const;
-    QList<QVariantMap> rows(const QString& sql) const;
-    int count(const QString& table, const QString& where = QString()) const;
+    // Statements with ? placeholders bind their values; a text converts to a statement.
+    QVariant scalar(const db::Statement& statement) const;
+    QList<QVariantMap> rows(const db::Statement& statement) const;
+    int count(const QString& table, const db::Statement& where = {}) const;
     void exec(const QString& sql) const;
     // Plants a trigger that makes the database refuse to delete the rows of the table whose
     // column holds this value ("planted failure"), as a statement failing half-way would.
