@@ -1,8 +1,9 @@
 #include "admin/company_info_frm.h"
 
 #include "db/sql_error.h"
-#include "db/sql_text.h"
+#include "db/transaction.h"
 #include "platform/widgets/banner_picture.h"
+#include "shell/company_statements.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 
@@ -68,7 +69,7 @@ Tfrm_reprot::Tfrm_reprot(const LoginState& login, QWidget* parent)
     connect(m_ok, &QPushButton::clicked, this, &Tfrm_reprot::OkClick);
     connect(m_cancel, &QPushButton::clicked, this, &Tfrm_reprot::CancelClick);
 
-    m_query.open(QStringLiteral("select 公司名,销售电话,传真,地址 from tab_company_info"));
+    m_query.open(CompanyInfoSql());
     if (!m_query.eof()) {
         m_companyName->setText(m_query.text(QStringLiteral("公司名")));
         m_salesPhone->setText(m_query.text(QStringLiteral("销售电话")));
@@ -79,25 +80,16 @@ Tfrm_reprot::Tfrm_reprot(const LoginState& login, QWidget* parent)
 }
 
 void Tfrm_reprot::OkClick() {
-    using db::quoted;
-    const QString name = m_companyName->text().trimmed();
-    const QString phone = m_salesPhone->text().trimmed();
-    if (!name.isEmpty() && !phone.isEmpty()) {
+    const CompanyInfo info{m_companyName->text().trimmed(), m_salesPhone->text().trimmed(),
+                           m_fax->text().trimmed(), m_address->text().trimmed()};
+    if (!info.name.isEmpty() && !info.phone.isEmpty()) {
         // The old row is replaced in one transaction, so a failed save keeps it.
-        QSqlDatabase db = QSqlDatabase::database(m_login.Connection, false);
-        const bool inTransaction = db.transaction();
         try {
-            m_query.exec(QStringLiteral("delete from tab_company_info"));
-            m_query.exec(
-                QStringLiteral("insert into tab_company_info(公司名,销售电话,传真,地址)values(") +
-                quoted(name) + QLatin1Char(',') + quoted(phone) + QLatin1Char(',') +
-                quoted(m_fax->text().trimmed()) + QLatin1Char(',') +
-                quoted(m_address->text().trimmed()) + QLatin1Char(')'));
-            if (inTransaction && !db.commit())
-                throw db::SqlError(db.lastError().text());
+            db::Transaction transaction(m_login.Connection);
+            m_query.exec(DeleteCompanyInfoSql());
+            m_query.exec(InsertCompanyInfoSql(info));
+            transaction.commit();
         } catch (const db::SqlError& e) {
-            if (inTransaction)
-                db.rollback();
             ShowError(e.message(), this);
             return;
         }

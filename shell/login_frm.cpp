@@ -2,10 +2,10 @@
 
 #include "db/passwords.h"
 #include "db/sql_error.h"
-#include "db/sql_text.h"
 #include "platform/widgets/splash_screen.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/user_statements.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -154,8 +154,7 @@ void Tfrm_login::closeEvent(QCloseEvent* event) {
 }
 
 bool Tfrm_login::lookupRow(const QString& workNo, bool tell) {
-    m_userQuery.open(QStringLiteral("Select 工号,用户名称,用户密码 From tab_user Where 工号=") +
-                     db::quoted(workNo));
+    m_userQuery.open(UserOfWorkNoSql(workNo));
     if (!m_userQuery.eof()) {
         m_haveRow = true;
         m_rowWorkNo = m_userQuery.text(QStringLiteral("工号"));
@@ -202,9 +201,7 @@ void Tfrm_login::LoginClick() {
         }
         // A password still stored as typed is stored as its hash from this login on.
         if (!db::isPasswordHash(m_rowPassword)) {
-            m_userQuery.exec(QStringLiteral("update tab_user set 用户密码=") +
-                             db::quoted(db::hashPassword(m_passwordBox->text())) +
-                             QStringLiteral(" where 工号=") + db::quoted(m_rowWorkNo));
+            m_userQuery.exec(SetPasswordSql(m_rowWorkNo, db::hashPassword(m_passwordBox->text())));
             m_haveRow = false;
         }
         m_userName = m_rowName;

@@ -2,9 +2,9 @@
 
 #include "db/passwords.h"
 #include "db/sql_error.h"
-#include "db/sql_text.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/user_statements.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -82,10 +82,9 @@ void Tfrm_modify_password::emptyPasswordToggled(bool on) {
 }
 
 void Tfrm_modify_password::ConfirmClick() {
-    using db::quoted;
     const QString workNo = m_workNo->text().trimmed();
     try {
-        m_query.open(QStringLiteral("select 用户密码 from tab_user where 工号=") + quoted(workNo));
+        m_query.open(UserOfWorkNoSql(workNo));
         const QVariant stored = m_query.value(QStringLiteral("用户密码"));
         m_query.close();
         if (!stored.isNull() && !db::passwordMatches(stored.toString(), m_oldPassword->text())) {
@@ -96,17 +95,15 @@ void Tfrm_modify_password::ConfirmClick() {
             m_oldPassword->setFocus();
             return;
         }
-        const QString update = QStringLiteral("update tab_user set 用户密码=");
-        const QString where = QStringLiteral(" where 工号=") + quoted(workNo);
         if (m_emptyPassword->isChecked()) {
-            m_query.exec(update + quoted(db::hashPassword(QString())) + where);
+            m_query.exec(SetPasswordSql(workNo, db::hashPassword(QString())));
             ShowInformation(QStringLiteral("密码修改成功！"), this);
             accept();
             return;
         }
         const QString newPassword = m_newPassword->text().trimmed();
         if (!newPassword.isEmpty() && newPassword == m_repeat->text().trimmed()) {
-            m_query.exec(update + quoted(db::hashPassword(newPassword)) + where);
+            m_query.exec(SetPasswordSql(workNo, db::hashPassword(newPassword)));
             ShowInformation(QStringLiteral("密码修改成功！"), this);
             accept();
             return;

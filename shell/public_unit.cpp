@@ -37,19 +37,15 @@ QWidget* MessageOwner() {
 
 void AddOperationLog(const QString& computer, const QString& operatorName, const QString& workNo,
                      const QString& content, const QString& nature, db::Query& query) {
-    using db::quoted;
     query.close();
     const QDateTime now = QDateTime::currentDateTime();
     const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
-    const QString sql =
-        QStringLiteral("insert into tab_rz(日期,时间,操作电脑名,操作员,操作内容,性质,"
-                       "工号)values(") +
-        quoted(date) + QLatin1Char(',') + quoted(time) + QLatin1Char(',') +
-        quoted(computer.trimmed()) + QLatin1Char(',') + quoted(operatorName) + QLatin1Char(',') +
-        quoted(content) + QLatin1Char(',') + quoted(nature) + QLatin1Char(',') + quoted(workNo) +
-        QLatin1Char(')');
-    query.exec(sql);
+    query.exec(
+        db::Statement{QStringLiteral("insert into tab_rz(日期,时间,操作电脑名,操作员,操作内容,"
+                                     "性质,工号)values(?,?,?,?,?,?,?)"),
+                      {date, time, db::exactText(computer.trimmed()), db::exactText(operatorName),
+                       db::exactText(content), db::exactText(nature), db::exactText(workNo)}});
 }
 
 bool HasRight(const QString& workNo, const QString& rightName) {
@@ -57,12 +53,12 @@ bool HasRight(const QString& workNo, const QString& rightName) {
 }
 
 bool HasRight(const QString& workNo, const QString& rightName, db::Query& query) {
-    using db::quoted;
     query.close();
-    query.open(QStringLiteral("Select ") + rightName +
-               QStringLiteral(" From tab_user where 工号=") + quoted(workNo) +
-               QStringLiteral(" and ") + rightName + QLatin1Char('=') +
-               quoted(QStringLiteral("1")));
+    // The right is a column name of the program's own, never typed.
+    query.open(db::Statement{QStringLiteral("Select ") + rightName +
+                                 QStringLiteral(" From tab_user where 工号=? and ") + rightName +
+                                 QStringLiteral("='1'"),
+                             {db::exactText(workNo)}});
     const bool granted = !query.eof();
     query.close();
     return granted;
@@ -112,14 +108,6 @@ QString NewDocumentNo(const QString& tableName, db::Query& query, const QString&
     if (highest.trimmed().left(today.size()) != today)
         return today + QStringLiteral("0000001");
     return prefix + IncrementDocumentNo(highest.trimmed().mid(prefix.size()));
-}
-
-QString InsertWithDocumentNo(const QString& tableName, const QString& number,
-                             const std::function<QString(const QString&)>& insertStatement,
-                             db::Query& query) {
-    return InsertWithDocumentNo(
-        tableName, number,
-        [&insertStatement](const QString& n) { return db::Statement{insertStatement(n)}; }, query);
 }
 
 QString InsertWithDocumentNo(const QString& tableName, const QString& number,

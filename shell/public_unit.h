@@ -38,12 +38,9 @@ QString NewDocumentNo(const QString& tableName, db::Query& query, const QString&
 // Inserts a new line of a business table under the number drawn for it. Numbers are not
 // reserved, so another computer may have written a line under the same number meanwhile; the
 // table's unique key refuses the second line, and the next number is drawn and tried again, a
-// bounded number of times. insertStatement builds the insert for a given number. Returns the
-// number the line was written under; other statement errors throw db::SqlError.
-QString InsertWithDocumentNo(const QString& tableName, const QString& number,
-                             const std::function<QString(const QString&)>& insertStatement,
-                             db::Query& query);
-// The same with a statement whose values are bound, and the prefix of the table's numbers.
+// bounded number of times. insertStatement builds the insert for a given number (its values
+// bound); prefix is that of the table's numbers. Returns the number the line was written
+// under; other statement errors throw db::SqlError.
 QString InsertWithDocumentNo(const QString& tableName, const QString& number,
                              const std::function<db::Statement(const QString&)>& insertStatement,
                              db::Query& query, const QString& prefix = {});

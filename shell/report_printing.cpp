@@ -4,9 +4,11 @@
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
+#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_engine.h"
 #include "platform/sys/program_folder.h"
+#include "shell/company_statements.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 
@@ -17,11 +19,11 @@
 
 namespace {
 
-report::ReportDataSet readRows(const QString& sql, bool withRows) {
+report::ReportDataSet readRows(const db::Statement& statement, bool withRows) {
     QSqlQuery query(TDM_Public::database());
     query.setForwardOnly(true);
-    if (!query.exec(sql))
-        throw db::SqlError(query.lastError().text(), sql);
+    if (!db::execute(query, statement))
+        throw db::SqlError(query.lastError().text(), statement.sql);
     report::ReportDataSet data;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
@@ -38,9 +40,7 @@ report::ReportDataSet readRows(const QString& sql, bool withRows) {
 
 void prepare(report::ReportEngine& engine, db::Query& lookupQuery,
              const QList<ReportDataSql>& extraSets) {
-    engine.addDataSet(
-        QStringLiteral("company"),
-        readRows(QStringLiteral("select 公司名,销售电话,传真,地址 from tab_company_info"), true));
+    engine.addDataSet(QStringLiteral("company"), readRows(CompanyInfoSql(), true));
     for (const ReportDataSql& set : extraSets)
         engine.addDataSet(set.name, readRows(set.sql, true));
     engine.registerFunction(QStringLiteral("NtoC"), [](const QVariantList& args) {
@@ -55,8 +55,9 @@ void prepare(report::ReportEngine& engine, db::Query& lookupQuery,
 } // namespace
 
 QString CustomerAddress(const QString& shortName, db::Query& query) {
-    query.open(QStringLiteral("select 通讯地址 from tab_khgl where 客户简称=") +
-               db::quoted(shortName.trimmed()) + QStringLiteral(" order by 客户简称 desc "));
+    query.open(db::Statement{
+        QStringLiteral("select 通讯地址 from tab_khgl where 客户简称=? order by 客户简称 desc "),
+        {db::textValue(shortName)}});
     const QString address = query.text(QStringLiteral("通讯地址"));
     query.close();
     return address;
@@ -85,16 +86,22 @@ bool PreviewReport(QWidget* parent, const QString& layoutFile, const QString& li
 void PrintSelectedLines(QWidget* parent, const QString& table, const DataGrid& grid,
                         const QString& listSql, const QString& flaggedLinesSql,
                         const QString& layoutFile, db::Query& query) {
-    query.exec(QStringLiteral("update  ") + table + QStringLiteral(" set 打印标志=0"));
     const QList<int> rows = grid.selectedRows();
-    for (int row : rows) {
-        auto stored = [&](const char* field) -> QString {
-            return db::quoted(grid.value(row, QString::fromUtf8(field)).toString());
-        };
-        query.exec(QStringLiteral("update  ") + table + QStringLiteral(" set 打印标志=") +
-                   db::quoted(QStringLiteral("1")) + QStringLiteral(" where 编号=") +
-                   stored("编号") + QStringLiteral(" and 商品编码=") + stored("商品编码") +
-                   QStringLiteral(" and 规格=") + stored("规格"));
+    {
+        // The flags of all lines change together.
+        db::Transaction transaction(query.connection());
+        query.exec(QStringLiteral("update  ") + table + QStringLiteral(" set 打印标志=0"));
+        const QString flagLine = QStringLiteral("update  ") + table +
+                                 QStringLiteral(" set 打印标志='1' where 编号=? and 商品编码=? "
+                                                "and 规格=?");
+        for (int row : rows) {
+            auto stored = [&](const char* field) {
+                return db::exactText(grid.value(row, QString::fromUtf8(field)).toString());
+            };
+            query.exec(
+                db::Statement{flagLine, {stored("编号"), stored("商品编码"), stored("规格")}});
+        }
+        transaction.commit();
     }
     const QString linesSql = rows.isEmpty() ? listSql : flaggedLinesSql;
     if (linesSql.isEmpty())
