@@ -6,7 +6,8 @@
 //
 // With several rounds every format is exported once per round (formats alternate, so each
 // sees the same load of a shared machine) and the best and median of each are reported.
-// GRID_BENCH_FORMATS=xls,xlsx limits the export to the formats named.
+// GRID_BENCH_FORMATS=xls,xlsx limits the export to the formats named; GRID_BENCH_KEEP=1 keeps
+// the exported files in the output folder.
 
 #include "platform/grid/data_grid.h"
 #include "platform/grid/grid_export.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     const QStringList only =
         qEnvironmentVariable("GRID_BENCH_FORMATS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const bool keep = qEnvironmentVariableIsSet("GRID_BENCH_KEEP");
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(QStringLiteral(":memory:"));
@@ -181,7 +183,9 @@ int main(int argc, char** argv) {
                         qPrintable(QStringLiteral("export ") + QLatin1String(f.name)),
                         static_cast<long long>(ms),
                         static_cast<long long>(QFile(file).size() / 1024), cpuMs);
-            QFile::remove(file);
+            if (!keep) {
+                QFile::remove(file);
+            }
             if (f.format == ExportFormat::Excel || f.format == ExportFormat::Xlsx) {
                 Timings& timings = f.format == ExportFormat::Excel ? xls : xlsx;
                 timings.wall.push_back(ms);
