@@ -260,7 +260,7 @@ ExportTable exportTableOf(const DataGrid& grid, ExportScope scope) {
     };
     std::vector<int> fields;
     for (int c : columns) {
-        fields.push_back(model->storeField(c));
+        fields.push_back(model->store().fieldIndex(grid.columns()[static_cast<size_t>(c)].field));
     }
     table.cell = [model, fields = std::move(fields), gridRow](int r, int c) {
         return model->store().cell(model->storeRow(gridRow(r)), fields[static_cast<size_t>(c)]);

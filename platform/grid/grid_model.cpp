@@ -129,10 +129,6 @@ QVariant GridModel::value(int row, int column) const {
     return m_store.value(storeRow(row), m_columnField[static_cast<size_t>(column)]);
 }
 
-int GridModel::storeField(int column) const {
-    return column >= 0 && column < columnCount() ? m_columnField[static_cast<size_t>(column)] : -1;
-}
-
 QString GridModel::cellText(int row, int column) const {
     const QVariant v = value(row, column);
     if (!v.isValid() || v.isNull()) {

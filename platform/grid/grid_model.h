@@ -58,8 +58,6 @@ public:
     QVariant value(int row, int column) const;
     // The cell's text as formatted by the column, without paint hooks.
     QString cellText(int row, int column) const;
-    // The store field a column shows, -1 when the column is bound to no loaded field.
-    int storeField(int column) const;
     // Load position of a grid row.
     int storeRow(int row) const { return m_order[static_cast<size_t>(row)]; }
 
