@@ -2,7 +2,12 @@
 // them by a number and a text column, and exports them to every format (the .xlsx workbook
 // within 1.5 times the .xls one's time).
 //
-//   QT_QPA_PLATFORM=offscreen grid_bench [rows=100000] [output folder=/tmp]
+//   QT_QPA_PLATFORM=offscreen grid_bench [rows=100000] [output folder=/tmp] [rounds=1]
+//
+// With several rounds every format is exported once per round (formats alternate, so each
+// sees the same load of a shared machine) and the best and median of each are reported.
+// GRID_BENCH_FORMATS=xls,xlsx limits the export to the formats named; GRID_BENCH_KEEP=1 keeps
+// the exported files in the output folder.
 
 #include "platform/grid/data_grid.h"
 #include "platform/grid/grid_export.h"
@@ -14,8 +19,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -36,12 +43,39 @@ void report(const char* what, qint64 ms) {
     std::printf("%-28s %7lld ms\n", what, static_cast<long long>(ms));
 }
 
+// Wall and processor times of one format's exports, in milliseconds.
+struct Timings {
+    std::vector<long long> wall;
+    std::vector<long long> cpu;
+};
+
+long long best(std::vector<long long> v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+long long median(std::vector<long long> v) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double ratio(long long a, long long b) {
+    return b > 0 ? double(a) / double(b) : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/tmp");
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+    const QStringList only =
+        qEnvironmentVariable("GRID_BENCH_FORMATS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const bool keep = qEnvironmentVariableIsSet("GRID_BENCH_KEEP");
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(QStringLiteral(":memory:"));
@@ -128,29 +162,51 @@ int main(int argc, char** argv) {
                    {ExportFormat::Rtf, "rtf"},   {ExportFormat::Xlsx, "xlsx"}};
     // The .xlsx workbook is held to 1.5 times the .xls one's time.
     // On a shared machine the processor time is the steadier figure.
-    qint64 xlsMs = 0;
-    long long xlsCpuMs = 0;
-    for (const auto& f : formats) {
-        const QString file = folder + QStringLiteral("/grid_bench.") + QLatin1String(f.name);
-        t.restart();
-        const std::clock_t cpuStart = std::clock();
-        exportGrid(grid, file, f.format, ExportScope::AllRows);
-        const qint64 ms = t.elapsed();
-        const auto cpuMs =
-            static_cast<long long>((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
-        std::printf("%-28s %7lld ms  %lld KiB  (%lld ms of processor time)\n",
-                    qPrintable(QStringLiteral("export ") + QLatin1String(f.name)),
-                    static_cast<long long>(ms), static_cast<long long>(QFile(file).size() / 1024),
-                    cpuMs);
-        QFile::remove(file);
-        if (f.format == ExportFormat::Excel) {
-            xlsMs = ms;
-            xlsCpuMs = cpuMs;
-        } else if (f.format == ExportFormat::Xlsx && xlsMs > 0 && xlsCpuMs > 0) {
-            std::printf("%-28s %7.2f  (processor time %.2f; target at most 1.5)\n",
-                        "xlsx time / xls time", double(ms) / double(xlsMs),
-                        double(cpuMs) / double(xlsCpuMs));
+    Timings xls;
+    Timings xlsx;
+    for (int round = 0; round < rounds; ++round) {
+        if (rounds > 1) {
+            std::printf("round %d\n", round + 1);
+        }
+        for (const auto& f : formats) {
+            if (!only.isEmpty() && !only.contains(QLatin1String(f.name))) {
+                continue;
+            }
+            const QString file = folder + QStringLiteral("/grid_bench.") + QLatin1String(f.name);
+            t.restart();
+            const std::clock_t cpuStart = std::clock();
+            exportGrid(grid, file, f.format, ExportScope::AllRows);
+            const qint64 ms = t.elapsed();
+            const auto cpuMs =
+                static_cast<long long>((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
+            std::printf("%-28s %7lld ms  %lld KiB  (%lld ms of processor time)\n",
+                        qPrintable(QStringLiteral("export ") + QLatin1String(f.name)),
+                        static_cast<long long>(ms),
+                        static_cast<long long>(QFile(file).size() / 1024), cpuMs);
+            if (!keep) {
+                QFile::remove(file);
+            }
+            if (f.format == ExportFormat::Excel || f.format == ExportFormat::Xlsx) {
+                Timings& timings = f.format == ExportFormat::Excel ? xls : xlsx;
+                timings.wall.push_back(ms);
+                timings.cpu.push_back(cpuMs);
+            }
         }
     }
+    if (xls.wall.empty() || xlsx.wall.empty()) {
+        return 0;
+    }
+    for (const auto& [name, timings] : {std::pair{"xls", &xls}, std::pair{"xlsx", &xlsx}}) {
+        std::printf("%-28s best %lld ms, median %lld ms  (processor time best %lld, median "
+                    "%lld ms)\n",
+                    qPrintable(QStringLiteral("export ") + QLatin1String(name)),
+                    best(timings->wall), median(timings->wall), best(timings->cpu),
+                    median(timings->cpu));
+    }
+    std::printf("%-28s best %.2f, median %.2f  (processor time best %.2f, median %.2f; "
+                "target at most 1.5)\n",
+                "xlsx time / xls time", ratio(best(xlsx.wall), best(xls.wall)),
+                ratio(median(xlsx.wall), median(xls.wall)), ratio(best(xlsx.cpu), best(xls.cpu)),
+                ratio(median(xlsx.cpu), median(xls.cpu)));
     return 0;
 }

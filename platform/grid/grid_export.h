@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/grid/row_store.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,6 +37,9 @@ struct ExportTable {
     int rowCount = 0;
     std::function<QVariant(int row, int column)> value;
     std::function<QString(int row, int column)> text;
+    // Optional: the cell read in place from the rows' store, for writers that go through every
+    // cell of a large list; a cell of type Other is read with value() and text().
+    std::function<RowStore::Cell(int row, int column)> cell;
 };
 
 // The save dialog's filter: Excel, text, CSV, HTML, RTF and Excel 2007+, in ExportFormat order.

@@ -256,6 +256,47 @@ QVariant RowStore::value(int row, int field) const {
     return valueOf(m_fields[static_cast<size_t>(field)], row);
 }
 
+RowStore::Cell RowStore::cell(int row, int field) const {
+    Cell c;
+    if (field < 0 || field >= fieldCount() || row < 0 || row >= m_rows) {
+        return c;
+    }
+    const Field& f = m_fields[static_cast<size_t>(field)];
+    const auto r = static_cast<size_t>(row);
+    if (f.nulls[r]) {
+        return c;
+    }
+    switch (f.kind) {
+    case Kind::Int:
+        c.type = Cell::Type::Number;
+        c.number = static_cast<double>(f.ints[r]);
+        break;
+    case Kind::Real:
+        c.type = Cell::Type::Number;
+        c.number = f.reals[r];
+        break;
+    case Kind::Date:
+        c.type = Cell::Type::Date;
+        c.julianDay = f.ints[r];
+        break;
+    case Kind::Text:
+        c.type = Cell::Type::Text;
+        c.textId = f.texts[r];
+        c.text = &f.pool[f.texts[r]];
+        break;
+    case Kind::Strings:
+        c.type = Cell::Type::Text;
+        c.text = &f.strings[r];
+        break;
+    case Kind::Variant:
+        c.type = Cell::Type::Other;
+        break;
+    case Kind::Empty:
+        break;
+    }
+    return c;
+}
+
 bool RowStore::isNull(int row, int field) const {
     if (field < 0 || field >= fieldCount() || row < 0 || row >= m_rows) {
         return true;

@@ -32,6 +32,20 @@ public:
     void finishLoading();
 
     QVariant value(int row, int field) const;
+
+    // A value read in place, without building a QVariant: for readers of every cell of a large
+    // list. Texts are the stored ones (valid while the store is unchanged); a text kept in its
+    // field's pool of distinct texts carries its index there, the same for every row with that
+    // text. Values that are neither null, numbers, dates nor texts are Other (read value()).
+    struct Cell {
+        enum class Type : std::uint8_t { Null, Number, Date, Text, Other };
+        Type type = Type::Null;
+        double number = 0;             // Number
+        qint64 julianDay = 0;          // Date
+        const QString* text = nullptr; // Text
+        qint64 textId = -1;            // Text: index in the field's pool, -1 when not pooled
+    };
+    Cell cell(int row, int field) const;
     bool isNull(int row, int field) const;
     // The value as a number; false when null or not a number.
     bool number(int row, int field, double* out) const;

@@ -5,12 +5,14 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,7 @@ public:
         m_moment = workbook_add_format(m_book.get());
         format_set_num_format(m_moment, "yyyy-mm-dd hh:mm:ss");
         const auto columns = static_cast<int>(m_table.titles.size());
+        m_pooled.resize(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c) {
             const QString pattern = m_table.formats.value(c);
             m_numberFormats.append(pattern.isEmpty() ? nullptr : numberFormat(pattern));
@@ -108,7 +111,11 @@ public:
                 sheetRow = 1;
             }
             for (int c = 0; c < columns; ++c) {
-                writeCell(sheet, static_cast<lxw_row_t>(sheetRow), static_cast<lxw_col_t>(c), r);
+                const auto row = static_cast<lxw_row_t>(sheetRow);
+                const auto col = static_cast<lxw_col_t>(c);
+                if (!m_table.cell || !writeStoredCell(sheet, row, col, m_table.cell(r, c))) {
+                    writeCell(sheet, row, col, r);
+                }
             }
             ++sheetRow;
         }
@@ -175,6 +182,75 @@ private:
         check(worksheet_write_number(sheet, row, col, number, format), m_fileName);
     }
 
+    // Writes a cell read in place from the rows' store: numbers and dates as they are stored,
+    // a pooled text converted once for all its rows, any other text through a reused buffer.
+    // False for what only the general path writes (Other values, numbers that are not finite,
+    // dates before 1900-03-01, texts longer than a cell holds).
+    bool writeStoredCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
+                         const RowStore::Cell& cell) {
+        using Type = RowStore::Cell::Type;
+        switch (cell.type) {
+        case Type::Null:
+            return true;
+        case Type::Number:
+            if (!std::isfinite(cell.number)) {
+                return false;
+            }
+            writeNumber(sheet, row, col, cell.number, m_numberFormats.value(int(col)));
+            return true;
+        case Type::Date: {
+            const double serial = serialOf(QDate::fromJulianDay(cell.julianDay));
+            if (std::isnan(serial)) {
+                return false;
+            }
+            writeNumber(sheet, row, col, serial, m_date);
+            return true;
+        }
+        case Type::Text:
+            break;
+        case Type::Other:
+            return false;
+        }
+        const QString& text = *cell.text;
+        if (text.isEmpty()) {
+            return true;
+        }
+        if (text.size() > kXlsxMaxCellText) {
+            return false;
+        }
+        if (cell.textId >= 0) {
+            std::vector<PooledText>& pool = m_pooled[col];
+            const auto id = static_cast<size_t>(cell.textId);
+            if (pool.size() <= id) {
+                pool.resize(id + 1);
+            }
+            PooledText& pooled = pool[id];
+            if (!pooled.made) {
+                pooled.serial = serialOf(dateOfText(text));
+                if (std::isnan(pooled.serial)) {
+                    pooled.utf8 = text.toUtf8();
+                }
+                pooled.made = true;
+            }
+            if (std::isnan(pooled.serial)) {
+                check(worksheet_write_string(sheet, row, col, pooled.utf8.constData(), nullptr),
+                      m_fileName);
+            } else {
+                writeNumber(sheet, row, col, pooled.serial, m_date);
+            }
+            return true;
+        }
+        if (const double serial = serialOf(dateOfText(text)); !std::isnan(serial)) {
+            writeNumber(sheet, row, col, serial, m_date);
+            return true;
+        }
+        m_utf8.resize(m_encoder.requiredSpace(text.size()) + 1);
+        char* end = m_encoder.appendToBuffer(m_utf8.data(), text);
+        *end = '\0';
+        check(worksheet_write_string(sheet, row, col, m_utf8.constData(), nullptr), m_fileName);
+        return true;
+    }
+
     void writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, int tableRow) {
         const QVariant v = m_table.value(tableRow, int(col));
         if (hasNumberType(v) && !v.isNull()) {
@@ -217,6 +293,16 @@ private:
     lxw_format* m_moment = nullptr;
     QList<lxw_format*> m_numberFormats;
     QHash<QString, lxw_format*> m_patterns;
+
+    // A pooled text of a column as written: its UTF-8 bytes, or its date serial when it is a date.
+    struct PooledText {
+        QByteArray utf8;
+        double serial = 0;
+        bool made = false;
+    };
+    std::vector<std::vector<PooledText>> m_pooled; // per column, by the text's pool index
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray m_utf8; // the last text written from outside a pool, zero-terminated
 };
 
 } // namespace

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void workbookContinuesOnFurtherSheetsAndSplitsLongStrings();
     void xlsxKeepsTypesWidthsAndFrozenTitles();
     void xlsxCutsLongTextsContinuesOnSheetsAndWritesTitlesOfAnEmptyList();
+    void xlsxFromTheRowStoreEqualsTheGeneralPath();
     void textFormats_data();
     void textFormats();
     void unwritableFileThrows_data();
@@ -455,6 +456,76 @@ void GridExportTest::xlsxCutsLongTextsContinuesOnSheetsAndWritesTitlesOfAnEmptyL
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].toArray()[0].toObject()[QStringLiteral("v")].toString(),
              QStringLiteral("说明"));
+}
+
+// The .xlsx writer reads a grid's cells in place from its rows' store; what it writes must be
+// what the general path (values and shown texts) writes, for every kind the store keeps:
+// pooled texts (two columns whose pool indexes coincide), mostly distinct texts, dates, numbers
+// with a pattern, nulls, mixed values, and rows in an order of the grid's own.
+void GridExportTest::xlsxFromTheRowStoreEqualsTheGeneralPath() {
+    if (!m_openpyxl) {
+        QSKIP("/usr/bin/python3 with openpyxl is not installed");
+    }
+    const QStringList fields{QStringLiteral("编号"), QStringLiteral("类别"),
+                             QStringLiteral("客户"), QStringLiteral("日期"),
+                             QStringLiteral("金额"), QStringLiteral("混合")};
+    QList<QVariantList> rows;
+    const int count = 1500; // past the pool's limit: 编号 is kept as distinct texts
+    for (int i = 0; i < count; ++i) {
+        QVariant serial = QStringLiteral("单%1 <&> \"x\"").arg(i, 5, 10, QLatin1Char('0'));
+        if (i == 7) {
+            serial = QStringLiteral("2024-02-29"); // a date among distinct texts
+        } else if (i == 8) {
+            serial = QString(); // empty
+        }
+        const QVariant kind = i % 11 == 0  ? QVariant()
+                              : i % 5 == 0 ? QVariant(QStringLiteral("2023-12-31"))
+                              : i % 3 == 0 ? QVariant(QString())
+                                           : QVariant(QStringLiteral("类别%1").arg(i % 4));
+        const QVariant day = i % 13 == 0 ? QVariant(QDate(1899, 12, 31)) // before serials
+                                         : QVariant(QDate(2007, 1, 1).addDays(i));
+        const QVariant amount = i % 7 == 0 ? QVariant() : QVariant(i * 1.25 - 300);
+        const QVariant mixed = i % 2 ? QVariant(i) : QVariant(QStringLiteral("文%1").arg(i));
+        rows.append({serial, kind, QStringLiteral("客户%1").arg(i % 3), day, amount, mixed});
+    }
+    DataGrid grid;
+    grid.setColumns({GridColumn(QStringLiteral("编号")), GridColumn(QStringLiteral("类别")),
+                     GridColumn(QStringLiteral("客户")), GridColumn(QStringLiteral("日期")),
+                     GridColumn(QStringLiteral("金额")).withFormat(QStringLiteral("0.00")),
+                     GridColumn(QStringLiteral("混合"))});
+    grid.loadRows(fields, rows);
+    QVERIFY(grid.sortBy(QStringLiteral("金额"), true)); // grid order apart from load order
+
+    ExportTable table = exportTableOf(grid, ExportScope::AllRows);
+    QVERIFY(table.cell);
+    const QString inPlace = m_dir.filePath(QStringLiteral("in-place.xlsx"));
+    writeExport(table, inPlace, ExportFormat::Xlsx);
+    table.cell = nullptr;
+    const QString general = m_dir.filePath(QStringLiteral("general.xlsx"));
+    writeExport(table, general, ExportFormat::Xlsx);
+
+    const QJsonArray written = readXlsx(inPlace);
+    QCOMPARE(written.size(), 1);
+    const QJsonArray sheet = written[0].toObject()[QStringLiteral("rows")].toArray();
+    QCOMPARE(sheet.size(), count + 1);
+    QCOMPARE(written, readXlsx(general));
+
+    // The first grid row is the largest amount: the last row loaded.
+    const QJsonArray first = sheet[1].toArray();
+    QCOMPARE(first[0].toObject()[QStringLiteral("v")].toString(),
+             QStringLiteral("单01499 <&> \"x\""));
+    QCOMPARE(first[3].toObject()[QStringLiteral("t")].toString(), QStringLiteral("d"));
+    QCOMPARE(first[4].toObject()[QStringLiteral("v")].toDouble(), 1499 * 1.25 - 300);
+    QCOMPARE(first[4].toObject()[QStringLiteral("f")].toString(), QStringLiteral("0.00"));
+    int dates = 0;
+    int texts = 0;
+    for (qsizetype r = 1; r < sheet.size(); ++r) {
+        const QJsonObject category = sheet[r].toArray()[1].toObject();
+        dates += category[QStringLiteral("t")].toString() == QStringLiteral("d");
+        texts += category[QStringLiteral("v")].toString().startsWith(QStringLiteral("类别"));
+    }
+    QVERIFY(dates > 0);
+    QVERIFY(texts > 0);
 }
 
 void GridExportTest::textFormats_data() {
