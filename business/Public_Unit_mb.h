@@ -109,7 +109,9 @@ class QVBoxLayout;
 //         OpenList(AllListSql());
 //     }
 //     // ListColumns(), AllListSql() and QueryListSql() give the lists; the statements are
-//     // pure functions of analysis/receivables_sql.cpp.
+//     // pure functions of analysis/receivables_sql.cpp. A list statement is a db::Statement:
+//     // its values are bound to its ? placeholders (the purchase and sales lists), or it is a
+//     // text without values.
 //
 // Gsgl_frm.cpp is the model of a small screen derived from a working one.
 
