@@ -1,5 +1,6 @@
 #include "admin/database_files.h"
 
+#include "admin/gathering_vfs.h"
 #include "db/dialect.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
@@ -81,9 +82,9 @@ private:
 // A connection of the engine's own interface, closed when it goes.
 class SqliteFile {
 public:
-    SqliteFile(const QString& file, int flags) {
+    SqliteFile(const QString& file, int flags, const char* vfs = nullptr) {
         const QByteArray name = QFile::encodeName(file);
-        m_rc = sqlite3_open_v2(name.constData(), &m_handle, flags, nullptr);
+        m_rc = sqlite3_open_v2(name.constData(), &m_handle, flags, vfs);
         if (m_handle)
             sqlite3_busy_timeout(m_handle, 10000);
     }
@@ -397,7 +398,8 @@ void BackupDatabaseFile(const QString& database, const QString& target) {
         // Reading the pages through a memory map spares one read call per page; the engine keeps
         // the map coherent with other programs' writes.
         sqlite3_exec(source.handle(), "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
-        SqliteFile out(copy.name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // The copy is written in large blocks (see GatheringVfsName).
+        SqliteFile out(copy.name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, GatheringVfsName());
         if (!out.ok())
             fail(QStringLiteral("不能写入文件 %1：%2").arg(copy.name(), out.error()));
         // The copy is new and checked before it is used: no journal and no syncing per write;
