@@ -1,6 +1,6 @@
 // Backup benchmark over a large embedded shop (generate_shop HOME first):
 //
-//   backup_bench HOME [runs=3]
+//   backup_bench HOME [runs=3] [quick]
 //
 // Times, each as the best and the median of `runs`, into a folder beside the database (the same
 // disk), every copy into a file that does not exist yet (as a backup under a new day's name is):
@@ -9,7 +9,7 @@
 //   backup      BackupDatabaseFile (the engine's online backup and the check of the copy), with
 //               nobody writing; the backup's check alone, run again on the copy right after, and
 //               the backup less that check; and the full integrity check that a restore makes,
-//               once, for comparison;
+//               once, for comparison (left out with `quick`: it takes a minute);
 //   backup+w    the same while another connection saves pairs of log rows that belong together,
 //               one pair per transaction every few milliseconds; each copy is then searched for
 //               half a pair.
@@ -129,11 +129,12 @@ private:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: backup_bench HOME [runs=3]\n");
+        std::fprintf(stderr, "usage: backup_bench HOME [runs=3] [quick]\n");
         return 2;
     }
     const QString home = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bool withFullCheck = !(argc > 3 && qstrcmp(argv[3], "quick") == 0);
     const QString database = home + QStringLiteral("/data/SMDT.db");
     if (!QFileInfo::exists(database)) {
         std::fprintf(stderr, "backup_bench: no %s (generate_shop %s first)\n", qPrintable(database),
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
             }));
             beyondCheck.push_back(backup.back() - check.back());
         }
-        fullCheck.push_back(timed([&] { DatabaseFileProblem(target, FileCheck::Full); }));
+        if (withFullCheck)
+            fullCheck.push_back(timed([&] { DatabaseFileProblem(target, FileCheck::Full); }));
         int halves = 0;
         int pairsDuring = 0;
         for (int i = 0; i < runs; ++i) {
@@ -212,7 +214,8 @@ int main(int argc, char** argv) {
         row("  the check of the copy, again", check);
         row("  the backup less that check", beyondCheck);
         row("backup while another one writes", backupWriting);
-        row("restore's full check (once)", fullCheck);
+        if (withFullCheck)
+            row("restore's full check (once)", fullCheck);
         std::printf("\npairs saved by the writer during the timed backups: %d\n", pairsDuring);
         std::printf("copies holding half a pair: %d of %d\n", halves, runs);
     } catch (const DatabaseFileError& e) {
