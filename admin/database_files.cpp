@@ -1,5 +1,6 @@
 #include "admin/database_files.h"
 
+#include "admin/gathering_vfs.h"
 #include "db/dialect.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
@@ -25,12 +26,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
 
 using Kind = DatabaseFileError::Kind;
+
+// How much of a database the engine reads through a memory map, where it does: one read call
+// less per page. It keeps the map coherent with other programs' writes.
+const char* const kMapAllPages = "PRAGMA mmap_size=2147418112";
 
 // The files SQLite keeps beside a database while it works on it.
 const char* const kSideSuffixes[] = {"-journal", "-wal", "-shm"};
@@ -81,9 +87,9 @@ private:
 // A connection of the engine's own interface, closed when it goes.
 class SqliteFile {
 public:
-    SqliteFile(const QString& file, int flags) {
+    SqliteFile(const QString& file, int flags, const char* vfs = nullptr) {
         const QByteArray name = QFile::encodeName(file);
-        m_rc = sqlite3_open_v2(name.constData(), &m_handle, flags, nullptr);
+        m_rc = sqlite3_open_v2(name.constData(), &m_handle, flags, vfs);
         if (m_handle)
             sqlite3_busy_timeout(m_handle, 10000);
     }
@@ -363,14 +369,14 @@ int pruneSnapshots(const QString& database) {
     return removed;
 }
 
-// Puts a file's contents on the disk.
-bool syncFile(const QString& file) {
+// Puts a file's contents on the disk; returns 0 or the error number.
+int syncFile(const QString& file) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return synced;
+    return error;
 }
 
 } // namespace
@@ -394,10 +400,9 @@ void BackupDatabaseFile(const QString& database, const QString& target) {
         SqliteFile source(database, SQLITE_OPEN_READONLY);
         if (!source.ok())
             fail(QStringLiteral("不能读取数据库 %1：%2").arg(database, source.error()));
-        // Reading the pages through a memory map spares one read call per page; the engine keeps
-        // the map coherent with other programs' writes.
-        sqlite3_exec(source.handle(), "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
-        SqliteFile out(copy.name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3_exec(source.handle(), kMapAllPages, nullptr, nullptr, nullptr);
+        // The copy is written in large blocks (see GatheringVfsName).
+        SqliteFile out(copy.name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, GatheringVfsName());
         if (!out.ok())
             fail(QStringLiteral("不能写入文件 %1：%2").arg(copy.name(), out.error()));
         // The copy is new and checked before it is used: no journal and no syncing per write;
@@ -420,10 +425,14 @@ void BackupDatabaseFile(const QString& database, const QString& target) {
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("备份时出错：%1").arg(out.error()));
     }
-    if (!syncFile(copy.name()))
-        fail(QStringLiteral("不能写入文件 %1：%2")
-                 .arg(copy.name(), QString::fromLocal8Bit(std::strerror(errno))));
+    // The copy goes to the disk while it is checked (the disk waits, the check computes); it
+    // replaces the target only when both are done.
+    std::future<int> synced =
+        std::async(std::launch::async, [file = copy.name()] { return syncFile(file); });
     const QString problem = DatabaseFileProblem(copy.name(), FileCheck::Quick);
+    if (const int error = synced.get(); error != 0)
+        fail(QStringLiteral("不能写入文件 %1：%2")
+                 .arg(copy.name(), QString::fromLocal8Bit(std::strerror(error))));
     if (!problem.isEmpty())
         fail(QStringLiteral("备份的文件没有通过检查：") + problem);
     removeSideFiles(copy.name());
@@ -444,6 +453,11 @@ QString DatabaseFileProblem(const QString& file, FileCheck check) {
             problem = QStringLiteral("文件不能作为数据库打开：") + db.lastError().text();
         } else {
             QSqlQuery q(db);
+            // A quick check is of a copy this program has just written, in the page cache and
+            // no one else's to shorten: reading it through a memory map is safe and faster.
+            // A file from elsewhere may be on a medium that goes away under the map.
+            if (check == FileCheck::Quick)
+                q.exec(QString::fromLatin1(kMapAllPages));
             if (!q.exec(check == FileCheck::Full ? QStringLiteral("PRAGMA integrity_check")
                                                  : QStringLiteral("PRAGMA quick_check"))) {
                 problem = QStringLiteral("不是 SQLite 数据库文件（") + q.lastError().text() +

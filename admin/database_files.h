@@ -45,7 +45,8 @@ void BackupDatabaseFile(const QString& database, const QString& target);
 // How thoroughly DatabaseFileProblem reads the pages: Full also compares every index with its
 // table (the engine's integrity_check, for a file from elsewhere); Quick checks the pages and
 // records alone (quick_check, a twentieth of the time on a large shop), enough for a copy the
-// engine has just written from the live database.
+// engine has just written from the live database; it reads the file through a memory map, so the
+// file must be this program's own, which nobody shortens while it is read.
 enum class FileCheck { Full, Quick };
 
 // Why a file cannot serve as the database of this system, or the empty text when it can: not a

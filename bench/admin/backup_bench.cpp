@@ -1,13 +1,15 @@
 // Backup benchmark over a large embedded shop (generate_shop HOME first):
 //
-//   backup_bench HOME [runs=3]
+//   backup_bench HOME [runs=3] [quick]
 //
-// Times, each as the median of `runs`, into a folder beside the database (the same disk):
+// Times, each as the best and the median of `runs`, into a folder beside the database (the same
+// disk), every copy into a file that does not exist yet (as a backup under a new day's name is):
 //   cp          a plain copy of data/SMDT.db with cp, and with cp and sync (on disk, as the
 //               backup's copy is);
 //   backup      BackupDatabaseFile (the engine's online backup and the check of the copy), with
-//               nobody writing; and the backup's check alone, and the full integrity check that a
-//               restore makes, for comparison;
+//               nobody writing; the backup's check alone, run again on the copy right after, and
+//               the backup less that check; and the full integrity check that a restore makes,
+//               once, for comparison (left out with `quick`: it takes a minute);
 //   backup+w    the same while another connection saves pairs of log rows that belong together,
 //               one pair per transaction every few milliseconds; each copy is then searched for
 //               half a pair.
@@ -39,6 +41,10 @@ const QString kPairDay = QStringLiteral("1999-09-09");
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double best(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
 template <typename F> double timed(F&& f) {
@@ -123,11 +129,12 @@ private:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: backup_bench HOME [runs=3]\n");
+        std::fprintf(stderr, "usage: backup_bench HOME [runs=3] [quick]\n");
         return 2;
     }
     const QString home = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bool withFullCheck = !(argc > 3 && qstrcmp(argv[3], "quick") == 0);
     const QString database = home + QStringLiteral("/data/SMDT.db");
     if (!QFileInfo::exists(database)) {
         std::fprintf(stderr, "backup_bench: no %s (generate_shop %s first)\n", qPrintable(database),
@@ -149,7 +156,7 @@ int main(int argc, char** argv) {
     };
     copyWithCp(); // the file in the page cache for every contender alike
 
-    std::vector<double> cp, cpSync, backup, check, fullCheck, backupWriting;
+    std::vector<double> cp, cpSync, backup, check, beyondCheck, fullCheck, backupWriting;
     for (int i = 0; i < runs; ++i) {
         QFile::remove(out + QStringLiteral("/cp.db"));
         cp.push_back(timed(copyWithCp));
@@ -162,18 +169,22 @@ int main(int argc, char** argv) {
     QFile::remove(out + QStringLiteral("/cp.db"));
     try {
         for (int i = 0; i < runs; ++i) {
+            QFile::remove(target);
             backup.push_back(timed([&] { BackupDatabaseFile(database, target); }));
             check.push_back(timed([&] {
                 const QString problem = DatabaseFileProblem(target, FileCheck::Quick);
                 if (!problem.isEmpty())
                     std::fprintf(stderr, "check: %s\n", qPrintable(problem));
             }));
+            beyondCheck.push_back(backup.back() - check.back());
         }
-        fullCheck.push_back(timed([&] { DatabaseFileProblem(target, FileCheck::Full); }));
+        if (withFullCheck)
+            fullCheck.push_back(timed([&] { DatabaseFileProblem(target, FileCheck::Full); }));
         int halves = 0;
         int pairsDuring = 0;
         for (int i = 0; i < runs; ++i) {
             double ms = 0;
+            QFile::remove(target);
             {
                 PairWriter writer(database, i);
                 QThread::msleep(200);
@@ -188,21 +199,23 @@ int main(int argc, char** argv) {
                                          .arg(kPairDay))
                           .toInt();
         }
-        // A backup is on the disk when it is reported, so its copy is compared with cp and sync
-        // as well as with cp alone.
+        // A backup is on the disk when it is reported, so it is compared with cp and sync as
+        // well as with cp alone (the medians of both).
         const double c = median(cp);
         const double cs = median(cpSync);
-        auto row = [&](const char* what, double ms) {
-            std::printf("%-34s %10.0f %8.2f %10.2f\n", what, ms, ms / c, ms / cs);
+        auto row = [&](const char* what, const std::vector<double>& ms) {
+            std::printf("%-34s %8.0f %8.0f %8.2f %10.2f\n", what, best(ms), median(ms),
+                        median(ms) / c, median(ms) / cs);
         };
-        std::printf("\n%-34s %10s %8s %10s\n", "median of runs", "ms", "x cp", "x cp+sync");
-        row("cp of the file", c);
-        row("cp and sync", cs);
-        row("backup (copy and check)", median(backup));
-        row("  of which the copy (and sync)", median(backup) - median(check));
-        row("  of which the check of the copy", median(check));
-        row("backup while another one writes", median(backupWriting));
-        row("restore's full check (once)", median(fullCheck));
+        std::printf("\n%-34s %8s %8s %8s %10s\n", "ms", "best", "median", "x cp", "x cp+sync");
+        row("cp of the file", cp);
+        row("cp and sync", cpSync);
+        row("backup (copy and check)", backup);
+        row("  the check of the copy, again", check);
+        row("  the backup less that check", beyondCheck);
+        row("backup while another one writes", backupWriting);
+        if (withFullCheck)
+            row("restore's full check (once)", fullCheck);
         std::printf("\npairs saved by the writer during the timed backups: %d\n", pairsDuring);
         std::printf("copies holding half a pair: %d of %d\n", halves, runs);
     } catch (const DatabaseFileError& e) {

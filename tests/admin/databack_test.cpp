@@ -239,6 +239,7 @@ private Q_SLOTS:
     void backupReplacesReadOnlyFile();
     void backupWithEmptyPathStaysOpen();
     void backupFailingHalfWayKeepsOldFile();
+    void backupOfLargeDatabaseCopiesEveryPageInPlace();
     void restoreOfGoodBackupThroughReopenedConnection();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
@@ -413,6 +414,38 @@ void DatabackTest::backupFailingHalfWayKeepsOldFile() {
     QCOMPARE(app.boxes().texts(), QStringList(2, QStringLiteral("数据备份失败!")));
     QCOMPARE(contents(kept), QByteArray("an older backup"));
     QCOMPARE(filesIn(out.path()), QStringList{QStringLiteral("kept.db")});
+}
+
+// A database larger than the copy's page cache: the engine writes the copy's pages out of order
+// (those the cache lets go first, the first page again at the end), which the backup gathers
+// into large writes. Every page lands in its place.
+void DatabackTest::backupOfLargeDatabaseCopiesEveryPageInPlace() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    fillLog(app, 12000);
+    const QByteArray database = contents(databaseFile());
+    QVERIFY(database.size() > 3 * 1024 * 1024);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("large.db"));
+    try {
+        BackupDatabaseFile(databaseFile(), target);
+    } catch (const DatabaseFileError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    const QByteArray copy = contents(target);
+    QCOMPARE(copy.size(), database.size());
+    // The header (the first 100 bytes) counts the changes and the schema's versions; its bytes
+    // 16 and 17 hold the page size.
+    const qsizetype header = 100;
+    const qsizetype page = (uchar(database.at(16)) << 8) | uchar(database.at(17));
+    QVERIFY(page >= 512);
+    for (qsizetype offset = 0; offset < copy.size(); offset += page) {
+        const qsizetype from = std::max(offset, header);
+        if (copy.mid(from, offset + page - from) != database.mid(from, offset + page - from))
+            QFAIL(qPrintable(QStringLiteral("page %1 differs").arg(offset / page + 1)));
+    }
+    QCOMPARE(DatabaseFileProblem(target), QString());
 }
 
 void DatabackTest::restoreOfGoodBackupThroughReopenedConnection() {
