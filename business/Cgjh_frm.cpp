@@ -271,11 +271,7 @@ bool TFrm_Cgjh::LbButton1Click() {
         const QDate date = DBDateTimeEditEh1->date();
         if (!date.isValid())
             return false;
-        if (date != QDate::currentDate() &&
-            !AskYesNo(QStringLiteral("信息"),
-                      QStringLiteral("当前入单日期:") + ShortDate(date) +
-                          QStringLiteral("不等于今天的日期,确定要增加记录吗？"),
-                      this))
+        if (!ConfirmLineDate(date, QStringLiteral("入单")))
             return false;
 
         const QString category = boxText(DBComboBoxEh1);
@@ -308,9 +304,7 @@ bool TFrm_Cgjh::LbButton1Click() {
             [&](const QString& number) { return purchase::InsertLineSql(number, line, kind); },
             Append_Ado);
 
-        ShowInformation(QStringLiteral("增加记录成功!"), this);
-        HideQueryPanel();
-        OpenList(TodayListSql());
+        ShowAddedLines(TodayListSql());
         writeLog(QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
                  QStringLiteral(" 增加--") + kind + QStringLiteral(" 单据成功!新增的商品名称为") +
                  name);

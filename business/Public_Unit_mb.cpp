@@ -15,6 +15,7 @@
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "shell/report_printing.h"
+#include "shell/sql_values.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -493,6 +494,20 @@ bool TMb_Public_Unit::AskDeleteLines(int count) {
     box.buttons = QMessageBox::Yes | QMessageBox::No;
     box.defaultButton = QMessageBox::No;
     return MessageBox::show(this, box) == QMessageBox::Yes;
+}
+
+bool TMb_Public_Unit::ConfirmLineDate(const QDate& date, const QString& dateWord) {
+    return date == QDate::currentDate() ||
+           AskYesNo(QStringLiteral("信息"),
+                    QStringLiteral("当前") + dateWord + QStringLiteral("日期:") + ShortDate(date) +
+                        QStringLiteral("不等于今天的日期,确定要增加记录吗？"),
+                    this);
+}
+
+void TMb_Public_Unit::ShowAddedLines(const db::Statement& dayList) {
+    ShowInformation(QStringLiteral("增加记录成功!"), this);
+    HideQueryPanel();
+    OpenList(dayList);
 }
 
 QList<int> TMb_Public_Unit::ConfirmedRowsToDelete() {

@@ -229,6 +229,12 @@ public:
     // The question before deleting the selected lines: "真的要删除这<n>行单据吗？" with the
     // caption "单据删除", no icon, Yes and No. True only for Yes.
     bool AskDeleteLines(int count);
+    // Before adding a line dated other than today: "当前<dateWord>日期:<date>不等于今天的日期,
+    // 确定要增加记录吗？" (caption "信息"). True to go on: the date is today's, or Yes.
+    bool ConfirmLineDate(const QDate& date, const QString& dateWord);
+    // After a line was added: "增加记录成功!", the query panel closed and the list of the
+    // statement (the day's lines) shown.
+    void ShowAddedLines(const db::Statement& dayList);
     // The selected rows of the grid once the user has confirmed their deletion with
     // AskDeleteLines; empty when no row is selected or the answer is No.
     QList<int> ConfirmedRowsToDelete();

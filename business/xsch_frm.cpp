@@ -517,11 +517,7 @@ bool Tfrm_xsch::LbButton1Click() {
         return false;
     try {
         const QDate date = DBDateTimeEditEh1->date();
-        if (date != QDate::currentDate() &&
-            !AskYesNo(QStringLiteral("信息"),
-                      QStringLiteral("当前开单日期:") + ShortDate(date) +
-                          QStringLiteral("不等于今天的日期,确定要增加记录吗？"),
-                      this))
+        if (!ConfirmLineDate(date, QStringLiteral("开单")))
             return false;
         if (Edit1->text().trimmed().isEmpty() || Edit2->text().trimmed().isEmpty() ||
             Edit3->text().trimmed().isEmpty() || djdb->text().isEmpty() || sldb->text().isEmpty())
@@ -534,9 +530,7 @@ bool Tfrm_xsch::LbButton1Click() {
             TableName, NewDocNo.trimmed(),
             [&](const QString& number) { return sales::InsertLineSql(number, line, type); },
             Append_Ado);
-        ShowInformation(QStringLiteral("增加记录成功!"), this);
-        HideQueryPanel();
-        OpenList(TodayListSql());
+        ShowAddedLines(TodayListSql());
         AddOperationLog(
             Login,
             QStringLiteral("工号为：") + Login.CurUserNo.trimmed() + QStringLiteral(" 增加--") +
