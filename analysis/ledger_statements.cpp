@@ -94,16 +94,13 @@ db::Statement LedgerClassFilterSql(const LedgerQuery& query) {
         pattern = QStringLiteral("%%");
         break;
     case LedgerClass::Activity:
-        pattern = QLatin1Char('%') + query.activity.trimmed() + QLatin1Char('%');
+        pattern = db::containsValue(query.activity);
         break;
     }
     const QString like = QStringLiteral(" like ") + db::dialect().likePlaceholder();
-    const auto contains = [](const QString& text) {
-        return QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
-    };
     return {QStringLiteral(" and 活动名称") + like + QStringLiteral(" and 往来单位") + like +
                 QStringLiteral(" and 经手人") + like,
-            {pattern, contains(query.counterparty), contains(query.handler)}};
+            {pattern, db::containsValue(query.counterparty), db::containsValue(query.handler)}};
 }
 
 db::Statement LedgerQuerySql(const LedgerQuery& query) {

@@ -56,7 +56,7 @@ db::Statement PartnerListSql(const QString& kind) {
 
 db::Statement PartnerSearchSql(const QString& kind, const QStringList& columns,
                                const QString& typed) {
-    const QString pattern = QLatin1Char('%') + typed.trimmed() + QLatin1Char('%');
+    const QString pattern = db::containsValue(typed);
     QStringList matches;
     QVariantList values;
     for (const QString& column : columns) {

@@ -31,8 +31,7 @@ void Query::close() {
 }
 
 QVariant textValue(const QString& text) {
-    const QString trimmed = text.trimmed();
-    return trimmed.isNull() ? QString(QLatin1String("")) : trimmed;
+    return exactText(text.trimmed());
 }
 
 QVariant exactText(const QString& text) {

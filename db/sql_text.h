@@ -21,11 +21,16 @@ inline QString quoted(const QString& value) {
     return out;
 }
 
+// The LIKE pattern that matches the trimmed text anywhere: %text%, as a value to bind.
+inline QString containsValue(const QString& text) {
+    return QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
+}
+
 // A LIKE pattern that matches the trimmed text anywhere: '%text%', quoted, followed by what the
 // engine needs so that a backslash in the text is an ordinary character (% and _ keep their
 // meaning). Write it right after `like`.
 inline QString containsPattern(const QString& text) {
-    return dialect().likePattern(QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
+    return dialect().likePattern(containsValue(text));
 }
 
 // The condition that a column holds the trimmed text anywhere: "column like '%text%'", and for
@@ -41,8 +46,7 @@ inline QString containsCondition(const QString& column, const QString& text) {
 inline Statement contains(const QString& column, const QString& text) {
     if (text.trimmed().isEmpty())
         return {column + QStringLiteral(" is not null")};
-    return {column + QStringLiteral(" like ") + dialect().likePlaceholder(),
-            {QLatin1Char('%') + text.trimmed() + QLatin1Char('%')}};
+    return {column + QStringLiteral(" like ") + dialect().likePlaceholder(), {containsValue(text)}};
 }
 
 // The statement as one text, its values written in place of its ? placeholders as literals
