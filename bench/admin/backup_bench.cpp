@@ -1,6 +1,6 @@
 // Backup benchmark over a large embedded shop (generate_shop HOME first):
 //
-//   backup_bench HOME [runs=3] [quick]
+//   backup_bench HOME [runs=3] [quick] [cold]
 //
 // Times, each as the best and the median of `runs`, into a folder beside the database (the same
 // disk), every copy into a file that does not exist yet (as a backup under a new day's name is):
@@ -14,6 +14,11 @@
 //               one pair per transaction every few milliseconds; each copy is then searched for
 //               half a pair.
 // The pairs are removed from the shop afterwards.
+//
+// `cold` empties the system's page cache before each timed cp and each timed backup (writes
+// /proc/sys/vm/drop_caches, so it needs root): the database is then read from the disk, as by
+// the first backup after the computer was started. Without it, every contender finds the file
+// in the page cache.
 
 #include "admin/database_files.h"
 
@@ -37,6 +42,13 @@
 namespace {
 
 const QString kPairDay = QStringLiteral("1999-09-09");
+
+// Writes the dirty pages out and empties the page cache; false when the system does not let us.
+bool dropPageCache() {
+    QProcess::execute(QStringLiteral("sync"), {});
+    QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -129,12 +141,28 @@ private:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: backup_bench HOME [runs=3] [quick]\n");
+        std::fprintf(stderr, "usage: backup_bench HOME [runs=3] [quick] [cold]\n");
         return 2;
     }
     const QString home = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const bool withFullCheck = !(argc > 3 && qstrcmp(argv[3], "quick") == 0);
+    bool withFullCheck = true;
+    bool cold = false;
+    for (int i = 3; i < argc; ++i) {
+        if (qstrcmp(argv[i], "quick") == 0)
+            withFullCheck = false;
+        else if (qstrcmp(argv[i], "cold") == 0)
+            cold = true;
+    }
+    if (cold && !dropPageCache()) {
+        std::fprintf(stderr, "backup_bench: cannot empty the page cache (cold needs root)\n");
+        return 2;
+    }
+    // Before each timed contender: the file read from the disk (cold) or from the cache.
+    auto prepare = [cold] {
+        if (cold)
+            dropPageCache();
+    };
     const QString database = home + QStringLiteral("/data/SMDT.db");
     if (!QFileInfo::exists(database)) {
         std::fprintf(stderr, "backup_bench: no %s (generate_shop %s first)\n", qPrintable(database),
@@ -159,8 +187,10 @@ int main(int argc, char** argv) {
     std::vector<double> cp, cpSync, backup, check, beyondCheck, fullCheck, backupWriting;
     for (int i = 0; i < runs; ++i) {
         QFile::remove(out + QStringLiteral("/cp.db"));
+        prepare();
         cp.push_back(timed(copyWithCp));
         QFile::remove(out + QStringLiteral("/cp.db"));
+        prepare();
         cpSync.push_back(timed([&] {
             copyWithCp();
             QProcess::execute(QStringLiteral("sync"), {out + QStringLiteral("/cp.db")});
@@ -170,6 +200,7 @@ int main(int argc, char** argv) {
     try {
         for (int i = 0; i < runs; ++i) {
             QFile::remove(target);
+            prepare();
             backup.push_back(timed([&] { BackupDatabaseFile(database, target); }));
             check.push_back(timed([&] {
                 const QString problem = DatabaseFileProblem(target, FileCheck::Quick);
@@ -185,6 +216,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i) {
             double ms = 0;
             QFile::remove(target);
+            prepare();
             {
                 PairWriter writer(database, i);
                 QThread::msleep(200);
@@ -207,7 +239,9 @@ int main(int argc, char** argv) {
             std::printf("%-34s %8.0f %8.0f %8.2f %10.2f\n", what, best(ms), median(ms),
                         median(ms) / c, median(ms) / cs);
         };
-        std::printf("\n%-34s %8s %8s %8s %10s\n", "ms", "best", "median", "x cp", "x cp+sync");
+        std::printf("\n%s\n", cold ? "the page cache emptied before each timed copy (cold)"
+                                   : "the database in the page cache (warm)");
+        std::printf("%-34s %8s %8s %8s %10s\n", "ms", "best", "median", "x cp", "x cp+sync");
         row("cp of the file", cp);
         row("cp and sync", cpSync);
         row("backup (copy and check)", backup);
