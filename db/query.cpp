@@ -1,8 +1,11 @@
 #include "db/query.h"
 
 #include "db/sql_error.h"
+#include "db/sql_text.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 
 #include <utility>
 
@@ -17,6 +20,48 @@ QSqlDatabase openConnection(const QString& connection, const QString& sql) {
     if (!db.isValid())
         throw SqlError(QStringLiteral("数据库连接已关闭，请在数据备份或还原结束后再操作。"), sql);
     return db;
+}
+
+// Qt's PostgreSQL driver runs a statement with values as PREPARE and an SQL EXECUTE that
+// carries the values as literals of the driver's own writing. The server keeps the whole result
+// of such an EXECUTE before it sends the first row, where a plain select sends its rows as it
+// finds them: the purchase list of 950,000 lines filled its grid half a second later bound than
+// as text. So a select on PostgreSQL runs as text, with the same driver's literals in place of
+// its placeholders (changes keep PREPARE and EXECUTE: they return no rows).
+bool streamsAsText(const QSqlQuery& query, const Statement& statement) {
+    const QSqlDriver* driver = query.driver();
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
+        return false;
+    const QStringView start = QStringView(statement.sql).trimmed();
+    return start.startsWith(u"select", Qt::CaseInsensitive) ||
+           start.startsWith(u"with", Qt::CaseInsensitive);
+}
+
+// A value as the driver writes it into an EXECUTE, numbers quoted as well: an unquoted literal
+// has a type of its own, a quoted one takes the type of its place as a parameter does (a number
+// compared with a text column, a number as text in a select list).
+QString serverLiteral(const QSqlDriver& driver, const QVariant& value) {
+    const bool null = !value.isValid() || value.isNull() ||
+                      (value.typeId() == QMetaType::QString && value.toString().isNull());
+    QSqlField field(QString(), value.metaType());
+    if (!null)
+        field.setValue(value);
+    const QString text = driver.formatValue(field);
+    if (null)
+        return text;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return text.startsWith(QLatin1Char('\'')) ? text : quoted(text);
+    default:
+        return text;
+    }
 }
 
 } // namespace
@@ -46,6 +91,10 @@ Query& Query::bind(const QVariant& value) {
 bool execute(QSqlQuery& query, const Statement& statement) {
     if (statement.values.isEmpty())
         return query.exec(statement.sql);
+    if (streamsAsText(query, statement))
+        return query.exec(inlined(statement, [driver = query.driver()](const QVariant& value) {
+            return serverLiteral(*driver, value);
+        }));
     if (!query.prepare(statement.sql))
         return false;
     for (const QVariant& value : statement.values)

@@ -26,6 +26,11 @@ QString literal(const QVariant& value) {
 } // namespace
 
 QString inlined(const Statement& statement) {
+    return inlined(statement, literal);
+}
+
+QString inlined(const Statement& statement,
+                const std::function<QString(const QVariant&)>& literal) {
     QString out;
     out.reserve(statement.sql.size() + 16 * statement.values.size());
     qsizetype next = 0;

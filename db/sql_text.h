@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace db {
 
 // The one quoting helper: a value as a SQL string literal, inner single quotes doubled.
@@ -53,5 +55,7 @@ inline Statement contains(const QString& column, const QString& text) {
 // (texts and dates quoted, numbers as they are, null as NULL). For the statements that must be
 // text, such as the select of a view; a ? inside a quoted literal of the text stays.
 QString inlined(const Statement& statement);
+// The same with each value written by `literal`.
+QString inlined(const Statement& statement, const std::function<QString(const QVariant&)>& literal);
 
 } // namespace db

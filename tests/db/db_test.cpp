@@ -96,6 +96,7 @@ private Q_SLOTS:
     void likePatternsTakeBackslashesLiterally();
     void listReadInParts();
     void inlinedStatementEqualsTheBoundOne();
+    void boundValuesTakeTheTypeOfTheirPlace();
     void queriesRunOnTheConnectionNamed();
 };
 
@@ -625,6 +626,56 @@ void DbTest::inlinedStatementEqualsTheBoundOne() {
     for (const char* column : {"a", "b", "c", "d", "e", "f"})
         QCOMPARE(fromText.first().value(QLatin1String(column)).toString(),
                  fromBound.first().value(QLatin1String(column)).toString());
+}
+
+// A bound value takes the type of the place it stands in, whatever its own: a number compared
+// with a text column, a text with a number column, a date, a text with a quote, a backslash, a
+// ? and a %. On PostgreSQL a select runs as text with the values written in (the server keeps
+// the whole result of a prepared statement's EXECUTE before sending a row), so this is the
+// same on both engines, and no prepared statement is left on the server by a select.
+void DbTest::boundValuesTakeTheTypeOfTheirPlace() {
+    AppFixture app;
+    const QString remark = QStringLiteral("O'Neil\\?%");
+    app.exec(QStringLiteral("insert into Tab_Cgjh(编号,进货数量,进货日期,备注,打印标志,类型)"
+                            "values('5',3,'2007-08-15',") +
+             db::quoted(remark) + QStringLiteral(",1,'采购入库')"));
+    const struct {
+        QString condition;
+        QVariant value;
+    } cases[] = {
+        {QStringLiteral("编号=?"), QStringLiteral("5")},
+        {QStringLiteral("编号=?"), 5},
+        {QStringLiteral("进货数量=?"), QStringLiteral("3")},
+        {QStringLiteral("进货数量>?"), 2.5},
+        {QStringLiteral("coalesce(进货数量,0)+?=5.5"), 2.5},
+        {QStringLiteral("打印标志=?"), 1},
+        {QStringLiteral("进货日期=?"), QDate(2007, 8, 15)},
+        {QStringLiteral("进货日期<=?"), QStringLiteral("2007-08-15")},
+        {QStringLiteral("备注=?"), remark},
+        {QStringLiteral("'?'='?' and 备注 like ") + db::dialect().likePlaceholder(), remark},
+    };
+    for (const auto& c : cases) {
+        const db::Statement statement{
+            QStringLiteral("select 编号 from Tab_Cgjh where ") + c.condition, {c.value}};
+        const QList<QVariantMap> rows = app.rows(statement);
+        QVERIFY2(rows.size() == 1 &&
+                     rows.first().value(QStringLiteral("编号")).toString() == QStringLiteral("5"),
+                 qPrintable(statement.sql + QStringLiteral(" with ") + c.value.toString()));
+    }
+    // No row for a value that is not there, however it is written.
+    QCOMPARE(app.rows(db::Statement{QStringLiteral("select 编号 from Tab_Cgjh where 备注=?"),
+                                    {QStringLiteral("O'Neil\\?_")}})
+                 .size(),
+             0);
+
+    if (db::dialect().engine() != db::SqlDialect::Engine::PostgreSQL)
+        return;
+    QSqlQuery select(QSqlDatabase::database(db::sharedConnection()));
+    QVERIFY(db::execute(
+        select, {QStringLiteral("select 编号 from Tab_Cgjh where 编号=?"), {QStringLiteral("5")}}));
+    QVERIFY(select.next());
+    select.finish();
+    QCOMPARE(app.scalar(QStringLiteral("select count(*) from pg_prepared_statements")).toInt(), 0);
 }
 
 QTEST_MAIN(DbTest)
