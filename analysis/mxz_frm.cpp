@@ -2,6 +2,7 @@
 
 #include "business/period_query_panel.h"
 #include "db/Public_DM.h"
+#include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
@@ -172,11 +173,7 @@ int Tfrm_mxz::loadLines() {
     const db::Statement statement = product_ledger::LinesSql(m_product, filter);
     QSqlQuery query(TDM_Public::database());
     query.setForwardOnly(true);
-    bool ran = query.prepare(statement.sql);
-    for (const QVariant& value : statement.values)
-        query.addBindValue(value);
-    ran = ran && query.exec();
-    if (!ran)
+    if (!db::execute(query, statement))
         throw db::SqlError(query.lastError().text(), statement.sql);
     DBGridEh1->load(query);
     return DBGridEh1->rowCount();
