@@ -91,6 +91,28 @@ db::Statement DeleteReceiptSql(const QString& receiptNumber) {
     return {QStringLiteral("delete from Tab_xshk where 编号=?"), {db::textValue(receiptNumber)}};
 }
 
+db::Statement LockLineSql(const QString& lineNumber) {
+    return {QStringLiteral("select 编号 from Tab_xsch where 编号=?") +
+                db::dialect().lockRowsClause(),
+            {db::exactText(lineNumber)}};
+}
+
+db::Statement LinePaymentsSql(const QString& lineNumber, const QString& code, const QString& type) {
+    return {QStringLiteral("select r.客户 as 客户,min(r.收款日期) as 收款日期,") +
+                db::dialect().castDouble(QStringLiteral("sum(a.金额)")) +
+                QStringLiteral(" as 金额 from Tab_xshkmx a join Tab_xshk r on r.编号=a.收款编号 "
+                               "where a.出货编号=? and exists(select 1 from Tab_xsch x where "
+                               "x.编号=a.出货编号 and x.商品编码=? and x.类型=?) group by r.客户"),
+            {db::exactText(lineNumber), db::exactText(code), db::exactText(type)}};
+}
+
+db::Statement FollowLineSql(const QString& lineNumber) {
+    return {QStringLiteral("update Tab_xshkmx set 出货日期=(select x.出货日期 from Tab_xsch x "
+                           "where x.编号=Tab_xshkmx.出货编号),出货人=(select x.出货人 from "
+                           "Tab_xsch x where x.编号=Tab_xshkmx.出货编号) where 出货编号=?"),
+            {db::exactText(lineNumber)}};
+}
+
 db::Statement ReceiptListSql(const db::Statement& condition) {
     return db::Statement{QStringLiteral("select 编号,收款日期,客户,") + number("金额") +
                          QStringLiteral(" as 金额,收款方式,经手人,备注 from Tab_xshk where 1=1")} +

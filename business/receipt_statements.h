@@ -54,6 +54,15 @@ db::Statement AllocationsSql(const QString& receiptNumber);
 db::Statement DeleteAllocationsSql(const QString& receiptNumber);
 db::Statement DeleteReceiptSql(const QString& receiptNumber);
 
+// A sales line by number, locked for the transaction where the engine locks rows: 编号.
+db::Statement LockLineSql(const QString& lineNumber);
+// What receipts paid on the sales line of this number, code and type, per customer of the
+// receipts: 客户, 收款日期 (the earliest receipt's day) and 金额 (the sum paid). No row for a line
+// no receipt paid, or for another code or type (which a modify does not change).
+db::Statement LinePaymentsSql(const QString& lineNumber, const QString& code, const QString& type);
+// Sets the copies of a line's day and owner kept with what receipts paid on it to the line's.
+db::Statement FollowLineSql(const QString& lineNumber);
+
 // The receipt list: 编号, 收款日期, 客户, 金额, 收款方式, 经手人, 备注, newest first, with a
 // condition (beginning with " and ", or empty) on those columns.
 db::Statement ReceiptListSql(const db::Statement& condition);

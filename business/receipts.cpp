@@ -142,4 +142,43 @@ int DeleteReceipt(const QString& number, db::Query& query, const std::function<v
     return int(paid.size());
 }
 
+QString ChangeSalesLine(const LineChange& change, const db::Statement& update, db::Query& query) {
+    db::Transaction transaction(query.connection(), db::Transaction::Kind::WriteUpFront);
+    // The line under its lock first, so that no receipt pays on it between the look and the
+    // change.
+    query.open(LockLineSql(change.number));
+    query.close();
+    qint64 paid = 0;
+    QDate earliest;
+    QString customer;
+    bool otherCustomer = false;
+    query.open(LinePaymentsSql(change.number, change.code, change.type));
+    for (; !query.eof(); query.next()) {
+        const QString payer = query.text(QStringLiteral("客户")).trimmed();
+        const QDate day = query.value(QStringLiteral("收款日期")).toDate();
+        paid += Cents(query.value(QStringLiteral("金额")).toDouble());
+        if (!earliest.isValid() || (day.isValid() && day < earliest))
+            earliest = day;
+        if (payer != change.customer) {
+            otherCustomer = true;
+            customer = payer;
+        } else if (customer.isEmpty()) {
+            customer = payer;
+        }
+    }
+    query.close();
+    if (paid > 0 && (otherCustomer || Cents(change.total) < paid ||
+                     (earliest.isValid() && change.date > earliest)))
+        return QStringLiteral("这条出货已收回款 %1 元（回款客户：%2，最早回款日期：%3），不能改成"
+                              "其他客户、晚于回款日期的出货日期或少于已收回款的合计(付款金额)。如需"
+                              "这样修改，请先删除相关的回款单。")
+            .arg(QString::number(double(paid) / 100.0, 'f', 2), customer,
+                 earliest.toString(QStringLiteral("yyyy-MM-dd")));
+    query.exec(update);
+    if (paid > 0)
+        query.exec(FollowLineSql(change.number));
+    transaction.commit();
+    return {};
+}
+
 } // namespace receipts

@@ -2,6 +2,7 @@
 
 #include "business/receipt_statements.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -37,5 +38,23 @@ SaveResult SaveReceipt(const Receipt& receipt, const db::Statement& ownerFilter,
 // Deletes a receipt and gives each line back exactly what the receipt paid on it, then runs
 // writeLog, all in one transaction. Returns the number of lines given back.
 int DeleteReceipt(const QString& number, db::Query& query, const std::function<void()>& writeLog);
+
+// A change of a sales line in the sales screen: the line (number, code, type, as the change
+// names it) and what the change makes of it.
+struct LineChange {
+    QString number;
+    QString code;
+    QString type;
+    QString customer; // trimmed
+    QDate date;
+    double total = 0; // 合计, what was paid on the line
+};
+
+// Runs `update` (the change of the line) unless receipts paid on the line and the change would
+// no longer agree with them: another customer than the receipts', a day after the earliest
+// receipt's, or less paid (合计) than the receipts paid. The copies of the line's day and owner
+// kept with the receipts follow the change. One transaction. Returns the refusal's text, empty
+// when the change was made; statement errors throw db::SqlError and leave the line as it was.
+QString ChangeSalesLine(const LineChange& change, const db::Statement& update, db::Query& query);
 
 } // namespace receipts

@@ -2,6 +2,7 @@
 
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
+#include "business/receipts.h"
 #include "business/sales_statements.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
@@ -558,7 +559,14 @@ bool Tfrm_xsch::LbButton3Click() {
         if (row < 0)
             row = selected.first();
         const QString number = DBGridEh1->value(row, QStringLiteral("编号")).toString();
-        Append_Ado.exec(sales::UpdateLineSql(EnteredLine(), code, number, type));
+        const sales::Line line = EnteredLine();
+        const QString refusal = receipts::ChangeSalesLine(
+            {number, code, type, line.customer.trimmed(), line.date, line.total.value_or(0)},
+            sales::UpdateLineSql(line, code, number, type), Append_Ado);
+        if (!refusal.isEmpty()) {
+            ShowInformation(refusal, this);
+            return false;
+        }
         Dbgrid_Ado.reopen();
         ShowInformation(QStringLiteral("修改成功!"), this);
         AddOperationLog(Login,

@@ -102,9 +102,9 @@ QStringList receivablesAndWarningStatements(const SqlDialect& d) {
 //
 // Tab_xshk holds one row per receipt (收款单) of a customer: its number, the customer, the day,
 // the amount, the method, the user who took it and a remark. Tab_xshkmx holds what a receipt
-// paid on each sales line (Tab_xsch by 编号, with the line's day and owner as they were when
-// paid), one row per line it touched. A statement finds a customer's receipts by customer and
-// day and what they paid from the receipt's rows alone.
+// paid on each sales line (Tab_xsch by 编号, with a copy of the line's day and owner, which a
+// change of the line in the sales screen carries along), one row per line it touched. A statement
+// finds a customer's receipts by customer and day and what they paid from the receipt's rows alone.
 QStringList receiptStatements(const SqlDialect& d) {
     const QString text = d.textType();
     return {
@@ -122,6 +122,8 @@ QStringList receiptStatements(const SqlDialect& d) {
             QLatin1Char(')'),
         QStringLiteral("create index if not exists ix_xshkmx_receipt on "
                        "Tab_xshkmx(收款编号,出货日期,出货人,金额)"),
+        // What receipts paid on a line, when the line is changed.
+        QStringLiteral("create index if not exists ix_xshkmx_line on Tab_xshkmx(出货编号)"),
     };
 }
 

@@ -1,6 +1,8 @@
 #include "business/receipts.h"
+#include "business/xsch_frm.h"
 #include "business/xshk_frm.h"
 #include "db/Public_DM.h"
+#include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void refusesAmountsItCannotTake_data();
     void refusesAmountsItCannotTake();
     void deletingGivesTheLinesBack();
+    void changingAPaidLineKeepsTheReceiptsTrue();
     void sellerPaysOwnLinesOnly();
     void listPrintsAndExports();
     void olderDatabaseGetsTheTables();
@@ -257,6 +260,94 @@ void ReceiptTest::deletingGivesTheLinesBack() {
     for (int i = 0; i < lines.size(); ++i)
         QCOMPARE(paidAndOwed(app, lines[i]), before[i]);
     QCOMPARE(app.count(QStringLiteral("Tab_xshkmx")), 0);
+}
+
+// In the sales screen, a line that a receipt paid on may be changed as long as the receipt
+// stays true of it: the same customer, a day not after the receipt's, at least as much paid
+// (合计) as the receipt paid. Anything else is refused and changes nothing; an allowed change
+// carries the line's new day and owner to what the receipt keeps of it.
+void ReceiptTest::changingAPaidLineKeepsTheReceiptsTrue() {
+    AppFixture app;
+    const QStringList lines = sellOnCredit(app);
+    Tfrm_xshk* receipts = openReceipts(app);
+    QVERIFY(receipts);
+    enter(receipts, kCustomer, QStringLiteral("25")); // 10 on the oldest line, 15 on the next
+    clickButton(receipts, "LbButton1");
+    QCOMPARE(app.count(QStringLiteral("Tab_xshkmx")), 2);
+    // The second line was sold by a colleague; a change by this user makes it his.
+    for (const char* table : {"Tab_xsch set 出货人='0002(张伟)' where 编号=",
+                              "Tab_xshkmx set 出货人='0002(张伟)' where 出货编号="})
+        app.exec(QStringLiteral("update ") + QString::fromUtf8(table) + db::quoted(lines[1]));
+
+    app.mainWindow()->runCommand(QStringLiteral("销售出货"));
+    Tfrm_xsch* screen = sales::openScreen(app);
+    QVERIFY(screen);
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
+    clickButton(screen, "LbButton4");
+    const int row = int(testing::gridColumn(grid, QStringLiteral("编号")).indexOf(lines[1]));
+    QVERIFY(row >= 0);
+    const QDate today = QDate::currentDate();
+    const QString refused = QStringLiteral("这条出货已收回款 15.00 元（回款客户：") + kCustomer +
+                            QStringLiteral("，最早回款日期：") +
+                            today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("）");
+    auto line = [&] {
+        return app
+            .rows(QStringLiteral("select 客户,出货日期,合计,欠款金额,出货人 from Tab_xsch where "
+                                 "编号='") +
+                  lines[1] + QLatin1Char('\''))
+            .value(0);
+    };
+    const QVariantMap before = line();
+
+    const struct {
+        const char* what;
+        QString customer;
+        QDate date;
+        QString total;
+    } refusals[] = {
+        {"another customer", QStringLiteral("李四商店"), {}, {}},
+        {"a day after the receipt's", {}, today.addDays(1), {}},
+        {"less paid than the receipt paid", {}, {}, QStringLiteral("14.99")},
+    };
+    for (const auto& c : refusals) {
+        sales::clickRow(grid, row);
+        if (!c.customer.isEmpty())
+            child<QComboBox>(screen, "DBComboBoxEh5")->setEditText(c.customer);
+        if (c.date.isValid())
+            child<DateEdit>(screen, "DBDateTimeEditEh1")->setDate(c.date);
+        if (!c.total.isEmpty()) {
+            auto* total = child<NumberEdit>(screen, "sumdb");
+            total->clear();
+            QTest::keyClicks(total, c.total);
+        }
+        app.boxes().clear();
+        clickButton(screen, "LbButton3");
+        QVERIFY2(app.boxes().count() == 1 && app.boxes().texts().first().startsWith(refused),
+                 qPrintable(QString::fromUtf8(c.what) + QStringLiteral(": ") +
+                            app.boxes().texts().join(QStringLiteral(" | "))));
+        QCOMPARE(line(), before);
+    }
+
+    // An earlier day (and the user's own name as 出货人): changed, and the receipt's copy
+    // follows.
+    sales::clickRow(grid, row);
+    child<DateEdit>(screen, "DBDateTimeEditEh1")->setDate(today.addDays(-12));
+    app.boxes().clear();
+    clickButton(screen, "LbButton3");
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("修改成功!")});
+    const auto kept = app.rows(QStringLiteral("select 出货日期,出货人 from Tab_xshkmx where "
+                                              "出货编号='") +
+                               lines[1] + QLatin1Char('\''));
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept[0].value(QStringLiteral("出货日期")).toDate(), today.addDays(-12));
+    QCOMPARE(kept[0].value(QStringLiteral("出货人")).toString(), QStringLiteral("888(系统管理员)"));
+    QCOMPARE(line().value(QStringLiteral("合计")).toDouble(),
+             before.value(QStringLiteral("合计")).toDouble());
+    // The oldest line's copy is untouched.
+    QCOMPARE(app.scalar(QStringLiteral("select 出货日期 from Tab_xshkmx where 出货编号='") +
+                        lines[0] + QLatin1Char('\''))
+                 .toDate(),
+             today.addDays(-20));
 }
 
 void ReceiptTest::sellerPaysOwnLinesOnly() {
