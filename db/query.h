@@ -46,7 +46,9 @@ inline Statement operator+(const QString& text, const Statement& part) {
 }
 
 // Runs a statement on a query: executed directly when it has no values, otherwise prepared
-// with its values bound in order. False on failure (the query holds the error).
+// with its values bound in order (a select on PostgreSQL runs as text with the driver's
+// literals in place of its placeholders, so that its rows stream). False on failure (the query
+// holds the error).
 bool execute(QSqlQuery& query, const Statement& statement);
 
 // A text value for a placeholder: trimmed, and an empty text rather than NULL.
