@@ -108,26 +108,22 @@ bool Query::run(const QString& sql) {
 }
 
 void Query::open(const Statement& statement) {
-    for (const QVariant& value : statement.values)
-        bind(value);
+    m_bound += statement.values;
     open(statement.sql);
 }
 
 bool Query::exists(const Statement& statement) {
-    for (const QVariant& value : statement.values)
-        bind(value);
+    m_bound += statement.values;
     return exists(statement.sql);
 }
 
 QStringList Query::column(const Statement& statement) {
-    for (const QVariant& value : statement.values)
-        bind(value);
+    m_bound += statement.values;
     return column(statement.sql);
 }
 
 int Query::exec(const Statement& statement) {
-    for (const QVariant& value : statement.values)
-        bind(value);
+    m_bound += statement.values;
     return exec(statement.sql);
 }
 
