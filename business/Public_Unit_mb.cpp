@@ -322,24 +322,15 @@ bool TMb_Public_Unit::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QString TMb_Public_Unit::scanBoxText() const {
-    if (auto* box = qobject_cast<QComboBox*>(m_scanBox))
-        return box->currentText();
-    if (auto* edit = qobject_cast<QLineEdit*>(m_scanBox))
-        return edit->text();
-    return {};
-}
-
-void TMb_Public_Unit::setScanBoxText(const QString& text) {
-    if (auto* box = qobject_cast<QComboBox*>(m_scanBox))
-        box->setEditText(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(m_scanBox))
-        edit->setText(text);
+void TMb_Public_Unit::SetScanCodeBox(QWidget* box) {
+    m_scanBox = box;
+    auto* combo = qobject_cast<QComboBox*>(box);
+    m_scanEdit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(box);
+    Q_ASSERT(m_scanEdit);
 }
 
 bool TMb_Public_Unit::scannerKey(QObject* watched, QEvent* event) {
-    auto* combo = qobject_cast<QComboBox*>(m_scanBox);
-    const bool inCodeBox = watched == m_scanBox || (combo && watched == combo->lineEdit());
+    const bool inCodeBox = watched == m_scanBox || watched == m_scanEdit;
     if (event->type() == QEvent::FocusIn && watched == sldb) {
         m_quantityTyped.clear();
         m_quantityBefore = sldb->value();
@@ -351,14 +342,14 @@ bool TMb_Public_Unit::scannerKey(QObject* watched, QEvent* event) {
     const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                        key->modifiers() == Qt::NoModifier;
     if (inCodeBox) {
-        if (enter && !scanBoxText().trimmed().isEmpty()) {
+        if (enter && !m_scanEdit->text().trimmed().isEmpty()) {
             RunGuarded([this] { ScanCodeEntered(); });
             return true;
         }
         if (m_newCodeOnKey && !key->text().isEmpty() && key->text().at(0).isPrint()) {
             // A new code replaces the one completed before.
             m_newCodeOnKey = false;
-            RunGuarded([this] { setScanBoxText(QString()); });
+            RunGuarded([this] { m_scanEdit->setText(QString()); });
         }
         return false;
     }
@@ -386,14 +377,14 @@ bool TMb_Public_Unit::scannerKey(QObject* watched, QEvent* event) {
             sldb->setValue(*m_quantityBefore);
         else
             sldb->clearValue();
-        setScanBoxText(typed);
+        m_scanEdit->setText(typed);
         ScanCodeEntered();
     });
     return true;
 }
 
 void TMb_Public_Unit::ScanCodeEntered() {
-    const QString code = scanBoxText().trimmed();
+    const QString code = m_scanEdit->text().trimmed();
     m_newCodeOnKey = true;
     if (std::exchange(m_unknownCodeShown, false))
         Q_EMIT statusText(QString());
@@ -407,10 +398,7 @@ void TMb_Public_Unit::ScanCodeEntered() {
             m_unknownCodeShown = true;
             Q_EMIT statusText(UnknownCodeText());
             m_scanBox->setFocus();
-            if (auto* combo = qobject_cast<QComboBox*>(m_scanBox))
-                combo->lineEdit()->selectAll();
-            else if (auto* edit = qobject_cast<QLineEdit*>(m_scanBox))
-                edit->selectAll();
+            m_scanEdit->selectAll();
             return;
         }
         if (products > 1) {
@@ -418,7 +406,7 @@ void TMb_Public_Unit::ScanCodeEntered() {
             DBComboBoxEh3->setFocus();
             return;
         }
-        m_lastScan = scanBoxText().trimmed();
+        m_lastScan = m_scanEdit->text().trimmed();
         sldb->setValue(1.0);
     }
     sldb->setFocus();

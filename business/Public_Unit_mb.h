@@ -30,6 +30,7 @@ class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -362,8 +363,9 @@ protected:
     // "工号为：<工号>导出表格数据成功!导出的模块为--<module>".
     bool ExportAndLog(const QString& module);
 
-    // The code box of the entry panel that a scanner types into (none: no scanner entry).
-    void SetScanCodeBox(QWidget* box) { m_scanBox = box; }
+    // The code box of the entry panel that a scanner types into (none: no scanner entry): a
+    // line edit or an editable combo box.
+    void SetScanCodeBox(QWidget* box);
     // The look-up of a code entered with Enter: fills the entry panel from the first product
     // that carries the code and returns how many products (category, name, 规格)
     // carry it; 0 leaves the panel as it is.
@@ -434,8 +436,6 @@ private:
     bool warnUnlessRight(const QString& right, const QString& message);
     // The keys of scanner entry, from the event filter: true when the key was taken.
     bool scannerKey(QObject* watched, QEvent* event);
-    QString scanBoxText() const;
-    void setScanBoxText(const QString& text);
     void lineTotalOnFocus(NumberEdit* editor);
     void placeQueryPanel();
 
@@ -451,6 +451,7 @@ private:
     // whether the next key in the code box starts a new code, and what was typed into the
     // quantity box since it took the focus, with its value then.
     QWidget* m_scanBox = nullptr;
+    QLineEdit* m_scanEdit = nullptr; // its text: the box itself, or the combo box's line edit
     QString m_lastScan;
     bool m_newCodeOnKey = false;
     bool m_unknownCodeShown = false;
