@@ -22,19 +22,23 @@
 #include "shell/main_frm.h"
 #include "tools/Wnl_frm.h"
 
-#include <type_traits>
-
 namespace {
 
 void wireScreen(TFrm_Main& main, TMb_Public_Unit* screen);
 
+// A screen of the template for the logged-in user, what it reports connected to the main
+// window before its creation.
+template <typename Screen> CommandEntry::ChildFactory screenOf(TFrm_Main& main) {
+    return [&main]() -> QWidget* {
+        return TMb_Public_Unit::CreateWiredScreen<Screen>(
+            [&main](TMb_Public_Unit* screen) { wireScreen(main, screen); }, main.loginState());
+    };
+}
+
 // The 明细账 a screen asked for, behind the right of that screen.
 void openProductLedger(TFrm_Main& main, const ProductLedgerRequest& request) {
-    QWidget* opened = main.openUnlistedScreen(
-        CommandId::ProductLedger, QStringLiteral("明细账"), request.right, [&main]() -> QWidget* {
-            return TMb_Public_Unit::CreateWiredScreen<Tfrm_mxz>(
-                [&main](TMb_Public_Unit* screen) { wireScreen(main, screen); }, main.loginState());
-        });
+    QWidget* opened = main.openUnlistedScreen(CommandId::ProductLedger, QStringLiteral("明细账"),
+                                              request.right, screenOf<Tfrm_mxz>(main));
     if (auto* ledger = qobject_cast<Tfrm_mxz*>(opened))
         ledger->RunGuarded([&] { ledger->ShowLedger(request); });
 }
@@ -58,24 +62,11 @@ void wireScreen(TFrm_Main& main, TMb_Public_Unit* screen) {
                      [&main](CommandId command, const QString& number, const QDate& date) {
                          openLineList(main, command, number, date);
                      });
-    // A change of the customers or suppliers reaches the lists of every open screen.
+    // A change of the customers or suppliers (the partner screen's) reaches the lists of every
+    // open screen.
+    QObject::connect(screen, &TMb_Public_Unit::partnersChanged, &main, &TFrm_Main::partnersChanged);
     QObject::connect(&main, &TFrm_Main::partnersChanged, screen,
                      [screen] { screen->RunGuarded([screen] { screen->RefreshPartnerLists(); }); });
-}
-
-// A screen of the template for the logged-in user, what it reports connected to the main
-// window before its creation.
-template <typename Screen> CommandEntry::ChildFactory screenOf(TFrm_Main& main) {
-    return [&main]() -> QWidget* {
-        return TMb_Public_Unit::CreateWiredScreen<Screen>(
-            [&main](TMb_Public_Unit* screen) {
-                wireScreen(main, screen);
-                if constexpr (std::is_base_of_v<Tfrm_Khgl, Screen>)
-                    QObject::connect(static_cast<Tfrm_Khgl*>(screen), &Tfrm_Khgl::partnersChanged,
-                                     &main, &TFrm_Main::partnersChanged);
-            },
-            main.loginState());
-    };
 }
 
 // Another window for the logged-in user.

@@ -48,10 +48,6 @@ public:
     db::Statement AllListSql() const override;
     db::Statement QueryListSql() const override;
 
-Q_SIGNALS:
-    // Customers or suppliers were added, changed or deleted here.
-    void partnersChanged();
-
 protected:
     // The supplier screen passes its PartnerKind, which the creation's list needs.
     Tfrm_Khgl(const LoginState& login, const QString& partnerKind, QWidget* parent);

@@ -312,6 +312,8 @@ Q_SIGNALS:
     // The list screen of a line type (a purchase or sales command) showing one line, by its
     // number and date (the 定位 of the 明细账).
     void lineListRequested(CommandId screen, const QString& number, const QDate& date);
+    // Customers or suppliers were added, changed or deleted (the partner screen).
+    void partnersChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
