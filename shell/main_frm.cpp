@@ -318,10 +318,8 @@ void TFrm_Main::runCommand(CommandId id) {
             backupOrRestore(id == CommandId::Restore);
             return;
         }
-        if (!entry->right.isEmpty() && !m_loginState.hasRight(entry->right)) {
-            NoRightMessage();
+        if (!mayUse(entry->right))
             return;
-        }
         if (entry->child) {
             openChild(*entry);
             return;
@@ -378,13 +376,18 @@ void TFrm_Main::runCommand(CommandId id) {
     }
 }
 
+bool TFrm_Main::mayUse(const QString& right) {
+    if (right.isEmpty() || m_loginState.hasRight(right))
+        return true;
+    NoRightMessage();
+    return false;
+}
+
 QWidget* TFrm_Main::openUnlistedScreen(CommandId id, const QString& caption, const QString& right,
                                        const ChildFactory& factory) {
     try {
-        if (!right.isEmpty() && !m_loginState.hasRight(right)) {
-            NoRightMessage();
+        if (!mayUse(right))
             return nullptr;
-        }
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
         return nullptr;
@@ -475,10 +478,8 @@ void TFrm_Main::showAbout() {
 
 void TFrm_Main::backupOrRestore(bool restore) {
     const QString right = restore ? QStringLiteral("数据还原") : QStringLiteral("数据备份");
-    if (!m_loginState.hasRight(right)) {
-        NoRightMessage();
+    if (!mayUse(right))
         return;
-    }
     if (TDM_Public::instance()->databaseFile().isEmpty()) {
         // The data lives on the shared server, not in a file of this computer.
         ShowWarning(right, restore ? kServerRestoreMessage : kServerBackupMessage, this);

@@ -102,6 +102,9 @@ private:
     void openChild(const CommandEntry& command);
     void openDialog(const CommandEntry& command);
     void backupOrRestore(bool restore);
+    // True when the user has the right (an empty right is everyone's); otherwise the "no right"
+    // message.
+    bool mayUse(const QString& right);
     void closeAllChildren();
     void tile(Qt::Orientation orientation);
     static void keepMinimumSize(QMdiSubWindow* sub);
