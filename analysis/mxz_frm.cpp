@@ -1,8 +1,6 @@
 #include "analysis/mxz_frm.h"
 
 #include "business/period_query_panel.h"
-#include "db/Public_DM.h"
-#include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
@@ -15,8 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -154,33 +150,12 @@ bool Tfrm_mxz::ShowLedger(const ProductLedgerRequest& request) {
                             QStringLiteral(" / ") + m_product.code);
     if (!LbButton9Click())
         return false;
-    for (int row = 0; row < DBGridEh1->rowCount() && !request.number.isEmpty(); ++row) {
-        if (DBGridEh1->value(row, QStringLiteral("编号")).toString() == request.number) {
-            DBGridEh1->selectRow(row);
-            break;
-        }
-    }
+    if (!request.number.isEmpty())
+        SelectListRow(request.number);
     return true;
 }
 
-int Tfrm_mxz::loadLines() {
-    const product_ledger::Filter filter{Panel4->period(),
-                                        Panel4->partnerBox->currentText(),
-                                        Panel4->ownerBox->currentText(),
-                                        m_persons,
-                                        m_purchaseOwnerFilter,
-                                        m_salesOwnerFilter};
-    const db::Statement statement = product_ledger::LinesSql(m_product, filter);
-    QSqlQuery query(TDM_Public::database());
-    query.setForwardOnly(true);
-    if (!db::execute(query, statement))
-        throw db::SqlError(query.lastError().text(), statement.sql);
-    DBGridEh1->load(query);
-    return DBGridEh1->rowCount();
-}
-
 void Tfrm_mxz::showTotals() {
-    m_totals = {};
     QVariant last;
     for (int row = 0; row < DBGridEh1->rowCount(); ++row) {
         auto number = [&](const char* field) {
@@ -206,9 +181,10 @@ bool Tfrm_mxz::LbButton9Click() {
     if (m_product.code.isEmpty() && m_product.name.isEmpty())
         return false;
     try {
-        StartQueryTiming();
-        const int rows = loadLines();
-        ReportQueryTiming(rows);
+        OpenList(product_ledger::LinesSql(m_product,
+                                          {Panel4->period(), Panel4->partnerBox->currentText(),
+                                           Panel4->ownerBox->currentText(), m_persons,
+                                           m_purchaseOwnerFilter, m_salesOwnerFilter}));
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_mxz::LbButton9Click");
         DBGridEh1->clear();

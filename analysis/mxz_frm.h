@@ -56,7 +56,6 @@ protected:
     QLabel* m_productTitle;
 
 private:
-    int loadLines();
     void showTotals();
 
     product_ledger::Product m_product;
