@@ -246,11 +246,8 @@ void Tfrm_kcck::DBGridEh1DblClick() {
     const int row = DBGridEh1->currentRow();
     if (row < 0)
         return;
-    auto text = [&](const char* field) {
-        return DBGridEh1->value(row, QString::fromUtf8(field)).toString();
-    };
-    ProductLedgerRequest request{text("商品大类"), text("商品名称"), text("规格"),
-                                 text("商品编码")};
+    const ProductKey product = ProductKeyOfRow(*DBGridEh1, row);
+    ProductLedgerRequest request{product.category, product.name, product.spec, product.code};
     request.period = m_queriedPeriod;
     request.partner = m_queriedPartner;
     request.owner = m_queriedOwner;

@@ -7,12 +7,9 @@
 #include "shell/message_boxes.h"
 #include "shell/sql_values.h"
 
-#include <algorithm>
-
 db::Statement LastSalesPriceSql(const ProductKey& product) {
-    return {QStringLiteral("select 出货单价 from Tab_xsch where 类型='销售出库' and 商品大类=? "
-                           "and 商品名称=? and 规格=? and 商品编码=? order by 编号 desc limit 1"),
-            {product.category, product.name, product.spec, product.code}};
+    return QStringLiteral("select 出货单价 from Tab_xsch where 类型='销售出库' and ") +
+           ProductKeyCondition(product) + QStringLiteral(" order by 编号 desc limit 1");
 }
 
 report::ReportDataSet ProductLabelRows(const QList<ProductLabel>& labels, int copies) {
@@ -35,16 +32,17 @@ report::ReportDataSet ProductLabelRows(const QList<ProductLabel>& labels, int co
     return data;
 }
 
+ProductKey ProductKeyOfRow(const DataGrid& grid, int row) {
+    auto text = [&](const char* field) {
+        return grid.value(row, QString::fromUtf8(field)).toString();
+    };
+    return {text("商品大类"), text("商品名称"), text("规格"), text("商品编码")};
+}
+
 QList<ProductKey> SelectedProducts(const DataGrid& grid) {
-    QList<int> rows = grid.selectedRows();
-    std::sort(rows.begin(), rows.end());
     QList<ProductKey> products;
-    for (int row : rows) {
-        auto text = [&](const char* field) {
-            return grid.value(row, QString::fromUtf8(field)).toString();
-        };
-        products.append({text("商品大类"), text("商品名称"), text("规格"), text("商品编码")});
-    }
+    for (int row : grid.selectedRows())
+        products.append(ProductKeyOfRow(grid, row));
     return products;
 }
 

@@ -31,8 +31,9 @@ struct ProductLabel {
 // "￥12.50", or empty).
 report::ReportDataSet ProductLabelRows(const QList<ProductLabel>& labels, int copies);
 
-// The products of the grid's selected rows (columns 商品大类, 商品名称, 规格 and 商品编码), in
-// the grid's order.
+// The product of a grid row (columns 商品大类, 商品名称, 规格 and 商品编码).
+ProductKey ProductKeyOfRow(const DataGrid& grid, int row);
+// The products of the grid's selected rows, in the grid's order.
 QList<ProductKey> SelectedProducts(const DataGrid& grid);
 
 // Reads the prices, loads labels.frf and shows the preview of copies labels per product. A

@@ -97,7 +97,8 @@ QString linesOf(const Table& t, const Product& product, const Filter& filter,
                              ? QStringLiteral("1")
                              : QStringLiteral("case when ") + listed.join(QStringLiteral(" and ")) +
                                    QStringLiteral(" then 1 else 0 end");
-    values << product.category << product.name << product.spec << product.code;
+    const db::Statement sameProduct = ProductKeyCondition(product);
+    values << sameProduct.values;
     const QString in = db::quoted(text(t.inType));
     const QString out = db::quoted(text(t.outType));
     return QStringLiteral("select ") + text(t.date) + QStringLiteral(" as 日期,类型,编号,") +
@@ -107,10 +108,9 @@ QString linesOf(const Table& t, const Product& product, const Filter& filter,
            QStringLiteral(" then -") + text(t.quantity) + QStringLiteral(" end as 出库数量,") +
            text(t.price) + QStringLiteral(" as 单价,") + text(t.amount) +
            QStringLiteral(" as 金额,") + QString::number(t.source) + QStringLiteral(" as 来源,") +
-           flag + QStringLiteral(" as 本期 from ") + text(t.name) +
-           QStringLiteral(
-               " where 商品大类=? and 商品名称=? and 规格=? and 商品编码=? and 类型 in (") +
-           in + QLatin1Char(',') + out + QLatin1Char(')');
+           flag + QStringLiteral(" as 本期 from ") + text(t.name) + QStringLiteral(" where ") +
+           sameProduct.sql + QStringLiteral(" and 类型 in (") + in + QLatin1Char(',') + out +
+           QLatin1Char(')');
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/line_requests.h"
+#include "business/product_lookups.h"
 #include "db/query.h"
 
 #include <QString>
@@ -11,12 +12,7 @@
 namespace product_ledger {
 
 // A product by its key, as the stock view lists it.
-struct Product {
-    QString category; // 商品大类
-    QString name;     // 商品名称
-    QString spec;     // 规格
-    QString code;     // 商品编码
-};
+using Product = ProductKey;
 
 // Which of the product's lines are listed: those of the period that pass the person boxes,
 // where the boxes reach (persons), as the screen that asked counted them.

@@ -1,5 +1,6 @@
 #include "analysis/stock_warnings_view.h"
 
+#include "analysis/product_labels.h"
 #include "analysis/stock_warnings.h"
 #include "business/Public_Unit_mb.h"
 #include "business/period_query_panel.h"
@@ -73,10 +74,7 @@ void StockWarningsView::LoadMinimums() {
 }
 
 ProductKey StockWarningsView::keyOf(int row) const {
-    auto text = [this, row](const char* field) {
-        return m_grid->value(row, QString::fromUtf8(field)).toString();
-    };
-    return {text("商品大类"), text("商品名称"), text("规格"), text("商品编码")};
+    return ProductKeyOfRow(*m_grid, row);
 }
 
 std::optional<double> StockWarningsView::MinimumOf(int row) const {
@@ -105,10 +103,7 @@ void StockWarningsView::Style(int row, CellStyle& style) const {
 }
 
 QList<ProductKey> StockWarningsView::selectedProducts() const {
-    QList<ProductKey> products;
-    for (int row : m_grid->selectedRows())
-        products << keyOf(row);
-    return products;
+    return SelectedProducts(*m_grid);
 }
 
 void StockWarningsView::log(const QString& content) {
