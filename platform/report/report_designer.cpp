@@ -40,14 +40,10 @@ double snap(double mm) {
     return std::round(mm / kSnap) * kSnap;
 }
 
-// What the canvas draws a barcode object with: its text when that is a code it can encode,
-// else a sample of its type.
-QString sampleBarcode(const ReportObject& o) {
-    if (!o.text.isEmpty() && !o.text.contains(QLatin1Char('[')) &&
-        encodeBarcode(o.text, o.barcodeType).error.isEmpty())
-        return o.text;
-    return o.barcodeType == BarcodeType::Code128 ? QStringLiteral("CODE128")
-                                                 : QStringLiteral("6901234567892");
+// A code of the type, drawn for a barcode object whose text is not one it can encode.
+QString sampleBarcode(BarcodeType type) {
+    return type == BarcodeType::Code128 ? QStringLiteral("CODE128")
+                                        : QStringLiteral("6901234567892");
 }
 
 } // namespace
@@ -161,8 +157,11 @@ protected:
                 item.text = o.text;
                 item.setTextStyle(o);
                 if (o.type == ObjectType::Barcode) {
-                    // The bars of a sample code of the type, under the object's expression.
-                    item.setBarcode(o, sampleBarcode(o));
+                    // The bars of its text when that is a code it can encode, else of a sample
+                    // code of the type; under them the object's expression.
+                    if (o.text.isEmpty() || o.text.contains(QLatin1Char('[')) ||
+                        !item.setBarcode(o, o.text).isEmpty())
+                        item.setBarcode(o, sampleBarcode(o.barcodeType));
                     item.text = o.text;
                     item.error = false;
                 }
