@@ -34,10 +34,6 @@ namespace {
 
 using Kind = DatabaseFileError::Kind;
 
-// How much of a database the engine reads through a memory map, where it does: one read call
-// less per page. It keeps the map coherent with other programs' writes.
-const char* const kMapAllPages = "PRAGMA mmap_size=2147418112";
-
 // The files SQLite keeps beside a database while it works on it.
 const char* const kSideSuffixes[] = {"-journal", "-wal", "-shm"};
 
@@ -400,7 +396,7 @@ void BackupDatabaseFile(const QString& database, const QString& target) {
         SqliteFile source(database, SQLITE_OPEN_READONLY);
         if (!source.ok())
             fail(QStringLiteral("不能读取数据库 %1：%2").arg(database, source.error()));
-        sqlite3_exec(source.handle(), kMapAllPages, nullptr, nullptr, nullptr);
+        sqlite3_exec(source.handle(), db::kSqliteMapAllPages, nullptr, nullptr, nullptr);
         // The copy is written in large blocks (see GatheringVfsName).
         SqliteFile out(copy.name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, GatheringVfsName());
         if (!out.ok())
@@ -457,7 +453,7 @@ QString DatabaseFileProblem(const QString& file, FileCheck check) {
             // no one else's to shorten: reading it through a memory map is safe and faster.
             // A file from elsewhere may be on a medium that goes away under the map.
             if (check == FileCheck::Quick)
-                q.exec(QString::fromLatin1(kMapAllPages));
+                q.exec(QString::fromLatin1(db::kSqliteMapAllPages));
             if (!q.exec(check == FileCheck::Full ? QStringLiteral("PRAGMA integrity_check")
                                                  : QStringLiteral("PRAGMA quick_check"))) {
                 problem = QStringLiteral("不是 SQLite 数据库文件（") + q.lastError().text() +

@@ -160,7 +160,7 @@ public:
                 // Stock and profit read whole indexes of the line tables: mapped into memory
                 // they are read where the system caches them, without copying every page
                 // through SQLite's small page cache.
-                sqlite3_exec(h, "pragma mmap_size=2147418112", nullptr, nullptr, nullptr);
+                sqlite3_exec(h, kSqliteMapAllPages, nullptr, nullptr, nullptr);
             }
         }
     }

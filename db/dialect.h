@@ -9,6 +9,11 @@ namespace db {
 
 class SqlError;
 
+// The pragma that lets SQLite read up to 2 GB of a database through a memory map: pages are
+// read where the system caches them, without a read call and a copy for each one. SQLite keeps
+// the map coherent with other programs' writes.
+inline constexpr char kSqliteMapAllPages[] = "pragma mmap_size=2147418112";
+
 // What differs between the database engines. Screens build their statements in one common
 // dialect and ask this class for the few fragments that the engines write differently; they
 // never ask which engine runs.
