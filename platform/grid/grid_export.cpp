@@ -258,12 +258,8 @@ ExportTable exportTableOf(const DataGrid& grid, ExportScope scope) {
     table.text = [model, columns, gridRow](int r, int c) {
         return model->cellText(gridRow(r), columns[static_cast<size_t>(c)]);
     };
-    std::vector<int> fields;
-    for (int c : columns) {
-        fields.push_back(model->store().fieldIndex(grid.columns()[static_cast<size_t>(c)].field));
-    }
-    table.cell = [model, fields = std::move(fields), gridRow](int r, int c) {
-        return model->store().cell(model->storeRow(gridRow(r)), fields[static_cast<size_t>(c)]);
+    table.cell = [model, columns, gridRow](int r, int c) {
+        return model->cell(gridRow(r), columns[static_cast<size_t>(c)]);
     };
     return table;
 }

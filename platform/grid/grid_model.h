@@ -56,6 +56,10 @@ public:
     // Value of a field (any loaded field, bound to a column or not) in grid row `row`.
     QVariant value(int row, const QString& field) const;
     QVariant value(int row, int column) const;
+    // The stored cell of a grid row and column, read in place (the row and column must exist).
+    RowStore::Cell cell(int row, int column) const {
+        return m_store.cell(storeRow(row), m_columnField[static_cast<size_t>(column)]);
+    }
     // The cell's text as formatted by the column, without paint hooks.
     QString cellText(int row, int column) const;
     // Load position of a grid row.
