@@ -50,13 +50,10 @@ public:
     // The customer or supplier boxes read again, keeping what they show.
     void RefreshPartnerLists() override;
 
-    // The list of today's lines of the logged-in user's scope.
-    db::Statement TodayListSql() const;
     std::vector<GridColumn> ListColumns() const override;
     db::Statement AllListSql() const override;
     db::Statement QueryListSql() const override;
-    // The lines of the screen's kind of one day, in the owner scope, on the line with the number.
-    bool ShowLine(const QString& number, const QDate& date) override;
+    db::Statement DayListSql(const QDate& date) const override;
 
     // Layout files of the two print commands.
     QString PeriodReportFile() const override;

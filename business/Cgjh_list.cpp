@@ -61,8 +61,8 @@ std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {
     return columns;
 }
 
-db::Statement TFrm_Cgjh::TodayListSql() const {
-    return purchase::DayListSql(LineKind(), QDate::currentDate(), PurchaseOwnerFilter(Login));
+db::Statement TFrm_Cgjh::DayListSql(const QDate& date) const {
+    return purchase::DayListSql(LineKind(), date, PurchaseOwnerFilter(Login));
 }
 
 db::Statement TFrm_Cgjh::AllListSql() const {
@@ -72,12 +72,6 @@ db::Statement TFrm_Cgjh::AllListSql() const {
 db::Statement TFrm_Cgjh::QueryListSql() const {
     return purchase::QueryListSql(LineKind(), Panel3->periodCondition(QStringLiteral("进货日期")),
                                   Panel3->filters(), PurchaseOwnerFilter(Login));
-}
-
-bool TFrm_Cgjh::ShowLine(const QString& number, const QDate& date) {
-    HideQueryPanel();
-    OpenList(purchase::DayListSql(LineKind(), date, PurchaseOwnerFilter(Login)));
-    return SelectListRow(number);
 }
 
 QString TFrm_Cgjh::PeriodReportFile() const {

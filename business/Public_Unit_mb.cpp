@@ -591,8 +591,13 @@ bool TMb_Public_Unit::SelectListRow(const QString& number) {
     return false;
 }
 
-bool TMb_Public_Unit::ShowLine(const QString&, const QDate&) {
-    return false;
+bool TMb_Public_Unit::ShowLine(const QString& number, const QDate& date) {
+    const db::Statement dayList = DayListSql(date);
+    if (dayList.sql.isEmpty())
+        return false;
+    HideQueryPanel();
+    OpenList(dayList);
+    return SelectListRow(number);
 }
 
 void TMb_Public_Unit::SetQueryPanel(PeriodQueryPanel* panel, QPoint offset) {

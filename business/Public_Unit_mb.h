@@ -212,15 +212,21 @@ public:
     // the 明细账 of the row's product).
     virtual void DBGridEh1DblClick() {}
 
-    // The list of one day's lines of the screen's kind with one line selected, for the 定位
-    // of the 明细账. False when the line is not listed (nothing here).
-    virtual bool ShowLine(const QString& number, const QDate& date);
+    // The list of one day's lines (DayListSql) with one line selected, for the 定位 of the
+    // 明细账. False when the screen has no such list or the line is not listed.
+    bool ShowLine(const QString& number, const QDate& date);
 
     // The list of the screen: columns, the statement of 全部记录 and that of the query panel
-    // for its current settings (empty: no such list).
+    // for its current settings, and that of one day's lines of the screen's kind in the
+    // user's scope (empty: no such list).
     virtual std::vector<GridColumn> ListColumns() const { return {}; }
     virtual db::Statement AllListSql() const { return {}; }
     virtual db::Statement QueryListSql() const { return {}; }
+    virtual db::Statement DayListSql(const QDate& date) const {
+        Q_UNUSED(date);
+        return {};
+    }
+    db::Statement TodayListSql() const { return DayListSql(QDate::currentDate()); }
     // The report layout files of the two print commands.
     virtual QString PeriodReportFile() const { return {}; }
     virtual QString DocumentReportFile() const { return {}; }

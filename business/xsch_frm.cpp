@@ -249,8 +249,8 @@ QString Tfrm_xsch::LineType() const {
     return DocKind == kReturnKind ? kReturnKind : kSaleKind;
 }
 
-db::Statement Tfrm_xsch::TodayListSql() const {
-    return sales::DayListSql(LineType(), QDate::currentDate(), SalesOwnerFilter(Login));
+db::Statement Tfrm_xsch::DayListSql(const QDate& date) const {
+    return sales::DayListSql(LineType(), date, SalesOwnerFilter(Login));
 }
 
 void Tfrm_xsch::FormCreate() {

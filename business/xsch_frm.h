@@ -66,8 +66,8 @@ public:
     std::vector<GridColumn> ListColumns() const override;
     db::Statement AllListSql() const override;
     db::Statement QueryListSql() const override;
-    // The lines of the screen's type of one day, in the owner scope, on the line with the number.
-    bool ShowLine(const QString& number, const QDate& date) override;
+    // The lines of the screen's type of one day (and of the user unless all may be seen).
+    db::Statement DayListSql(const QDate& date) const override;
 
 protected:
     // For the return screen: the mode is fixed before the screen opens its list.
@@ -79,9 +79,6 @@ protected:
     QList<QWidget*> UnusedParts() const override;
     // Creation: the owner and customer lists, today's lines and the category lists.
     void FormCreate() override;
-
-    // Today's lines of the screen's type (and of the user unless all may be seen).
-    db::Statement TodayListSql() const;
 
     QLineEdit* Edit1;
     QToolButton* SpeedButton1;

@@ -38,12 +38,6 @@ db::Statement Tfrm_xsch::QueryListSql() const {
                                Panel4->filters(), SalesOwnerFilter(Login));
 }
 
-bool Tfrm_xsch::ShowLine(const QString& number, const QDate& date) {
-    HideQueryPanel();
-    OpenList(sales::DayListSql(LineType(), date, SalesOwnerFilter(Login)));
-    return SelectListRow(number);
-}
-
 QString Tfrm_xsch::PeriodReportFile() const {
     return LineType() == QStringLiteral("销售退库") ? QStringLiteral("return_report.frf")
                                                     : QStringLiteral("sell_report.frf");
