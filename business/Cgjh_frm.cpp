@@ -405,34 +405,34 @@ void TFrm_Cgjh::mmEdit1Change() {
     }
 }
 
+void TFrm_Cgjh::putProduct(const ProductKey& product) {
+    // Each box raises its cascade step; the code, set last, brings its last price.
+    DBComboBoxEh1->setEditText(product.category);
+    DBComboBoxEh2->setEditText(product.name);
+    DBComboBoxEh3->setEditText(product.spec);
+    DBComboBoxEh4->setEditText(product.code);
+}
+
 void TFrm_Cgjh::BitBtn1Click() {
-    if (!mmEdit1->text().trimmed().isEmpty()) {
-        DBComboBoxEh1->setEditText(mmEdit2->text());
-        DBComboBoxEh2->setEditText(mmEdit3->text());
-        DBComboBoxEh3->setEditText(mmCb1->currentText());
-        DBComboBoxEh4->setEditText(mmEdit1->text());
-    }
+    if (!mmEdit1->text().trimmed().isEmpty())
+        putProduct({mmEdit2->text(), mmEdit3->text(), mmCb1->currentText(), mmEdit1->text()});
     Panel4->hide();
 }
 
 int TFrm_Cgjh::LookUpCode(const QString& code) {
     Append_Ado.open(ProductsOfCodeSql(code));
     int products = 0;
-    QStringList first;
+    ProductKey first{QString(), QString(), QString(), code};
     for (; !Append_Ado.eof(); Append_Ado.next()) {
-        if (products++ == 0)
-            first = {Append_Ado.text(QStringLiteral("商品大类")),
-                     Append_Ado.text(QStringLiteral("商品名称")),
-                     Append_Ado.text(QStringLiteral("规格"))};
+        if (products++ == 0) {
+            first.category = Append_Ado.text(QStringLiteral("商品大类"));
+            first.name = Append_Ado.text(QStringLiteral("商品名称"));
+            first.spec = Append_Ado.text(QStringLiteral("规格"));
+        }
     }
     Append_Ado.close();
-    if (products == 0)
-        return 0;
-    // Each box raises its cascade step; the code, set last, brings its last price.
-    DBComboBoxEh1->setEditText(first[0]);
-    DBComboBoxEh2->setEditText(first[1]);
-    DBComboBoxEh3->setEditText(first[2]);
-    DBComboBoxEh4->setEditText(code);
+    if (products > 0)
+        putProduct(first);
     return products;
 }
 

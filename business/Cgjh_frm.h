@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Public_Unit_mb.h"
+#include "business/product_lookups.h"
 #include "business/purchase_statements.h"
 
 class PeriodQueryPanel;
@@ -86,6 +87,8 @@ protected:
 private:
     // What the entry panel holds.
     purchase::Line EnteredLine() const;
+    // Puts a product into the entry panel's boxes (category, name, 规格, code, in that order).
+    void putProduct(const ProductKey& product);
     void buildScreen();
     void buildLookupPanel();
     void buildListPart();
