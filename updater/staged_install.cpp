@@ -1,9 +1,10 @@
 #include "updater/staged_install.h"
 
+#include "platform/sys/replace_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -25,10 +26,6 @@ QByteArray native(const QString& path) {
 // lstat() of the path: 0 when it exists, -1 when not (errno tells why).
 int entryOf(const QString& path, struct stat* st) {
     return ::lstat(native(path).constData(), st);
-}
-
-QString randomSuffix() {
-    return QString::number(QRandomGenerator::system()->generate64(), 36);
 }
 
 } // namespace
@@ -131,37 +128,5 @@ bool StagedInstall::install(const QList<File>& files, QString* failedName, QStri
 }
 
 bool replaceFileInFolder(const QString& path, const QByteArray& content, QString* reason) {
-    const QFileInfo info(path);
-    const QString temporary =
-        info.absolutePath() + QStringLiteral("/.%1.%2").arg(info.fileName(), randomSuffix());
-    struct stat old {};
-    const bool hadOld = entryOf(path, &old) == 0 && S_ISREG(old.st_mode);
-    const int fd = ::open(native(temporary).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (reason)
-            *reason = systemError();
-        return false;
-    }
-    qint64 written = 0;
-    while (written < content.size()) {
-        const ssize_t n =
-            ::write(fd, content.constData() + written, size_t(content.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    const bool ok = written == content.size() &&
-                    (!hadOld || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
-    const QString error = ok ? QString() : systemError();
-    ::close(fd);
-    if (!ok || ::rename(native(temporary).constData(), native(path).constData()) != 0) {
-        if (reason)
-            *reason = ok ? systemError() : error;
-        ::unlink(native(temporary).constData());
-        return false;
-    }
-    return true;
+    return sys::replaceFile(path, content, reason);
 }

@@ -1,7 +1,8 @@
 #include "platform/report/report_layout.h"
 
+#include "platform/sys/replace_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -515,16 +516,18 @@ QByteArray ReportLayout::toXml() const {
 }
 
 bool ReportLayout::save(const QString& path, QString* error) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Layouts live in the folder the operators share: a link planted under a layout's name
+    // would make the designing user write wherever it points.
+    if (sys::isSymbolicLink(path)) {
         if (error)
-            *error = QStringLiteral("%1: 无法写入报表文件: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: 报表文件是一个链接，不能保存到那里，请另存为其他文件名。")
+                         .arg(path);
         return false;
     }
-    file.write(toXml());
-    if (!file.commit()) {
+    QString reason;
+    if (!sys::replaceFile(path, toXml(), &reason)) {
         if (error)
-            *error = QStringLiteral("%1: 无法写入报表文件: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1: 无法写入报表文件: %2").arg(path, reason);
         return false;
     }
     return true;

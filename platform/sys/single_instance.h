@@ -13,7 +13,9 @@ namespace sys {
 // Lets one copy of a program run per computer and user. The first copy holds a lock named
 // after the program for its whole run and listens for the later copies; a later copy finds
 // the lock held, asks the first copy to bring its window forward, and reports that another
-// copy runs.
+// copy runs. Lock and socket live where only the user can write ($XDG_RUNTIME_DIR, or a 0700
+// folder of the user's in the temporary folder), so no other user can stop the program by
+// planting a lock; a guard file that is a link or belongs to someone else is ignored.
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void shippedLayoutsAreCanonical_data();
     void shippedLayoutsAreCanonical();
     void everyAttributeRoundTrips();
+    void savingNeverWritesThroughALink_data();
+    void savingNeverWritesThroughALink();
     void barcodeTypeOfCode_data();
     void barcodeTypeOfCode();
     void labelBarcodesScanToTheirCodes();
@@ -326,6 +328,63 @@ void ReportRenderTest::everyAttributeRoundTrips() {
     ReportLayout loaded;
     QVERIFY(loaded.load(path, &error));
     QVERIFY(loaded == layout);
+}
+
+// Layouts are saved in a folder a whole group may write: a link planted under a layout's name
+// is refused, and whatever it points at stays as it was.
+void ReportRenderTest::savingNeverWritesThroughALink_data() {
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("dangling link") << false;
+    QTest::newRow("link to another user's file") << true;
+}
+
+void ReportRenderTest::savingNeverWritesThroughALink() {
+    QFETCH(bool, targetExists);
+    QTemporaryDir shared;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("victim"));
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("untouched");
+    }
+    const QString path = shared.filePath(QStringLiteral("kcbb.frf"));
+    QVERIFY(QFile::link(target, path));
+
+    ReportLayout layout;
+    layout.addBand(BandType::ReportTitle, 10);
+    QString error;
+    QVERIFY(!layout.save(path, &error));
+    QVERIFY2(error.contains(QStringLiteral("链接")), qPrintable(error));
+    QVERIFY(QFileInfo(path).isSymLink());
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("untouched"));
+    } else {
+        QVERIFY(!QFileInfo::exists(target));
+    }
+    // Nothing else was left in either folder.
+    QCOMPARE(QDir(shared.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("kcbb.frf")});
+    QCOMPARE(QDir(elsewhere.path()).count() - 2, targetExists ? 1u : 0u);
+
+    // A plain file of that name is replaced as a whole and keeps its mode.
+    QVERIFY(QFile::remove(path));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::WriteGroup));
+    QVERIFY2(layout.save(path, &error), qPrintable(error));
+    ReportLayout loaded;
+    QVERIFY2(loaded.load(path, &error), qPrintable(error));
+    QVERIFY(loaded == layout);
+    QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                           QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup);
 }
 
 void ReportRenderTest::barcodeTypeOfCode_data() {
