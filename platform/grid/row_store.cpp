@@ -397,6 +397,35 @@ std::vector<int> orderByValues(const std::vector<T>& values, const std::vector<b
     return order;
 }
 
+// The rank of each of the texts in the collation's order, 1 for the first; texts the
+// collation holds equal are ranked by their code units (textLess's order). Collation keys are
+// made once per text: a compare through the collator itself costs several times more, and a
+// sort makes many.
+std::vector<quint32> collationRanks(const std::vector<QString>& texts) {
+    std::vector<QCollatorSortKey> collationKeys;
+    collationKeys.reserve(texts.size());
+    for (const QString& text : texts)
+        collationKeys.push_back(textCollator().sortKey(text));
+    std::vector<quint32> byText(texts.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    std::sort(byText.begin(), byText.end(), [&](quint32 a, quint32 b) {
+        const int c = collationKeys[a].compare(collationKeys[b]);
+        return c != 0 ? c < 0 : texts[a] < texts[b];
+    });
+    std::vector<quint32> rank(texts.size());
+    for (size_t i = 0; i < byText.size(); ++i) {
+        rank[byText[i]] = static_cast<quint32>(i + 1);
+    }
+    return rank;
+}
+
+// Rows by their ranks (0 for null), rows of one rank in load order.
+void orderByRanks(std::vector<int>& order, const std::vector<quint32>& keys, bool descending) {
+    stableSort(order, descending, [&](int a, int b) {
+        return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
+    });
+}
+
 } // namespace
 
 std::vector<int> RowStore::sortedOrder(int field, bool descending) const {
@@ -418,50 +447,49 @@ std::vector<int> RowStore::sortedOrder(int field, bool descending) const {
         order = orderByValues(f.reals, nulls, descending);
         break;
     case Kind::Text: {
-        // Rank the distinct texts once, then compare ranks (0 for null).
-        std::vector<quint32> byText(f.pool.size());
-        std::iota(byText.begin(), byText.end(), 0u);
-        std::sort(byText.begin(), byText.end(),
-                  [&](quint32 a, quint32 b) { return textLess(f.pool[a], f.pool[b]); });
-        std::vector<quint32> rank(f.pool.size());
-        for (size_t i = 0; i < byText.size(); ++i) {
-            rank[byText[i]] = static_cast<quint32>(i + 1);
-        }
+        const std::vector<quint32> rank = collationRanks(f.pool);
         std::vector<quint32> keys(static_cast<size_t>(m_rows));
         for (size_t r = 0; r < keys.size(); ++r) {
             keys[r] = nulls[r] ? 0 : rank[f.texts[r]];
         }
-        stableSort(order, descending, [&](int a, int b) {
-            return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-        });
+        orderByRanks(order, keys, descending);
         break;
     }
     case Kind::Strings: {
         // Mostly distinct texts (numbers of lines, remarks): plain ASCII keeps the order of its
-        // code units, which the collation shares for it; anything else is compared through
-        // collation keys made once per row.
-        const bool ascii = std::all_of(f.strings.begin(), f.strings.end(), isAscii);
-        std::vector<QCollatorSortKey> keys;
-        if (!ascii) {
-            keys.reserve(f.strings.size());
-            for (const QString& text : f.strings)
-                keys.push_back(textCollator().sortKey(text));
+        // code units, which the collation shares for it.
+        if (std::all_of(f.strings.begin(), f.strings.end(), isAscii)) {
+            stableSort(order, descending, [&](int a, int b) {
+                const size_t ia = static_cast<size_t>(a);
+                const size_t ib = static_cast<size_t>(b);
+                if (nulls[ia] || nulls[ib]) {
+                    return nulls[ia] && !nulls[ib];
+                }
+                return f.strings[ia] < f.strings[ib];
+            });
+            break;
         }
-        stableSort(order, descending, [&](int a, int b) {
-            const size_t ia = static_cast<size_t>(a);
-            const size_t ib = static_cast<size_t>(b);
-            const bool na = nulls[ia];
-            const bool nb = nulls[ib];
-            if (na || nb) {
-                return na && !nb;
+        // Anything else is ranked as a pooled column is, over its distinct texts (a long list of
+        // names repeats them, however the load began).
+        QHash<QString, quint32> ids;
+        std::vector<QString> distinct;
+        std::vector<quint32> rowIds(static_cast<size_t>(m_rows));
+        for (size_t r = 0; r < rowIds.size(); ++r) {
+            if (nulls[r])
+                continue;
+            auto it = ids.constFind(f.strings[r]);
+            if (it == ids.constEnd()) {
+                it = ids.insert(f.strings[r], static_cast<quint32>(distinct.size()));
+                distinct.push_back(f.strings[r]);
             }
-            if (!ascii) {
-                const int c = keys[ia].compare(keys[ib]);
-                if (c != 0)
-                    return c < 0;
-            }
-            return f.strings[ia] < f.strings[ib];
-        });
+            rowIds[r] = *it;
+        }
+        const std::vector<quint32> rank = collationRanks(distinct);
+        std::vector<quint32> keys(static_cast<size_t>(m_rows));
+        for (size_t r = 0; r < keys.size(); ++r) {
+            keys[r] = nulls[r] ? 0 : rank[rowIds[r]];
+        }
+        orderByRanks(order, keys, descending);
         break;
     }
     case Kind::Variant: {

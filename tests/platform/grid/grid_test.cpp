@@ -4,6 +4,7 @@
 #include "grid_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QCollator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void sortOrder_data();
     void sortOrder();
     void manyDistinctTextsSortAndReadBack();
+    void textsSortInTheCollationsOrder_data();
+    void textsSortInTheCollationsOrder();
     void datesAndTimesSortByTime();
     void selectionListFollowsRowsThroughSort();
     void footerTextsAndSums();
@@ -194,6 +197,71 @@ void GridTest::sortOrder() {
     QVERIFY(g.grid->sortBy(QStringLiteral("v"), descending));
     QCOMPARE(g.column(QStringLiteral("id")), ids);
     QVERIFY(!g.grid->sortBy(QStringLiteral("missing"), false));
+}
+
+// Names as a shop has them — Chinese, Latin letters, digits, empty and missing — sort as the
+// Chinese collation compares them pair by pair (equal ones by their code units, then in load
+// order), whether the column pools its texts or, mostly distinct at first, keeps them apart.
+void GridTest::textsSortInTheCollationsOrder_data() {
+    QTest::addColumn<int>("distinctFirst"); // rows of distinct texts before the repeats
+    QTest::addColumn<bool>("descending");
+    QTest::newRow("pooled texts") << 0 << false;
+    QTest::newRow("pooled texts, descending") << 0 << true;
+    QTest::newRow("texts kept apart") << 2000 << false;
+    QTest::newRow("texts kept apart, descending") << 2000 << true;
+}
+
+void GridTest::textsSortInTheCollationsOrder() {
+    QFETCH(int, distinctFirst);
+    QFETCH(bool, descending);
+    const QStringList names{QStringLiteral("张三"),
+                            QStringLiteral("李四"),
+                            QStringLiteral("阿强"),
+                            QStringLiteral("螺丝钉M6"),
+                            QStringLiteral("螺丝钉m6"),
+                            QStringLiteral("Apple"),
+                            QStringLiteral("apple"),
+                            QStringLiteral("10号电池"),
+                            QStringLiteral("9号电池"),
+                            QStringLiteral("123"),
+                            QString(""),
+                            QStringLiteral("重庆"),
+                            QStringLiteral("长城"),
+                            QStringLiteral("银行"),
+                            QStringLiteral("行走"),
+                            QStringLiteral("Zebra"),
+                            QStringLiteral("電池"),
+                            QStringLiteral("电池")};
+    QList<QVariantList> rows;
+    for (int i = 0; i < distinctFirst; ++i)
+        rows.append({i, QStringLiteral("货品%1号").arg(i * 7919 % 2003)});
+    for (int i = 0; i < 600; ++i) {
+        const int id = int(rows.size());
+        rows.append({id, i % 13 == 5 ? QVariant() : QVariant(names[(i * 7) % names.size()])});
+    }
+    ShownGrid g;
+    g.grid->loadRows({QStringLiteral("id"), QStringLiteral("名称")}, rows);
+
+    const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    auto less = [&](int a, int b) {
+        const QVariant& va = rows[a][1];
+        const QVariant& vb = rows[b][1];
+        if (va.isNull() || vb.isNull())
+            return va.isNull() && !vb.isNull();
+        const int c = collator.compare(va.toString(), vb.toString());
+        return c != 0 ? c < 0 : va.toString() < vb.toString();
+    };
+    QList<int> expected;
+    for (int i = 0; i < rows.size(); ++i)
+        expected.append(i);
+    if (descending)
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int a, int b) { return less(b, a); });
+    else
+        std::stable_sort(expected.begin(), expected.end(), less);
+
+    QVERIFY(g.grid->sortBy(QStringLiteral("名称"), descending));
+    QCOMPARE(g.column(QStringLiteral("id")), expected);
 }
 
 void GridTest::manyDistinctTextsSortAndReadBack() {
