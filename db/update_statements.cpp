@@ -236,10 +236,19 @@ struct UpdateStatements::Engine {
         }
         const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         const QString sqlState = QString::fromLatin1(state ? state : "");
-        *message =
-            QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg)).trimmed();
+        // One line for the log: the server's message and its detail, without the statement
+        // excerpt that the full text adds.
+        const auto field = [&](int code) {
+            const char* value = result ? PQresultErrorField(result, code) : nullptr;
+            return QString::fromUtf8(value ? value : "").trimmed();
+        };
+        *message = field(PG_DIAG_MESSAGE_PRIMARY);
+        if (const QString detail = field(PG_DIAG_MESSAGE_DETAIL); !detail.isEmpty())
+            *message += QLatin1Char(' ') + detail;
         if (message->isEmpty())
-            *message = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+            *message = QString::fromUtf8(PQerrorMessage(pg)).simplified();
+        if (!sqlState.isEmpty())
+            *message += QStringLiteral(" (%1)").arg(sqlState);
         PQclear(result);
         // Connection (08), transaction rollback (40), operator intervention (57), too many
         // connections (53300), and a lock not granted within lock_timeout (55P03). A full disk
