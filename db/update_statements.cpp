@@ -1,8 +1,10 @@
 #include "db/update_statements.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 #include <libpq-fe.h>
@@ -36,6 +38,89 @@ bool isProtected(const char* table) {
                                                         Qt::CaseInsensitive);
 }
 
+// What a statement does to the objects of the database, as far as an error that names an
+// object existing or missing can mean that its change is in place already.
+enum class Change {
+    Other,
+    Makes,   // CREATE …, ALTER TABLE … ADD …
+    Removes, // DROP …, ALTER TABLE … DROP …
+};
+
+// The first words of a statement, blanks and comments skipped, a quoted name one word; the
+// head ends at the first parenthesis, comma or semicolon.
+QStringList leadingWords(const QString& sql, int count) {
+    QStringList words;
+    const qsizetype n = sql.size();
+    const auto at = [&](qsizetype i) { return i < n ? sql.at(i) : QChar(); };
+    const auto ends = [](QChar c) {
+        return c.isSpace() || c == QLatin1Char('(') || c == QLatin1Char(',') ||
+               c == QLatin1Char(';');
+    };
+    qsizetype i = 0;
+    while (i < n && words.size() < count) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+        } else if (ends(c)) {
+            break;
+        } else {
+            QString word;
+            while (i < n && !ends(sql.at(i))) {
+                const QChar q = sql.at(i);
+                if (q == QLatin1Char('"') || q == QLatin1Char('`') || q == QLatin1Char('[')) {
+                    const QChar close = q == QLatin1Char('[') ? QLatin1Char(']') : q;
+                    const qsizetype end = sql.indexOf(close, i + 1);
+                    const qsizetype next = end < 0 ? n : end + 1;
+                    word += sql.mid(i, next - i);
+                    i = next;
+                } else {
+                    word += q;
+                    ++i;
+                }
+            }
+            words << word;
+        }
+    }
+    return words;
+}
+
+Change changeOf(const QString& sql) {
+    const QStringList words = leadingWords(sql, 8);
+    const auto is = [&](qsizetype k, const char* word) {
+        return k < words.size() &&
+               words.at(k).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    if (is(0, "create"))
+        return Change::Makes;
+    if (is(0, "drop"))
+        return Change::Removes;
+    if (is(0, "alter") && is(1, "table")) {
+        qsizetype k = 2;
+        if (is(k, "if") && is(k + 1, "exists"))
+            k += 2;
+        if (is(k, "only"))
+            ++k;
+        ++k; // the table
+        if (is(k, "add"))
+            return Change::Makes;
+        if (is(k, "drop"))
+            return Change::Removes;
+    }
+    return Change::Other;
+}
+
+// Whether the database's error says that the statement's change is there already: what it
+// makes exists, or what it removes is gone.
+bool alreadyApplied(Change change, bool exists, bool gone) {
+    return (change == Change::Makes && exists) || (change == Change::Removes && gone);
+}
+
 } // namespace
 
 const QStringList& UpdateStatements::protectedTables() {
@@ -50,10 +135,19 @@ struct UpdateStatements::Engine {
     PGconn* pg = nullptr;
     // Set by an ALTER TABLE of a protected table, for the renames SQLite runs inside it.
     bool protectedAlter = false;
+    // Set when the authorizer refused something of the statement.
+    bool denied = false;
 
     static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3,
                          const char*) {
         auto* engine = static_cast<Engine*>(self);
+        const int answer = engine->decide(action, a1, a2, a3);
+        if (answer == SQLITE_DENY)
+            engine->denied = true;
+        return answer;
+    }
+
+    int decide(int action, const char* a1, const char* a2, const char* a3) {
         switch (action) {
         case SQLITE_ATTACH: // VACUUM (INTO) attaches its target too
         case SQLITE_DETACH:
@@ -69,10 +163,10 @@ struct UpdateStatements::Engine {
                 return SQLITE_OK;
             if (a3)
                 return SQLITE_DENY;
-            engine->protectedAlter = true;
+            protectedAlter = true;
             return SQLITE_OK;
         case SQLITE_FUNCTION:
-            if (engine->protectedAlter && a2 &&
+            if (protectedAlter && a2 &&
                 (qstrcmp(a2, "sqlite_rename_table") == 0 ||
                  qstrcmp(a2, "sqlite_rename_column") == 0 ||
                  qstrcmp(a2, "sqlite_drop_column") == 0))
@@ -83,20 +177,52 @@ struct UpdateStatements::Engine {
         }
     }
 
+    // A statement of this connection stepped part of the way (a query not read to its end)
+    // keeps a read transaction open, and SQLite then refuses the write lock at once instead of
+    // waiting for it: the other writer could never commit while the read lasts, so the wait
+    // would deadlock. Such reads end before each statement of the update; nothing reads on
+    // the updater's connection meanwhile.
+    void endOpenReads() {
+        for (sqlite3_stmt* statement = sqlite3_next_stmt(lite, nullptr); statement;
+             statement = sqlite3_next_stmt(lite, statement)) {
+            if (sqlite3_stmt_busy(statement))
+                sqlite3_reset(statement);
+        }
+    }
+
     Outcome runSqlite(const QString& sql, QString* message) {
         protectedAlter = false;
+        denied = false;
+        endOpenReads();
         QSqlQuery query(db);
         if (query.exec(sql))
             return Outcome::Done;
         const QSqlError error = query.lastError();
         *message = error.text();
+        if (denied)
+            return Outcome::GuardRefused;
         bool number = false;
         const int code = error.nativeErrorCode().toInt(&number) & 0xff;
         if (number && (code == SQLITE_BUSY || code == SQLITE_LOCKED))
             return Outcome::Interrupted;
         if (!db.isOpen())
             return Outcome::Interrupted;
-        return Outcome::Refused;
+        if (number && code == SQLITE_AUTH)
+            return Outcome::GuardRefused;
+        if (!number || code != SQLITE_ERROR)
+            return Outcome::Failed;
+        // SQLite's own messages, never translated; only at their start, so that one quoted
+        // inside another ("error in index … after drop column: no such column: …") is none.
+        static const QRegularExpression exists(
+            QStringLiteral("^(?:(?:table|index|view|trigger) .+ already exists$|"
+                           "duplicate column name: )"));
+        static const QRegularExpression gone(
+            QStringLiteral("^no such (?:table|index|view|trigger|column): "));
+        const QString text = error.databaseText();
+        return alreadyApplied(changeOf(sql), exists.match(text).hasMatch(),
+                              gone.match(text).hasMatch())
+                   ? Outcome::AlreadyApplied
+                   : Outcome::Failed;
     }
 
     Outcome runServer(const QString& sql, QString* message) {
@@ -110,19 +236,38 @@ struct UpdateStatements::Engine {
         }
         const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         const QString sqlState = QString::fromLatin1(state ? state : "");
-        *message =
-            QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg)).trimmed();
+        // One line for the log: the server's message and its detail, without the statement
+        // excerpt that the full text adds.
+        const auto field = [&](int code) {
+            const char* value = result ? PQresultErrorField(result, code) : nullptr;
+            return QString::fromUtf8(value ? value : "").trimmed();
+        };
+        *message = field(PG_DIAG_MESSAGE_PRIMARY);
+        if (const QString detail = field(PG_DIAG_MESSAGE_DETAIL); !detail.isEmpty())
+            *message += QLatin1Char(' ') + detail;
         if (message->isEmpty())
-            *message = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+            *message = QString::fromUtf8(PQerrorMessage(pg)).simplified();
+        if (!sqlState.isEmpty())
+            *message += QStringLiteral(" (%1)").arg(sqlState);
         PQclear(result);
-        // Connection (08), transaction rollback (40), insufficient resources (53), operator
-        // intervention (57), and a lock not granted within lock_timeout (55P03).
+        // Connection (08), transaction rollback (40), operator intervention (57), too many
+        // connections (53300), and a lock not granted within lock_timeout (55P03). A full disk
+        // or memory (the rest of 53) is a failure like any other.
         static const QStringList passing{QStringLiteral("08"), QStringLiteral("40"),
-                                         QStringLiteral("53"), QStringLiteral("57")};
+                                         QStringLiteral("57")};
         if (PQstatus(pg) != CONNECTION_OK || sqlState.isEmpty() ||
-            passing.contains(sqlState.left(2)) || sqlState == QStringLiteral("55P03"))
+            passing.contains(sqlState.left(2)) || sqlState == QStringLiteral("55P03") ||
+            sqlState == QStringLiteral("53300"))
             return Outcome::Interrupted;
-        return Outcome::Refused;
+        // Duplicate table, column, object, schema, function; undefined table, column, object.
+        static const QStringList exists{QStringLiteral("42P07"), QStringLiteral("42701"),
+                                        QStringLiteral("42710"), QStringLiteral("42P06"),
+                                        QStringLiteral("42723")};
+        static const QStringList gone{QStringLiteral("42P01"), QStringLiteral("42703"),
+                                      QStringLiteral("42704")};
+        return alreadyApplied(changeOf(sql), exists.contains(sqlState), gone.contains(sqlState))
+                   ? Outcome::AlreadyApplied
+                   : Outcome::Failed;
     }
 };
 
@@ -130,9 +275,8 @@ UpdateStatements::UpdateStatements(QSqlDatabase db, int busyTimeoutMs)
     : m_engine(std::make_unique<Engine>()) {
     m_engine->db = db;
     m_engine->lite = driverHandle<sqlite3>(db, {"sqlite3*"});
-    m_engine->pg = // Qt's driver names libpq's connection by its struct: "pg_conn*" (PGconn is its
-                   // typedef).
-        m_engine->pg = driverHandle<PGconn>(db, {"PGconn*", "pg_conn*"});
+    // Qt's driver names libpq's connection by its struct: "pg_conn*" (PGconn is its typedef).
+    m_engine->pg = driverHandle<PGconn>(db, {"PGconn*", "pg_conn*"});
     if (m_engine->lite) {
         sqlite3_busy_timeout(m_engine->lite, busyTimeoutMs);
         sqlite3_set_authorizer(m_engine->lite, &Engine::authorize, m_engine.get());
@@ -162,7 +306,7 @@ UpdateStatements::Outcome UpdateStatements::run(const QString& sql, QString* mes
     if (m_engine->pg)
         return m_engine->runServer(sql, message);
     *message = QStringLiteral("不认识的数据库驱动 %1").arg(m_engine->db.driverName());
-    return Outcome::Refused;
+    return Outcome::Failed;
 }
 
 } // namespace db

@@ -18,8 +18,16 @@ class UpdateStatements {
 public:
     enum class Outcome {
         Done,
-        Refused,     // the database rejected the statement itself
-        Interrupted, // busy, locked, or the connection broke: worth running again later
+        // The change is in the database already: what a CREATE or ALTER … ADD makes exists,
+        // or what a DROP or ALTER … DROP removes is gone.
+        AlreadyApplied,
+        // The database rejected the statement for any other reason (full, read-only, I/O,
+        // damaged, a constraint, the syntax, more than one statement…).
+        Failed,
+        // An operation the embedded database does not allow updates here; nothing ran.
+        GuardRefused,
+        // Busy, locked, or the connection broke: worth running again later.
+        Interrupted,
     };
 
     explicit UpdateStatements(QSqlDatabase db, int busyTimeoutMs = 10000);

@@ -21,7 +21,9 @@ int usage() {
                       "-DMERCHDESK_RELEASE_KEYS=<public-key-file> to make it trust the key.\n"
                       "sign writes the sizes and hashes of every listed file, the next 版本序号\n"
                       "and the signature change.sig into a folder holding change.rar,\n"
-                      "dataupdate.rar and the <base>.rar files."));
+                      "dataupdate.rar and the <base>.rar files. Build the programs it publishes\n"
+                      "with -DMERCHDESK_RELEASE_SERIAL=<that 版本序号>: one more than the\n"
+                      "folder's change.rar holds before signing, 1 for a new folder."));
     return 2;
 }
 

@@ -48,6 +48,8 @@ const QString kBadSignature =
 const QString kCloseOthers = QStringLiteral("请先关闭所有正在运行的进销存程序，再开始升级。");
 const QString kDatabaseBusy =
     QStringLiteral("数据库正忙或连接中断，本次升级没有完成，请稍后重试。");
+const QString kStatementFailed =
+    QStringLiteral("升级语句执行失败，本次升级没有完成，原因已记在升级日志中。请联系软件供应商。");
 const QString kFilesFailed =
     QStringLiteral("有文件没有下载或放入成功，本次升级没有更改任何文件，请稍后重试。");
 // Kept free on the disk beyond the update's files.
@@ -337,8 +339,8 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
     update_manifest::Header header;
     const qint64 installedSerial =
         update_manifest::recordedSerial(GbkIniFile(sys::programFile(kLocalRecord)));
-    if (const QString bad =
-            update_manifest::checkHeader(change, installedSerial, QDate::currentDate(), &header);
+    if (const QString bad = update_manifest::checkHeader(
+            change, installedSerial, update_manifest::builtSerial(), QDate::currentDate(), &header);
         !bad.isEmpty())
         return refuse(bad);
 
@@ -443,10 +445,8 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
             return RunEnd::Idle;
         }
     }
-    if (withStatements && !runStatements(list, statementCount)) {
-        showMessage(kDatabaseBusy);
+    if (withStatements && !runStatements(list, statementCount))
         return RunEnd::Idle;
-    }
 
     if (!server.trimmed().isEmpty()) {
         GbkIniFile record(sys::programFile(kLocalRecord));
@@ -565,30 +565,43 @@ bool Tfrm_main::installFiles(const QList<PlannedFile>& files, StagedInstall& sta
     return true;
 }
 
-// False when a statement could not run because the database was busy or the connection
-// broke: the run stops there, before the stamp is recorded.
+// False when a statement did not run: the database was busy, the connection broke, the
+// database refused it, or the embedded database's guard did not allow it. The run stops there,
+// before the stamp is recorded, with the reason in the log and the box shown. Only a statement
+// whose change the database holds already (what it makes exists, what it drops is gone) is
+// passed over as applied by an earlier update.
 bool Tfrm_main::runStatements(const GbkIniFile& list, int count) {
     db::UpdateStatements upda_ado(TDM_Public::database(), m_busyTimeout);
     for (int i = 1; i <= count; ++i) {
         const QString statement =
             list.value(QStringLiteral("sql"), QStringLiteral("sql%1").arg(i)).trimmed();
         if (!statement.isEmpty()) {
-            QString message;
             if (update_manifest::statementCount(statement) > 1) {
                 appendLog(QStringLiteral("没有执行（一个键只能有一条语句）: ") + statement);
-            } else {
-                switch (upda_ado.run(statement, &message)) {
-                case db::UpdateStatements::Outcome::Done:
-                    break;
-                case db::UpdateStatements::Outcome::Refused:
-                    // Taken as a statement that an earlier update already applied.
-                    appendLog(QStringLiteral("已经更新: ") + statement);
-                    break;
-                case db::UpdateStatements::Outcome::Interrupted:
-                    appendLog(QStringLiteral("数据库正忙或连接中断，没有执行: ") + statement);
-                    appendLog(QStringLiteral("    原因：") + message);
-                    return false;
-                }
+                showMessage(kStatementFailed, QMessageBox::Warning);
+                return false;
+            }
+            QString message;
+            switch (upda_ado.run(statement, &message)) {
+            case db::UpdateStatements::Outcome::Done:
+                break;
+            case db::UpdateStatements::Outcome::AlreadyApplied:
+                appendLog(QStringLiteral("已经更新: ") + statement);
+                break;
+            case db::UpdateStatements::Outcome::GuardRefused:
+                appendLog(QStringLiteral("升级语句被拒绝（不允许的操作），没有执行: ") + statement);
+                showMessage(kStatementFailed, QMessageBox::Warning);
+                return false;
+            case db::UpdateStatements::Outcome::Failed:
+                appendLog(QStringLiteral("升级语句执行失败: ") + statement);
+                appendLog(QStringLiteral("    原因：") + message);
+                showMessage(kStatementFailed, QMessageBox::Warning);
+                return false;
+            case db::UpdateStatements::Outcome::Interrupted:
+                appendLog(QStringLiteral("数据库正忙或连接中断，没有执行: ") + statement);
+                appendLog(QStringLiteral("    原因：") + message);
+                showMessage(kDatabaseBusy);
+                return false;
             }
         }
         advanceProgress();

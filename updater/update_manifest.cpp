@@ -1,6 +1,7 @@
 #include "updater/update_manifest.h"
 
 #include "updater/gbk_ini.h"
+#include "updater/release_serial.h"
 
 #include <QRegularExpression>
 
@@ -23,18 +24,23 @@ bool parseWhole(const QString& text, qint64* value) {
     return true;
 }
 
+qint64 g_raisedFloor = 0;
+
 } // namespace
 
-QString checkHeader(const GbkIniFile& change, qint64 recordedSerial, const QDate& today,
-                    Header* header) {
+QString checkHeader(const GbkIniFile& change, qint64 recordedSerial, qint64 builtSerial,
+                    const QDate& today, Header* header) {
     const QString serialText = change.value(kSection, QString::fromUtf8(SerialKey));
     if (!parseWhole(serialText, &header->serial))
         return QStringLiteral("更新说明中的版本序号“%1”不是整数").arg(serialText);
-    if (header->serial <= recordedSerial)
-        return QStringLiteral(
-                   "更新说明的版本序号 %1 不大于已安装的版本序号 %2，可能是旧的更新被重放")
+    const qint64 installed = qMax(recordedSerial, builtSerial);
+    if (header->serial <= installed)
+        return QStringLiteral("更新说明的版本序号 %1 不大于已安装的版本序号 %2（bdchange.ini "
+                              "记录的 %3，本程序发布时的 %4），可能是旧的更新被重放")
             .arg(header->serial)
-            .arg(recordedSerial);
+            .arg(installed)
+            .arg(recordedSerial)
+            .arg(builtSerial);
     const QString expiryText = change.value(kSection, QString::fromUtf8(ExpiryKey));
     header->expiry = QDate::fromString(expiryText, QStringLiteral("yyyy-MM-dd"));
     if (!header->expiry.isValid())
@@ -45,6 +51,14 @@ QString checkHeader(const GbkIniFile& change, qint64 recordedSerial, const QDate
     if (!isHash(header->listHash))
         return QStringLiteral("更新说明中没有文件清单的摘要");
     return {};
+}
+
+qint64 builtSerial() {
+    return qMax<qint64>(release_serial::Serial, g_raisedFloor);
+}
+
+void raiseSerialFloor(qint64 serial) {
+    g_raisedFloor = serial;
 }
 
 qint64 recordedSerial(const GbkIniFile& record) {

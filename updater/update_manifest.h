@@ -29,9 +29,19 @@ struct Header {
 };
 
 // Reads the header of a verified change.rar and checks it against the serial recorded in
-// bdchange.ini and today's date. Empty when the update may go on, otherwise the reason.
-QString checkHeader(const GbkIniFile& change, qint64 recordedSerial, const QDate& today,
-                    Header* header);
+// bdchange.ini, the serial the program was built as (its floor: an update must be newer than
+// the installed program, whatever bdchange.ini says) and today's date. Empty when the update
+// may go on, otherwise the reason.
+QString checkHeader(const GbkIniFile& change, qint64 recordedSerial, qint64 builtSerial,
+                    const QDate& today, Header* header);
+
+// The 版本序号 of the release this program was built as (MERCHDESK_RELEASE_SERIAL, 0 for a
+// development build), or a higher one that raiseSerialFloor() set in this process.
+qint64 builtSerial();
+// Raises the floor for this process only; it never goes below the built-in serial, and 0 takes
+// the raise back. Tests use it to act as a program of a later release; the programs never call
+// it.
+void raiseSerialFloor(qint64 serial);
 
 // The serial recorded in bdchange.ini (0 when none).
 qint64 recordedSerial(const GbkIniFile& record);

@@ -8,6 +8,7 @@
 #include "updater/gbk_ini.h"
 #include "updater/publish.h"
 #include "updater/update_frm.h"
+#include "updater/update_manifest.h"
 #include "updater/update_signature.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSslCertificate>
@@ -45,6 +47,8 @@ const QString kBadSignature =
 const QString kCloseOthers = QStringLiteral("请先关闭所有正在运行的进销存程序，再开始升级。");
 const QString kDatabaseBusy =
     QStringLiteral("数据库正忙或连接中断，本次升级没有完成，请稍后重试。");
+const QString kStatementFailed =
+    QStringLiteral("升级语句执行失败，本次升级没有完成，原因已记在升级日志中。请联系软件供应商。");
 const QString kFilesFailed =
     QStringLiteral("有文件没有下载或放入成功，本次升级没有更改任何文件，请稍后重试。");
 const QString kStopped = QStringLiteral("已停止升级，没有更改任何文件。");
@@ -279,6 +283,8 @@ private Q_SLOTS:
     void runningProgramBlocksUpdate();
     void notEnoughDiskSpace();
     void busyDatabaseStopsBeforeTheStamp();
+    void failedStatementRunsAgain_data();
+    void failedStatementRunsAgain();
     void statementRules_data();
     void statementRules();
     void oneStatementPerRunOnTheEngine();
@@ -455,7 +461,7 @@ void PatchrunnerTest::wholeUpdate() {
                            "[exe]\r\n主程序=merchdesk.exe\r\n"
                            "[sql]\r\nsqlnumber=4\r\n"
                            "sql1=create table upd_t (名称 varchar(20))\r\n"
-                           "sql2=insert into no_such_table values ('x')\r\n"
+                           "sql2=create table upd_t (名称 varchar(20))\r\n"
                            "sql3=  \r\n"
                            "sql4= insert into upd_t values ('新;名称') \r\n") +
             signedEntry("file", "_1", layout) + signedEntry("file", "_2", readme) +
@@ -497,13 +503,13 @@ void PatchrunnerTest::wholeUpdate() {
                                     "files/readme.rar 2/7 1 0 停止升级 old layout",
                                     "files/说明 #1.rar 3/7 1 0 停止升级 old layout",
                                     "files/merchdesk.rar 4/7 1 0 停止升级 old layout"}));
-    QCOMPARE(f.log(), (QStringList{QStringLiteral("成功更新文件：   report.frf"),
-                                   QStringLiteral("成功更新文件：   readme.htm"),
-                                   QStringLiteral("成功更新文件：   说明 #1.txt"),
-                                   QStringLiteral("成功更新文件：   merchdesk"),
-                                   QStringLiteral("已经更新: insert into no_such_table "
-                                                  "values ('x')"),
-                                   kDone}));
+    QCOMPARE(
+        f.log(),
+        (QStringList{QStringLiteral("成功更新文件：   report.frf"),
+                     QStringLiteral("成功更新文件：   readme.htm"),
+                     QStringLiteral("成功更新文件：   说明 #1.txt"),
+                     QStringLiteral("成功更新文件：   merchdesk"),
+                     QStringLiteral("已经更新: create table upd_t (名称 varchar(20))"), kDone}));
     QCOMPARE(f.boxes().texts(), QStringList{kDone});
 
     QCOMPARE(readAll(f.file(QStringLiteral("report.frf"))), layout);
@@ -518,8 +524,8 @@ void PatchrunnerTest::wholeUpdate() {
              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                  QFile::ExeGroup);
 
-    // The statements ran on the updater's own connection: the rejected one did not stop the
-    // next, the empty one was skipped, a ";" inside quotes is no second statement.
+    // The statements ran on the updater's own connection: the one already applied did not stop
+    // the next, the empty one was skipped, a ";" inside quotes is no second statement.
     QSqlQuery rows(TDM_Public::database());
     QVERIFY(rows.exec(QStringLiteral("select 名称 from upd_t")));
     QVERIFY(rows.next());
@@ -599,6 +605,10 @@ void PatchrunnerTest::refusedManifests_data() {
                                            << "版本序号 3 不大于已安装的版本序号 4" << false;
     QTest::newRow("same serial") << "same serial"
                                  << "版本序号 4 不大于已安装的版本序号 4" << false;
+    QTest::newRow("older than the program")
+        << "below the program"
+        << "版本序号 5 不大于已安装的版本序号 6（bdchange.ini 记录的 4，本程序发布时的 6）"
+        << false;
     QTest::newRow("expired") << "expired"
                              << "已于" << false;
     QTest::newRow("no list hash") << "no hash"
@@ -637,6 +647,8 @@ void PatchrunnerTest::refusedManifests() {
         change = head + signedKeys(list, 3);
     } else if (fault == QStringLiteral("same serial")) {
         change = head + signedKeys(list, 4);
+    } else if (fault == QStringLiteral("below the program")) {
+        update_manifest::raiseSerialFloor(6);
     } else if (fault == QStringLiteral("expired")) {
         change = head + signedKeys(list, 5, QDate::currentDate().addDays(-1));
     } else if (fault == QStringLiteral("no hash")) {
@@ -651,6 +663,7 @@ void PatchrunnerTest::refusedManifests() {
         f.serveChange(change, signature);
     else
         f.server().put(QStringLiteral("change.rar"), change);
+    const auto floorBack = qScopeGuard([] { update_manifest::raiseSerialFloor(0); });
     DialogAnswerer dialog(true);
     f.start();
 
@@ -1020,23 +1033,88 @@ void PatchrunnerTest::busyDatabaseStopsBeforeTheStamp() {
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
 }
 
-// What the statements of an update may do to the database.
+// A statement that the database rejects stops the run before anything is recorded, with the
+// statement and the database's reason in the log; once the cause is gone the same update runs
+// again and completes.
+void PatchrunnerTest::failedStatementRunsAgain_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("check"); // a query giving 1 once the statement ran
+    QTest::newRow("disk full") << "full"
+                               << "create table full_t (a varchar(10))"
+                               << "select count(*)+1 from full_t";
+    QTest::newRow("table made later") << "missing"
+                                      << "insert into later_t values ('x')"
+                                      << "select count(*) from later_t";
+}
+
+void PatchrunnerTest::failedStatementRunsAgain() {
+    QFETCH(QString, fault);
+    QFETCH(QString, statement);
+    QFETCH(QString, check);
+    const bool full = fault == QStringLiteral("full");
+    if (full && testing::usingSharedServer())
+        QSKIP("the page limit of the embedded database");
+    UpdaterFixture f;
+    const QByteArray list = gbk(QStringLiteral("[file]\nfilenumber=0\n[sql]\nsqlnumber=2\nsql1=%1\n"
+                                               "sql2=create table next_t (a int)\n")
+                                    .arg(statement));
+    f.offerUpdate(QStringLiteral("1"), QStringLiteral("merchdesk"), list);
+    // The database cannot grow by a page (the updater's connection is open by now).
+    if (full)
+        f.server().onRequest([&](const QString& path) {
+            if (path == QStringLiteral("files/dataupdate.rar"))
+                QVERIFY(QSqlQuery(TDM_Public::database())
+                            .exec(QStringLiteral("pragma max_page_count = 1")));
+        });
+    DialogAnswerer dialog(true);
+    f.start();
+    QCOMPARE(f.boxes().texts(), QStringList{kStatementFailed});
+    const QStringList log = f.log();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.at(0), QStringLiteral("升级语句执行失败: ") + statement);
+    QVERIFY2(log.at(1).startsWith(QStringLiteral("    原因：")) &&
+                 log.at(1).contains(QLatin1String(full ? "full" : "later_t")),
+             qPrintable(log.at(1)));
+    QCOMPARE(f.recordedStamp(), QStringLiteral("2026-11-01"));
+    QCOMPARE(f.recordedSerial(), 4);
+    QSqlQuery probe(TDM_Public::database());
+    QVERIFY(!probe.exec(QStringLiteral("select count(*) from next_t")));
+    QVERIFY(f.startButton()->isEnabled());
+    QCOMPARE(f.exitButton()->text(), QStringLiteral("关闭退出"));
+
+    // The cause goes; the same update runs again.
+    f.server().onRequest({});
+    QVERIFY(probe.exec(full ? QStringLiteral("pragma max_page_count = 1073741823")
+                            : QStringLiteral("create table later_t (a varchar(10))")));
+    f.boxes().clear();
+    f.start();
+    QCOMPARE(f.boxes().texts(), QStringList{kDone});
+    QVERIFY2(probe.exec(check) && probe.next(), qPrintable(probe.lastError().text()));
+    QCOMPARE(probe.value(0).toInt(), 1);
+    QVERIFY(probe.exec(QStringLiteral("select count(*) from next_t")));
+    QCOMPARE(f.recordedSerial(), 5);
+    QCOMPARE(f.recordedStamp(), QStringLiteral("2026-12-01"));
+}
+
+// What the statements of an update may do to the database. A statement that does not run
+// stops the run there: the next one does not run and nothing is recorded.
 void PatchrunnerTest::statementRules_data() {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("logged"); // the log line, or empty when it ran
     QTest::addColumn<QString>("check");  // a query giving 1 when the database is as it must be
     QTest::addColumn<bool>("embeddedOnly");
-    const QString refused = QStringLiteral("已经更新: ");
+    const QString refused = QStringLiteral("升级语句被拒绝（不允许的操作），没有执行: ");
     QTest::newRow("two statements in one key")
         << "insert into rule_t values (1); insert into rule_t values (2)"
         << "没有执行（一个键只能有一条语句）: insert into rule_t values (1); insert into rule_t "
            "values (2)"
-        << "select case when count(*)=0 then 1 else 0 end from rule_t where a<>'after'" << false;
+        << "select case when count(*)=0 then 1 else 0 end from rule_t" << false;
     QTest::newRow("second statement after a comment")
         << "insert into rule_t values (1) /* ; */; delete from tab_rz -- ;"
         << "没有执行（一个键只能有一条语句）: insert into rule_t values (1) /* ; */; delete from "
            "tab_rz -- ;"
-        << "select case when count(*)=0 then 1 else 0 end from rule_t where a<>'after'" << false;
+        << "select case when count(*)=0 then 1 else 0 end from rule_t" << false;
     QTest::newRow("semicolon in quotes, one statement")
         << "insert into rule_t values (';')"
         << ""
@@ -1081,18 +1159,21 @@ void PatchrunnerTest::statementRules() {
     f.offerUpdate(QStringLiteral("1"), QStringLiteral("merchdesk"), list);
     DialogAnswerer dialog(true);
     f.start();
-    const QStringList expected = logged.isEmpty() ? QStringList{kDone} : QStringList{logged, kDone};
-    QCOMPARE(f.log(), expected);
+    const bool ran = logged.isEmpty();
+    QCOMPARE(f.log(), ran ? QStringList{kDone} : QStringList{logged});
+    QCOMPARE(f.boxes().texts(), QStringList{ran ? kDone : kStatementFailed});
     QSqlQuery probe(TDM_Public::database());
     QVERIFY2(probe.exec(check) && probe.next(), qPrintable(probe.lastError().text()));
     QCOMPARE(probe.value(0).toInt(), 1);
-    // The statement after it ran; nothing was written outside the program folder.
+    // The statement after it ran only when it did; nothing was written outside the program
+    // folder; the update is recorded only when every statement ran.
     QVERIFY(probe.exec(QStringLiteral("select count(*) from rule_t where a='after'")) &&
             probe.next());
-    QCOMPARE(probe.value(0).toInt(), 1);
+    QCOMPARE(probe.value(0).toInt(), ran ? 1 : 0);
     QCOMPARE(QDir(f.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("prog")});
-    QCOMPARE(f.recordedSerial(), 5);
+    QCOMPARE(f.recordedSerial(), ran ? 5 : 4);
+    QCOMPARE(f.startButton()->isEnabled(), !ran);
 }
 
 // Whatever the text looks like, the engine runs one statement of it at most.
@@ -1109,7 +1190,7 @@ void PatchrunnerTest::oneStatementPerRunOnTheEngine() {
         QCOMPARE(statements.run(QStringLiteral("insert into twice_t values (1); "
                                                "insert into twice_t values (2)"),
                                 &message),
-                 db::UpdateStatements::Outcome::Refused);
+                 db::UpdateStatements::Outcome::Failed);
         QVERIFY(!message.isEmpty());
         QCOMPARE(statements.run(QStringLiteral("insert into twice_t values (3)"), &message),
                  db::UpdateStatements::Outcome::Done);

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void safeNames();
     void statementCount_data();
     void statementCount();
+    void serialFloor_data();
+    void serialFloor();
 };
 
 void UpdateRulesTest::readsValues_data() {
@@ -211,6 +213,52 @@ void UpdateRulesTest::statementCount() {
     QFETCH(QString, sql);
     QFETCH(int, count);
     QCOMPARE(update_manifest::statementCount(sql), count);
+}
+
+// An update must be newer than both what bdchange.ini records and the release the program was
+// built as; a folder without a record (0) still refuses one older than its program.
+void UpdateRulesTest::serialFloor_data() {
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<qint64>("recorded");
+    QTest::addColumn<qint64>("built");
+    QTest::addColumn<QString>("refusal"); // empty when accepted
+    QTest::newRow("above both") << "8" << qint64(5) << qint64(7) << "";
+    QTest::newRow("development build") << "6" << qint64(5) << qint64(0) << "";
+    QTest::newRow("no record, above the program") << "8" << qint64(0) << qint64(7) << "";
+    QTest::newRow("no record, older than the program")
+        << "6" << qint64(0) << qint64(7)
+        << "更新说明的版本序号 6 不大于已安装的版本序号 7（bdchange.ini 记录的 0，本程序发布时的 "
+           "7），可能是旧的更新被重放";
+    QTest::newRow("no record, the program's own release")
+        << "7" << qint64(0) << qint64(7)
+        << "更新说明的版本序号 7 不大于已安装的版本序号 7（bdchange.ini 记录的 0，本程序发布时的 "
+           "7），可能是旧的更新被重放";
+    QTest::newRow("above the record, below the program")
+        << "6" << qint64(5) << qint64(9)
+        << "更新说明的版本序号 6 不大于已安装的版本序号 9（bdchange.ini 记录的 5，本程序发布时的 "
+           "9），可能是旧的更新被重放";
+    QTest::newRow("above the program, below the record")
+        << "6" << qint64(9) << qint64(5)
+        << "更新说明的版本序号 6 不大于已安装的版本序号 9（bdchange.ini 记录的 9，本程序发布时的 "
+           "5），可能是旧的更新被重放";
+    QTest::newRow("not a number") << "6a" << qint64(0) << qint64(0)
+                                  << "更新说明中的版本序号“6a”不是整数";
+}
+
+void UpdateRulesTest::serialFloor() {
+    QFETCH(QString, offered);
+    QFETCH(qint64, recorded);
+    QFETCH(qint64, built);
+    QFETCH(QString, refusal);
+    GbkIniFile change;
+    change.parse(gbk(QStringLiteral("[currensys]\r\n版本序号=%1\r\n有效期至=2027-01-31\r\n"
+                                    "清单摘要=%2\r\n")
+                         .arg(offered, QString(64, QLatin1Char('a')))));
+    update_manifest::Header header;
+    QCOMPARE(update_manifest::checkHeader(change, recorded, built, QDate(2027, 1, 1), &header),
+             refusal);
+    if (refusal.isEmpty())
+        QCOMPARE(header.serial, offered.toLongLong());
 }
 
 QTEST_GUILESS_MAIN(UpdateRulesTest)
