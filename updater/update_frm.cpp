@@ -37,6 +37,20 @@
 namespace {
 
 const QString kLocalRecord = QStringLiteral("bdchange.ini");
+// How many statements of which update have run, as "<版本序号>:<count>", while its run is not
+// complete; empty once it is.
+const QString kStatementsDoneKey = QStringLiteral("已执行语句");
+
+// The statements of the update with this serial that an earlier, stopped run executed.
+int statementsDone(const QString& recorded, qint64 serial) {
+    const QStringList parts = recorded.trimmed().split(QLatin1Char(':'));
+    bool serialOk = false;
+    bool countOk = false;
+    if (parts.size() != 2 || parts[0].toLongLong(&serialOk) != serial || !serialOk)
+        return 0;
+    const int count = parts[1].toInt(&countOk);
+    return countOk && count > 0 ? count : 0;
+}
 const QString kChangeFile = QStringLiteral("change.ini");
 const QString kListFile = QStringLiteral("dataupdate.ini");
 const QString kSection = QStringLiteral("currensys");
@@ -445,7 +459,7 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
             return RunEnd::Idle;
         }
     }
-    if (withStatements && !runStatements(list, statementCount))
+    if (withStatements && !runStatements(list, statementCount, header.serial))
         return RunEnd::Idle;
 
     if (!server.trimmed().isEmpty()) {
@@ -456,6 +470,7 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
         record.setValue(kSection, QStringLiteral("更新时间"), offered);
         record.setValue(kSection, QString::fromUtf8(update_manifest::SerialKey),
                         QString::number(header.serial));
+        record.setValue(kSection, kStatementsDoneKey, QString());
         if (record.save(sys::programFile(kLocalRecord)))
             m_installedUpdateTime = offered;
         else
@@ -570,12 +585,21 @@ bool Tfrm_main::installFiles(const QList<PlannedFile>& files, StagedInstall& sta
 // before the stamp is recorded, with the reason in the log and the box shown. Only a statement
 // whose change the database holds already (what it makes exists, what it drops is gone) is
 // passed over as applied by an earlier update.
-bool Tfrm_main::runStatements(const GbkIniFile& list, int count) {
+//
+// A run that stopped and is started again goes on after the statements it ran: how many of
+// the update's statements ran is kept in bdchange.ini after each one, with the update's serial,
+// so that a statement such as an insert never runs twice.
+bool Tfrm_main::runStatements(const GbkIniFile& list, int count, qint64 serial) {
     db::UpdateStatements upda_ado(TDM_Public::database(), m_busyTimeout);
+    GbkIniFile record(sys::programFile(kLocalRecord));
+    const int ranBefore = statementsDone(record.value(kSection, kStatementsDoneKey), serial);
     for (int i = 1; i <= count; ++i) {
         const QString statement =
             list.value(QStringLiteral("sql"), QStringLiteral("sql%1").arg(i)).trimmed();
-        if (!statement.isEmpty()) {
+        if (i <= ranBefore) {
+            if (!statement.isEmpty())
+                appendLog(QStringLiteral("上次升级已经执行: ") + statement);
+        } else if (!statement.isEmpty()) {
             if (update_manifest::statementCount(statement) > 1) {
                 appendLog(QStringLiteral("没有执行（一个键只能有一条语句）: ") + statement);
                 showMessage(kStatementFailed, QMessageBox::Warning);
@@ -601,6 +625,16 @@ bool Tfrm_main::runStatements(const GbkIniFile& list, int count) {
                 appendLog(QStringLiteral("数据库正忙或连接中断，没有执行: ") + statement);
                 appendLog(QStringLiteral("    原因：") + message);
                 showMessage(kDatabaseBusy);
+                return false;
+            }
+            record.setValue(kSection, kStatementsDoneKey,
+                            QStringLiteral("%1:%2").arg(serial).arg(i));
+            if (!record.save(sys::programFile(kLocalRecord))) {
+                appendLog(
+                    QStringLiteral("无法写入 %1，升级已停止；这条语句已经执行，但没有记录下来: ")
+                        .arg(kLocalRecord) +
+                    statement);
+                showMessage(kStatementFailed, QMessageBox::Warning);
                 return false;
             }
         }

@@ -76,7 +76,7 @@ private:
     bool enoughSpace(const QList<PlannedFile>& files);
     bool fetchFiles(const QString& server, QList<PlannedFile>& files, StagedInstall& stage);
     bool installFiles(const QList<PlannedFile>& files, StagedInstall& stage);
-    bool runStatements(const GbkIniFile& list, int count);
+    bool runStatements(const GbkIniFile& list, int count, qint64 serial);
     RunEnd stopped();
     void setStoppable(bool stoppable);
     void advanceProgress();

@@ -1056,17 +1056,24 @@ void PatchrunnerTest::failedStatementRunsAgain() {
     if (full && testing::usingSharedServer())
         QSKIP("the page limit of the embedded database");
     UpdaterFixture f;
-    const QByteArray list = gbk(QStringLiteral("[file]\nfilenumber=0\n[sql]\nsqlnumber=2\nsql1=%1\n"
-                                               "sql2=create table next_t (a int)\n")
-                                    .arg(statement));
+    // A statement that runs before the failing one runs once, however often the update is
+    // started.
+    const QString once = QStringLiteral("insert into once_t values (1)");
+    const QByteArray list =
+        gbk(QStringLiteral("[file]\nfilenumber=0\n[sql]\nsqlnumber=3\nsql1=%1\nsql2=%2\n"
+                           "sql3=create table next_t (a int)\n")
+                .arg(once, statement));
     f.offerUpdate(QStringLiteral("1"), QStringLiteral("merchdesk"), list);
-    // The database cannot grow by a page (the updater's connection is open by now).
-    if (full)
-        f.server().onRequest([&](const QString& path) {
-            if (path == QStringLiteral("files/dataupdate.rar"))
-                QVERIFY(QSqlQuery(TDM_Public::database())
-                            .exec(QStringLiteral("pragma max_page_count = 1")));
-        });
+    // The updater's connection is open by the time the list is fetched: the table of the first
+    // statement is made then, and for a full disk the database cannot grow by a page.
+    f.server().onRequest([&](const QString& path) {
+        if (path != QStringLiteral("files/dataupdate.rar"))
+            return;
+        QSqlQuery q(TDM_Public::database());
+        QVERIFY(q.exec(QStringLiteral("create table once_t (a int)")));
+        if (full)
+            QVERIFY(q.exec(QStringLiteral("pragma max_page_count = 1")));
+    });
     DialogAnswerer dialog(true);
     f.start();
     QCOMPARE(f.boxes().texts(), QStringList{kStatementFailed});
@@ -1091,6 +1098,9 @@ void PatchrunnerTest::failedStatementRunsAgain() {
     f.start();
     QCOMPARE(f.boxes().texts(), QStringList{kDone});
     QVERIFY2(probe.exec(check) && probe.next(), qPrintable(probe.lastError().text()));
+    QCOMPARE(probe.value(0).toInt(), 1);
+    QVERIFY(f.log().contains(QStringLiteral("上次升级已经执行: ") + once));
+    QVERIFY(probe.exec(QStringLiteral("select count(*) from once_t")) && probe.next());
     QCOMPARE(probe.value(0).toInt(), 1);
     QVERIFY(probe.exec(QStringLiteral("select count(*) from next_t")));
     QCOMPARE(f.recordedSerial(), 5);
