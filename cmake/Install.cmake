@@ -2,24 +2,29 @@
 #
 # `cmake --install` lays out under the prefix:
 #   lib/vantrel/                    the program folder: both programs and the report layouts,
-#                                   runnable as it is (the database is created below it)
+#                                   runnable as it is (the database is created below it, and the
+#                                   updater replaces the programs in it)
 #   bin/merchdesk                   a link to the main program, for starting it by name
 #   bin/patchsign                   the publisher's tool that signs updates (not needed by a shop,
 #                                   so it stays out of the program folder)
 #   share/applications/vantrel.desktop and share/icons/hicolor/*/apps/vantrel.*
 #
-# The Debian package (CPack, scripts/package.sh) ships the same files below /usr, but there the
-# installed folder is only the packaged copy: operators run the programs from the shared program
-# folder /var/lib/vantrel, which the package's set-up script fills from the copy and gives to the
-# group "vantrel" (see cmake/debian/postinst), because the database lives below the program folder
-# and the updater replaces files in it.
+# The Debian package (CPack, scripts/package.sh) ships the same files below /usr, but there
+# /usr/lib/vantrel holds the programs only, root's, replaced by the package alone, and the copies
+# of the report layouts. The program folder, with the database, the layouts the shop uses and the
+# updater's record, is the shared folder /var/lib/vantrel, which the package's set-up script makes,
+# fills with the layouts that are missing and gives to the group "vantrel" (see
+# cmake/debian/postinst.in); the file program-folder that the package adds beside the programs
+# names it.
 
 include(GNUInstallDirs)
 
 set(MERCHDESK_INSTALL_PROGRAM_DIR "lib/vantrel" CACHE STRING
     "Program folder below the installation prefix")
 set(MERCHDESK_PACKAGE_PROGRAM_DIR "/var/lib/vantrel" CACHE PATH
-    "Shared program folder that the Debian package sets up and starts the programs from")
+    "Shared program folder (database, layouts) that the Debian package sets up")
+# The file beside the packaged programs that names it (sys::kPackagedFolderMarker).
+set(MERCHDESK_PACKAGE_FOLDER_MARKER program-folder)
 
 set(MERCHDESK_PROGRAMS merchdesk patchrunner)
 file(GLOB MERCHDESK_LAYOUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/reports/*.frf)
@@ -88,8 +93,8 @@ foreach(script postinst postrm)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/${script}.in
                    ${CMAKE_CURRENT_BINARY_DIR}/debian/${script} @ONLY)
 endforeach()
-configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/shared_folder.cmake.in
-               ${CMAKE_CURRENT_BINARY_DIR}/debian/shared_folder.cmake @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/package_stage.cmake.in
+               ${CMAKE_CURRENT_BINARY_DIR}/debian/package_stage.cmake @ONLY)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantrel)
@@ -99,7 +104,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "purchase, sales and stock for small trading businesses (进销存)")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/debian/shared_folder.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/debian/package_stage.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vantrel developers <packaging@vantrel.org>")

@@ -2,15 +2,18 @@
 # Packs the Debian package from a built tree and checks it:
 #  1. its control data: name, the run-time dependencies that no library link reveals, the
 #     maintainer scripts; and lintian, Debian's check of packages, with no error or warning;
-#  2. its files, unpacked into a scratch root: both programs, the report layouts, the start link,
-#     the publisher's tool patchsign (which must run), the desktop entry (desktop-file-validate),
-#     the icons, the manual pages, the copyright and changelog, and nothing else;
-#  3. that the packaged main program, copied into a fresh program folder, starts offscreen and
-#     creates its database there;
+#  2. its files, unpacked into a scratch root: both programs (root's, 0755), the report layouts,
+#     the file naming the shared program folder, the start link, the publisher's tool patchsign
+#     (which must run), the desktop entry (desktop-file-validate), the icons, the manual pages,
+#     the copyright and changelog, and nothing else;
+#  3. that the packaged main program, copied into a fresh program folder without that file,
+#     starts offscreen and creates its database there;
 #  4. as root on CI (CI=true), or when asked (VANTREL_INSTALL_CHECK=1), on a computer without
 #     Vantrel: installs it for real with apt-get, checks the shared program folder and its group,
 #     starts the program from the start link as one operator, lets a second operator write the
-#     database and replace a program file as the updater does, then removes it all again.
+#     database but not replace a program; has a hostile member of the group plant links where
+#     the set-up script acts and checks that configuring again refuses them and changes nothing;
+#     then removes it all again.
 #
 #   scripts/check_package.sh BUILD_DIR
 set -euo pipefail
@@ -20,6 +23,7 @@ build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 programs=(merchdesk patchrunner)
 icon_sizes=(16 22 24 32 48 64 128 256)
 folder=/var/lib/vantrel
+installed=/usr/lib/vantrel
 
 failures=0
 fail() {
@@ -115,20 +119,28 @@ expected=(./usr/bin/merchdesk ./usr/bin/patchsign ./usr/share/applications/vantr
           ./usr/share/man/man1/merchdesk.1.gz ./usr/share/man/man1/patchrunner.1.gz
           ./usr/share/man/man1/patchsign.1.gz ./usr/share/lintian/overrides/vantrel)
 for program in "${programs[@]}"; do expected+=("./usr/lib/vantrel/$program"); done
+expected+=(./usr/lib/vantrel/program-folder)
 for layout in "$root"/reports/*.frf; do expected+=("./usr/lib/vantrel/$(basename "$layout")"); done
 for size in "${icon_sizes[@]}"; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/vantrel.png")
 done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$unpacked" && find . ! -type d | sort) ||
   fail "the package's files differ from the expected ones (< expected, > packaged)"
-for program in "${programs[@]}"; do
-  [ -x "$unpacked/usr/lib/vantrel/$program" ] || fail "$program is not executable"
+# Owners and modes as the package gives them (dpkg-deb --contents: mode owner/group size …).
+contents=$(dpkg-deb --contents "$deb")
+for program in "${programs[@]}" program-folder; do
+  mode=-rwxr-xr-x
+  [ "$program" = program-folder ] && mode=-rw-r--r--
+  grep -qE "^$mode root/root .* \./usr/lib/vantrel/$program\$" <<<"$contents" ||
+    fail "usr/lib/vantrel/$program is not $mode root/root: $(grep "/$program\$" <<<"$contents")"
 done
+[ "$(cat "$unpacked/usr/lib/vantrel/program-folder")" = "$folder" ] ||
+  fail "usr/lib/vantrel/program-folder does not name $folder"
 [ -x "$unpacked/usr/bin/patchsign" ] && [ ! -L "$unpacked/usr/bin/patchsign" ] ||
   fail "usr/bin/patchsign is not an executable file"
 "$unpacked/usr/bin/patchsign" keygen "$scratch/publisher.key" "$scratch/publisher.pub" >/dev/null &&
   [ -s "$scratch/publisher.pub" ] || fail "the packaged patchsign cannot make a key pair"
-[ "$(readlink "$unpacked/usr/bin/merchdesk")" = "$folder/merchdesk" ] ||
+[ "$(readlink -f "$unpacked/usr/bin/merchdesk")" = "$unpacked$installed/merchdesk" ] ||
   fail "usr/bin/merchdesk points at '$(readlink "$unpacked/usr/bin/merchdesk")'"
 entry="$unpacked/usr/share/applications/vantrel.desktop"
 desktop-file-validate "$entry" || fail "desktop entry does not validate"
@@ -154,6 +166,8 @@ echo "== Start from a fresh program folder =="
 shop="$scratch/shop"
 mkdir -p "$shop" "$scratch/tmp"
 cp -a "$unpacked/usr/lib/vantrel/." "$shop/"
+# Without the package's file naming the shared folder, a folder of its own.
+rm "$shop/program-folder"
 TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=offscreen setsid "$shop/merchdesk" \
   >"$scratch/start.log" 2>&1 &
 pid=$!
@@ -178,22 +192,26 @@ install_check() {
     [ "$(stat -c '%a %U %G' "$dir")" = "2770 root vantrel" ] ||
       fail "$dir is $(stat -c '%a %U %G' "$dir"), not 2770 root vantrel"
   done
+  # The programs are root's, where only the package replaces them; the shared folder holds none.
   for program in "${programs[@]}"; do
-    [ "$(stat -c '%a %U %G' "$folder/$program")" = "770 root vantrel" ] ||
-      fail "$folder/$program is $(stat -c '%a %U %G' "$folder/$program")"
-    cmp -s "$folder/$program" "/usr/lib/vantrel/$program" ||
-      fail "$folder/$program is not the packaged one"
+    [ "$(stat -c '%a %U %G' "$installed/$program")" = "755 root root" ] ||
+      fail "$installed/$program is $(stat -c '%a %U %G' "$installed/$program")"
+    [ ! -e "$folder/$program" ] || fail "the shared folder holds a program: $folder/$program"
   done
+  local layouts=()
   for layout in "$root"/reports/*.frf; do
-    [ -f "$folder/$(basename "$layout")" ] || fail "$folder lacks $(basename "$layout")"
+    layouts+=("$(basename "$layout")")
+    [ "$(stat -c '%a %U %G' "$folder/${layouts[-1]}")" = "660 root vantrel" ] ||
+      fail "$folder/${layouts[-1]} is missing or not 660 root vantrel"
   done
-  [ "$(readlink -f /usr/bin/merchdesk)" = "$folder/merchdesk" ] ||
-    fail "/usr/bin/merchdesk does not lead to $folder"
+  [ "$(readlink -f /usr/bin/merchdesk)" = "$installed/merchdesk" ] ||
+    fail "/usr/bin/merchdesk does not lead to $installed/merchdesk"
   desktop-file-validate /usr/share/applications/vantrel.desktop ||
     fail "installed desktop entry does not validate"
 
-  # Two operators, each with a home of their own, with the usual file mask.
-  local operators=(vantrel-ci-a vantrel-ci-b)
+  # Two operators, and a hostile member of the group, each with a home of their own, with the
+  # usual file mask.
+  local operators=(vantrel-ci-a vantrel-ci-b vantrel-ci-m)
   for user in "${operators[@]}"; do
     useradd -M -U -G vantrel -s /bin/sh "$user" || { fail "cannot add the operator $user"; return; }
     cleanup_steps+=("userdel '$user' 2>/dev/null")
@@ -209,7 +227,8 @@ install_check() {
     (umask 022 && exec $(operator_command "$user") "$@")
   }
 
-  # Started directly in the background, so that its process ID names its session.
+  # Started directly in the background, so that its process ID names its session. The program
+  # in /usr/lib/vantrel finds the shared folder.
   (umask 022 && exec setsid $(operator_command vantrel-ci-a) /usr/bin/merchdesk) \
     >"$scratch/operator.log" 2>&1 &
   local pid=$!
@@ -240,29 +259,115 @@ db.commit()
 PY
     fail "a second operator cannot write the database"
   fi
-  as_operator vantrel-ci-b sh -c ": >> '$folder/merchdesk'" ||
-    fail "a second operator cannot write a program file in place"
-  # As the updater does: a new file beside the old one, renamed over it.
-  as_operator vantrel-ci-b sh -c \
-    "cp '$folder/merchdesk' '$folder/.fetched' && mv -f '$folder/.fetched' '$folder/merchdesk'" ||
-    fail "a second operator cannot replace a program file"
-  [ -x "$folder/merchdesk" ] || fail "the replaced program is not executable"
+  if as_operator vantrel-ci-b sh -c ": >> '$installed/merchdesk'" 2>/dev/null; then
+    fail "an operator can write the program $installed/merchdesk"
+  fi
+  if as_operator vantrel-ci-b sh -c "cp '$installed/merchdesk' '$installed/.fetched' &&
+      mv -f '$installed/.fetched' '$installed/merchdesk'" 2>/dev/null; then
+    fail "an operator can replace the program $installed/merchdesk"
+  fi
 
-  # An installation made by an older version, open to others, is closed by the next configure
-  # (an upgrade runs it too).
+  # An installation made by an older version: copies of the programs in the folder, which is open
+  # to others. The next configure (an upgrade runs it too) takes the copies away and closes it.
+  for program in "${programs[@]}"; do
+    install -o root -g vantrel -m 0770 "$installed/$program" "$folder/$program"
+  done
+  : >"$folder/.merchdesk.new"
   chmod 2775 "$folder" "$folder/data"
   chmod 0664 "$folder/data/SMDT.db"
-  chmod 0775 "$folder/merchdesk"
   dpkg-reconfigure -f noninteractive vantrel >"$scratch/apt.log" 2>&1 ||
     { cat "$scratch/apt.log" >&2; fail "dpkg-reconfigure failed"; }
-  for check in "$folder 2770" "$folder/data 2770" "$folder/data/SMDT.db 660" "$folder/merchdesk 770"; do
+  for check in "$folder 2770" "$folder/data 2770" "$folder/data/SMDT.db 660"; do
     set -- $check
     [ "$(stat -c '%a' "$1")" = "$2" ] || fail "configuring again left $1 at $(stat -c '%a' "$1"), not $2"
   done
+  for program in "${programs[@]}"; do
+    [ ! -e "$folder/$program" ] && [ ! -e "$folder/.$program.new" ] ||
+      fail "configuring again left the old copy of $program in $folder"
+  done
 
+  echo "== A hostile member of the group =="
+  # A hostile member of the group plants links (or, where the system allows it, a hard link)
+  # where the set-up script acts, each alone. Configuring again must refuse it with the reason
+  # and change nothing: neither the folder nor what the links lead to, and it must create no file
+  # through a dangling link.
+  local private="$scratch/private" closed="$scratch/closed" rootfile="$scratch/root-file"
+  local hard="/var/lib/.vantrel-ci-hard"
+  install -d -m 0700 "$private" "$closed"
+  printf 'private\n' >"$private/file"
+  printf 'root only\n' >"$rootfile"
+  printf 'hard\n' >"$hard"
+  chmod 0600 "$private/file" "$rootfile" "$hard"
+  cleanup_steps+=("rm -f '$hard'")
+  outside() {
+    stat -c '%a %U %G %s %n' "$private" "$private/file" "$rootfile" "$closed" "$hard"
+    cat "$private/file" "$rootfile" "$hard"
+    ls -A "$closed"
+  }
+  hostile() {
+    as_operator vantrel-ci-m sh -c "$1" || fail "the member could not plant: $1"
+  }
+  # The second layout is missing; the refused configure must not copy it.
+  local first=${layouts[0]} missing=${layouts[1]}
+  rm -f "$folder/$missing"
+  local plant reason before
+  for plant in data folder-file data-file missing-layout hard-link; do
+    case $plant in
+    data)
+      hostile "mv '$folder/data' '$folder/data.moved' && ln -s '$private' '$folder/data'"
+      reason="$folder/data 是符号链接" ;;
+    folder-file)
+      hostile "rm '$folder/$first' && ln -s '$rootfile' '$folder/$first'"
+      reason="$folder/$first 是符号链接" ;;
+    data-file)
+      hostile "rm '$folder/data/SMDT.db.lock' && ln -s '$rootfile' '$folder/data/SMDT.db.lock'"
+      reason="$folder/data/SMDT.db.lock 是符号链接" ;;
+    missing-layout)
+      hostile "ln -s '$closed/$missing' '$folder/$missing'"
+      reason="$folder/$missing 是符号链接" ;;
+    hard-link)
+      # The kernel keeps members from linking root's files (fs.protected_hardlinks); root
+      # stands in for a system without that protection.
+      ln "$hard" "$folder/data/hard" || { fail "cannot link $hard into $folder/data"; continue; }
+      reason="$folder/data/hard 有 2 个名字" ;;
+    esac
+    before=$(outside)
+    chmod 2775 "$folder"
+    if dpkg-reconfigure -f noninteractive vantrel >"$scratch/apt.log" 2>&1; then
+      fail "configuring again did not refuse the member's $plant"
+    elif ! grep -qF "$reason" "$scratch/apt.log"; then
+      cat "$scratch/apt.log" >&2
+      fail "configuring again did not say: $reason"
+    else
+      echo "the member's $plant refused: $(grep -F "$reason" "$scratch/apt.log")"
+    fi
+    [ "$(outside)" = "$before" ] || fail "configuring again changed what the $plant leads to"
+    [ "$(stat -c '%a' "$folder")" = 2775 ] ||
+      fail "the refused configure changed $folder (the $plant)"
+    [ ! -e "$folder/$missing" ] || fail "the refused configure copied $missing (the $plant)"
+    case $plant in
+    data) rm "$folder/data" && mv "$folder/data.moved" "$folder/data" ;;
+    folder-file) rm "$folder/$first" && cp "$installed/$first" "$folder/$first" ;;
+    data-file) rm "$folder/data/SMDT.db.lock" ;;
+    missing-layout) rm "$folder/$missing" ;;
+    hard-link) rm "$folder/data/hard" ;;
+    esac
+  done
+  dpkg-reconfigure -f noninteractive vantrel >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "dpkg-reconfigure failed once the plants were gone"; }
+  [ "$(stat -c '%a %U %G' "$folder/$missing")" = "660 root vantrel" ] ||
+    fail "configuring again did not copy the missing layout $missing"
+  [ "$(stat -c '%a' "$folder")" = 2770 ] || fail "configuring again did not close $folder"
+
+  # Removing the package takes the programs and a leftover of their name, whatever it is; the
+  # database stays.
+  hostile "ln -s '$rootfile' '$folder/merchdesk'"
+  before=$(outside)
   apt-get purge -y -qq vantrel >"$scratch/apt.log" 2>&1 ||
     { cat "$scratch/apt.log" >&2; fail "apt-get purge failed"; }
-  [ ! -e "$folder/merchdesk" ] || fail "removing the package left $folder/merchdesk"
+  [ ! -e "$installed/merchdesk" ] || fail "removing the package left $installed/merchdesk"
+  [ ! -L "$folder/merchdesk" ] || fail "removing the package left the link $folder/merchdesk"
+  [ "$(outside)" = "$before" ] || fail "removing the package changed what a link leads to"
   [ -f "$folder/data/SMDT.db" ] || fail "removing the package took the database"
 }
 

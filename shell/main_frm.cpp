@@ -567,7 +567,7 @@ void TFrm_Main::onlineUpgrade() {
     if (!AskYesNo(QStringLiteral("软件升级"),
                   QStringLiteral("软件升级之前必须退出本软件,现在是否退出软件？"), this))
         return;
-    const QString updater = sys::programFile(QStringLiteral("patchrunner"));
+    const QString updater = sys::programBinary(QStringLiteral("patchrunner"));
     if (!sys::startProgram(updater, {QStringLiteral("-s")})) {
         // Ending the program without an updater would leave the user with nothing running.
         ShowWarning(QStringLiteral("软件升级"),

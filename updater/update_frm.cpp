@@ -66,6 +66,9 @@ const QString kStatementFailed =
     QStringLiteral("升级语句执行失败，本次升级没有完成，原因已记在升级日志中。请联系软件供应商。");
 const QString kFilesFailed =
     QStringLiteral("有文件没有下载或放入成功，本次升级没有更改任何文件，请稍后重试。");
+const QString kPackagedProgram =
+    QStringLiteral("本机的程序由系统的软件包更新（apt），升级程序不替换程序文件：%1");
+const QString kUpdaterProgram = QStringLiteral("patchrunner");
 // Kept free on the disk beyond the update's files.
 constexpr qint64 kSpaceReserve = 1024 * 1024;
 // More files or statements than any update carries: the list is broken.
@@ -481,11 +484,28 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
 
 // The listed files and the main program (last), each with its signed size and hash and a
 // name in the program folder that may be replaced. Every file that cannot be is logged.
+// In a packaged installation the programs are the package's: the update's main program and
+// any listed file named like one of the programs are left out (logged and said once), and the
+// rest of the update goes on.
 bool Tfrm_main::planFiles(const GbkIniFile& list, int count, QList<PlannedFile>* files) {
     bool ok = true;
     const QString folder = sys::programFolder();
+    const bool packaged = sys::isPackagedInstallation();
+    QStringList leftOut;
+    const auto isProgram = [&](const QString& local) {
+        return !local.isEmpty() && (local == defaultProgramName() || local == kUpdaterProgram ||
+                                    local == m_manifestExeName.trimmed());
+    };
     const auto plan = [&](const QString& listed, const QString& local, const QString& section,
                           const QString& suffix, bool executable, const QString& missing) {
+        if (packaged && (executable || isProgram(local))) {
+            leftOut << (local.isEmpty() ? listed : local);
+            appendLog(kPackagedProgram.arg(leftOut.last()));
+            // The main program's step is counted when the files have been fetched.
+            if (!executable)
+                advanceProgress();
+            return;
+        }
         PlannedFile file;
         file.entry.listed = listed;
         file.entry.localName = local;
@@ -520,6 +540,8 @@ bool Tfrm_main::planFiles(const GbkIniFile& list, int count, QList<PlannedFile>*
     if (!program.isEmpty())
         plan(program, m_manifestExeName, QStringLiteral("exe"), QString(), true,
              QStringLiteral("更新说明中没有可执行文件名"));
+    if (ok && !leftOut.isEmpty())
+        showMessage(kPackagedProgram.arg(leftOut.join(QStringLiteral("、"))));
     return ok;
 }
 
@@ -658,9 +680,13 @@ void Tfrm_main::LbSpeedButton2Click() {
     }
     RemoveTempManifests();
     closeDatabase();
+    // A packaged installation starts its own main program; otherwise the one the update named,
+    // which it may just have put in the folder.
     const QString named = m_manifestExeName.trimmed();
-    const QString program = sys::programFile(
-        !named.isEmpty() && update_names::isSafeLocalName(named) ? named : defaultProgramName());
+    const QString program = sys::programBinary(!sys::isPackagedInstallation() && !named.isEmpty() &&
+                                                       update_names::isSafeLocalName(named)
+                                                   ? named
+                                                   : defaultProgramName());
     if (!sys::startProgram(program, {QStringLiteral("-s")}, QString())) {
         showMessage(QStringLiteral("无法启动主程序 %1。").arg(program), QMessageBox::Warning);
     }

@@ -4,20 +4,77 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace sys {
 
+namespace {
+
+// The programs' folder that pretendPackagedInstallation() gave, when a test did.
+QString& pretendedPrograms() {
+    static QString folder;
+    return folder;
+}
+
+// The folder of the programs that this installation starts.
+QString programsFolder() {
+    const QString pretended = pretendedPrograms();
+    return pretended.isEmpty() ? QCoreApplication::applicationDirPath() : pretended;
+}
+
+} // namespace
+
+QString packagedProgramFolder(const QString& programs) {
+    // Opened without following a link, and checked on the open file itself.
+    const QByteArray marker =
+        QFile::encodeName(programs + QLatin1Char('/') + QLatin1String(kPackagedFolderMarker));
+    const int fd = ::open(marker.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat info {};
+    constexpr off_t kMostBytes = 4096;
+    QByteArray text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == 0 &&
+        (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && info.st_size <= kMostBytes) {
+        text.resize(qsizetype(info.st_size));
+        const ssize_t got = ::read(fd, text.data(), size_t(text.size()));
+        text.resize(got < 0 ? 0 : qsizetype(got));
+    }
+    ::close(fd);
+    const QString path = QFile::decodeName(text).trimmed();
+    if (!QDir::isAbsolutePath(path) || path.contains(QLatin1Char('\n')))
+        return {};
+    return QDir::cleanPath(path);
+}
+
+void pretendPackagedInstallation(const QString& programs) {
+    pretendedPrograms() = programs;
+}
+
+bool isPackagedInstallation() {
+    return !pretendedPrograms().isEmpty() ||
+           !packagedProgramFolder(QCoreApplication::applicationDirPath()).isEmpty();
+}
+
 QString programFolder() {
     const QString home = qEnvironmentVariable("MERCHDESK_HOME");
     if (!home.isEmpty())
         return QDir(home).absolutePath();
-    return QCoreApplication::applicationDirPath();
+    const QString programs = QCoreApplication::applicationDirPath();
+    const QString packaged = packagedProgramFolder(programs);
+    return packaged.isEmpty() ? programs : packaged;
 }
 
 QString programFile(const QString& name) {
     return programFolder() + QLatin1Char('/') + name;
+}
+
+QString programBinary(const QString& name) {
+    if (isPackagedInstallation())
+        return programsFolder() + QLatin1Char('/') + name;
+    return programFile(name);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "db/Public_DM.h"
 #include "db/update_statements.h"
 #include "platform/sys/file_lock.h"
+#include "platform/sys/program_folder.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/main_frm.h"
 #include "tests/support/app_fixture.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 using testing::AppFixture;
 using testing::MessageBoxWatcher;
@@ -52,6 +54,8 @@ const QString kStatementFailed =
 const QString kFilesFailed =
     QStringLiteral("有文件没有下载或放入成功，本次升级没有更改任何文件，请稍后重试。");
 const QString kStopped = QStringLiteral("已停止升级，没有更改任何文件。");
+const QString kPackagedProgram =
+    QStringLiteral("本机的程序由系统的软件包更新（apt），升级程序不替换程序文件：%1");
 
 // The key pair this test publishes with (trusted by the updater through its test seam), and
 // one that the updater does not know.
@@ -136,6 +140,17 @@ public:
 
 private:
     QTimer m_timer;
+};
+
+// The programs of a packaged installation, in a folder of their own, while it lives.
+class PretendedPackage {
+public:
+    PretendedPackage() { sys::pretendPackagedInstallation(m_programs.path()); }
+    ~PretendedPackage() { sys::pretendPackagedInstallation(QString()); }
+    QString path() const { return m_programs.path(); }
+
+private:
+    QTemporaryDir m_programs;
 };
 
 // A program folder "prog" inside a temporary folder (so that a file written outside the
@@ -278,6 +293,7 @@ private Q_SLOTS:
     void transferFaultsChangeNothing_data();
     void transferFaultsChangeNothing();
     void linksAreNeverWrittenThrough();
+    void packagedInstallationKeepsItsPrograms();
     void stopDuringDownload_data();
     void stopDuringDownload();
     void runningProgramBlocksUpdate();
@@ -293,6 +309,7 @@ private Q_SLOTS:
     void patchsignRoundTrip();
     void closeBoxStartsNothing();
     void https();
+    void onlineUpgradeStartsRealUpdater_data();
     void onlineUpgradeStartsRealUpdater();
 };
 
@@ -888,6 +905,56 @@ void PatchrunnerTest::linksAreNeverWrittenThrough() {
     QCOMPARE(f.recordedSerial(), 4);
 }
 
+// The package manager replaces the programs of a packaged installation: an update leaves out its
+// main program and a listed file named like a program, says so, and installs the rest.
+void PatchrunnerTest::packagedInstallationKeepsItsPrograms() {
+    UpdaterFixture f;
+    const PretendedPackage package;
+    const QString packagedProgram = package.path() + QStringLiteral("/merchdesk");
+    QFile standIn(packagedProgram);
+    QVERIFY(standIn.open(QIODevice::WriteOnly));
+    standIn.write(
+        QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.started'\n").arg(packagedProgram).toUtf8());
+    standIn.close();
+    QVERIFY(QFile::setPermissions(packagedProgram, QFile::ReadOwner | QFile::ExeOwner));
+    f.writeProgram(QStringLiteral("merchdesk"));
+    f.write(QStringLiteral("report.frf"), "old layout");
+    const QByteArray layout("new layout");
+    const QByteArray list = gbk(
+        QStringLiteral("[file]\r\nfilenumber=2\r\nfilenumber1=patchrunner\r\n"
+                       "filenumber2=report.frf\r\n[exe]\r\n主程序=merchdesk.exe\r\n"
+                       "[sql]\r\nsqlnumber=1\r\nsql1=create table upd_pkg (名称 varchar(20))\r\n") +
+        signedEntry("file", "_1", "new updater") + signedEntry("file", "_2", layout) +
+        signedEntry("exe", "", "new program"));
+    f.offerUpdate(QStringLiteral("1"), QStringLiteral("merchdesk"), list);
+    f.serve(QStringLiteral("patchrunner"), "new updater");
+    f.serve(QStringLiteral("report.frf"), layout);
+    f.serve(QStringLiteral("merchdesk.exe"), "new program");
+    DialogAnswerer dialog(true);
+    f.start();
+
+    QCOMPARE(f.log(), (QStringList{kPackagedProgram.arg(QStringLiteral("patchrunner")),
+                                   kPackagedProgram.arg(QStringLiteral("merchdesk")),
+                                   QStringLiteral("成功更新文件：   report.frf"), kDone}));
+    QCOMPARE(f.boxes().texts(),
+             (QStringList{kPackagedProgram.arg(QStringLiteral("patchrunner、merchdesk")), kDone}));
+    QCOMPARE(f.server().requests(),
+             (QStringList{"change.rar", "change.sig", "files/dataupdate.rar", "files/report.rar"}));
+    QCOMPARE(readAll(f.file(QStringLiteral("report.frf"))), layout);
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("patchrunner"))));
+    QVERIFY(readAll(f.file(QStringLiteral("merchdesk"))).startsWith("#!/bin/sh"));
+    QSqlQuery rows(TDM_Public::database());
+    QVERIFY2(rows.exec(QStringLiteral("select count(*) from upd_pkg")),
+             qPrintable(rows.lastError().text()));
+    QCOMPARE(f.recordedSerial(), 5);
+
+    // Exit starts the package's main program, not a file of the program folder.
+    f.exitButton()->click();
+    QTRY_COMPARE(QString::fromUtf8(readAll(packagedProgram + QStringLiteral(".started"))).trimmed(),
+                 QStringLiteral("-s"));
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("merchdesk.started"))));
+}
+
 void PatchrunnerTest::stopDuringDownload_data() {
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("停止升级") << false;
@@ -1412,12 +1479,23 @@ void PatchrunnerTest::https() {
     QCOMPARE(f.boxes().texts(), (QStringList{kServerFailed, kUpToDate}));
 }
 
+void PatchrunnerTest::onlineUpgradeStartsRealUpdater_data() {
+    QTest::addColumn<bool>("packaged");
+    QTest::newRow("from the program folder") << false;
+    QTest::newRow("a packaged installation: beside the programs") << true;
+}
+
 void PatchrunnerTest::onlineUpgradeStartsRealUpdater() {
+    QFETCH(bool, packaged);
     const QString built =
         qEnvironmentVariable("MERCHDESK_PROGRAM_DIR") + QStringLiteral("/patchrunner");
     QVERIFY2(QFileInfo(built).isExecutable(), qPrintable(built));
     AppFixture app;
-    QVERIFY(QFile::link(built, app.home() + QStringLiteral("/patchrunner")));
+    std::optional<PretendedPackage> package;
+    if (packaged)
+        package.emplace();
+    const QString programs = packaged ? package->path() : app.home();
+    QVERIFY(QFile::link(built, programs + QStringLiteral("/patchrunner")));
     QVERIFY(app.login(QStringLiteral("888")));
     app.mainWindow()->runCommand(QStringLiteral("在线升级"));
     QVERIFY(app.programEnded());
