@@ -183,7 +183,8 @@ QStringList stockStatisticsStatements(const SqlDialect& d) {
     return statements;
 }
 
-QStringList schemaStatements(const SqlDialect& d) {
+// The tables, the view and the indexes of a new database.
+QStringList schemaObjectStatements(const SqlDialect& d) {
     using C = Column;
     QStringList s;
     s << createTable(d, "Tab_Cgjh",
@@ -298,7 +299,11 @@ QStringList schemaStatements(const SqlDialect& d) {
     s << stockIndexStatements() << stockStatisticsStatements(d);
     s << receivablesAndWarningStatements(d);
     s << receiptStatements(d);
+    return s;
+}
 
+QStringList schemaStatements(const SqlDialect& d) {
+    QStringList s = schemaObjectStatements(d);
     // The first administrator: every right, an empty password, to be changed at once.
     QStringList columns = {QStringLiteral("工号"), QStringLiteral("用户名称"),
                            QStringLiteral("用户密码"), QStringLiteral("级别")};
@@ -353,7 +358,9 @@ void addContainsIndexes(QSqlDatabase& db, const SqlDialect& d) {
 // An index that a database holds under one of the system's names must be the system's: a unique
 // one made plain (or on other columns) would let two lines share a number. Start-up reads the
 // definitions once (the catalog alone, no table is read), makes the indexes the database lacks
-// and makes again the ones that differ.
+// and makes again the ones that differ. A unique index that cannot be made again over the lines
+// stops the start-up: the lines would otherwise go on taking numbers twice under a name that
+// promises they cannot.
 
 struct IndexShape {
     bool unique = false;
@@ -445,11 +452,11 @@ QString expectedIndex(const IndexDefinition& index, const SqlDialect& d) {
 // A unique index that cannot be made: the data holds the same value twice.
 [[noreturn]] void refuseDuplicates(const IndexDefinition& index, const QSqlError& error) {
     const IndexShape shape = shapeOf(index.statement);
-    throw SqlError(QStringLiteral("数据表 %1 中有%2重复的记录，不能建立唯一索引 %3（%4）。"
-                                  "请先删除或修改重复的记录。")
-                       .arg(shape.table, shape.columns.join(QLatin1Char(',')) + QStringLiteral(" "),
-                            index.name, error.text()),
-                   index.statement, error.nativeErrorCode());
+    throw SqlError(
+        QStringLiteral("数据表 %1 的 %2 有重复的值，不能建立唯一索引 %3，"
+                       "请先修改或删除重复的记录。（%4）")
+            .arg(shape.table, shape.columns.join(QLatin1Char(',')), index.name, error.text()),
+        index.statement, error.nativeErrorCode());
 }
 
 void ensureOwnIndexes(QSqlDatabase& db, const SqlDialect& d) {
@@ -458,15 +465,12 @@ void ensureOwnIndexes(QSqlDatabase& db, const SqlDialect& d) {
         const auto found = present.constFind(index.name);
         if (found != present.constEnd() && *found == expectedIndex(index, d))
             continue;
-        const bool unique = shapeOf(index.statement).unique;
         if (found == present.constEnd()) {
+            // As the indexes added to older databases: a failure (another computer adding it at
+            // this moment, or an older database whose lines share a number, which the screens
+            // cope with) leaves the database as it was.
             QSqlQuery q(db);
-            if (q.exec(index.statement) || !unique)
-                continue;
-            // Another computer may have made it at this moment.
-            const QSqlError error = q.lastError();
-            if (!presentIndexes(db, d).contains(index.name))
-                refuseDuplicates(index, error);
+            q.exec(index.statement);
             continue;
         }
         // Made again in one transaction: a failure leaves the one there was.
@@ -482,7 +486,11 @@ void ensureOwnIndexes(QSqlDatabase& db, const SqlDialect& d) {
         q.finish();
         if (inTransaction)
             db.rollback();
-        if (unique)
+        // A plain index left as it was only makes some queries slower; a unique one must not
+        // stay plain under its name.
+        if (!shapeOf(index.statement).unique)
+            continue;
+        if (d.isUniqueViolation(SqlError(error)))
             refuseDuplicates(index, error);
         throw SqlError(error, index.statement);
     }
@@ -563,7 +571,7 @@ QString normalisedIndexDefinition(const QString& createIndex) {
 
 QList<IndexDefinition> systemIndexes(const SqlDialect& dialect) {
     QList<IndexDefinition> indexes;
-    for (const QString& statement : schemaStatements(dialect)) {
+    for (const QString& statement : schemaObjectStatements(dialect)) {
         const QList<SqlToken> tokens = sqlTokens(statement);
         if (tokens.size() < 4 || tokens[0].text != QLatin1String("create"))
             continue;

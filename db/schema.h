@@ -16,8 +16,8 @@ const QStringList& rightsColumns();
 // database has no tab_user table yet; an existing database keeps its data and only gets the
 // indexes of the stock and profit queries, the indexes of the customer statements and the
 // minimum stock table that it lacks; then every index of the system that it lacks is made, and
-// one whose definition differs from the system's is made again (a unique one that the data no
-// longer allows throws SqlError, the database keeping what it had).
+// one whose definition differs from the system's is made again (a unique one that the lines no
+// longer allow throws SqlError, the database keeping what it had).
 // Returns true when it created the schema.
 // It also stores every password of tab_user that is not yet a hash as its hash.
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect);

@@ -88,7 +88,7 @@ private Q_SLOTS:
     void existingDatabaseIsKept();
     void startUpMakesItsIndexesAgain_data();
     void startUpMakesItsIndexesAgain();
-    void startUpRefusesToDropUniquenessOverDuplicates();
+    void startUpKeepsUniquenessOverDuplicates();
     void unopenableDatabaseReportsTheMessage();
     void corruptDatabaseFileReportsTheMessage();
     void unsupportedDataSourceIsNamed();
@@ -363,14 +363,14 @@ void DbTest::startUpMakesItsIndexesAgain() {
     QVERIFY(duplicateSalesNumberRefused(app));
 }
 
-void DbTest::startUpRefusesToDropUniquenessOverDuplicates() {
+void DbTest::startUpKeepsUniquenessOverDuplicates() {
     AppFixture app;
     app.exec(QStringLiteral("drop index ux_xsch_bh"));
     app.exec(QStringLiteral("create index ux_xsch_bh on Tab_xsch(编号)"));
     const QString plain = indexDefinition(app, QStringLiteral("ux_xsch_bh"));
     QVERIFY(!duplicateSalesNumberRefused(app));
-    QSqlDatabase db = TDM_Public::database();
     try {
+        QSqlDatabase db = TDM_Public::database();
         db::ensureSchema(db, db::dialect());
         QFAIL("start-up kept a plain index under the unique name over duplicate numbers");
     } catch (const db::SqlError& e) {
@@ -381,6 +381,11 @@ void DbTest::startUpRefusesToDropUniquenessOverDuplicates() {
     // Nothing changed: the lines and the index are as they were.
     QCOMPARE(app.count(QStringLiteral("Tab_xsch"), QStringLiteral("编号='dup-1'")), 2);
     QCOMPARE(indexDefinition(app, QStringLiteral("ux_xsch_bh")), plain);
+    // An older database without the index at all still opens with its shared numbers.
+    app.exec(QStringLiteral("drop index ux_xsch_bh"));
+    app.reopenDatabase();
+    QCOMPARE(app.count(QStringLiteral("Tab_xsch"), QStringLiteral("编号='dup-1'")), 2);
+    QCOMPARE(indexDefinition(app, QStringLiteral("ux_xsch_bh")), QString());
     // Once the duplicate is gone, start-up makes the unique index.
     app.exec(QStringLiteral("delete from Tab_xsch"));
     app.reopenDatabase();
