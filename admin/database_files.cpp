@@ -176,7 +176,6 @@ bool renameWithSideFiles(const QString& from, const QString& to) {
 struct SchemaObject {
     QString type;
     QString name;
-    QString table;
     QString sql;
 };
 
@@ -260,10 +259,9 @@ QStringList pragmaRows(QSqlDatabase& db, const QString& query, const QString& ta
 QList<SchemaObject> schemaObjects(QSqlDatabase& db, bool* ok) {
     QList<SchemaObject> objects;
     QSqlQuery q(db);
-    *ok = q.exec(QStringLiteral("select type,name,tbl_name,sql from sqlite_master"));
+    *ok = q.exec(QStringLiteral("select type,name,sql from sqlite_master"));
     while (*ok && q.next())
-        objects.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                        q.value(3).toString()});
+        objects.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return objects;
 }
 
