@@ -219,6 +219,16 @@ void Tfrm_databack::RestoreClick() {
                 kUnchanged);
         return;
     }
+    // Programs started after the lock file was replaced lock the new one, which this lock does
+    // not keep out.
+    if (lock && !lock->holdsFileAtPath()) {
+        lock->tryLock(sys::FileLock::Mode::Shared);
+        showBox(this, QMessageBox::Critical,
+                QStringLiteral("数据库的锁文件已被替换，不能确认其他用户都已退出程序。请让所有用户"
+                               "退出程序后再进行还原。"),
+                lock->errorString() + QStringLiteral("。") + kUnchanged);
+        return;
+    }
     RestoreResult result;
     try {
         result = RestoreDatabaseFile(chosen, database);

@@ -27,7 +27,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -181,23 +183,77 @@ QString simplifiedSql(const QString& sql) {
     return sql.simplified().toLower();
 }
 
-// The schema a new database gets, made by the code that creates new databases, in a scratch
-// database in memory: tables with their columns, and views with their definitions.
-struct SystemSchema {
-    QHash<QString, QSet<QString>> tableColumns; // lower-case names
-    QHash<QString, QString> views;              // lower-case name -> simplified definition
+QString sqlText(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
+// A column as the engine declares it.
+struct ColumnDeclaration {
+    QString type;
+    bool notNull = false;
+    QString defaultValue;
+    int primaryKey = 0;
+    int hidden = 0; // 2 and 3: generated
+
+    bool operator==(const ColumnDeclaration&) const = default;
+    bool constrained() const { return notNull || primaryKey != 0 || hidden != 0; }
 };
 
-QSet<QString> columnsOf(QSqlDatabase& db, const QString& table) {
-    QSet<QString> columns;
+using Columns = QHash<QString, ColumnDeclaration>; // lower-case name
+
+// The words of a CREATE TABLE statement that add a constraint or an option the pragmas on
+// columns do not show: a CHECK, a COLLATE, a generated column, a named constraint, a conflict
+// clause, a table option. UNIQUE, foreign keys, primary keys, NOT NULL and defaults are read from
+// the pragmas.
+const QSet<QString>& constraintWords() {
+    static const QSet<QString> words = {
+        QStringLiteral("check"),   QStringLiteral("collate"),       QStringLiteral("generated"),
+        QStringLiteral("as"),      QStringLiteral("constraint"),    QStringLiteral("conflict"),
+        QStringLiteral("without"), QStringLiteral("autoincrement"), QStringLiteral("strict")};
+    return words;
+}
+
+QHash<QString, int> constraintWordsOf(const QString& createTable) {
+    QHash<QString, int> found;
+    for (const db::SqlToken& t : db::sqlTokens(createTable))
+        if (t.kind == db::SqlToken::Word && constraintWords().contains(t.text))
+            ++found[t.text];
+    return found;
+}
+
+// The schema a new database gets, made by the code that creates new databases, in a scratch
+// database in memory: tables with their columns and constraints, views with their definitions,
+// and the indexes with their definitions (and those older versions made under the same names).
+struct SystemSchema {
+    QHash<QString, Columns> tables;                      // lower-case names
+    QHash<QString, QHash<QString, int>> tableConstraint; // lower-case name -> constraint words
+    QHash<QString, QString> views;                       // lower-case name -> simplified definition
+    QHash<QString, QSet<QString>> indexes; // lower-case name -> normalised definitions
+};
+
+Columns columnsOf(QSqlDatabase& db, const QString& table) {
+    Columns columns;
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("select name from pragma_table_info(%1)")
-                   .arg(QLatin1Char('\'') +
-                        QString(table).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                        QLatin1Char('\''))))
+    if (q.exec(QStringLiteral("select name,type,\"notnull\",dflt_value,pk,hidden from "
+                              "pragma_table_xinfo(%1)")
+                   .arg(sqlText(table))))
         while (q.next())
-            columns.insert(q.value(0).toString().toLower());
+            columns.insert(q.value(0).toString().toLower(),
+                           {q.value(1).toString().simplified().toLower(), q.value(2).toInt() != 0,
+                            q.value(3).isNull() ? QString() : simplifiedSql(q.value(3).toString()),
+                            q.value(4).toInt(), q.value(5).toInt()});
     return columns;
+}
+
+// The first value of each row of a query on a table's pragma.
+QStringList pragmaRows(QSqlDatabase& db, const QString& query, const QString& table) {
+    QStringList rows;
+    QSqlQuery q(db);
+    if (q.exec(query.arg(sqlText(table))))
+        while (q.next())
+            rows << q.value(0).toString();
+    return rows;
 }
 
 QList<SchemaObject> schemaObjects(QSqlDatabase& db, bool* ok) {
@@ -221,14 +277,27 @@ const SystemSchema& systemSchema() {
             db::ensureSchema(db, db::SqlDialect::forEngine(db::SqlDialect::Engine::SQLite));
             bool ok = false;
             for (const SchemaObject& o : schemaObjects(db, &ok)) {
-                if (o.type == QLatin1String("table"))
-                    s.tableColumns.insert(o.name.toLower(), columnsOf(db, o.name));
-                else if (o.type == QLatin1String("view"))
-                    s.views.insert(o.name.toLower(), simplifiedSql(o.sql));
+                const QString lower = o.name.toLower();
+                if (o.type == QLatin1String("table")) {
+                    s.tables.insert(lower, columnsOf(db, o.name));
+                    s.tableConstraint.insert(lower, constraintWordsOf(o.sql));
+                } else if (o.type == QLatin1String("view")) {
+                    s.views.insert(lower, simplifiedSql(o.sql));
+                } else if (o.type == QLatin1String("index") && !o.sql.isEmpty()) {
+                    s.indexes[lower].insert(db::normalisedIndexDefinition(o.sql));
+                }
             }
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
+        for (const QString& older : db::olderIndexDefinitions()) {
+            const QList<db::SqlToken> tokens = db::sqlTokens(older);
+            const auto on = std::find_if(tokens.begin(), tokens.end(), [](const db::SqlToken& t) {
+                return t.text == QLatin1String("on");
+            });
+            if (on != tokens.begin())
+                s.indexes[(on - 1)->text].insert(db::normalisedIndexDefinition(older));
+        }
         return s;
     }();
     return schema;
@@ -243,6 +312,49 @@ bool isPerUserView(const SchemaObject& o) {
                                            QStringLiteral(" as select "));
 }
 
+// What a table of the system holds beyond the system's own: columns declared otherwise,
+// constraints, and added columns with constraints. Columns that updates add are allowed when
+// they constrain nothing.
+void tableProblems(QSqlDatabase& db, const SchemaObject& table, const Columns& own,
+                   const QHash<QString, int>& ownConstraints, QStringList& problems) {
+    const QString name = table.name.toLower();
+    const Columns present = columnsOf(db, table.name);
+    QStringList missing;
+    for (auto it = own.constBegin(); it != own.constEnd(); ++it) {
+        const auto found = present.constFind(it.key());
+        if (found == present.constEnd())
+            missing << it.key();
+        else if (!(*found == *it))
+            problems
+                << QStringLiteral("数据表 %1 的字段 %2 与本系统的定义不同").arg(name, it.key());
+    }
+    std::sort(missing.begin(), missing.end());
+    if (!missing.isEmpty())
+        problems << QStringLiteral("数据表 %1 缺少字段 %2")
+                        .arg(name, missing.join(QStringLiteral("、")));
+    for (auto it = present.constBegin(); it != present.constEnd(); ++it)
+        if (!own.contains(it.key()) && it->constrained())
+            problems << QStringLiteral("数据表 %1 的字段 %2 带有约束").arg(name, it.key());
+
+    QStringList words;
+    const QHash<QString, int> found = constraintWordsOf(table.sql);
+    for (auto it = found.constBegin(); it != found.constEnd(); ++it)
+        if (it.value() > ownConstraints.value(it.key()))
+            words << it.key().toUpper();
+    std::sort(words.begin(), words.end());
+    if (!words.isEmpty())
+        problems << QStringLiteral("数据表 %1 有本系统没有的约束（%2）")
+                        .arg(name, words.join(QStringLiteral("、")));
+    if (!pragmaRows(db, QStringLiteral("select name from pragma_index_list(%1) where origin='u'"),
+                    table.name)
+             .isEmpty())
+        problems << QStringLiteral("数据表 %1 有本系统没有的唯一约束").arg(name);
+    if (!pragmaRows(db, QStringLiteral("select \"table\" from pragma_foreign_key_list(%1)"),
+                    table.name)
+             .isEmpty())
+        problems << QStringLiteral("数据表 %1 有本系统没有的外键").arg(name);
+}
+
 QString schemaProblem(QSqlDatabase& db) {
     const SystemSchema& system = systemSchema();
     bool ok = false;
@@ -254,17 +366,30 @@ QString schemaProblem(QSqlDatabase& db) {
     QSet<QString> views;
     for (const SchemaObject& o : objects) {
         const QString lower = o.name.toLower();
-        if (o.type == QLatin1String("index"))
+        if (o.type == QLatin1String("index")) {
+            // The engine's own indexes of UNIQUE and PRIMARY KEY constraints: the table's
+            // constraints are checked with the table.
+            if (lower.startsWith(QLatin1String("sqlite_autoindex_")) && o.sql.isEmpty())
+                continue;
+            const auto own = system.indexes.constFind(lower);
+            if (own == system.indexes.constEnd())
+                problems << QStringLiteral("多余的索引 %1").arg(o.name);
+            else if (!own->contains(db::normalisedIndexDefinition(o.sql)))
+                problems << QStringLiteral("索引 %1 的定义与本系统的不同").arg(o.name);
             continue;
+        }
         // The engine's own tables (sequences, statistics).
         if (o.type == QLatin1String("table") && lower.startsWith(QLatin1String("sqlite_")))
             continue;
         if (o.type == QLatin1String("table")) {
-            if (!system.tableColumns.contains(lower) ||
-                simplifiedSql(o.sql).startsWith(QLatin1String("create virtual")))
+            const auto own = system.tables.constFind(lower);
+            if (own == system.tables.constEnd() ||
+                simplifiedSql(o.sql).startsWith(QLatin1String("create virtual"))) {
                 problems << QStringLiteral("多余的数据表 %1").arg(o.name);
-            else
+            } else {
                 tables.insert(lower);
+                tableProblems(db, o, *own, system.tableConstraint.value(lower), problems);
+            }
         } else if (o.type == QLatin1String("view")) {
             const auto own = system.views.constFind(lower);
             if (own != system.views.constEnd() ? *own == simplifiedSql(o.sql) : isPerUserView(o))
@@ -280,22 +405,9 @@ QString schemaProblem(QSqlDatabase& db) {
     QSet<QString> addedLater;
     for (const QString& t : db::tablesAddedToOlderDatabases())
         addedLater.insert(t.toLower());
-    for (auto it = system.tableColumns.constBegin(); it != system.tableColumns.constEnd(); ++it) {
-        if (!tables.contains(it.key())) {
-            if (!addedLater.contains(it.key()))
-                problems << QStringLiteral("缺少数据表 %1").arg(it.key());
-            continue;
-        }
-        const QSet<QString> present = columnsOf(db, it.key());
-        QStringList missing;
-        for (const QString& column : it.value())
-            if (!present.contains(column))
-                missing << column;
-        std::sort(missing.begin(), missing.end());
-        if (!missing.isEmpty())
-            problems << QStringLiteral("数据表 %1 缺少字段 %2")
-                            .arg(it.key(), missing.join(QStringLiteral("、")));
-    }
+    for (auto it = system.tables.constBegin(); it != system.tables.constEnd(); ++it)
+        if (!tables.contains(it.key()) && !addedLater.contains(it.key()))
+            problems << QStringLiteral("缺少数据表 %1").arg(it.key());
     for (auto it = system.views.constBegin(); it != system.views.constEnd(); ++it)
         if (!views.contains(it.key()))
             problems << QStringLiteral("缺少视图 %1").arg(it.key());
@@ -327,42 +439,119 @@ void setJournalMode(const QString& file, bool wal) {
                                                         db.error() + QStringLiteral("）"));
 }
 
-struct Snapshot {
-    QString file;
-    QString stamp;
-    int number;
+// The identity of a file on its disk.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId&) const = default;
 };
 
-// The restore snapshots beside the database, oldest first.
-QList<Snapshot> restoreSnapshots(const QString& database) {
+std::optional<FileId> fileId(const QString& file, bool followLink) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(file);
+    if ((followLink ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+struct Snapshot {
+    QString file;
+    qint64 modified; // nanoseconds
+};
+
+// The restore snapshots beside the database that this program made (regular files named as it
+// names them, not links), oldest first by their file time; except is never among them.
+QList<Snapshot> restoreSnapshots(const QString& database, const QString& except) {
     const QFileInfo info(database);
     const QRegularExpression pattern(
         QStringLiteral("^") + QRegularExpression::escape(info.completeBaseName()) +
         QStringLiteral("\\.before-restore-(\\d{8}-\\d{6})(?:-(\\d+))?\\.db$"));
+    const std::optional<FileId> exceptId = fileId(except, false);
     QList<Snapshot> snapshots;
     const QDir folder = info.absoluteDir();
-    for (const QString& name : folder.entryList(QDir::Files)) {
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch m = pattern.match(name);
-        if (m.hasMatch())
-            snapshots.append({folder.filePath(name), m.captured(1),
-                              m.captured(2).isEmpty() ? 1 : m.captured(2).toInt()});
+        if (!m.hasMatch() ||
+            !QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmmss")).isValid())
+            continue;
+        const QString file = folder.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (file == except || (exceptId && *exceptId == FileId{st.st_dev, st.st_ino}))
+            continue;
+        snapshots.append({file, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
     }
-    std::sort(snapshots.begin(), snapshots.end(), [](const Snapshot& a, const Snapshot& b) {
-        return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
+    std::stable_sort(snapshots.begin(), snapshots.end(), [](const Snapshot& a, const Snapshot& b) {
+        return a.modified != b.modified ? a.modified < b.modified : a.file < b.file;
     });
     return snapshots;
 }
 
-int pruneSnapshots(const QString& database) {
-    const QList<Snapshot> snapshots = restoreSnapshots(database);
+// Removes the oldest snapshots so that the newest one, kept always, and the newest others make
+// kKeptRestoreSnapshots.
+int pruneSnapshots(const QString& database, const QString& newest) {
+    const QList<Snapshot> snapshots = restoreSnapshots(database, newest);
     int removed = 0;
-    for (qsizetype i = 0; i + kKeptRestoreSnapshots < snapshots.size(); ++i) {
+    for (qsizetype i = 0; i + kKeptRestoreSnapshots - 1 < snapshots.size(); ++i) {
         if (QFile::remove(snapshots[i].file)) {
             removeSideFiles(snapshots[i].file);
             ++removed;
         }
     }
     return removed;
+}
+
+// Puts the names of a folder's files on the disk (after renames); returns 0 or the error number.
+int syncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+// Whether target names the database or one of the files the engine and the programs keep beside
+// it: by name in the database's folder (the target's folder resolved), by identity where the
+// file exists, and through a link.
+bool isDatabaseOrItsFile(const QString& database, const QString& target) {
+    const QFileInfo db(database);
+    const QString dbFolder = db.absoluteDir().canonicalPath();
+    QStringList names = {db.fileName(), db.fileName() + QStringLiteral(".lock")};
+    for (const char* suffix : kSideSuffixes)
+        names << db.fileName() + QLatin1String(suffix);
+    QList<FileId> ids;
+    for (const QString& name : names)
+        if (const auto id = fileId(db.absoluteDir().filePath(name), false))
+            ids << *id;
+    auto protectedPath = [&](const QString& path) {
+        const QFileInfo info(path);
+        const QString folder = info.absoluteDir().canonicalPath();
+        if (!folder.isEmpty() && folder == dbFolder && names.contains(info.fileName()))
+            return true;
+        for (bool follow : {false, true})
+            if (const auto id = fileId(path, follow); id && ids.contains(*id))
+                return true;
+        return false;
+    };
+    if (protectedPath(target))
+        return true;
+    // A link, also a dangling one, to one of those names.
+    const QFileInfo link(target);
+    if (link.isSymLink()) {
+        QString to = link.symLinkTarget();
+        for (int hops = 0; !to.isEmpty() && hops < 40; ++hops) {
+            if (protectedPath(to))
+                return true;
+            const QFileInfo next(to);
+            if (!next.isSymLink())
+                break;
+            to = next.symLinkTarget();
+        }
+    }
+    return false;
 }
 
 // Puts a file's contents on the disk; returns 0 or the error number.
@@ -387,10 +576,10 @@ QString BackupFileName(const QDate& day) {
 }
 
 void BackupDatabaseFile(const QString& database, const QString& target) {
-    // Renaming a copy over the database itself would take it from under every program that has
-    // it open.
-    if (QFileInfo(target).canonicalFilePath() == QFileInfo(database).canonicalFilePath())
-        fail(QStringLiteral("备份的目标 %1 就是数据库本身，请另选一个文件").arg(target));
+    // Renaming a copy over the database, its lock or its journal files would take them from
+    // under every program that has the database open.
+    if (isDatabaseOrItsFile(database, target))
+        fail(QStringLiteral("不能把备份保存为数据库本身或它的锁文件、日志文件，请选择其他位置。"));
     const ScratchFile copy(target + QStringLiteral(".part"));
     {
         SqliteFile source(database, SQLITE_OPEN_READONLY);
@@ -519,6 +708,9 @@ RestoreResult RestoreDatabaseFile(const QString& chosen, const QString& database
     const QFileInfo info(database);
     QFile::remove(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
                   QStringLiteral(".LOG"));
-    result.removedSnapshots = pruneSnapshots(database);
+    // Older snapshots go only once the new one and the restored database are on the disk by
+    // their names.
+    if (syncFolder(info.absolutePath()) == 0)
+        result.removedSnapshots = pruneSnapshots(database, result.snapshot);
     return result;
 }

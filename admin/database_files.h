@@ -39,7 +39,9 @@ QString BackupFileName(const QDate& day);
 // moment of the database even while other programs write to it. The copy is made beside the
 // target, checked (its pages and records, and the schema as a restore checks it) and only then
 // renamed over the target (also a read-only one), which keeps its old content when anything
-// fails. Throws DatabaseFileError.
+// fails. Refused before anything is written when the target is the database or one of the
+// files beside it that the engine and the programs keep (its lock and journal files), by name,
+// by identity or through a link. Throws DatabaseFileError.
 void BackupDatabaseFile(const QString& database, const QString& target);
 
 // How thoroughly DatabaseFileProblem reads the pages: Full also compares every index with its
@@ -50,9 +52,11 @@ void BackupDatabaseFile(const QString& database, const QString& target);
 enum class FileCheck { Full, Quick };
 
 // Why a file cannot serve as the database of this system, or the empty text when it can: not a
-// SQLite file, damaged, or a schema other than the system's own (a table or column of the system
-// missing, or tables, views or triggers that the system does not make). Indexes may differ, and
-// the tables that start-up adds to older databases may be missing.
+// SQLite file, damaged, or a schema other than the system's own: a table or column of the system
+// missing, a column of the system declared otherwise, constraints that the system's tables do
+// not have (also on columns that updates add), tables, views or triggers that the system does not
+// make, or an index that is not the system's own as the system or an older version defines it.
+// The tables and indexes that start-up adds to older databases may be missing.
 QString DatabaseFileProblem(const QString& file, FileCheck check = FileCheck::Full);
 
 // The name under which restore keeps the database it replaces: beside it,
@@ -71,9 +75,10 @@ struct RestoreResult {
 // disk holds less than twice the chosen file's size. The copy is made beside the database, given
 // the journal mode of the database it replaces and checked; only then is the current database
 // (with its journal files) renamed to the snapshot name and the copy renamed into its place,
-// and snapshots beyond the newest kKeptRestoreSnapshots are removed. The log file "<name>.LOG"
-// of the embedded engine is removed when present. Throws DatabaseFileError, and the database is
-// then as it was.
+// and, once that is on the disk, the oldest snapshots (by their file time, only files this
+// program names so, never the new one) are removed beyond kKeptRestoreSnapshots. The log file
+// "<name>.LOG" of the embedded engine is removed when present. Throws DatabaseFileError, and the
+// database is then as it was.
 RestoreResult RestoreDatabaseFile(const QString& chosen, const QString& database,
                                   const QDateTime& when = QDateTime::currentDateTime());
 

@@ -5,6 +5,7 @@
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -182,7 +183,8 @@ QStringList stockStatisticsStatements(const SqlDialect& d) {
     return statements;
 }
 
-QStringList schemaStatements(const SqlDialect& d) {
+// The tables, the view and the indexes of a new database.
+QStringList schemaObjectStatements(const SqlDialect& d) {
     using C = Column;
     QStringList s;
     s << createTable(d, "Tab_Cgjh",
@@ -297,7 +299,11 @@ QStringList schemaStatements(const SqlDialect& d) {
     s << stockIndexStatements() << stockStatisticsStatements(d);
     s << receivablesAndWarningStatements(d);
     s << receiptStatements(d);
+    return s;
+}
 
+QStringList schemaStatements(const SqlDialect& d) {
+    QStringList s = schemaObjectStatements(d);
     // The first administrator: every right, an empty password, to be changed at once.
     QStringList columns = {QStringLiteral("工号"), QStringLiteral("用户名称"),
                            QStringLiteral("用户密码"), QStringLiteral("级别")};
@@ -347,7 +353,257 @@ void addContainsIndexes(QSqlDatabase& db, const SqlDialect& d) {
     }
 }
 
+// ---- The system's own indexes at start-up ------------------------------------------------------
+//
+// An index that a database holds under one of the system's names must be the system's: a unique
+// one made plain (or on other columns) would let two lines share a number. Start-up reads the
+// definitions once (the catalog alone, no table is read), makes the indexes the database lacks
+// and makes again the ones that differ. A unique index that cannot be made again over the lines
+// stops the start-up: the lines would otherwise go on taking numbers twice under a name that
+// promises they cannot.
+
+struct IndexShape {
+    bool unique = false;
+    QString table;
+    QStringList columns;
+    bool partial = false;
+};
+
+// The shape of a CREATE INDEX statement of this system.
+IndexShape shapeOf(const QString& statement) {
+    IndexShape shape;
+    const QList<SqlToken> tokens = sqlTokens(statement);
+    qsizetype i = 0;
+    auto word = [&](qsizetype at) { return at < tokens.size() ? tokens[at].text : QString(); };
+    for (; i < tokens.size() && word(i) != QLatin1String("on"); ++i)
+        if (word(i) == QLatin1String("unique"))
+            shape.unique = true;
+    shape.table = word(++i);
+    QString column;
+    int depth = 0;
+    for (++i; i < tokens.size(); ++i) {
+        const QString& t = tokens[i].text;
+        if (tokens[i].kind == SqlToken::Symbol && t == QLatin1String("(")) {
+            if (depth++ == 0)
+                continue;
+        } else if (tokens[i].kind == SqlToken::Symbol && t == QLatin1String(")")) {
+            if (--depth == 0) {
+                shape.columns << column;
+                break;
+            }
+        } else if (depth == 1 && tokens[i].kind == SqlToken::Symbol && t == QLatin1String(",")) {
+            shape.columns << column;
+            column.clear();
+            continue;
+        }
+        column += column.isEmpty() ? t : QLatin1Char(' ') + t;
+    }
+    for (++i; i < tokens.size(); ++i)
+        if (tokens[i].kind == SqlToken::Word && tokens[i].text == QLatin1String("where"))
+            shape.partial = true;
+    return shape;
+}
+
+// What each index of the database is, by lower-case name: on SQLite its normalised definition,
+// on PostgreSQL its shape from the catalogs written as text.
+QString shapeText(const IndexShape& s) {
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(s.unique ? QStringLiteral("unique") : QString(), s.table.toLower(),
+             s.columns.join(QLatin1Char(',')).toLower(),
+             s.partial ? QStringLiteral("where") : QString());
+}
+
+QHash<QString, QString> presentIndexes(QSqlDatabase& db, const SqlDialect& d) {
+    QHash<QString, QString> present;
+    QSqlQuery q(db);
+    if (d.engine() == SqlDialect::Engine::SQLite) {
+        if (!q.exec(QStringLiteral("select name,sql from sqlite_master where type='index'")))
+            throw SqlError(q.lastError());
+        while (q.next())
+            present.insert(q.value(0).toString().toLower(),
+                           normalisedIndexDefinition(q.value(1).toString()));
+        return present;
+    }
+    if (!q.exec(QStringLiteral(
+            "select c.relname,x.indisunique,x.indpred is not null,t.relname,"
+            "(select string_agg(coalesce(a.attname,''),',' order by k.n) "
+            "from unnest(x.indkey::int2[]) with ordinality k(attnum,n) "
+            "left join pg_attribute a on a.attrelid=x.indrelid and a.attnum=k.attnum) "
+            "from pg_index x join pg_class c on c.oid=x.indexrelid "
+            "join pg_class t on t.oid=x.indrelid "
+            "where c.relnamespace=(select oid from pg_namespace where nspname=current_schema())")))
+        throw SqlError(q.lastError());
+    while (q.next()) {
+        IndexShape s;
+        s.unique = q.value(1).toBool();
+        s.partial = q.value(2).toBool();
+        s.table = q.value(3).toString();
+        s.columns = q.value(4).toString().split(QLatin1Char(','));
+        present.insert(q.value(0).toString().toLower(), shapeText(s));
+    }
+    return present;
+}
+
+QString expectedIndex(const IndexDefinition& index, const SqlDialect& d) {
+    return d.engine() == SqlDialect::Engine::SQLite ? normalisedIndexDefinition(index.statement)
+                                                    : shapeText(shapeOf(index.statement));
+}
+
+// A unique index that cannot be made: the data holds the same value twice.
+[[noreturn]] void refuseDuplicates(const IndexDefinition& index, const QSqlError& error) {
+    const IndexShape shape = shapeOf(index.statement);
+    throw SqlError(
+        QStringLiteral("数据表 %1 的 %2 有重复的值，不能建立唯一索引 %3，"
+                       "请先修改或删除重复的记录。（%4）")
+            .arg(shape.table, shape.columns.join(QLatin1Char(',')), index.name, error.text()),
+        index.statement, error.nativeErrorCode());
+}
+
+void ensureOwnIndexes(QSqlDatabase& db, const SqlDialect& d) {
+    const QHash<QString, QString> present = presentIndexes(db, d);
+    for (const IndexDefinition& index : systemIndexes(d)) {
+        const auto found = present.constFind(index.name);
+        if (found != present.constEnd() && *found == expectedIndex(index, d))
+            continue;
+        if (found == present.constEnd()) {
+            // As the indexes added to older databases: a failure (another computer adding it at
+            // this moment, or an older database whose lines share a number, which the screens
+            // cope with) leaves the database as it was.
+            QSqlQuery q(db);
+            q.exec(index.statement);
+            continue;
+        }
+        // Made again in one transaction: a failure leaves the one there was.
+        const bool inTransaction = db.transaction();
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("drop index if exists ") + index.name) &&
+            q.exec(index.statement)) {
+            if (inTransaction && !db.commit())
+                throw SqlError(db.lastError());
+            continue;
+        }
+        const QSqlError error = q.lastError();
+        q.finish();
+        if (inTransaction)
+            db.rollback();
+        // A plain index left as it was only makes some queries slower; a unique one must not
+        // stay plain under its name.
+        if (!shapeOf(index.statement).unique)
+            continue;
+        if (d.isUniqueViolation(SqlError(error)))
+            refuseDuplicates(index, error);
+        throw SqlError(error, index.statement);
+    }
+}
+
 } // namespace
+
+QList<SqlToken> sqlTokens(const QString& sql) {
+    QList<SqlToken> tokens;
+    const qsizetype n = sql.size();
+    auto isNameChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+               c.unicode() >= 0x80;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+                   c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            QString text;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (sql[j] == close) {
+                    // A doubled quote stands for itself (not inside brackets).
+                    if (close != QLatin1Char(']') && j + 1 < n && sql[j + 1] == close) {
+                        text += close;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                text += sql[j];
+            }
+            if (c == QLatin1Char('\''))
+                tokens.append(
+                    {SqlToken::Literal, QLatin1Char('\'') +
+                                            text.replace(QLatin1String("'"), QLatin1String("''")) +
+                                            QLatin1Char('\'')});
+            else
+                tokens.append({SqlToken::QuotedName, text.toLower()});
+            i = j + 1;
+        } else if (isNameChar(c)) {
+            qsizetype j = i;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            tokens.append({SqlToken::Word, sql.mid(i, j - i).toLower()});
+            i = j;
+        } else {
+            tokens.append({SqlToken::Symbol, QString(c)});
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+QString normalisedIndexDefinition(const QString& createIndex) {
+    QStringList words;
+    const QList<SqlToken> tokens = sqlTokens(createIndex);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == SqlToken::Word && tokens[i].text == QLatin1String("if") &&
+            i + 2 < tokens.size() && tokens[i + 1].text == QLatin1String("not") &&
+            tokens[i + 2].text == QLatin1String("exists") && words.size() <= 3) {
+            i += 2;
+            continue;
+        }
+        words << tokens[i].text;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QList<IndexDefinition> systemIndexes(const SqlDialect& dialect) {
+    QList<IndexDefinition> indexes;
+    for (const QString& statement : schemaObjectStatements(dialect)) {
+        const QList<SqlToken> tokens = sqlTokens(statement);
+        if (tokens.size() < 4 || tokens[0].text != QLatin1String("create"))
+            continue;
+        qsizetype i = 1;
+        if (tokens[i].text == QLatin1String("unique"))
+            ++i;
+        if (tokens[i].text != QLatin1String("index"))
+            continue;
+        ++i;
+        if (tokens[i].text == QLatin1String("if"))
+            i += 3;
+        if (i < tokens.size())
+            indexes.append({tokens[i].text, statement});
+    }
+    return indexes;
+}
+
+QStringList olderIndexDefinitions() {
+    return {
+        // Replaced by ix_xsch_stock_value, dropped at start-up.
+        QStringLiteral(
+            "create index ix_xsch_stock on Tab_xsch(商品大类,商品名称,规格,商品编码,类型,"
+            "出货日期,出货数量,合计,客户,出货人)"),
+        // Short names were not unique in the first databases.
+        QStringLiteral("create index ix_khgl_name on Tab_khgl(客户简称)"),
+        // Earlier column lists of system indexes, made again at start-up.
+        QStringLiteral("create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额) "
+                       "where 类型='销售出库' and 欠款金额<>0"),
+        QStringLiteral("create index ix_xshkmx_receipt on Tab_xshkmx(收款编号)"),
+        QStringLiteral("create index ix_xshkmx_line on Tab_xshkmx(出货编号,金额)"),
+    };
+}
 
 QStringList tablesAddedToOlderDatabases() {
     return {QStringLiteral("Tab_kcyj"), QStringLiteral("Tab_xshk"), QStringLiteral("Tab_xshkmx")};
@@ -365,6 +621,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             addMissingStockStatistics(db, dialect);
             addMissing(db, receivablesAndWarningStatements(dialect));
             addMissing(db, receiptStatements(dialect));
+            ensureOwnIndexes(db, dialect);
             addContainsIndexes(db, dialect);
             // Passwords written as typed (an older version, a row written by hand) are stored
             // as hashes from now on.

@@ -431,7 +431,7 @@ Tfrm_main::RunEnd Tfrm_main::runUpdate() {
         return RunEnd::Idle;
     // From here to the end of the statements no program of this folder may run.
     sys::FileLock* lock = databaseLock();
-    if (!lock || !lock->tryLock(sys::FileLock::Mode::Exclusive)) {
+    if (!lock || !lock->holdsFileAtPath() || !lock->tryLock(sys::FileLock::Mode::Exclusive)) {
         if (lock)
             appendLog(QStringLiteral("无法独占 %1：%2").arg(lock->path(), lock->errorString()));
         showMessage(kCloseOthers);

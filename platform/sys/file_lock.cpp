@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sys {
@@ -66,6 +67,19 @@ void FileLock::unlock() {
     if (m_held && m_fd >= 0)
         ::flock(m_fd, LOCK_UN);
     m_held = false;
+}
+
+bool FileLock::holdsFileAtPath() {
+    m_error.clear();
+    if (!open())
+        return false;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(m_fd, &held) == 0 && ::lstat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+        S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        return true;
+    m_error = QStringLiteral("锁文件 %1 已被替换").arg(m_path);
+    return false;
 }
 
 QString databaseLockFile() {

@@ -24,6 +24,11 @@ public:
     bool tryLock(Mode mode);
     void unlock();
 
+    // Whether the file this lock is on is still the one at its path (a regular file, not a link):
+    // a lock file replaced meanwhile means that programs started since lock another file. When
+    // not, errorString() says so.
+    bool holdsFileAtPath();
+
     bool isLocked() const { return m_held; }
     Mode mode() const { return m_mode; }
     const QString& path() const { return m_path; }

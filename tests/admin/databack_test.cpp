@@ -1,7 +1,9 @@
 #include "admin/databack_frm.h"
 #include "admin/database_files.h"
 #include "db/Public_DM.h"
+#include "db/dialect.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "db/sql_error.h"
 #include "platform/sys/file_lock.h"
 #include "platform/widgets/file_dialog.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QMdiArea>
 #include <QProcess>
 #include <QPushButton>
@@ -33,6 +36,7 @@
 #include <atomic>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using testing::AppFixture;
 
@@ -226,6 +230,62 @@ QStringList restoreFrom(AppFixture& app, const QString& file) {
     return app.boxes().texts();
 }
 
+// The indexes of the live database by name, with their definitions as the engine keeps them.
+QMap<QString, QString> indexDefinitions() {
+    QMap<QString, QString> found;
+    QSqlQuery q(TDM_Public::database());
+    q.exec(QStringLiteral("select name,sql from sqlite_master where type='index'"));
+    while (q.next())
+        found.insert(q.value(0).toString(), q.value(1).toString());
+    return found;
+}
+
+// The same of a database just made by the program.
+QMap<QString, QString> systemIndexDefinitions() {
+    const QString name = QStringLiteral("databack-test-fresh");
+    QMap<QString, QString> found;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (db.open()) {
+            db::ensureSchema(db, db::SqlDialect::forEngine(db::SqlDialect::Engine::SQLite));
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("select name,sql from sqlite_master where type='index'"));
+            while (q.next())
+                found.insert(q.value(0).toString(), q.value(1).toString());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return found;
+}
+
+// The CREATE statement of a table in a database file.
+QString createStatement(const QString& file, const QString& table) {
+    const QString name = QStringLiteral("databack-test-read");
+    QString sql;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("select sql from sqlite_master where name='%1'").arg(table));
+            if (q.next())
+                sql = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return sql;
+}
+
+// The file's modification time.
+void setModified(const QString& file, const QDateTime& when) {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
 } // namespace
 
 class DatabackTest : public QObject {
@@ -258,6 +318,12 @@ private Q_SLOTS:
     void restoreRefusedWhileAnotherProgramHoldsTheDatabase();
     void restoreKeepsTheNewestSnapshots();
     void restoreRefusedWithoutRoom();
+    void restoreRefusesPlantedSchema_data();
+    void restoreRefusesPlantedSchema();
+    void restoreKeepsItsNewSnapshotAmongPlantedOnes();
+    void backupRefusesTheDatabaseAndItsFiles_data();
+    void backupRefusesTheDatabaseAndItsFiles();
+    void restoreRefusedWhenTheLockFileWasReplaced();
     void successAloneIsLogged_data();
     void successAloneIsLogged();
 };
@@ -790,6 +856,9 @@ void DatabackTest::restoreAcceptsOwnFiles_data() {
     QTest::newRow("a backup of this database") << "current";
     QTest::newRow("a backup in WAL mode") << "wal";
     QTest::newRow("a database of an older version") << "older";
+    QTest::newRow("a database without some system indexes") << "indexes missing";
+    QTest::newRow("indexes an older version defined") << "older indexes";
+    QTest::newRow("a column an update added") << "added column";
 }
 
 void DatabackTest::restoreAcceptsOwnFiles() {
@@ -812,6 +881,22 @@ void DatabackTest::restoreAcceptsOwnFiles() {
                             QStringLiteral("drop index ix_cgjh_stock"),
                             QStringLiteral("drop table Tab_xshkmx"),
                             QStringLiteral("drop table Tab_xshk")});
+    } else if (kind == QStringLiteral("indexes missing")) {
+        changeFile(backup, {QStringLiteral("drop index ux_xsch_bh"),
+                            QStringLiteral("drop index ix_rz_date")});
+    } else if (kind == QStringLiteral("older indexes")) {
+        changeFile(backup,
+                   {QStringLiteral("create index ix_xsch_stock on Tab_xsch(商品大类,商品名称,规格,"
+                                   "商品编码,类型,出货日期,出货数量,合计,客户,出货人)"),
+                    QStringLiteral("drop index ix_xsch_owed"),
+                    QStringLiteral("CREATE INDEX \"ix_xsch_owed\" ON [Tab_xsch] (客户, 出货日期, "
+                                   "欠款金额) WHERE 类型 = '销售出库' AND 欠款金额 <> 0"),
+                    QStringLiteral("drop index ix_xshkmx_line"),
+                    QStringLiteral("create index ix_xshkmx_line on Tab_xshkmx(出货编号,金额)")});
+    } else if (kind == QStringLiteral("added column")) {
+        changeFile(backup, {QStringLiteral("alter table Tab_xsch add column 新列 varchar(10)"),
+                            QStringLiteral("alter table tab_user add column 新权限 integer "
+                                           "default 0")});
     }
     app.addUser(QStringLiteral("0002"), QStringLiteral("备份后"), QString(), {});
 
@@ -820,7 +905,11 @@ void DatabackTest::restoreAcceptsOwnFiles() {
     QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0002'")), 0);
     QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0003'")),
              kind == QStringLiteral("wal") ? 1 : 0);
-    // Start-up brought an older database up to date.
+    // Start-up brought an older database up to date, its indexes the system's own.
+    QCOMPARE(indexDefinitions(), systemIndexDefinitions());
+    app.exec(QStringLiteral("insert into Tab_xsch(编号)values('x-1')"));
+    QVERIFY_THROWS_EXCEPTION(db::SqlError,
+                             app.exec(QStringLiteral("insert into Tab_xsch(编号)values('x-1')")));
     QCOMPARE(app.count(QStringLiteral("Tab_kcyj")), 0);
     QCOMPARE(app.count(QStringLiteral("Tab_xshk")), 0);
     QCOMPARE(app.count(QStringLiteral("Tab_xshkmx")), 0);
@@ -929,6 +1018,220 @@ void DatabackTest::restoreRefusedWithoutRoom() {
         QVERIFY2(e.message().contains(mb(2 * size)) && e.message().contains(mb(size)),
                  qPrintable(e.message()));
     }
+}
+
+void DatabackTest::restoreRefusesPlantedSchema_data() {
+    QTest::addColumn<QStringList>("statements");
+    // A change of the log table's CREATE text: the text replaced and what replaces it.
+    QTest::addColumn<QStringList>("logTable");
+    QTest::addColumn<QString>("reason");
+    const QString last = QStringLiteral("工号 varchar(255))");
+    QTest::newRow("unique index on the log's kind")
+        << QStringList{"delete from tab_rz", "create unique index ux_planted on tab_rz(性质)"}
+        << QStringList() << "多余的索引 ux_planted";
+    QTest::newRow("plain extra index") << QStringList{"create index ix_planted on Tab_xsch(备注)"}
+                                       << QStringList() << "多余的索引 ix_planted";
+    QTest::newRow("unique number index made plain")
+        << QStringList{"drop index ux_xsch_bh", "create index ux_xsch_bh on Tab_xsch(编号)"}
+        << QStringList() << "索引 ux_xsch_bh 的定义与本系统的不同";
+    QTest::newRow("partial index made whole")
+        << QStringList{"drop index ix_xsch_owed",
+                       "create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额,出货人)"}
+        << QStringList() << "索引 ix_xsch_owed 的定义与本系统的不同";
+    QTest::newRow("CHECK on the log")
+        << QStringList() << QStringList{last, "工号 varchar(255),check(length(性质)<100))"}
+        << "数据表 tab_rz 有本系统没有的约束（CHECK）";
+    QTest::newRow("CHECK hidden behind a quoted name")
+        << QStringList()
+        << QStringList{last, "工号 varchar(255),\"x)\" text,constraint c check(\"x)\" is null))"}
+        << "数据表 tab_rz 有本系统没有的约束（CHECK、CONSTRAINT）";
+    QTest::newRow("UNIQUE constraint on the log")
+        << QStringList() << QStringList{last, "工号 varchar(255),unique(性质))"}
+        << "数据表 tab_rz 有本系统没有的唯一约束";
+    QTest::newRow("foreign key on the log")
+        << QStringList() << QStringList{last, "工号 varchar(255) references tab_user(工号))"}
+        << "数据表 tab_rz 有本系统没有的外键";
+    QTest::newRow("log column declared NOT NULL")
+        << QStringList() << QStringList{"性质 varchar(255)", "性质 varchar(255) not null"}
+        << "数据表 tab_rz 的字段 性质 与本系统的定义不同";
+    QTest::newRow("log column of another type")
+        << QStringList() << QStringList{"性质 varchar(255)", "性质 integer"}
+        << "数据表 tab_rz 的字段 性质 与本系统的定义不同";
+    QTest::newRow("added column with NOT NULL")
+        << QStringList{"alter table tab_rz add column 新列 text not null default ''"}
+        << QStringList() << "数据表 tab_rz 的字段 新列 带有约束";
+    QTest::newRow("two faults, both named")
+        << QStringList{"create index ix_planted on Tab_xsch(备注)", "drop index ux_xsch_bh",
+                       "create index ux_xsch_bh on Tab_xsch(编号)"}
+        << QStringList() << "多余的索引 ix_planted；索引 ux_xsch_bh 的定义与本系统的不同";
+}
+
+void DatabackTest::restoreRefusesPlantedSchema() {
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, logTable);
+    QFETCH(QString, reason);
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(loginWithNoWindows(app));
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("shop.db"));
+    QVERIFY(backupTo(app, backup));
+    if (!logTable.isEmpty()) {
+        const QString own = createStatement(backup, QStringLiteral("tab_rz"));
+        QVERIFY2(own.contains(logTable[0]), qPrintable(own));
+        statements << QStringLiteral("drop table tab_rz")
+                   << QString(own).replace(logTable[0], logTable[1])
+                   << QStringLiteral("create index ix_rz_date on tab_rz(日期,时间)");
+    }
+    changeFile(backup, statements);
+    const QByteArray before = databaseWithUser0077(app);
+
+    QCOMPARE(
+        restoreFrom(app, backup),
+        QStringList{QStringLiteral("所选文件不是本系统的数据库文件，或者已经损坏，不能用来还原!")});
+    QCOMPARE(app.boxes().details(),
+             QStringList{reason + QStringLiteral("。当前的数据库没有任何改动。")});
+    QCOMPARE(contents(databaseFile()), before);
+    // Whoever logs in is logged as before.
+    QCOMPARE(logLines(app, QStringLiteral("工号为：888还原数据成功!")), 0);
+    app.exec(
+        QStringLiteral("insert into tab_rz(日期,操作内容,性质)values('2026-01-01','x','一般')"));
+    app.exec(
+        QStringLiteral("insert into tab_rz(日期,操作内容,性质)values('2026-01-01','y','一般')"));
+}
+
+void DatabackTest::restoreKeepsItsNewSnapshotAmongPlantedOnes() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(loginWithNoWindows(app));
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("shop.db"));
+    QVERIFY(backupTo(app, backup));
+    // Five files named like snapshots of 2099, the name's date running against the file time,
+    // and a link named so to a file elsewhere.
+    const QDir folder(databaseFolder());
+    QStringList planted;
+    for (int day = 1; day <= 5; ++day) {
+        const QString name = QStringLiteral("SMDT.before-restore-209901%1-120000.db")
+                                 .arg(day, 2, 10, QLatin1Char('0'));
+        write(folder.filePath(name), "planted");
+        setModified(folder.filePath(name),
+                    QDateTime(QDate(2025, 1, 1), QTime(12, 0)).addDays(10 - day));
+        planted << name;
+    }
+    const QString elsewhere = out.filePath(QStringLiteral("keep.txt"));
+    write(elsewhere, "not a snapshot");
+    const QString link = folder.filePath(QStringLiteral("SMDT.before-restore-20000101-000000.db"));
+    QVERIFY(QFile::link(elsewhere, link));
+
+    QCOMPARE(restoreFrom(app, backup), QStringList{QStringLiteral("数据还原成功!")});
+    QStringList snapshots = folder.entryList({QStringLiteral("SMDT.before-restore-*.db")},
+                                             QDir::Files | QDir::NoSymLinks);
+    for (const QString& name : planted)
+        snapshots.removeAll(name);
+    QCOMPARE(snapshots.size(), 1);
+    const QString snapshot = folder.filePath(snapshots.first());
+    QCOMPARE(app.boxes().details(),
+             QStringList{QStringLiteral("原来的数据库已保存为 %1，需要时可以用它还原。较早的 1 "
+                                        "个还原前保存的数据库已经删除，只保留最近的 5 个。")
+                             .arg(snapshot)});
+    // The new snapshot is whole, the planted file with the oldest time went, the link and what
+    // it points to stay.
+    QCOMPARE(DatabaseFileProblem(snapshot), QString());
+    QVERIFY(!QFileInfo::exists(folder.filePath(planted.last())));
+    for (const QString& name : planted.first(4))
+        QVERIFY(QFileInfo::exists(folder.filePath(name)));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(contents(elsewhere), QByteArray("not a snapshot"));
+}
+
+void DatabackTest::backupRefusesTheDatabaseAndItsFiles_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("the database") << "SMDT.db";
+    QTest::newRow("the lock file") << "SMDT.db.lock";
+    QTest::newRow("the rollback journal") << "SMDT.db-journal";
+    QTest::newRow("the WAL file") << "SMDT.db-wal";
+    QTest::newRow("the shared-memory file") << "SMDT.db-shm";
+    QTest::newRow("the lock file by a winding path") << "../data/./SMDT.db.lock";
+    QTest::newRow("a link to the database") << "link to database";
+    QTest::newRow("a link to the data folder's lock file") << "link to folder";
+    QTest::newRow("a second name of the lock file") << "hard link to lock";
+}
+
+void DatabackTest::backupRefusesTheDatabaseAndItsFiles() {
+    QFETCH(QString, target);
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(loginWithNoWindows(app));
+    const QString folder = databaseFolder();
+    const QString lockFile = sys::databaseLockFile();
+    QTemporaryDir out;
+    QString path = QDir(folder).filePath(target);
+    if (target == QStringLiteral("link to database")) {
+        path = out.filePath(QStringLiteral("shop.db"));
+        QVERIFY(QFile::link(databaseFile(), path));
+    } else if (target == QStringLiteral("link to folder")) {
+        QVERIFY(QFile::link(folder, out.filePath(QStringLiteral("data"))));
+        path = out.filePath(QStringLiteral("data/SMDT.db.lock"));
+    } else if (target == QStringLiteral("hard link to lock")) {
+        path = out.filePath(QStringLiteral("shop.db"));
+        QVERIFY(::link(QFile::encodeName(lockFile).constData(),
+                       QFile::encodeName(path).constData()) == 0);
+    }
+    TDM_Public::instance()->closeConnection();
+    const QByteArray database = contents(databaseFile());
+    TDM_Public::instance()->reopenConnection();
+    const QStringList folderFiles = QDir(folder).entryList(QDir::Files | QDir::System);
+    const QStringList outFiles = QDir(out.path()).entryList(QDir::Files | QDir::System);
+    app.boxes().clear();
+
+    QVERIFY(backupTo(app, path));
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("数据备份失败!")});
+    QCOMPARE(app.boxes().details(),
+             QStringList{QStringLiteral(
+                 "不能把备份保存为数据库本身或它的锁文件、日志文件，请选择其他位置。")});
+    // Nothing written: the folders hold what they held, the database is as it was.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System), folderFiles);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::System), outFiles);
+    TDM_Public::instance()->closeConnection();
+    QCOMPARE(contents(databaseFile()), database);
+    TDM_Public::instance()->reopenConnection();
+    // The lock still keeps another program from having the database to itself.
+    sys::FileLock* lock = TDM_Public::instance()->databaseLock();
+    QVERIFY(lock->isLocked());
+    QVERIFY(lock->holdsFileAtPath());
+    sys::FileLock other(lockFile);
+    QVERIFY(!other.tryLock(sys::FileLock::Mode::Exclusive));
+}
+
+void DatabackTest::restoreRefusedWhenTheLockFileWasReplaced() {
+    if (testing::usingSharedServer())
+        QSKIP(kOnServer);
+    AppFixture app;
+    QVERIFY(loginWithNoWindows(app));
+    QTemporaryDir out;
+    const QString backup = out.filePath(QStringLiteral("shop.db"));
+    QVERIFY(backupTo(app, backup));
+    const QByteArray before = databaseWithUser0077(app);
+    // A new file takes the lock file's name; a colleague's program started since locks it.
+    const QString lockFile = sys::databaseLockFile();
+    const QString replacement = lockFile + QStringLiteral(".new");
+    write(replacement, QByteArray());
+    QVERIFY(QFile::remove(lockFile));
+    QVERIFY(QFile::rename(replacement, lockFile));
+    sys::FileLock colleague(lockFile);
+    QVERIFY(colleague.tryLock(sys::FileLock::Mode::Shared));
+
+    QCOMPARE(restoreFrom(app, backup),
+             QStringList{QStringLiteral("数据库的锁文件已被替换，不能确认其他用户都已退出程序。"
+                                        "请让所有用户退出程序后再进行还原。")});
+    QCOMPARE(contents(databaseFile()), before);
+    QCOMPARE(app.count(QStringLiteral("tab_user"), QStringLiteral("工号='0077'")), 1);
+    QCOMPARE(TDM_Public::instance()->databaseLock()->mode(), sys::FileLock::Mode::Shared);
+    QVERIFY(TDM_Public::instance()->databaseLock()->isLocked());
 }
 
 void DatabackTest::successAloneIsLogged_data() {

@@ -86,6 +86,9 @@ private Q_SLOTS:
     void serverDateAndViews();
     void lineNumbersAreUnique();
     void existingDatabaseIsKept();
+    void startUpMakesItsIndexesAgain_data();
+    void startUpMakesItsIndexesAgain();
+    void startUpKeepsUniquenessOverDuplicates();
     void unopenableDatabaseReportsTheMessage();
     void corruptDatabaseFileReportsTheMessage();
     void unsupportedDataSourceIsNamed();
@@ -296,6 +299,97 @@ void DbTest::existingDatabaseIsKept() {
     const auto users = app.rows(QStringLiteral("select 工号 from tab_user"));
     QCOMPARE(users.size(), 1);
     QCOMPARE(users[0].value(QStringLiteral("工号")).toString(), QStringLiteral("0001"));
+}
+
+namespace {
+
+// The definition of an index as the engine keeps it.
+QString indexDefinition(AppFixture& app, const QString& name) {
+    const QString query =
+        testing::usingSharedServer()
+            ? QStringLiteral("select indexdef from pg_indexes where indexname='%1'")
+            : QStringLiteral("select sql from sqlite_master where name='%1'");
+    return app.scalar(query.arg(name)).toString();
+}
+
+// Whether a second sales line with the same number is refused.
+bool duplicateSalesNumberRefused(AppFixture& app) {
+    const QString insert = QStringLiteral("insert into Tab_xsch(编号)values('dup-1')");
+    app.exec(insert);
+    try {
+        app.exec(insert);
+        return false;
+    } catch (const db::SqlError& e) {
+        return db::dialect().isUniqueViolation(e);
+    }
+}
+
+} // namespace
+
+void DbTest::startUpMakesItsIndexesAgain_data() {
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QStringList>("change");
+    QTest::newRow("unique number index made plain")
+        << "ux_xsch_bh"
+        << QStringList{"drop index ux_xsch_bh", "create index ux_xsch_bh on Tab_xsch(编号)"};
+    QTest::newRow("unique number index over two columns")
+        << "ux_xsch_bh"
+        << QStringList{"drop index ux_xsch_bh",
+                       "create unique index ux_xsch_bh on Tab_xsch(编号,类型)"};
+    QTest::newRow("unique number index missing")
+        << "ux_xsch_bh" << QStringList{"drop index ux_xsch_bh"};
+    QTest::newRow("owed lines index of an older version")
+        << "ix_xsch_owed"
+        << QStringList{"drop index ix_xsch_owed",
+                       "create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额) "
+                       "where 类型='销售出库' and 欠款金额<>0"};
+    QTest::newRow("partial index made whole")
+        << "ix_xsch_owed"
+        << QStringList{"drop index ix_xsch_owed",
+                       "create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额,出货人)"};
+}
+
+void DbTest::startUpMakesItsIndexesAgain() {
+    QFETCH(QString, index);
+    QFETCH(QStringList, change);
+    AppFixture app;
+    const QString own = indexDefinition(app, index);
+    QVERIFY(!own.isEmpty());
+    for (const QString& statement : change)
+        app.exec(statement);
+    QVERIFY(indexDefinition(app, index) != own);
+    app.reopenDatabase();
+    QCOMPARE(indexDefinition(app, index), own);
+    QVERIFY(duplicateSalesNumberRefused(app));
+}
+
+void DbTest::startUpKeepsUniquenessOverDuplicates() {
+    AppFixture app;
+    app.exec(QStringLiteral("drop index ux_xsch_bh"));
+    app.exec(QStringLiteral("create index ux_xsch_bh on Tab_xsch(编号)"));
+    const QString plain = indexDefinition(app, QStringLiteral("ux_xsch_bh"));
+    QVERIFY(!duplicateSalesNumberRefused(app));
+    try {
+        QSqlDatabase db = TDM_Public::database();
+        db::ensureSchema(db, db::dialect());
+        QFAIL("start-up kept a plain index under the unique name over duplicate numbers");
+    } catch (const db::SqlError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("ux_xsch_bh")) &&
+                     e.message().contains(QStringLiteral("重复的记录")),
+                 qPrintable(e.message()));
+    }
+    // Nothing changed: the lines and the index are as they were.
+    QCOMPARE(app.count(QStringLiteral("Tab_xsch"), QStringLiteral("编号='dup-1'")), 2);
+    QCOMPARE(indexDefinition(app, QStringLiteral("ux_xsch_bh")), plain);
+    // An older database without the index at all still opens with its shared numbers.
+    app.exec(QStringLiteral("drop index ux_xsch_bh"));
+    app.reopenDatabase();
+    QCOMPARE(app.count(QStringLiteral("Tab_xsch"), QStringLiteral("编号='dup-1'")), 2);
+    QCOMPARE(indexDefinition(app, QStringLiteral("ux_xsch_bh")), QString());
+    // Once the duplicate is gone, start-up makes the unique index.
+    app.exec(QStringLiteral("delete from Tab_xsch"));
+    app.reopenDatabase();
+    QVERIFY(duplicateSalesNumberRefused(app));
 }
 
 void DbTest::unopenableDatabaseReportsTheMessage() {

@@ -37,12 +37,14 @@ void MessageBoxWatcher::clear() {
     m_texts.clear();
     m_captions.clear();
     m_icons.clear();
+    m_details.clear();
 }
 
 QMessageBox::StandardButton MessageBoxWatcher::take(const MessageBox::Box& box) {
     m_texts << box.text;
     m_captions << box.caption;
     m_icons << box.icon;
+    m_details << box.details;
     // MessageBox takes Yes or Ok in place of an answer the box does not offer.
     return m_answers.isEmpty() ? QMessageBox::NoButton : m_answers.takeFirst();
 }

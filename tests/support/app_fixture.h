@@ -32,6 +32,7 @@ public:
     QStringList texts() const { return m_texts; }
     QStringList captions() const { return m_captions; }
     QList<QMessageBox::Icon> icons() const { return m_icons; }
+    QStringList details() const { return m_details; }
     int count() const { return int(m_texts.size()); }
     void clear();
 
@@ -43,6 +44,7 @@ private:
     QStringList m_texts;
     QStringList m_captions;
     QList<QMessageBox::Icon> m_icons;
+    QStringList m_details;
 };
 
 class ModalWatcher;
