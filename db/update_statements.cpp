@@ -1,5 +1,7 @@
 #include "db/update_statements.h"
 
+#include "db/schema.h"
+
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -46,55 +48,11 @@ enum class Change {
     Removes, // DROP …, ALTER TABLE … DROP …
 };
 
-// The first words of a statement, blanks and comments skipped, a quoted name one word; the
-// head ends at the first parenthesis, comma or semicolon.
-QStringList leadingWords(const QString& sql, int count) {
-    QStringList words;
-    const qsizetype n = sql.size();
-    const auto at = [&](qsizetype i) { return i < n ? sql.at(i) : QChar(); };
-    const auto ends = [](QChar c) {
-        return c.isSpace() || c == QLatin1Char('(') || c == QLatin1Char(',') ||
-               c == QLatin1Char(';');
-    };
-    qsizetype i = 0;
-    while (i < n && words.size() < count) {
-        const QChar c = sql.at(i);
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
-            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = close < 0 ? n : close + 2;
-        } else if (ends(c)) {
-            break;
-        } else {
-            QString word;
-            while (i < n && !ends(sql.at(i))) {
-                const QChar q = sql.at(i);
-                if (q == QLatin1Char('"') || q == QLatin1Char('`') || q == QLatin1Char('[')) {
-                    const QChar close = q == QLatin1Char('[') ? QLatin1Char(']') : q;
-                    const qsizetype end = sql.indexOf(close, i + 1);
-                    const qsizetype next = end < 0 ? n : end + 1;
-                    word += sql.mid(i, next - i);
-                    i = next;
-                } else {
-                    word += q;
-                    ++i;
-                }
-            }
-            words << word;
-        }
-    }
-    return words;
-}
-
 Change changeOf(const QString& sql) {
-    const QStringList words = leadingWords(sql, 8);
+    const QList<SqlToken> tokens = sqlTokens(sql);
     const auto is = [&](qsizetype k, const char* word) {
-        return k < words.size() &&
-               words.at(k).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return k < tokens.size() && tokens.at(k).kind == SqlToken::Word &&
+               tokens.at(k).text == QLatin1String(word);
     };
     if (is(0, "create"))
         return Change::Makes;
@@ -106,7 +64,10 @@ Change changeOf(const QString& sql) {
             k += 2;
         if (is(k, "only"))
             ++k;
-        ++k; // the table
+        ++k; // the table, and its schema before a dot
+        while (k + 1 < tokens.size() && tokens.at(k).kind == SqlToken::Symbol &&
+               tokens.at(k).text == QLatin1String("."))
+            k += 2;
         if (is(k, "add"))
             return Change::Makes;
         if (is(k, "drop"))
