@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -168,8 +169,10 @@ void RowStore::append(Field& f, const QVariant& v) {
             id = it.value();
         }
         f.texts.push_back(id);
-        // Mostly distinct texts (numbers of documents, remarks) gain nothing from the pool.
-        if (f.pool.size() > 1024 && f.pool.size() * 2 > f.texts.size()) {
+        // Mostly distinct texts (numbers of documents, remarks) gain nothing from the pool. That
+        // is judged on enough rows: the first rows of a long list of a shop's lines name mostly
+        // different products, whose names the whole list repeats many times.
+        if (f.texts.size() >= kPoolTrialRows && f.pool.size() * 2 > f.texts.size()) {
             f.nulls.push_back(false);
             convert(f, Kind::Strings);
             return;
@@ -379,6 +382,56 @@ template <typename Less> void stableSort(std::vector<int>& order, bool descendin
     }
 }
 
+// A value as an unsigned number that orders as the value does: whole numbers with their sign
+// bit flipped; reals by their bits, negative ones inverted (and -0 taken as 0, which it equals).
+quint64 orderedKey(qint64 v) {
+    return quint64(v) ^ (quint64(1) << 63);
+}
+
+quint64 orderedKey(double v) {
+    if (v == 0)
+        v = 0;
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+}
+
+struct KeyedRow {
+    quint64 key;
+    int row;
+};
+
+// Sorts by key, rows of one key in their order: a radix sort by 16-bit digits from the lowest,
+// stable by its nature, passing over the digits that all keys share (the high ones of small
+// numbers). A million rows take a few tens of milliseconds, several times less than a sort by
+// comparisons.
+void radixSort(std::vector<KeyedRow>& rows) {
+    constexpr int kBits = 16;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    constexpr int kPasses = 64 / kBits;
+    if (rows.size() < 2)
+        return;
+    std::vector<quint32> counts(kPasses * kBuckets, 0);
+    for (const KeyedRow& r : rows)
+        for (int p = 0; p < kPasses; ++p)
+            ++counts[size_t(p) * kBuckets + ((r.key >> (p * kBits)) & (kBuckets - 1))];
+    std::vector<KeyedRow> other(rows.size());
+    for (int p = 0; p < kPasses; ++p) {
+        quint32* start = &counts[size_t(p) * kBuckets];
+        if (start[(rows.front().key >> (p * kBits)) & (kBuckets - 1)] == rows.size())
+            continue;
+        quint32 sum = 0;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            const quint32 count = start[b];
+            start[b] = sum;
+            sum += count;
+        }
+        for (const KeyedRow& r : rows)
+            other[start[(r.key >> (p * kBits)) & (kBuckets - 1)]++] = r;
+        rows.swap(other);
+    }
+}
+
 // Rows of a column of numbers (or day numbers): nulls first, or last when descending, each
 // group in load order. Setting the nulls apart keeps the comparison to the values alone, which
 // sorts a large list several times faster than testing for nulls in every comparison.
@@ -386,14 +439,25 @@ template <typename T>
 std::vector<int> orderByValues(const std::vector<T>& values, const std::vector<bool>& nulls,
                                bool descending) {
     std::vector<int> nullRows;
+    std::vector<KeyedRow> keyed;
+    keyed.reserve(values.size());
+    for (size_t r = 0; r < values.size(); ++r) {
+        if (nulls[r]) {
+            nullRows.push_back(static_cast<int>(r));
+        } else {
+            const quint64 key = orderedKey(values[r]);
+            keyed.push_back({descending ? ~key : key, static_cast<int>(r)});
+        }
+    }
     std::vector<int> order;
     order.reserve(values.size());
-    for (size_t r = 0; r < values.size(); ++r)
-        (nulls[r] ? nullRows : order).push_back(static_cast<int>(r));
-    stableSort(order, descending, [&](int a, int b) {
-        return values[static_cast<size_t>(a)] < values[static_cast<size_t>(b)];
-    });
-    order.insert(descending ? order.end() : order.begin(), nullRows.begin(), nullRows.end());
+    if (!descending)
+        order.insert(order.end(), nullRows.begin(), nullRows.end());
+    radixSort(keyed);
+    for (const KeyedRow& k : keyed)
+        order.push_back(k.row);
+    if (descending)
+        order.insert(order.end(), nullRows.begin(), nullRows.end());
     return order;
 }
 
@@ -419,11 +483,17 @@ std::vector<quint32> collationRanks(const std::vector<QString>& texts) {
     return rank;
 }
 
-// Rows by their ranks (0 for null), rows of one rank in load order.
+// Rows by their ranks (0 for null), rows of one rank in load order: a counting sort, since the
+// ranks are no more than the distinct texts.
 void orderByRanks(std::vector<int>& order, const std::vector<quint32>& keys, bool descending) {
-    stableSort(order, descending, [&](int a, int b) {
-        return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-    });
+    const quint32 highest = keys.empty() ? 0 : *std::max_element(keys.begin(), keys.end());
+    std::vector<size_t> start(size_t(highest) + 2, 0);
+    for (const quint32 key : keys)
+        ++start[descending ? highest - key + 1 : key + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    order.assign(keys.size(), 0);
+    for (size_t r = 0; r < keys.size(); ++r)
+        order[start[descending ? highest - keys[r] : keys[r]]++] = static_cast<int>(r);
 }
 
 } // namespace

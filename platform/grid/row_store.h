@@ -15,6 +15,10 @@ class QSqlQuery;
 // texts) or, for fields that mix kinds, plain QVariants. Rows are addressed by load position.
 class RowStore {
 public:
+    // A text field keeps a pool of its distinct texts unless, after this many rows, more than
+    // half of its texts are distinct; it then keeps each row's text apart.
+    static constexpr size_t kPoolTrialRows = 65536;
+
     void clear();
     void reset(const QStringList& fields);
 

@@ -157,6 +157,10 @@ void GridTest::sortOrder_data() {
     QTest::newRow("integers as numbers") << "10, 9, 100, -1" << false << QList<int>{4, 2, 1, 3};
     QTest::newRow("integers and reals") << "2.5, 3, 2, 2.75" << false << QList<int>{3, 1, 4, 2};
     QTest::newRow("reals descending") << "2.5, 3, 2, 2.75" << true << QList<int>{2, 4, 1, 3};
+    QTest::newRow("negative reals and zero")
+        << "2.5, -3.5, -0.25, 0, -100, 0.0" << false << QList<int>{5, 2, 3, 4, 6, 1};
+    QTest::newRow("negative integers descending")
+        << "-7, 3, -70000000000, 0, 3" << true << QList<int>{2, 5, 4, 1, 3};
     QTest::newRow("texts in dictionary order")
         << "'b', 'B', 'a', 'b', ''" << false << QList<int>{5, 3, 1, 4, 2};
     QTest::newRow("Chinese by pinyin")
@@ -207,8 +211,9 @@ void GridTest::textsSortInTheCollationsOrder_data() {
     QTest::addColumn<bool>("descending");
     QTest::newRow("pooled texts") << 0 << false;
     QTest::newRow("pooled texts, descending") << 0 << true;
-    QTest::newRow("texts kept apart") << 2000 << false;
-    QTest::newRow("texts kept apart, descending") << 2000 << true;
+    const int apart = int(RowStore::kPoolTrialRows) + 100;
+    QTest::newRow("texts kept apart") << apart << false;
+    QTest::newRow("texts kept apart, descending") << apart << true;
 }
 
 void GridTest::textsSortInTheCollationsOrder() {
@@ -234,7 +239,7 @@ void GridTest::textsSortInTheCollationsOrder() {
                             QStringLiteral("电池")};
     QList<QVariantList> rows;
     for (int i = 0; i < distinctFirst; ++i)
-        rows.append({i, QStringLiteral("货品%1号").arg(i * 7919 % 2003)});
+        rows.append({i, QStringLiteral("货品%1号").arg(i)});
     for (int i = 0; i < 600; ++i) {
         const int id = int(rows.size());
         rows.append({id, i % 13 == 5 ? QVariant() : QVariant(names[(i * 7) % names.size()])});
@@ -242,13 +247,18 @@ void GridTest::textsSortInTheCollationsOrder() {
     ShownGrid g;
     g.grid->loadRows({QStringLiteral("id"), QStringLiteral("名称")}, rows);
 
+    // The collation's keys compare as the collator does (made once per row here, or the
+    // reference itself would take seconds).
     const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    std::vector<QCollatorSortKey> keys;
+    for (const QVariantList& row : rows)
+        keys.push_back(collator.sortKey(row[1].toString()));
     auto less = [&](int a, int b) {
         const QVariant& va = rows[a][1];
         const QVariant& vb = rows[b][1];
         if (va.isNull() || vb.isNull())
             return va.isNull() && !vb.isNull();
-        const int c = collator.compare(va.toString(), vb.toString());
+        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
         return c != 0 ? c < 0 : va.toString() < vb.toString();
     };
     QList<int> expected;
@@ -267,23 +277,25 @@ void GridTest::textsSortInTheCollationsOrder() {
 void GridTest::manyDistinctTextsSortAndReadBack() {
     // Mostly distinct texts are stored apart from the shared-text pool; they must read back
     // and sort like any other texts, and a later number turns the column into a mixed one.
+    const int count = int(RowStore::kPoolTrialRows) + 1000;
     for (const bool endsWithNumber : {false, true}) {
         ShownGrid g;
         QList<QVariantList> rows;
-        for (int i = 0; i < 3000; ++i) {
-            QVariant v =
-                i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("备注%1").arg(i * 7919 % 3001));
-            if (i == 2999 && endsWithNumber) {
+        for (int i = 0; i < count; ++i) {
+            QVariant v = i % 7 == 0
+                             ? QVariant()
+                             : QVariant(QStringLiteral("备注%1").arg(i * 7919 % (count + 1)));
+            if (i == count - 1 && endsWithNumber) {
                 v = 42;
             }
             rows.append({i, v});
         }
         g.grid->loadRows({QStringLiteral("id"), QStringLiteral("备注")}, rows);
         QCOMPARE(g.grid->value(10, QStringLiteral("备注")), rows[10][1]);
-        QCOMPARE(g.grid->value(2999, QStringLiteral("备注")), rows[2999][1]);
+        QCOMPARE(g.grid->value(count - 1, QStringLiteral("备注")), rows[count - 1][1]);
 
         QList<int> expected;
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < count; ++i) {
             expected.append(i);
         }
         auto group = [&](int i) {
