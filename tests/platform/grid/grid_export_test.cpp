@@ -1,7 +1,10 @@
 #include "platform/grid/data_grid.h"
+#include "platform/grid/export_cells.h"
 #include "platform/grid/grid_export.h"
 #include "platform/grid/xls_writer.h"
 #include "platform/grid/xlsx_writer.h"
+
+#include "platform/widgets/number_text.h"
 
 #include "grid_fixture.h"
 
@@ -10,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -212,6 +216,7 @@ private Q_SLOTS:
     void textFormats();
     void everyCellKindWritesTheExpectedBytes_data();
     void everyCellKindWritesTheExpectedBytes();
+    void numberTextsAreTheShownOnes();
     void unwritableFileThrows_data();
     void unwritableFileThrows();
     void filterIndexChoosesFormat();
@@ -669,8 +674,79 @@ void GridExportTest::everyCellKindWritesTheExpectedBytes() {
     table.cell = nullptr;
     const QString general = m_dir.filePath(QStringLiteral("general-") + expected);
     writeExport(table, general, format);
-    QCOMPARE(readAll(inPlace), kept);
-    QCOMPARE(readAll(general), kept);
+    // Line by line, so that a difference shows where it is.
+    QCOMPARE(readAll(inPlace).split('\n'), kept.split('\n'));
+    QCOMPARE(readAll(general).split('\n'), kept.split('\n'));
+}
+
+// The exporters' own number texts are formatNumber()'s for every pattern, on the values a list
+// holds (prices, quantities, their products, amounts in the millions) and on the hard ones;
+// only a few values are left to formatNumber().
+void GridExportTest::numberTextsAreTheShownOnes() {
+    const QStringList patterns{QString(),
+                               QStringLiteral("0"),
+                               QStringLiteral("0.0"),
+                               QStringLiteral("0.00"),
+                               QStringLiteral("0.000"),
+                               QStringLiteral("#,##0"),
+                               QStringLiteral("#,##0.00"),
+                               QStringLiteral("0.####"),
+                               QStringLiteral("0.00##")};
+    std::vector<double> values{0.0,
+                               -0.0,
+                               0.125,
+                               -0.125,
+                               2.5,
+                               0.5,
+                               1.005,
+                               2.675,
+                               -2.675,
+                               999.995,
+                               1e-5,
+                               0.00001,
+                               0.1 + 0.2,
+                               99.9 * 37,
+                               1e14,
+                               -1e14,
+                               999999999999999.0,
+                               123456.789,
+                               -0.004,
+                               12345678.00390625,
+                               12345678901234.25,
+                               9007199254740993.0,
+                               1e15,
+                               -1e15,
+                               1e300,
+                               5e-324,
+                               1e-7};
+    QRandomGenerator random(20070815);
+    for (int i = 0; i < 20000; ++i) {
+        const double cents = std::round(random.bounded(2e9) - 1e9) / 100.0;
+        const double price = std::round(random.bounded(1e6)) / 1000.0;
+        const double quantity = double(random.bounded(1, 1000));
+        values.insert(values.end(), {cents, price, price * quantity, cents * 1.17,
+                                     random.bounded(2e9) - 1e9, random.bounded(1.0)});
+    }
+    int declined = 0;
+    for (const QString& pattern : patterns) {
+        const NumberPattern compiled = NumberPattern::of(pattern);
+        for (const double value : values) {
+            char text[kNumberTextRoom];
+            const char* end = formatNumberInto(text, value, compiled);
+            if (!end) {
+                ++declined;
+                continue;
+            }
+            const QString made = QString::fromLatin1(text, end - text);
+            const QString shown = formatNumber(value, pattern);
+            QVERIFY2(made == shown, qPrintable(QStringLiteral("%1 by \"%2\": %3, shown %4")
+                                                   .arg(value, 0, 'g', 17)
+                                                   .arg(pattern, made, shown)));
+        }
+    }
+    const auto total = static_cast<int>(patterns.size() * values.size());
+    QVERIFY2(declined * 100 < total,
+             qPrintable(QStringLiteral("%1 of %2 declined").arg(declined).arg(total)));
 }
 
 void GridExportTest::unwritableFileThrows_data() {
