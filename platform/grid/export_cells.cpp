@@ -106,10 +106,11 @@ char* formatNumberInto(char* out, double value, const NumberPattern& pattern) {
     if (decimals > 15) {
         return nullptr;
     }
-    // Both ways of rounding are exact away from ties, where formatNumber() rounds away from
-    // zero: a value exactly on one is left to it. The scaled value is the rounded product
-    // plus the product's error (exact, from the fused multiply-add); below 2^50 the error is
-    // at most 1/16, so a tie needs a fraction near 1/2, whose distance from 1/2 is exact.
+    // Both ways of rounding are exact away from ties and may differ on one (formatNumber()
+    // writes 0.125 as 0.13): a value exactly on a tie is left to it. The exact scaled value is
+    // the rounded product plus its error (exact, from the fused multiply-add); below 2^50 the
+    // error is at most 1/16, so a tie needs a fraction near 1/2, whose distance from 1/2 is
+    // exact.
     const double scale = kPowersOfTen[decimals];
     const double magnitude = std::fabs(value);
     const double scaled = magnitude * scale;

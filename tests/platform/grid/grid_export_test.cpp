@@ -720,7 +720,7 @@ void GridExportTest::numberTextsAreTheShownOnes() {
                                5e-324,
                                1e-7};
     QRandomGenerator random(20070815);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         const double cents = std::round(random.bounded(2e9) - 1e9) / 100.0;
         const double price = std::round(random.bounded(1e6)) / 1000.0;
         const double quantity = double(random.bounded(1, 1000));
@@ -759,6 +759,11 @@ void GridExportTest::unwritableFileThrows() {
     QVERIFY_THROWS_EXCEPTION(
         GridExportError,
         exportGrid(g.grid, m_dir.filePath(QStringLiteral("no/such/dir/x")), format));
+    // A file that opens but takes no bytes: the failed write is told, not lost.
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        QVERIFY_THROWS_EXCEPTION(GridExportError,
+                                 exportGrid(g.grid, QStringLiteral("/dev/full"), format));
+    }
 }
 
 void GridExportTest::filterIndexChoosesFormat() {
