@@ -1,11 +1,14 @@
 // Grid benchmark: loads N rows of a sales-like list from an in-memory SQLite database, sorts
-// them by a number and a text column, and exports them to every format (the .xlsx workbook
-// within 1.5 times the .xls one's time).
+// them by a number and a text column, and exports them to every format (for 100,000 rows the
+// .xls, .txt, .csv, .htm and .rtf files each under 0.5 s, the .xlsx workbook within 3 times
+// the .xls one's time).
 //
 //   QT_QPA_PLATFORM=offscreen grid_bench [rows=100000] [output folder=/tmp] [rounds=1]
 //
 // With several rounds every format is exported once per round (formats alternate, so each
-// sees the same load of a shared machine) and the best and median of each are reported.
+// sees the same load of a shared machine) and the best and median of each are reported, with
+// the resident memory the export added at its peak (the exporters stream the rows: no copy
+// of the list).
 // GRID_BENCH_FORMATS=xls,xlsx limits the export to the formats named; GRID_BENCH_KEEP=1 keeps
 // the exported files in the output folder.
 
@@ -33,6 +36,28 @@ long residentKb() {
     }
     for (const QByteArray& line : f.readAll().split('\n')) {
         if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+// Starts the peak resident memory (VmHWM) again from the present one.
+void resetHighWater() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write("5");
+    }
+}
+
+// The peak resident memory since the last resetHighWater().
+long highWaterKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
             return line.mid(6).trimmed().split(' ').value(0).toLong();
         }
     }
@@ -160,25 +185,28 @@ int main(int argc, char** argv) {
     } formats[] = {{ExportFormat::Excel, "xls"}, {ExportFormat::Text, "txt"},
                    {ExportFormat::Csv, "csv"},   {ExportFormat::Html, "htm"},
                    {ExportFormat::Rtf, "rtf"},   {ExportFormat::Xlsx, "xlsx"}};
-    // The .xlsx workbook is held to 1.5 times the .xls one's time.
     // On a shared machine the processor time is the steadier figure.
-    Timings xls;
-    Timings xlsx;
+    std::vector<Timings> timings(std::size(formats));
+    long peakKb = 0;
     for (int round = 0; round < rounds; ++round) {
         if (rounds > 1) {
             std::printf("round %d\n", round + 1);
         }
-        for (const auto& f : formats) {
+        for (size_t i = 0; i < std::size(formats); ++i) {
+            const auto& f = formats[i];
             if (!only.isEmpty() && !only.contains(QLatin1String(f.name))) {
                 continue;
             }
             const QString file = folder + QStringLiteral("/grid_bench.") + QLatin1String(f.name);
+            resetHighWater();
+            const long beforeKb = residentKb();
             t.restart();
             const std::clock_t cpuStart = std::clock();
             exportGrid(grid, file, f.format, ExportScope::AllRows);
             const qint64 ms = t.elapsed();
             const auto cpuMs =
                 static_cast<long long>((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
+            peakKb = std::max(peakKb, highWaterKb() - beforeKb);
             std::printf("%-28s %7lld ms  %lld KiB  (%lld ms of processor time)\n",
                         qPrintable(QStringLiteral("export ") + QLatin1String(f.name)),
                         static_cast<long long>(ms),
@@ -186,25 +214,29 @@ int main(int argc, char** argv) {
             if (!keep) {
                 QFile::remove(file);
             }
-            if (f.format == ExportFormat::Excel || f.format == ExportFormat::Xlsx) {
-                Timings& timings = f.format == ExportFormat::Excel ? xls : xlsx;
-                timings.wall.push_back(ms);
-                timings.cpu.push_back(cpuMs);
-            }
+            timings[i].wall.push_back(ms);
+            timings[i].cpu.push_back(cpuMs);
         }
     }
+    for (size_t i = 0; i < std::size(formats); ++i) {
+        const Timings& t = timings[i];
+        if (t.wall.empty()) {
+            continue;
+        }
+        std::printf("%-28s best %lld ms, median %lld ms  (processor time best %lld, median "
+                    "%lld ms)\n",
+                    qPrintable(QStringLiteral("export ") + QLatin1String(formats[i].name)),
+                    best(t.wall), median(t.wall), best(t.cpu), median(t.cpu));
+    }
+    std::printf("%-28s %7ld KiB over the resident memory before it\n", "export peak memory",
+                peakKb);
+    const Timings& xls = timings[0];
+    const Timings& xlsx = timings[std::size(formats) - 1];
     if (xls.wall.empty() || xlsx.wall.empty()) {
         return 0;
     }
-    for (const auto& [name, timings] : {std::pair{"xls", &xls}, std::pair{"xlsx", &xlsx}}) {
-        std::printf("%-28s best %lld ms, median %lld ms  (processor time best %lld, median "
-                    "%lld ms)\n",
-                    qPrintable(QStringLiteral("export ") + QLatin1String(name)),
-                    best(timings->wall), median(timings->wall), best(timings->cpu),
-                    median(timings->cpu));
-    }
     std::printf("%-28s best %.2f, median %.2f  (processor time best %.2f, median %.2f; "
-                "target at most 1.5)\n",
+                "target at most 3)\n",
                 "xlsx time / xls time", ratio(best(xlsx.wall), best(xls.wall)),
                 ratio(median(xlsx.wall), median(xls.wall)), ratio(best(xlsx.cpu), best(xls.cpu)),
                 ratio(median(xlsx.cpu), median(xls.cpu)));

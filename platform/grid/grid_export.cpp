@@ -1,88 +1,61 @@
 #include "platform/grid/grid_export.h"
-#include "platform/widgets/number_text.h"
 
 #include "platform/grid/data_grid.h"
+#include "platform/grid/export_cells.h"
 #include "platform/grid/xls_writer.h"
 #include "platform/grid/xlsx_writer.h"
 
-#include <QFile>
+#include <charconv>
+#include <cstring>
 
 namespace {
 
-class TextSink {
-public:
-    explicit TextSink(const QString& fileName)
-        : m_file(fileName) {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            fail();
-        }
-    }
-    void write(const QString& text) {
-        m_buffer.append(text.toUtf8());
-        if (m_buffer.size() > (1 << 20)) {
-            flush();
-        }
-    }
-    void writeBytes(const QByteArray& bytes) {
-        m_buffer.append(bytes);
-        if (m_buffer.size() > (1 << 20)) {
-            flush();
-        }
-    }
-    void close() {
-        flush();
-        m_file.close();
-        if (m_file.error() != QFile::NoError) {
-            fail();
-        }
-    }
-
-private:
-    void flush() {
-        if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) {
-            fail();
-        }
-        m_buffer.clear();
-    }
-    [[noreturn]] void fail() {
-        throw GridExportError("cannot write " + m_file.fileName().toStdString() + ": " +
-                              m_file.errorString().toStdString());
-    }
-
-    QFile m_file;
-    QByteArray m_buffer;
-};
-
-bool isNumeric(const QVariant& v) {
-    return hasNumberType(v) && !v.isNull();
-}
+using Cell = ExportCells::Cell;
 
 // Tab-separated UTF-8; tabs and line breaks inside a value become spaces.
 void writeText(const ExportTable& t, const QString& fileName) {
-    TextSink out(fileName);
-    auto clean = [](QString s) {
-        for (QChar& c : s) {
+    ExportSink out(fileName);
+    auto put = [&out](QStringView s) {
+        for (const QChar c : s) {
             if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                c = QLatin1Char(' ');
+                // Some to flatten: the text's pieces between them, each as it is.
+                qsizetype from = 0;
+                for (qsizetype i = 0; i < s.size(); ++i) {
+                    const char16_t u = s[i].unicode();
+                    if (u == '\t' || u == '\r' || u == '\n') {
+                        out.appendUtf8(s.sliced(from, i - from));
+                        out.append(' ');
+                        from = i + 1;
+                    }
+                }
+                out.appendUtf8(s.sliced(from));
+                return;
             }
         }
-        return s;
+        out.appendUtf8(s);
     };
     const auto columns = static_cast<int>(t.titles.size());
-    QString line;
     for (int c = 0; c < columns; ++c) {
-        line += (c ? QStringLiteral("\t") : QString()) + clean(t.titles.at(c));
+        if (c) {
+            out.append('\t');
+        }
+        put(t.titles.at(c));
     }
-    out.write(line + QStringLiteral("\r\n"));
+    out.append("\r\n");
+    ExportCells cells(t);
     for (int r = 0; r < t.rowCount; ++r) {
-        line.clear();
         for (int c = 0; c < columns; ++c) {
             if (c) {
-                line += QLatin1Char('\t');
+                out.append('\t');
             }
-            line += clean(t.text(r, c));
+            const Cell& cell = cells.read(r, c);
+            if (cell.text) {
+                put(*cell.text);
+            } else {
+                out.append(cell.ascii, cell.asciiSize);
+            }
         }
-        out.write(line + QStringLiteral("\r\n"));
+        out.append("\r\n");
     }
     out.close();
 }
@@ -90,102 +63,180 @@ void writeText(const ExportTable& t, const QString& fileName) {
 // RFC 4180: comma-separated, CRLF, fields with a comma, quote or line break in double quotes
 // with inner quotes doubled; UTF-8 with a byte order mark so that spreadsheets read Chinese.
 void writeCsv(const ExportTable& t, const QString& fileName) {
-    TextSink out(fileName);
-    out.writeBytes(QByteArray("\xEF\xBB\xBF"));
-    auto field = [](const QString& s) -> QString {
-        if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) &&
-            !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r'))) {
-            return s;
+    ExportSink out(fileName);
+    out.append("\xEF\xBB\xBF");
+    auto put = [&out](QStringView s) {
+        bool quoted = false;
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u == ',' || u == '"' || u == '\n' || u == '\r') {
+                quoted = true;
+                break;
+            }
         }
-        QString quoted = s;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        return QLatin1Char('"') + quoted + QLatin1Char('"');
+        if (!quoted) {
+            out.appendUtf8(s);
+            return;
+        }
+        out.append('"');
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i] == QLatin1Char('"')) {
+                out.appendUtf8(s.sliced(from, i + 1 - from));
+                out.append('"');
+                from = i + 1;
+            }
+        }
+        out.appendUtf8(s.sliced(from));
+        out.append('"');
+    };
+    auto putAscii = [&out](const char* text, qsizetype size) {
+        // A number's or a date's text: only a grouped number has commas.
+        if (std::memchr(text, ',', static_cast<size_t>(size))) {
+            out.append('"');
+            out.append(text, size);
+            out.append('"');
+        } else {
+            out.append(text, size);
+        }
     };
     const auto columns = static_cast<int>(t.titles.size());
-    QString line;
     for (int c = 0; c < columns; ++c) {
-        line += (c ? QStringLiteral(",") : QString()) + field(t.titles.at(c));
+        if (c) {
+            out.append(',');
+        }
+        put(t.titles.at(c));
     }
-    out.write(line + QStringLiteral("\r\n"));
+    out.append("\r\n");
+    ExportCells cells(t);
     for (int r = 0; r < t.rowCount; ++r) {
-        line.clear();
         for (int c = 0; c < columns; ++c) {
             if (c) {
-                line += QLatin1Char(',');
+                out.append(',');
             }
-            line += field(t.text(r, c));
+            const Cell& cell = cells.read(r, c);
+            if (cell.text) {
+                put(*cell.text);
+            } else {
+                putAscii(cell.ascii, cell.asciiSize);
+            }
         }
-        out.write(line + QStringLiteral("\r\n"));
+        out.append("\r\n");
     }
     out.close();
 }
 
-QString htmlEscaped(const QString& s) {
-    QString e = s.toHtmlEscaped(); // & < > "
-    e.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
-    e.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    e.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return e;
+// & < > " ' as entities, line breaks (CRLF or LF) as <br>.
+void putHtmlEscaped(ExportSink& out, QStringView s) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (u != '&' && u != '<' && u != '>' && u != '"' && u != '\'' && u != '\n' &&
+            !(u == '\r' && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n'))) {
+            continue;
+        }
+        out.appendUtf8(s.sliced(from, i - from));
+        switch (u) {
+        case '&':
+            out.append("&amp;");
+            break;
+        case '<':
+            out.append("&lt;");
+            break;
+        case '>':
+            out.append("&gt;");
+            break;
+        case '"':
+            out.append("&quot;");
+            break;
+        case '\'':
+            out.append("&#39;");
+            break;
+        case '\r':
+            ++i; // and its '\n'
+            out.append("<br>");
+            break;
+        default:
+            out.append("<br>");
+            break;
+        }
+        from = i + 1;
+    }
+    out.appendUtf8(s.sliced(from));
 }
 
 void writeHtml(const ExportTable& t, const QString& fileName) {
-    TextSink out(fileName);
-    out.write(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-                             "<meta http-equiv=\"Content-Type\" content=\"text/html; "
-                             "charset=utf-8\">\n<title></title>\n</head>\n<body>\n"
-                             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n"
-                             "<thead>\n<tr>"));
+    ExportSink out(fileName);
+    out.append("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+               "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+               "charset=utf-8\">\n<title></title>\n</head>\n<body>\n"
+               "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n"
+               "<thead>\n<tr>");
     const auto columns = static_cast<int>(t.titles.size());
-    QString line;
     for (int c = 0; c < columns; ++c) {
-        line += QStringLiteral("<th>") + htmlEscaped(t.titles.at(c)) + QStringLiteral("</th>");
+        out.append("<th>");
+        putHtmlEscaped(out, t.titles.at(c));
+        out.append("</th>");
     }
-    out.write(line + QStringLiteral("</tr>\n</thead>\n<tbody>\n"));
+    out.append("</tr>\n</thead>\n<tbody>\n");
+    ExportCells cells(t);
     for (int r = 0; r < t.rowCount; ++r) {
-        line = QStringLiteral("<tr>");
+        out.append("<tr>");
         for (int c = 0; c < columns; ++c) {
-            line += isNumeric(t.value(r, c)) ? QStringLiteral("<td align=\"right\">")
-                                             : QStringLiteral("<td>");
-            line += htmlEscaped(t.text(r, c)) + QStringLiteral("</td>");
+            const Cell& cell = cells.read(r, c);
+            if (cell.numeric) {
+                out.append("<td align=\"right\">");
+            } else {
+                out.append("<td>");
+            }
+            if (cell.text) {
+                putHtmlEscaped(out, *cell.text);
+            } else {
+                out.append(cell.ascii, cell.asciiSize); // digits, signs, points and commas
+            }
+            out.append("</td>");
         }
-        out.write(line + QStringLiteral("</tr>\n"));
+        out.append("</tr>\n");
     }
-    out.write(QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n"));
+    out.append("</tbody>\n</table>\n</body>\n</html>\n");
     out.close();
 }
 
 // RTF is 7-bit: other characters as \uN? (N the signed 16-bit code unit, '?' the fallback).
-QByteArray rtfEscaped(const QString& s) {
-    QByteArray b;
-    b.reserve(s.size() * 2);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = s.at(i).unicode();
+void putRtfEscaped(ExportSink& out, QStringView s) {
+    // At most "\u-32768?" per code unit.
+    char* p = out.reserve(s.size() * 9);
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
         if (u == '\\' || u == '{' || u == '}') {
-            b.append('\\');
-            b.append(static_cast<char>(u));
+            *p++ = '\\';
+            *p++ = static_cast<char>(u);
         } else if (u == '\n') {
-            b.append("\\line ");
+            std::memcpy(p, "\\line ", 6);
+            p += 6;
         } else if (u == '\r') {
             continue;
         } else if (u == '\t') {
-            b.append("\\tab ");
+            std::memcpy(p, "\\tab ", 5);
+            p += 5;
         } else if (u >= 0x20 && u < 0x80) {
-            b.append(static_cast<char>(u));
+            *p++ = static_cast<char>(u);
         } else if (u < 0x20) {
             continue;
         } else {
-            b.append("\\u");
-            b.append(QByteArray::number(static_cast<qint16>(u)));
-            b.append('?');
+            *p++ = '\\';
+            *p++ = 'u';
+            p = std::to_chars(p, p + 6, static_cast<qint16>(u)).ptr;
+            *p++ = '?';
         }
     }
-    return b;
+    out.commit(p);
 }
 
 void writeRtf(const ExportTable& t, const QString& fileName) {
-    TextSink out(fileName);
-    out.writeBytes("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1"
-                   "{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\n\\f0\\fs18\n");
+    ExportSink out(fileName);
+    out.append("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1"
+               "{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\n\\f0\\fs18\n");
     const auto columns = static_cast<int>(t.titles.size());
     QByteArray rowDefinition("\\trowd\\trgaph60\\trleft0");
     int right = 0;
@@ -196,27 +247,30 @@ void writeRtf(const ExportTable& t, const QString& fileName) {
                          QByteArray::number(right);
     }
     rowDefinition += '\n';
-    QByteArray line;
-    line = rowDefinition + "\\pard\\intbl\\b ";
+    out.append(rowDefinition);
+    out.append("\\pard\\intbl\\b ");
     for (int c = 0; c < columns; ++c) {
-        line += rtfEscaped(t.titles.at(c)) + "\\cell ";
+        putRtfEscaped(out, t.titles.at(c));
+        out.append("\\cell ");
     }
-    line += "\\b0\\row\n";
-    out.writeBytes(line);
+    out.append("\\b0\\row\n");
+    ExportCells cells(t);
     for (int r = 0; r < t.rowCount; ++r) {
-        line = rowDefinition + "\\pard\\intbl ";
+        out.append(rowDefinition);
+        out.append("\\pard\\intbl ");
         for (int c = 0; c < columns; ++c) {
-            if (isNumeric(t.value(r, c))) {
-                line += "\\qr ";
+            const Cell& cell = cells.read(r, c);
+            out.append(cell.numeric ? "\\qr " : "\\ql ", 4);
+            if (cell.text) {
+                putRtfEscaped(out, *cell.text);
             } else {
-                line += "\\ql ";
+                out.append(cell.ascii, cell.asciiSize); // nothing RTF escapes
             }
-            line += rtfEscaped(t.text(r, c)) + "\\cell ";
+            out.append("\\cell ");
         }
-        line += "\\row\n";
-        out.writeBytes(line);
+        out.append("\\row\n");
     }
-    out.writeBytes("\\pard\n}\n");
+    out.append("\\pard\n}\n");
     out.close();
 }
 

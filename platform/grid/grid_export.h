@@ -38,7 +38,9 @@ struct ExportTable {
     std::function<QVariant(int row, int column)> value;
     std::function<QString(int row, int column)> text;
     // Optional: the cell read in place from the rows' store, for writers that go through every
-    // cell of a large list; a cell of type Other is read with value() and text().
+    // cell of a large list. Its text must be what text() gives: a number's made by formats
+    // (shortest text without a pattern), a date's yyyy-MM-dd, a text as stored. A cell of type
+    // Other is read with value() and text().
     std::function<RowStore::Cell(int row, int column)> cell;
 };
 

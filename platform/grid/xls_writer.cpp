@@ -1,7 +1,7 @@
 #include "platform/grid/xls_writer.h"
-#include "platform/widgets/number_text.h"
 
-#include <QFile>
+#include "platform/grid/export_cells.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -39,9 +39,6 @@ constexpr quint32 kFatSect = 0xFFFFFFFD;
 constexpr quint32 kDifSect = 0xFFFFFFFC;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
 constexpr int kSectorSize = 512;
-
-constexpr quint32 kEmptyCell = 0xFFFFFFFF;
-constexpr quint32 kNumberCell = 0xFFFFFFFE;
 
 void put8(QByteArray& b, quint8 v) {
     b.append(static_cast<char>(v));
@@ -185,40 +182,77 @@ private:
     quint16 m_type = kSst;
 };
 
-class CellPlan {
+// The workbook's shared strings: each distinct text once, numbered in the order first met. A
+// cell's text is found again by its pool index or its day where it has one, else by the text.
+class SharedStrings {
 public:
-    // Per cell: index into the shared strings, kNumberCell or kEmptyCell.
-    std::vector<quint32> refs;
-    std::vector<double> numbers;
-    std::vector<QString> strings;
-    quint32 total = 0;
-};
+    explicit SharedStrings(int columns)
+        : m_pooled(static_cast<size_t>(columns)) {}
 
-bool isNumeric(const QVariant& v) {
-    return hasNumberType(v) && !v.isNull();
-}
+    quint32 total() const { return m_total; }
+    const std::vector<QString>& strings() const { return m_strings; }
 
-class FileSink {
-public:
-    explicit FileSink(QFile& file)
-        : m_file(file) {}
-    void write(const QByteArray& data) {
-        m_buffer.append(data);
-        if (m_buffer.size() > (1 << 20)) {
-            flush();
-        }
+    // A title, or a text cell met the first time (counted in the total).
+    quint32 add(const QString& s) {
+        ++m_total;
+        return refOf(s);
     }
-    void flush() {
-        if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) {
-            throw GridExportError("cannot write " + m_file.fileName().toStdString() + ": " +
-                                  m_file.errorString().toStdString());
-        }
-        m_buffer.clear();
+    quint32 add(const ExportCells::Cell& cell, int column) {
+        ++m_total;
+        return refOf(cell, column);
     }
+
+    // The number of a non-empty text cell's text, met before.
+    quint32 refOf(const ExportCells::Cell& cell, int column) {
+        if (cell.poolId >= 0) {
+            std::vector<quint32>& pool = m_pooled[static_cast<size_t>(column)];
+            const auto id = static_cast<size_t>(cell.poolId);
+            if (pool.size() <= id) {
+                pool.resize(id + 1, kNone);
+            }
+            if (pool[id] == kNone) {
+                pool[id] = refOf(*cell.text);
+            }
+            return pool[id];
+        }
+        if (cell.julianDay >= 0) {
+            auto known = m_dates.constFind(cell.julianDay);
+            if (known != m_dates.cend()) {
+                return *known;
+            }
+            const quint32 ref =
+                refOf(QString::fromLatin1(cell.ascii, static_cast<qsizetype>(cell.asciiSize)));
+            m_dates.insert(cell.julianDay, ref);
+            return ref;
+        }
+        if (cell.text) {
+            return refOf(*cell.text);
+        }
+        return refOf(QString::fromLatin1(cell.ascii, static_cast<qsizetype>(cell.asciiSize)));
+    }
+
+    // Frees the list of strings once they are written (the index stays for the cells).
+    void dropList() { std::vector<QString>().swap(m_strings); }
 
 private:
-    QFile& m_file;
-    QByteArray m_buffer;
+    static constexpr quint32 kNone = 0xFFFFFFFF;
+
+    quint32 refOf(const QString& s) {
+        auto known = m_index.constFind(s);
+        if (known != m_index.cend()) {
+            return *known;
+        }
+        const auto ref = static_cast<quint32>(m_index.size());
+        m_index.insert(s, ref);
+        m_strings.push_back(s);
+        return ref;
+    }
+
+    QHash<QString, quint32> m_index;
+    std::vector<QString> m_strings;
+    std::vector<std::vector<quint32>> m_pooled; // per column, by the text's pool index
+    QHash<qint64, quint32> m_dates;
+    quint32 m_total = 0;
 };
 
 QByteArray directoryEntry(const QString& name, quint8 type, quint32 child, quint32 start,
@@ -247,40 +281,22 @@ void writeXlsWorkbook(const ExportTable& table, const QString& fileName) {
     const int rows = table.rowCount;
     const int sheets = std::max(1, (rows + kXlsDataRowsPerSheet - 1) / kXlsDataRowsPerSheet);
 
-    // Pass 1: classify every cell and collect the distinct strings.
-    CellPlan plan;
-    QHash<QString, quint32> stringIndex;
-    auto stringRef = [&](const QString& s) {
-        ++plan.total;
-        auto it = stringIndex.constFind(s);
-        if (it != stringIndex.constEnd()) {
-            return it.value();
-        }
-        const auto id = static_cast<quint32>(plan.strings.size());
-        plan.strings.push_back(s);
-        stringIndex.insert(s, id);
-        return id;
-    };
+    // Pass 1: the distinct strings, in the order first met; the cells are read again as the
+    // sheets are written.
+    SharedStrings shared(columns);
     std::vector<quint32> titleRefs;
     for (int c = 0; c < columns; ++c) {
-        titleRefs.push_back(stringRef(table.titles.at(c)));
+        titleRefs.push_back(shared.add(table.titles.at(c)));
     }
-    plan.refs.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+    ExportCells cells(table);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const size_t at =
-                static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c);
-            const QVariant v = table.value(r, c);
-            if (isNumeric(v)) {
-                plan.refs[at] = kNumberCell;
-                plan.numbers.push_back(v.toDouble());
-                continue;
+            const ExportCells::Cell& cell = cells.read(r, c, false);
+            if (!cell.numeric && !cell.isEmpty()) {
+                shared.add(cell, c);
             }
-            const QString text = table.text(r, c);
-            plan.refs[at] = text.isEmpty() ? kEmptyCell : stringRef(text);
         }
     }
-    stringIndex.clear();
 
     // Workbook globals.
     QByteArray globals;
@@ -332,27 +348,21 @@ void writeXlsWorkbook(const ExportTable& table, const QString& fileName) {
     }
     {
         SstWriter sst(globals);
-        sst.begin(plan.total, static_cast<quint32>(plan.strings.size()));
-        for (const QString& s : plan.strings) {
+        sst.begin(shared.total(), static_cast<quint32>(shared.strings().size()));
+        for (const QString& s : shared.strings()) {
             sst.add(s);
         }
         sst.end();
     }
     record(globals, kEof, QByteArray());
-    std::vector<QString>().swap(plan.strings);
+    shared.dropList();
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw GridExportError("cannot write " + fileName.toStdString() + ": " +
-                              file.errorString().toStdString());
-    }
-    FileSink sink(file);
-    sink.write(QByteArray(kSectorSize, '\0')); // header, written last
+    ExportSink sink(fileName);
+    sink.append(QByteArray(kSectorSize, '\0')); // header, written last
     // The sheet positions follow from the globals' size and each sheet's size.
     quint64 streamSize = static_cast<quint64>(globals.size());
     std::vector<quint32> sheetOffsets;
-    size_t nextNumber = 0;
-    sink.write(globals);
+    sink.append(globals);
     for (int s = 0; s < sheets; ++s) {
         sheetOffsets.push_back(static_cast<quint32>(streamSize));
         const int first = s * kXlsDataRowsPerSheet;
@@ -391,44 +401,40 @@ void writeXlsWorkbook(const ExportTable& table, const QString& fileName) {
             label(0, c, titleRefs[static_cast<size_t>(c)]);
         }
         for (int r = 0; r < std::max(0, count); ++r) {
-            const size_t base = static_cast<size_t>(first + r) * static_cast<size_t>(columns);
             for (int c = 0; c < columns; ++c) {
-                const quint32 ref = plan.refs[base + static_cast<size_t>(c)];
-                if (ref == kEmptyCell) {
-                    continue;
-                }
-                if (ref == kNumberCell) {
+                const ExportCells::Cell& cell = cells.read(first + r, c, false);
+                if (cell.numeric) {
                     put16(out, kNumber);
                     put16(out, 14);
                     put16(out, static_cast<quint16>(r + 1));
                     put16(out, static_cast<quint16>(c));
                     put16(out, kCellXf);
-                    putDouble(out, plan.numbers[nextNumber++]);
-                } else {
-                    label(r + 1, c, ref);
+                    putDouble(out, cell.number);
+                } else if (!cell.isEmpty()) {
+                    label(r + 1, c, shared.refOf(cell, c));
                 }
             }
             if (out.size() > (1 << 20)) {
                 streamSize += static_cast<quint64>(out.size());
-                sink.write(out);
+                sink.append(out);
                 out.clear();
             }
         }
         record(out, kEof, QByteArray());
         streamSize += static_cast<quint64>(out.size());
-        sink.write(out);
+        sink.append(out);
     }
     if (streamSize > 0xFFFFFFF0ull) {
         throw GridExportError("too much data for one workbook: " + fileName.toStdString());
     }
     // Streams below 4096 bytes would belong in the mini stream; pad instead.
     if (streamSize < 4096) {
-        sink.write(QByteArray(static_cast<qsizetype>(4096 - streamSize), '\0'));
+        sink.append(QByteArray(static_cast<qsizetype>(4096 - streamSize), '\0'));
         streamSize = 4096;
     }
     const quint64 tail = streamSize % kSectorSize;
     if (tail != 0) {
-        sink.write(QByteArray(static_cast<qsizetype>(kSectorSize - tail), '\0'));
+        sink.append(QByteArray(static_cast<qsizetype>(kSectorSize - tail), '\0'));
     }
     const auto streamSectors = static_cast<quint32>((streamSize + kSectorSize - 1) / kSectorSize);
     const quint32 dirSector = streamSectors;
@@ -451,7 +457,7 @@ void writeXlsWorkbook(const ExportTable& table, const QString& fileName) {
                               static_cast<quint32>(streamSize)));
     dir.append(directoryEntry(QString(), 0, kNoStream, 0, 0));
     dir.append(directoryEntry(QString(), 0, kNoStream, 0, 0));
-    sink.write(dir);
+    sink.append(dir);
 
     QByteArray fat;
     fat.reserve(static_cast<qsizetype>(fatSectors) * kSectorSize);
@@ -468,7 +474,7 @@ void writeXlsWorkbook(const ExportTable& table, const QString& fileName) {
         }
         put32(fat, v);
     }
-    sink.write(fat);
+    sink.append(fat);
 
     QByteArray difat;
     for (quint32 d = 0; d < difatSectors; ++d) {
@@ -478,7 +484,7 @@ void writeXlsWorkbook(const ExportTable& table, const QString& fileName) {
         }
         put32(difat, d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
     }
-    sink.write(difat);
+    sink.append(difat);
 
     QByteArray header;
     header.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -501,24 +507,12 @@ void writeXlsWorkbook(const ExportTable& table, const QString& fileName) {
     for (quint32 i = 0; i < 109; ++i) {
         put32(header, i < fatSectors ? firstFat + i : kFreeSect);
     }
-    sink.flush();
-
     // Patch the header and the sheets' positions in the globals.
-    auto writeAt = [&](qint64 at, const QByteArray& bytes) {
-        if (!file.seek(at) || file.write(bytes) != bytes.size()) {
-            throw GridExportError("cannot write " + fileName.toStdString() + ": " +
-                                  file.errorString().toStdString());
-        }
-    };
-    writeAt(0, header);
+    sink.patch(0, header);
     for (int s = 0; s < sheets; ++s) {
         QByteArray offset(4, '\0');
         set32(offset, 0, sheetOffsets[static_cast<size_t>(s)]);
-        writeAt(kSectorSize + sheetOffsetAt[static_cast<size_t>(s)], offset);
+        sink.patch(kSectorSize + sheetOffsetAt[static_cast<size_t>(s)], offset);
     }
-    file.close();
-    if (file.error() != QFile::NoError) {
-        throw GridExportError("cannot write " + fileName.toStdString() + ": " +
-                              file.errorString().toStdString());
-    }
+    sink.close();
 }

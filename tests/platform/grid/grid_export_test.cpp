@@ -1,7 +1,10 @@
 #include "platform/grid/data_grid.h"
+#include "platform/grid/export_cells.h"
 #include "platform/grid/grid_export.h"
 #include "platform/grid/xls_writer.h"
 #include "platform/grid/xlsx_writer.h"
+
+#include "platform/widgets/number_text.h"
 
 #include "grid_fixture.h"
 
@@ -10,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -141,6 +145,59 @@ struct ExportGrid {
     }
 };
 
+// Cells of every kind the grid's store keeps, with the display patterns of number columns, for
+// comparing the exported files byte for byte with the files kept in export_expected/: texts
+// that each format escapes (tabs, quotes, commas, line breaks, <>&', braces, backslashes, a
+// character beyond 16 bits and a lone surrogate), numbers on ties of rounding, beyond 15
+// digits, negative, zero and null, a whole number past a double's precision, dates (one
+// before the year 1000), date-times and a column that mixes numbers and texts.
+struct CellKindsGrid {
+    DataGrid grid;
+
+    CellKindsGrid() {
+        const QStringList fields{QStringLiteral("名称"), QStringLiteral("单价"),
+                                 QStringLiteral("数量"), QStringLiteral("金额"),
+                                 QStringLiteral("比例"), QStringLiteral("原值"),
+                                 QStringLiteral("件数"), QStringLiteral("日期"),
+                                 QStringLiteral("时刻"), QStringLiteral("混合")};
+        const QVariant null;
+        const QString loneSurrogate = QStringLiteral("孤") + QChar(0xD800);
+        const QList<QVariantList> rows{
+            {QStringLiteral("可口可乐"), 2.5, 4, 1234567.891, 0.5, 100.0, 3, QDate(2007, 8, 15),
+             QDateTime(QDate(2007, 8, 15), QTime(13, 5, 9)), 1},
+            {QStringLiteral("雪碧\t\"大瓶\""), -0.004, -7, -1234.565, 0.33333, 0.1 + 0.2, -12,
+             QDate(999, 1, 1), null, QStringLiteral("文,字")},
+            {QStringLiteral("a,b,c"), 0.125, 0, 0.0, -0.00001, 12345678.00390625, 0,
+             QDate(2024, 2, 29), null, 2},
+            {QStringLiteral("行一\n行二"), 0.0, qlonglong(9007199254740993), 1e15, 2.0, 1e-7,
+             qlonglong(-9007199254740993), null, null, null},
+            {QStringLiteral("回车\r\n换行"), -1e15, 1, null, 1.23456789, 1e15 + 0.5, null,
+             QDate(1899, 12, 31), null, 3},
+            {QStringLiteral("<b>&x</b> 'q'"), 1234.005, 2147483648LL, -0.0, null, -0.0, 7,
+             QDate(9999, 12, 31), null, QStringLiteral("<\"'>")},
+            {QStringLiteral("{花括号}\\反斜杠"), null, null, 999.995, 0.00005, 123456789012.345, 99,
+             QDate(2000, 1, 1), null, null},
+            {QStringLiteral("😀表情"), 99.9 * 37, 12, 0.1 * 3, 10.0, -2.675, 5, QDate(2007, 1, 31),
+             null, 4},
+            {QString(), 1.005, 5, 1000.0, 0.99995, 3.0000000000000004, 5, null, null, 5},
+            {null, 12345678901234.25, 6, -999999.999, -0.5, 0.000123, 6, QDate(1970, 1, 1), null,
+             6},
+            {loneSurrogate, -2.5, 7, 2.675, 7.0, 5e-324, 7, QDate(2007, 12, 1), null, 7},
+        };
+        grid.setColumns({GridColumn(QStringLiteral("名称")),
+                         GridColumn(QStringLiteral("单价"), QStringLiteral("进货|单价"))
+                             .withFormat(QStringLiteral("0.00")),
+                         GridColumn(QStringLiteral("数量")),
+                         GridColumn(QStringLiteral("金额")).withFormat(QStringLiteral("#,##0.00")),
+                         GridColumn(QStringLiteral("比例")).withFormat(QStringLiteral("0.####")),
+                         GridColumn(QStringLiteral("原值")),
+                         GridColumn(QStringLiteral("件数")).withFormat(QStringLiteral("0.0")),
+                         GridColumn(QStringLiteral("日期")), GridColumn(QStringLiteral("时刻")),
+                         GridColumn(QStringLiteral("混合")).withFormat(QStringLiteral("0"))});
+        grid.loadRows(fields, rows);
+    }
+};
+
 } // namespace
 
 class GridExportTest : public QObject {
@@ -157,6 +214,9 @@ private Q_SLOTS:
     void xlsxFromTheRowStoreEqualsTheGeneralPath();
     void textFormats_data();
     void textFormats();
+    void everyCellKindWritesTheExpectedBytes_data();
+    void everyCellKindWritesTheExpectedBytes();
+    void numberTextsAreTheShownOnes();
     void unwritableFileThrows_data();
     void unwritableFileThrows();
     void filterIndexChoosesFormat();
@@ -589,6 +649,106 @@ void GridExportTest::textFormats() {
     }
 }
 
+void GridExportTest::everyCellKindWritesTheExpectedBytes_data() {
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("xls") << ExportFormat::Excel << QStringLiteral("cells.xls");
+    QTest::newRow("txt") << ExportFormat::Text << QStringLiteral("cells.txt");
+    QTest::newRow("csv") << ExportFormat::Csv << QStringLiteral("cells.csv");
+    QTest::newRow("htm") << ExportFormat::Html << QStringLiteral("cells.htm");
+    QTest::newRow("rtf") << ExportFormat::Rtf << QStringLiteral("cells.rtf");
+}
+
+// The cells read in place from the store and the general path (values and shown texts) both
+// write exactly the kept files.
+void GridExportTest::everyCellKindWritesTheExpectedBytes() {
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, expected);
+    CellKindsGrid g;
+    const QByteArray kept = readAll(QStringLiteral(EXPORT_EXPECTED_DIR "/") + expected);
+    QVERIFY(!kept.isEmpty());
+    ExportTable table = exportTableOf(g.grid, ExportScope::AllRows);
+    QVERIFY(table.cell);
+    const QString inPlace = m_dir.filePath(QStringLiteral("in-place-") + expected);
+    writeExport(table, inPlace, format);
+    table.cell = nullptr;
+    const QString general = m_dir.filePath(QStringLiteral("general-") + expected);
+    writeExport(table, general, format);
+    // Line by line, so that a difference shows where it is.
+    QCOMPARE(readAll(inPlace).split('\n'), kept.split('\n'));
+    QCOMPARE(readAll(general).split('\n'), kept.split('\n'));
+}
+
+// The exporters' own number texts are formatNumber()'s for every pattern, on the values a list
+// holds (prices, quantities, their products, amounts in the millions) and on the hard ones;
+// only a few values are left to formatNumber().
+void GridExportTest::numberTextsAreTheShownOnes() {
+    const QStringList patterns{QString(),
+                               QStringLiteral("0"),
+                               QStringLiteral("0.0"),
+                               QStringLiteral("0.00"),
+                               QStringLiteral("0.000"),
+                               QStringLiteral("#,##0"),
+                               QStringLiteral("#,##0.00"),
+                               QStringLiteral("0.####"),
+                               QStringLiteral("0.00##")};
+    std::vector<double> values{0.0,
+                               -0.0,
+                               0.125,
+                               -0.125,
+                               2.5,
+                               0.5,
+                               1.005,
+                               2.675,
+                               -2.675,
+                               999.995,
+                               1e-5,
+                               0.00001,
+                               0.1 + 0.2,
+                               99.9 * 37,
+                               1e14,
+                               -1e14,
+                               999999999999999.0,
+                               123456.789,
+                               -0.004,
+                               12345678.00390625,
+                               12345678901234.25,
+                               9007199254740993.0,
+                               1e15,
+                               -1e15,
+                               1e300,
+                               5e-324,
+                               1e-7};
+    QRandomGenerator random(20070815);
+    for (int i = 0; i < 4000; ++i) {
+        const double cents = std::round(random.bounded(2e9) - 1e9) / 100.0;
+        const double price = std::round(random.bounded(1e6)) / 1000.0;
+        const double quantity = double(random.bounded(1, 1000));
+        values.insert(values.end(), {cents, price, price * quantity, cents * 1.17,
+                                     random.bounded(2e9) - 1e9, random.bounded(1.0)});
+    }
+    int declined = 0;
+    for (const QString& pattern : patterns) {
+        const NumberPattern compiled = NumberPattern::of(pattern);
+        for (const double value : values) {
+            char text[kNumberTextRoom];
+            const char* end = formatNumberInto(text, value, compiled);
+            if (!end) {
+                ++declined;
+                continue;
+            }
+            const QString made = QString::fromLatin1(text, end - text);
+            const QString shown = formatNumber(value, pattern);
+            QVERIFY2(made == shown, qPrintable(QStringLiteral("%1 by \"%2\": %3, shown %4")
+                                                   .arg(value, 0, 'g', 17)
+                                                   .arg(pattern, made, shown)));
+        }
+    }
+    const auto total = static_cast<int>(patterns.size() * values.size());
+    QVERIFY2(declined * 100 < total,
+             qPrintable(QStringLiteral("%1 of %2 declined").arg(declined).arg(total)));
+}
+
 void GridExportTest::unwritableFileThrows_data() {
     selectedRowsOnly_data();
 }
@@ -599,6 +759,11 @@ void GridExportTest::unwritableFileThrows() {
     QVERIFY_THROWS_EXCEPTION(
         GridExportError,
         exportGrid(g.grid, m_dir.filePath(QStringLiteral("no/such/dir/x")), format));
+    // A file that opens but takes no bytes: the failed write is told, not lost.
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        QVERIFY_THROWS_EXCEPTION(GridExportError,
+                                 exportGrid(g.grid, QStringLiteral("/dev/full"), format));
+    }
 }
 
 void GridExportTest::filterIndexChoosesFormat() {
