@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -220,7 +221,7 @@ void Tfrm_jysy::RefreshResult() {
         QSqlQuery query(QSqlDatabase::database(Login.Connection, false));
         query.setForwardOnly(true);
         if (!query.exec(sql))
-            return;
+            throw db::SqlError(query.lastError().text(), sql);
         Dbgrid_Ado_01.setSql(sql);
         DBGridEh1->load(query);
     } catch (const db::SqlError& e) {

@@ -33,26 +33,6 @@ const QColor kToolColours[] = {QColor(0x2e, 0x75, 0xb6), QColor(0x37, 0x86, 0x3c
                                QColor(0xb8, 0x86, 0x0b), QColor(0x00, 0x80, 0x80),
                                QColor(0x8b, 0x45, 0x13), QColor(0x44, 0x54, 0x6a)};
 
-// The commands the main window runs itself, without a screen of the table.
-bool isOwnCommand(CommandId id) {
-    switch (id) {
-    case CommandId::ModifyPassword:
-    case CommandId::SwitchUser:
-    case CommandId::OnlineUpgrade:
-    case CommandId::Calculator:
-    case CommandId::Notepad:
-    case CommandId::About:
-    case CommandId::TileHorizontal:
-    case CommandId::TileCascade:
-    case CommandId::ShowVertical:
-    case CommandId::CloseAllWindows:
-    case CommandId::ExitProgram:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A toolbar picture drawn in code: a rounded tile in the button's colour with its first
 // character.
 QIcon toolIcon(const QString& caption, const QColor& colour) {
@@ -152,7 +132,7 @@ void TFrm_Main::setCommands(QList<CommandEntry> commands, const QList<ToolbarEnt
     for (const CommandEntry& entry : std::as_const(m_commands)) {
         // Every menu entry opens something: a command without a screen is a fault of the
         // table, found at the first start.
-        if (entry.id && !entry.child && !entry.dialog && !isOwnCommand(*entry.id))
+        if (entry.id && !entry.child && !entry.dialog && !ownCommand(*entry.id))
             qFatal("the command %s has no screen", qPrintable(entry.caption));
     }
     buildMenus();
@@ -328,51 +308,51 @@ void TFrm_Main::runCommand(CommandId id) {
             openDialog(*entry);
             return;
         }
-        switch (id) {
-        case CommandId::ModifyPassword:
-            modifyPassword();
-            break;
-        case CommandId::SwitchUser:
-            switchUser();
-            break;
-        case CommandId::OnlineUpgrade:
-            onlineUpgrade();
-            break;
-        case CommandId::Calculator:
-            startDesktopTool(sys::desktopCalculator(), QStringLiteral("计算器程序"),
-                             sys::calculatorPackages(), this);
-            break;
-        case CommandId::Notepad:
-            startDesktopTool(sys::desktopTextEditor(), QStringLiteral("文本编辑器"),
-                             sys::textEditorPackages(), this);
-            break;
-        case CommandId::About:
-            showAbout();
-            break;
-        case CommandId::TileHorizontal:
-            tile(Qt::Vertical);
-            break;
-        case CommandId::TileCascade:
-            tile(Qt::Horizontal);
-            break;
-        case CommandId::ShowVertical:
-            if (!m_mdiArea->subWindowList().isEmpty()) {
-                for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
-                    keepMinimumSize(sub);
-                m_mdiArea->cascadeSubWindows();
-            }
-            break;
-        case CommandId::CloseAllWindows:
-            closeAllChildren();
-            break;
-        case CommandId::ExitProgram:
-            close();
-            break;
-        default:
-            break;
-        }
+        if (const std::function<void()> run = ownCommand(id))
+            run();
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
+    }
+}
+
+std::function<void()> TFrm_Main::ownCommand(CommandId id) {
+    switch (id) {
+    case CommandId::ModifyPassword:
+        return [this] { modifyPassword(); };
+    case CommandId::SwitchUser:
+        return [this] { switchUser(); };
+    case CommandId::OnlineUpgrade:
+        return [this] { onlineUpgrade(); };
+    case CommandId::Calculator:
+        return [this] {
+            startDesktopTool(sys::desktopCalculator(), QStringLiteral("计算器程序"),
+                             sys::calculatorPackages(), this);
+        };
+    case CommandId::Notepad:
+        return [this] {
+            startDesktopTool(sys::desktopTextEditor(), QStringLiteral("文本编辑器"),
+                             sys::textEditorPackages(), this);
+        };
+    case CommandId::About:
+        return [this] { showAbout(); };
+    case CommandId::TileHorizontal:
+        return [this] { tile(Qt::Vertical); };
+    case CommandId::TileCascade:
+        return [this] { tile(Qt::Horizontal); };
+    case CommandId::ShowVertical:
+        return [this] {
+            if (m_mdiArea->subWindowList().isEmpty())
+                return;
+            for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+                keepMinimumSize(sub);
+            m_mdiArea->cascadeSubWindows();
+        };
+    case CommandId::CloseAllWindows:
+        return [this] { closeAllChildren(); };
+    case CommandId::ExitProgram:
+        return [this] { close(); };
+    default:
+        return {};
     }
 }
 

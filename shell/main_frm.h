@@ -105,6 +105,9 @@ private:
     // True when the user has the right (an empty right is everyone's); otherwise the "no right"
     // message.
     bool mayUse(const QString& right);
+    // What a command that the main window runs itself (without a screen of the table) does;
+    // empty for every other command.
+    std::function<void()> ownCommand(CommandId id);
     void closeAllChildren();
     void tile(Qt::Orientation orientation);
     static void keepMinimumSize(QMdiSubWindow* sub);
