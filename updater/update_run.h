@@ -45,9 +45,11 @@ public:
 
     // Reads bdchange.ini: the installed update's stamp; returns the update server it names.
     QString readRecord();
-    // One update from the server at `base` (the folder holding change.rar). Idle: nothing
-    // was installed and the run may be started again; Finished: the update went through or
-    // the server offers none.
+    // One update from the server at `base` (the folder holding change.rar); the offered stamp
+    // is compared with the one readRecord() read. Idle: the update did not go through and may
+    // be started again; Finished: it did, or the server offers none, or its file list could not
+    // be fetched. The manifests it fetched stay in the program folder until
+    // RemoveTempManifests().
     End run(const QString& base);
     bool running() const { return m_running; }
 
