@@ -26,16 +26,6 @@ const QString kLocalRecord = QStringLiteral("bdchange.ini");
 // complete; empty once it is.
 const QString kStatementsDoneKey = QStringLiteral("已执行语句");
 
-// The statements of the update with this serial that an earlier, stopped run executed.
-int statementsDone(const QString& recorded, qint64 serial) {
-    const QStringList parts = recorded.trimmed().split(QLatin1Char(':'));
-    bool serialOk = false;
-    bool countOk = false;
-    if (parts.size() != 2 || parts[0].toLongLong(&serialOk) != serial || !serialOk)
-        return 0;
-    const int count = parts[1].toInt(&countOk);
-    return countOk && count > 0 ? count : 0;
-}
 const QString kChangeFile = QStringLiteral("change.ini");
 const QString kListFile = QStringLiteral("dataupdate.ini");
 const QString kSection = QStringLiteral("currensys");
@@ -71,6 +61,17 @@ bool parseCount(const QString& text, int* count) {
         return false;
     *count = value;
     return true;
+}
+
+// The statements of the update with this serial that an earlier, stopped run executed.
+int statementsDone(const QString& recorded, qint64 serial) {
+    const QStringList parts = recorded.trimmed().split(QLatin1Char(':'));
+    bool serialOk = false;
+    bool countOk = false;
+    if (parts.size() != 2 || parts[0].toLongLong(&serialOk) != serial || !serialOk)
+        return 0;
+    const int count = parts[1].toInt(&countOk);
+    return countOk && count > 0 ? count : 0;
 }
 
 } // namespace
