@@ -17,7 +17,9 @@ QString LineFlow::refusalOfNew(const Line& line, const QString& kind) const {
 }
 
 QString LineFlow::add(const Line& line, const QString& kind) {
-    db::Transaction transaction(m_login.Connection);
+    // The number is read and then written: the write lock is taken up front, so that two
+    // computers adding at once wait for each other rather than fail.
+    db::Transaction transaction(m_login.Connection, db::Transaction::Kind::WriteUpFront);
     const QString number = InsertUnderNewDocumentNo(
         m_table.table,
         [&](const QString& drawn) { return InsertLineSql(m_table, drawn, line, kind); }, m_query);
