@@ -27,12 +27,6 @@
 #include <QStyle>
 #include <QToolButton>
 
-namespace {
-
-const QString kReturnMarker = QStringLiteral("退货");
-
-} // namespace
-
 TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, QWidget* parent)
     : TFrm_Cgjh(login, QString(), parent) {}
 
@@ -47,11 +41,11 @@ TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, const QString& docKind, QWidget* p
 TFrm_Cgjh::~TFrm_Cgjh() = default;
 
 bool TFrm_Cgjh::IsReturnMode() const {
-    return DocKind == kReturnMarker;
+    return PurchaseLines().isReturn(DocKind);
 }
 
 QString TFrm_Cgjh::LineKind() const {
-    return IsReturnMode() ? QStringLiteral("采购退货") : QStringLiteral("采购入库");
+    return PurchaseLines().kindFor(DocKind);
 }
 
 QString TFrm_Cgjh::boxText(const QComboBox* box) {
@@ -179,10 +173,6 @@ void TFrm_Cgjh::FormShow() {
     FillUserCombo(Panel3->ownerBox, Append_Ado);
 }
 
-void TFrm_Cgjh::writeLog(const QString& content) {
-    AddOperationLog(Login, content, QStringLiteral("重要"), Append_Ado);
-}
-
 // ---- cascade -------------------------------------------------------------------------------
 
 bool TFrm_Cgjh::fillCascadeBox(QComboBox* box, const db::Statement& sql) {
@@ -251,7 +241,7 @@ void TFrm_Cgjh::DBComboBoxEh4Change() {
 
 // ---- add, modify, delete -------------------------------------------------------------------
 
-purchase::Line TFrm_Cgjh::EnteredLine() const {
+lines::Line TFrm_Cgjh::EnteredLine() const {
     return {boxText(DBComboBoxEh1),
             boxText(DBComboBoxEh2),
             DBComboBoxEh3->currentText(),
@@ -265,82 +255,31 @@ purchase::Line TFrm_Cgjh::EnteredLine() const {
             Memo1->toPlainText()};
 }
 
+lines::LineFlow TFrm_Cgjh::lineFlow() {
+    return lines::LineFlow(PurchaseLines(), purchase::Rules(), Login, Append_Ado);
+}
+
 bool TFrm_Cgjh::LbButton1Click() {
-    try {
-        const QString kind = LineKind();
-        const QDate date = DBDateTimeEditEh1->date();
-        if (!date.isValid())
-            return false;
-        if (!ConfirmLineDate(date, QStringLiteral("入单")))
-            return false;
-
-        const QString category = boxText(DBComboBoxEh1);
-        const QString name = boxText(DBComboBoxEh2);
-        const QString code = boxText(DBComboBoxEh4);
-        if (category.isEmpty() || name.isEmpty() || code.isEmpty() || djdb->isEmpty() ||
-            sldb->isEmpty())
-            return false;
-
-        // A new product (no line of this kind under its category and name) may not take a code
-        // already used by lines of this kind.
-        const bool knownProduct =
-            Append_Ado.exists(purchase::ProductKnownSql(category, name, kind));
-        if (!knownProduct) {
-            const bool codeUsed = Append_Ado.exists(purchase::CodeOfKindUsedSql(code, kind));
-            if (codeUsed) {
-                ShowInformation(QStringLiteral("编码重复,不能新增!"), this);
-                DBComboBoxEh4->setFocus();
-                return false;
-            }
-        }
-
-        TableName = QStringLiteral("Tab_Cgjh");
-        if (!TMb_Public_Unit::LbButton1Click())
-            return false;
-
-        const purchase::Line line = EnteredLine();
-        InsertWithDocumentNo(
-            TableName, NewDocNo.trimmed(),
-            [&](const QString& number) { return purchase::InsertLineSql(number, line, kind); },
-            Append_Ado);
-
-        ShowAddedLines(TodayListSql());
-        writeLog(QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
-                 QStringLiteral(" 增加--") + kind + QStringLiteral(" 单据成功!新增的商品名称为") +
-                 name);
-        return true;
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"TFrm_Cgjh::LbButton1Click");
+    const QDate date = DBDateTimeEditEh1->date();
+    if (!date.isValid())
         return false;
-    }
+    if (!ConfirmLineDate(date, QStringLiteral("入单")))
+        return false;
+    const lines::Line line = EnteredLine();
+    if (line.category.isEmpty() || line.name.isEmpty() || line.code.isEmpty() || djdb->isEmpty() ||
+        sldb->isEmpty())
+        return false;
+    lines::LineFlow flow = lineFlow();
+    return AddEnteredLine(flow, line, LineKind(), DBComboBoxEh4, "TFrm_Cgjh::LbButton1Click");
 }
 
 bool TFrm_Cgjh::LbButton3Click() {
-    if (!TMb_Public_Unit::LbButton3Click())
-        return false;
-    try {
-        const QString kind = LineKind();
-        const QString code = boxText(DBComboBoxEh4);
-        const bool codeKnown = Append_Ado.exists(purchase::CodeKnownSql(code));
-        if (!codeKnown || DBGridEh1->selectedCount() == 0)
-            return LbButton1Click();
-        const QString number = DBGridEh1->currentValue(QStringLiteral("编号")).toString();
-        Append_Ado.exec(purchase::UpdateLineSql(EnteredLine(), code, number, kind));
-        Dbgrid_Ado.reopen();
-        ShowInformation(QStringLiteral("修改成功!"), this);
-        writeLog(QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
-                 QStringLiteral(" 修改--!") + kind + QStringLiteral("单据成功!商品编码为：") +
-                 db::quoted(code));
-        return true;
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"TFrm_Cgjh::LbButton3Click");
-        return false;
-    }
+    lines::LineFlow flow = lineFlow();
+    return ModifySelectedLine(flow, EnteredLine(), LineKind(), "TFrm_Cgjh::LbButton3Click");
 }
 
 bool TFrm_Cgjh::LbButton2Click() {
-    return DeleteSelectedLines(&purchase::DeleteLineSql, QStringLiteral("采购进货/退货"),
-                               "TFrm_Cgjh::LbButton2Click");
+    return DeleteSelectedLines(lineFlow(), "TFrm_Cgjh::LbButton2Click");
 }
 
 // ---- row click and lookup panel ------------------------------------------------------------

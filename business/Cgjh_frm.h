@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Public_Unit_mb.h"
+#include "business/line_flow.h"
 #include "business/product_lookups.h"
 #include "business/purchase_statements.h"
 
@@ -86,7 +87,9 @@ protected:
 
 private:
     // What the entry panel holds.
-    purchase::Line EnteredLine() const;
+    lines::Line EnteredLine() const;
+    // The flow of Tab_Cgjh's lines under the purchase side's rule (purchase::Rules).
+    lines::LineFlow lineFlow();
     // Puts a product into the entry panel's boxes (category, name, 规格, code, in that order).
     void putProduct(const ProductKey& product);
     void buildScreen();
@@ -98,7 +101,6 @@ private:
     // Replaces the items of a cascade box by the first column of the rows of sql; selects the
     // first item (raising the next step) when there is one.
     bool fillCascadeBox(QComboBox* box, const db::Statement& sql);
-    void writeLog(const QString& content);
     // A text box's trimmed text.
     static QString boxText(const QComboBox* box);
 };

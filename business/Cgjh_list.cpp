@@ -23,7 +23,7 @@ void TFrm_Cgjh::buildListPart() {
     Panel3->setHideOnFocusLeave(true);
     SetQueryPanel(Panel3, QPoint(8, 4));
 
-    BuildReportMenus({QStringLiteral("Tab_cgjh"), purchase::PrintedLinesSql(),
+    BuildReportMenus({QStringLiteral("Tab_cgjh"), lines::PrintedLinesSql(PurchaseLines()),
                       QStringLiteral("打印日/周/年进货报表"),
                       QStringLiteral("打印进货单据(先过滤供货商再打印)"),
                       QStringLiteral("设置进货单据报表")});
@@ -44,20 +44,10 @@ std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {
         GridColumn(QStringLiteral("备注")).withWidth(160),
         GridColumn(QStringLiteral("编号")).hidden(),
     };
-    if (!IsReturnMode()) {
+    if (IsReturnMode())
+        UseReturnTitles(columns, PurchaseLines());
+    else
         columns.push_back(GridColumn(QStringLiteral("打印标志")).hidden());
-    } else {
-        for (GridColumn& column : columns) {
-            if (column.field == QStringLiteral("进货人"))
-                column.title = QStringLiteral("退货人");
-            if (column.field == QStringLiteral("进货日期"))
-                column.title = QStringLiteral("退货日期");
-            if (column.field == QStringLiteral("进货单价"))
-                column.title = QStringLiteral("退货单价");
-            if (column.field == QStringLiteral("进货数量"))
-                column.title = QStringLiteral("退货数量");
-        }
-    }
     return columns;
 }
 
@@ -86,6 +76,6 @@ QString TFrm_Cgjh::DocumentReportFile() const {
 
 bool TFrm_Cgjh::LbButton7Click() {
     ExportFileName = IsReturnMode() ? QStringLiteral("采购退货表") : QString();
-    return ExportAndLog(QStringLiteral("采购进货/退货") +
+    return ExportAndLog(PurchaseLines().logName +
                         db::quoted(DBComboBoxEh4->currentText().trimmed()));
 }

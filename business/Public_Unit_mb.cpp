@@ -1,5 +1,6 @@
 #include "business/Public_Unit_mb.h"
 
+#include "business/line_flow.h"
 #include "business/period_query_panel.h"
 
 #include "db/sql_error.h"
@@ -437,11 +438,14 @@ bool TMb_Public_Unit::warnUnlessRight(const QString& right, const QString& messa
     return false;
 }
 
-bool TMb_Public_Unit::LbButton1Click() {
-    // A code scanned after this starts a new line.
+bool TMb_Public_Unit::MayAddLines() {
     m_lastScan.clear();
-    if (!warnUnlessRight(QStringLiteral("新增单据"),
-                         QStringLiteral("对不起,你没有增加单据的权限,请您联系-系统管理员")))
+    return warnUnlessRight(QStringLiteral("新增单据"),
+                           QStringLiteral("对不起,你没有增加单据的权限,请您联系-系统管理员"));
+}
+
+bool TMb_Public_Unit::LbButton1Click() {
+    if (!MayAddLines())
         return false;
     db::Query query(Login.Connection);
     NewDocNo = NewDocumentNo(TableName, query);
@@ -505,8 +509,54 @@ QList<int> TMb_Public_Unit::ConfirmedRowsToDelete() {
     return rows;
 }
 
-bool TMb_Public_Unit::DeleteSelectedLines(LineStatement lineStatement, const QString& what,
-                                          const char* handler) {
+bool TMb_Public_Unit::AddEnteredLine(lines::LineFlow& flow, const lines::Line& line,
+                                     const QString& kind, QWidget* refusalFocus,
+                                     const char* handler) {
+    try {
+        const QString refusal = flow.refusalOfNew(line, kind);
+        if (!refusal.isEmpty()) {
+            ShowInformation(refusal, this);
+            refusalFocus->setFocus();
+            return false;
+        }
+        if (!MayAddLines())
+            return false;
+        flow.add(line, kind);
+        ShowAddedLines(TodayListSql());
+        return true;
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, QString::fromUtf8(handler));
+        return false;
+    }
+}
+
+bool TMb_Public_Unit::ModifySelectedLine(lines::LineFlow& flow, const lines::Line& line,
+                                         const QString& kind, const char* handler) {
+    if (!TMb_Public_Unit::LbButton3Click())
+        return false;
+    try {
+        int row = DBGridEh1->currentRow();
+        const QList<int> selected = DBGridEh1->selectedRows();
+        if (!flow.knowsCode(line.code.trimmed()) || selected.isEmpty())
+            return LbButton1Click();
+        if (row < 0)
+            row = selected.first();
+        const QString number = DBGridEh1->value(row, QStringLiteral("编号")).toString();
+        const QString refusal = flow.modify(line, number, kind);
+        if (!refusal.isEmpty()) {
+            ShowInformation(refusal, this);
+            return false;
+        }
+        Dbgrid_Ado.reopen();
+        ShowInformation(QStringLiteral("修改成功!"), this);
+        return true;
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, QString::fromUtf8(handler));
+        return false;
+    }
+}
+
+bool TMb_Public_Unit::DeleteSelectedLines(const lines::LineFlow& flow, const char* handler) {
     if (!TMb_Public_Unit::LbButton2Click())
         return false;
     const QList<int> rows = ConfirmedRowsToDelete();
@@ -514,16 +564,14 @@ bool TMb_Public_Unit::DeleteSelectedLines(LineStatement lineStatement, const QSt
         return false;
     return DeleteRowsTogether(
         rows,
-        [this, lineStatement](int row) {
+        [this, &flow](int row) {
             auto field = [this, row](const char* name) {
                 return DBGridEh1->value(row, QString::fromUtf8(name)).toString();
             };
-            return lineStatement(field("商品大类"), field("商品名称"), field("商品编码"),
-                                 field("编号"));
+            return flow.deleteStatement(field("商品大类"), field("商品名称"), field("商品编码"),
+                                        field("编号"));
         },
-        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() + QStringLiteral(" 删除--") + what +
-            QStringLiteral("单据成功!"),
-        handler);
+        flow.deletedLogText(), handler);
 }
 
 bool TMb_Public_Unit::DeleteRowsTogether(const QList<int>& rows,

@@ -20,6 +20,11 @@
 #include <optional>
 #include <vector>
 
+namespace lines {
+struct Line;
+class LineFlow;
+} // namespace lines
+
 class DataGrid;
 class DateEdit;
 class LbButton;
@@ -252,13 +257,25 @@ public:
     bool DeleteRowsTogether(const QList<int>& rows,
                             const std::function<db::Statement(int row)>& statementOf,
                             const QString& logText, const char* handler);
-    // 删 除 of a screen of business lines: the template's check (LbButton2Click), the confirmed
-    // rows, then DeleteRowsTogether with the statement lineStatement gives for each row's
-    // 商品大类, 商品名称, 商品编码 and 编号, and the log line "工号为：<工号>
-    // 删除--<what>单据成功!".
-    using LineStatement = db::Statement (*)(const QString& category, const QString& name,
-                                            const QString& code, const QString& number);
-    bool DeleteSelectedLines(LineStatement lineStatement, const QString& what, const char* handler);
+    // The screens of business lines (purchase and sales) run their lines through a LineFlow:
+    //
+    // 增 加 once the screen's own checks passed: the flow's refusal of the new line shown
+    // (focus then to refusalFocus), the right 新增单据, the line and its log row written, then
+    // ShowAddedLines of the day's list. A statement error is logged (handler) and ends the add
+    // without a message.
+    bool AddEnteredLine(lines::LineFlow& flow, const lines::Line& line, const QString& kind,
+                        QWidget* refusalFocus, const char* handler);
+    // 修 改: the right 删除修改; a code no line has, or no row selected, adds the line instead
+    // (LbButton1Click); otherwise the line of the current (or first selected) row changed by
+    // the flow, its refusal shown, or the list reopened and "修改成功!" shown.
+    bool ModifySelectedLine(lines::LineFlow& flow, const lines::Line& line, const QString& kind,
+                            const char* handler);
+    // 删 除: the template's check (LbButton2Click), the confirmed rows, then DeleteRowsTogether
+    // with the flow's delete of each row's 商品大类, 商品名称, 商品编码 and 编号 and its log row.
+    bool DeleteSelectedLines(const lines::LineFlow& flow, const char* handler);
+    // The right 新增单据 (the warning shown without it); a code scanned after this starts a new
+    // line.
+    bool MayAddLines();
 
     // Writes the grid to a file the user chooses (ExportDataGrid of shell/grid_export.h).
     // Returns false when the list is closed or the dialog was cancelled.

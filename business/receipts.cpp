@@ -6,9 +6,6 @@
 #include "db/transaction.h"
 #include "shell/public_unit.h"
 
-#include <QRandomGenerator>
-#include <QThread>
-
 #include <cmath>
 #include <vector>
 
@@ -20,8 +17,6 @@ namespace {
 // lines mostly, and a customer may owe on thousands.
 constexpr int kLinesAtATime = 64;
 
-const QString kSavepoint = QStringLiteral("savepoint receipt_number");
-
 double owedOf(const QString& customer, const QDate& date, const db::Statement& ownerFilter,
               db::Query& query) {
     query.open(OwedTotalSql(customer, date, ownerFilter));
@@ -30,30 +25,13 @@ double owedOf(const QString& customer, const QDate& date, const db::Statement& o
     return owed;
 }
 
-// The receipt under a new number. Numbers are not reserved, so another computer may take the
-// same one meanwhile: its unique key refuses ours, and the next number is drawn. The insert
-// runs under a savepoint so that the refusal does not end the transaction.
+// The receipt under a new number (InsertUnderNewDocumentNo: a number another computer took
+// meanwhile is drawn again).
 QString insertReceipt(const Receipt& receipt, db::Query& query) {
-    const QString prefix = NumberPrefix();
-    QString number = NewDocumentNo(QStringLiteral("Tab_xshk"), query, prefix);
-    constexpr int attempts = 50;
-    for (int attempt = 1;; ++attempt) {
-        query.exec(kSavepoint);
-        try {
-            query.exec(InsertReceiptSql(number, receipt));
-            query.exec(QStringLiteral("release ") + kSavepoint);
-            return number;
-        } catch (const db::SqlError& e) {
-            if (attempt >= attempts || !db::dialect().isUniqueViolation(e))
-                throw;
-        }
-        query.exec(QStringLiteral("rollback to ") + kSavepoint);
-        QThread::msleep(QRandomGenerator::global()->bounded(1, 5 + 5 * attempt));
-        const QString next = NewDocumentNo(QStringLiteral("Tab_xshk"), query, prefix);
-        number = next.size() == number.size() && next <= number
-                     ? prefix + IncrementDocumentNo(number.mid(prefix.size()))
-                     : next;
-    }
+    return InsertUnderNewDocumentNo(
+        QStringLiteral("Tab_xshk"),
+        [&receipt](const QString& number) { return InsertReceiptSql(number, receipt); }, query,
+        NumberPrefix());
 }
 
 // A sales line by number, with what it owes or what was paid on it (and its day and owner).
@@ -144,6 +122,14 @@ int DeleteReceipt(const QString& number, db::Query& query, const std::function<v
 
 QString ChangeSalesLine(const LineChange& change, const db::Statement& update, db::Query& query) {
     db::Transaction transaction(query.connection(), db::Transaction::Kind::WriteUpFront);
+    const QString refusal = ChangeSalesLineWithin(change, update, query);
+    if (refusal.isEmpty())
+        transaction.commit();
+    return refusal;
+}
+
+QString ChangeSalesLineWithin(const LineChange& change, const db::Statement& update,
+                              db::Query& query) {
     // The line under its lock first, so that no receipt pays on it between the look and the
     // change.
     query.open(LockLineSql(change.number));
@@ -177,7 +163,6 @@ QString ChangeSalesLine(const LineChange& change, const db::Statement& update, d
     query.exec(update);
     if (paid > 0)
         query.exec(FollowLineSql(change.number));
-    transaction.commit();
     return {};
 }
 

@@ -56,5 +56,9 @@ struct LineChange {
 // kept with the receipts follow the change. One transaction. Returns the refusal's text, empty
 // when the change was made; statement errors throw db::SqlError and leave the line as it was.
 QString ChangeSalesLine(const LineChange& change, const db::Statement& update, db::Query& query);
+// The same inside the caller's transaction, begun WriteUpFront; the caller commits when the
+// refusal is empty.
+QString ChangeSalesLineWithin(const LineChange& change, const db::Statement& update,
+                              db::Query& query);
 
 } // namespace receipts

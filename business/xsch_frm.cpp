@@ -39,9 +39,6 @@
 
 namespace {
 
-const QString kReturnKind = QStringLiteral("销售退库");
-const QString kSaleKind = QStringLiteral("销售出库");
-
 QComboBox* makeBox(QWidget* parent, const char* name) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -82,17 +79,16 @@ std::vector<GridColumn> Tfrm_xsch::SalesColumns(bool returnMode) {
         GridColumn(QStringLiteral("商品名称")).withWidth(100),
         GridColumn(QStringLiteral("规格")).withWidth(120),
         GridColumn(QStringLiteral("商品编码")).withWidth(90),
-        GridColumn(QStringLiteral("出货人"), returnMode ? QStringLiteral("退货人") : QString())
-            .withWidth(110),
-        GridColumn(QStringLiteral("出货日期"), returnMode ? QStringLiteral("退货日期") : QString()),
-        GridColumn(QStringLiteral("出货单价"), returnMode ? QStringLiteral("退货单价") : QString()),
-        GridColumn(QStringLiteral("出货数量"), returnMode ? QStringLiteral("退货数量") : QString())
-            .withFooterSum(),
+        GridColumn(QStringLiteral("出货人")).withWidth(110),
+        GridColumn(QStringLiteral("出货日期")),
+        GridColumn(QStringLiteral("出货单价")),
+        GridColumn(QStringLiteral("出货数量")).withFooterSum(),
         GridColumn(QStringLiteral("合计")).withFooterSum(),
         GridColumn(QStringLiteral("客户")).withWidth(120),
         GridColumn(QStringLiteral("备注")).withWidth(140),
     };
     if (returnMode) {
+        UseReturnTitles(columns, SalesLines());
         columns.push_back(GridColumn(QStringLiteral("欠款金额")).hidden());
     } else {
         columns.push_back(GridColumn(QStringLiteral("欠款金额")).withFooterSum());
@@ -246,7 +242,7 @@ void Tfrm_xsch::buildLookupPanel() {
 }
 
 QString Tfrm_xsch::LineType() const {
-    return DocKind == kReturnKind ? kReturnKind : kSaleKind;
+    return SalesLines().kindFor(DocKind);
 }
 
 db::Statement Tfrm_xsch::DayListSql(const QDate& date) const {
@@ -497,7 +493,7 @@ void Tfrm_xsch::DBGridEh1CellClick() {
 
 // ---- Add, modify, delete --------------------------------------------------------------------
 
-sales::Line Tfrm_xsch::EnteredLine() const {
+lines::Line Tfrm_xsch::EnteredLine() const {
     return {Edit2->text(),
             Edit3->text(),
             DBComboBoxEh3->currentText(),
@@ -507,81 +503,32 @@ sales::Line Tfrm_xsch::EnteredLine() const {
             sumdb->value(),
             DBDateTimeEditEh1->date(),
             DBComboBoxEh5->currentText(),
-            DBComboBoxEh6->currentText(),
+            DBComboBoxEh6->currentText().trimmed(),
             Memo1->toPlainText(),
             Qkje->value()};
 }
 
+lines::LineFlow Tfrm_xsch::lineFlow() {
+    return lines::LineFlow(SalesLines(), sales::Rules(), Login, Append_Ado);
+}
+
 bool Tfrm_xsch::LbButton1Click() {
-    const QString type = LineType();
     if (DBComboBoxEh3->currentText().trimmed().isEmpty())
         return false;
-    try {
-        const QDate date = DBDateTimeEditEh1->date();
-        if (!ConfirmLineDate(date, QStringLiteral("开单")))
-            return false;
-        if (Edit1->text().trimmed().isEmpty() || Edit2->text().trimmed().isEmpty() ||
-            Edit3->text().trimmed().isEmpty() || djdb->text().isEmpty() || sldb->text().isEmpty())
-            return false;
-        TableName = QStringLiteral("Tab_xsch");
-        if (!TMb_Public_Unit::LbButton1Click())
-            return false;
-        const sales::Line line = EnteredLine();
-        NewDocNo = InsertWithDocumentNo(
-            TableName, NewDocNo.trimmed(),
-            [&](const QString& number) { return sales::InsertLineSql(number, line, type); },
-            Append_Ado);
-        ShowAddedLines(TodayListSql());
-        AddOperationLog(
-            Login,
-            QStringLiteral("工号为：") + Login.CurUserNo.trimmed() + QStringLiteral(" 增加--") +
-                type + QStringLiteral(" 单据成功!新增的商品名称为：") + Edit3->text().trimmed(),
-            QStringLiteral("重要"), Append_Ado);
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"Tfrm_xsch::LbButton1Click");
-        // A refused statement ends the add without a message.
+    if (!ConfirmLineDate(DBDateTimeEditEh1->date(), QStringLiteral("开单")))
         return false;
-    }
-    return true;
+    if (Edit1->text().trimmed().isEmpty() || Edit2->text().trimmed().isEmpty() ||
+        Edit3->text().trimmed().isEmpty() || djdb->text().isEmpty() || sldb->text().isEmpty())
+        return false;
+    lines::LineFlow flow = lineFlow();
+    return AddEnteredLine(flow, EnteredLine(), LineType(), Edit1, "Tfrm_xsch::LbButton1Click");
 }
 
 bool Tfrm_xsch::LbButton3Click() {
-    if (!TMb_Public_Unit::LbButton3Click())
-        return false;
-    const QString type = LineType();
-    try {
-        const QString code = Edit1->text().trimmed();
-        const bool sold = Append_Ado.exists(sales::CodeSoldSql(code));
-        int row = DBGridEh1->currentRow();
-        const QList<int> selected = DBGridEh1->selectedRows();
-        if (!sold || selected.isEmpty())
-            return LbButton1Click();
-        if (row < 0)
-            row = selected.first();
-        const QString number = DBGridEh1->value(row, QStringLiteral("编号")).toString();
-        const sales::Line line = EnteredLine();
-        const QString refusal = receipts::ChangeSalesLine(
-            {number, code, type, line.customer.trimmed(), line.date, line.total.value_or(0)},
-            sales::UpdateLineSql(line, code, number, type), Append_Ado);
-        if (!refusal.isEmpty()) {
-            ShowInformation(refusal, this);
-            return false;
-        }
-        Dbgrid_Ado.reopen();
-        ShowInformation(QStringLiteral("修改成功!"), this);
-        AddOperationLog(Login,
-                        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
-                            QStringLiteral(" 修改--!") + type +
-                            QStringLiteral("单据成功!商品编码为：") + db::quoted(code),
-                        QStringLiteral("重要"), Append_Ado);
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"Tfrm_xsch::LbButton3Click");
-        return false;
-    }
-    return true;
+    lines::LineFlow flow = lineFlow();
+    return ModifySelectedLine(flow, EnteredLine(), LineType(), "Tfrm_xsch::LbButton3Click");
 }
 
 bool Tfrm_xsch::LbButton2Click() {
-    return DeleteSelectedLines(&sales::DeleteLineSql, QStringLiteral("销售进货/退货"),
-                               "Tfrm_xsch::LbButton2Click");
+    return DeleteSelectedLines(lineFlow(), "Tfrm_xsch::LbButton2Click");
 }

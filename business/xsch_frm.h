@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Public_Unit_mb.h"
+#include "business/line_flow.h"
 #include "business/sales_statements.h"
 #include "platform/grid/grid_column.h"
 
@@ -102,7 +103,9 @@ protected:
 
 private:
     // What the entry panel holds.
-    sales::Line EnteredLine() const;
+    lines::Line EnteredLine() const;
+    // The flow of Tab_xsch's lines under the sales side's rule (sales::Rules).
+    lines::LineFlow lineFlow();
     void buildEntryPanel();
     void buildLookupPanel();
     void buildListPart();

@@ -110,19 +110,30 @@ QString NewDocumentNo(const QString& tableName, db::Query& query, const QString&
     return prefix + IncrementDocumentNo(highest.trimmed().mid(prefix.size()));
 }
 
-QString InsertWithDocumentNo(const QString& tableName, const QString& number,
-                             const std::function<db::Statement(const QString&)>& insertStatement,
-                             db::Query& query, const QString& prefix) {
+namespace {
+
+// The insert under `number`, and under the next numbers drawn while the table's unique key
+// refuses it. With a savepoint each try leaves the surrounding transaction usable.
+QString insertTrying(const QString& tableName, const QString& number,
+                     const std::function<db::Statement(const QString&)>& insertStatement,
+                     db::Query& query, const QString& prefix, bool underSavepoint) {
+    const QString savepoint = QStringLiteral("savepoint document_number");
     constexpr int attempts = 50;
     QString current = number;
     for (int attempt = 1;; ++attempt) {
+        if (underSavepoint)
+            query.exec(savepoint);
         try {
             query.exec(insertStatement(current));
+            if (underSavepoint)
+                query.exec(QStringLiteral("release ") + savepoint);
             return current;
         } catch (const db::SqlError& e) {
             if (attempt >= attempts || !db::dialect().isUniqueViolation(e))
                 throw;
         }
+        if (underSavepoint)
+            query.exec(QStringLiteral("rollback to ") + savepoint);
         // Two computers that keep drawing in step would keep colliding: wait a moment of
         // random length before drawing again.
         QThread::msleep(QRandomGenerator::global()->bounded(1, 5 + 5 * attempt));
@@ -133,6 +144,22 @@ QString InsertWithDocumentNo(const QString& tableName, const QString& number,
                       ? prefix + IncrementDocumentNo(current.mid(prefix.size()))
                       : next;
     }
+}
+
+} // namespace
+
+QString InsertWithDocumentNo(const QString& tableName, const QString& number,
+                             const std::function<db::Statement(const QString&)>& insertStatement,
+                             db::Query& query, const QString& prefix) {
+    return insertTrying(tableName, number, insertStatement, query, prefix, false);
+}
+
+QString
+InsertUnderNewDocumentNo(const QString& tableName,
+                         const std::function<db::Statement(const QString&)>& insertStatement,
+                         db::Query& query, const QString& prefix) {
+    return insertTrying(tableName, NewDocumentNo(tableName, query, prefix), insertStatement, query,
+                        prefix, true);
 }
 
 QString IfElseStr(bool flag, const QString& a, const QString& b) {

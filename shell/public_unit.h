@@ -45,6 +45,13 @@ QString InsertWithDocumentNo(const QString& tableName, const QString& number,
                              const std::function<db::Statement(const QString&)>& insertStatement,
                              db::Query& query, const QString& prefix = {});
 
+// As InsertWithDocumentNo, with the number drawn here, inside an open transaction: each try
+// runs under a savepoint, so that a refused number leaves the transaction usable.
+QString
+InsertUnderNewDocumentNo(const QString& tableName,
+                         const std::function<db::Statement(const QString&)>& insertStatement,
+                         db::Query& query, const QString& prefix = {});
+
 // Adds one to a line number given as decimal text, exactly, without rounding (the running
 // number carries into the date digits past 9999999). Throws db::SqlError when the text is not
 // a number.

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void lineTotal();
     void addStoresTypedValuesAndLogs();
     void missingRequiredValueAddsNothing();
+    void addFailingHalfWayWritesNothing();
     void duplicateCodeRule_data();
     void duplicateCodeRule();
     void dateQuestionAnsweredNoAddsNothing();
@@ -285,6 +286,30 @@ void PurchaseEntryTest::missingRequiredValueAddsNothing() {
     }
     QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 0);
     QCOMPARE(app.count(QStringLiteral("tab_rz")), 0);
+}
+
+void PurchaseEntryTest::addFailingHalfWayWritesNothing() {
+    AppFixture app;
+    Entry e(testing::openPurchaseScreen(app));
+    e.fill(QStringLiteral("食品类"), QStringLiteral("饼干"), QString(), QStringLiteral("P1"),
+           QStringLiteral("2"), QStringLiteral("3"));
+    // The log row cannot be written: the line is not written either, and no success is shown.
+    app.exec(QStringLiteral("alter table tab_rz rename to tab_rz_away"));
+    app.boxes().clear();
+    const bool added = e.screen->LbButton1Click();
+    app.exec(QStringLiteral("alter table tab_rz_away rename to tab_rz"));
+    QVERIFY(!added);
+    QCOMPARE(app.boxes().count(), 0);
+    QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 0);
+    QCOMPARE(e.grid()->rowCount(), 0);
+
+    // The next try writes both, under the day's first number.
+    e.button("LbButton1")->click();
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("增加记录成功!")});
+    QCOMPARE(app.scalar(QStringLiteral("select 编号 from Tab_Cgjh")).toString(),
+             QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                 QStringLiteral("0000001"));
+    QCOMPARE(app.count(QStringLiteral("tab_rz")), 1);
 }
 
 void PurchaseEntryTest::duplicateCodeRule_data() {

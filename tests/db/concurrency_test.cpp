@@ -12,7 +12,8 @@
 using testing::AppFixture;
 
 // Two programs adding lines to the same table at the same moment draw the same numbers; every
-// line must still arrive, each under a number of its own.
+// line must still arrive, each under a number of its own (a purchase or sales line with its
+// log row).
 class ConcurrencyTest : public QObject {
     Q_OBJECT
 
@@ -66,6 +67,10 @@ void ConcurrencyTest::twoProgramsAddLinesAtOnce() {
     }
     QCOMPARE(numbers.size(), 2 * perProgram);
     QCOMPARE(lines.size(), 2 * perProgram);
+    // A purchase or sales line comes with its log row.
+    if (table != QStringLiteral("Tab_jysy"))
+        QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%增加--%'")),
+                 2 * perProgram);
 }
 
 // Two computers taking receipts of the same customer at the same moment: each receipt pays

@@ -1,5 +1,7 @@
-// A second program for the concurrency test: adds lines to a business table the way the entry
-// screens do, drawing each number with NewDocumentNo just before its insert.
+// A second program for the concurrency test: adds lines to a business table the way its screens
+// do: a purchase or sales line through the line flow (the line and its log row in one
+// transaction), a ledger entry drawing its number with NewDocumentNo just before its insert.
+#include "business/line_flow.h"
 #include "db/Public_DM.h"
 #include "db/sql_text.h"
 #include "shell/public_unit.h"
@@ -20,16 +22,27 @@ int main(int argc, char** argv) {
     try {
         TDM_Public module;
         db::Query& query = module.ADOQuery1();
+        const LineTable* lineTable = table == PurchaseLines().table ? &PurchaseLines()
+                                     : table == SalesLines().table  ? &SalesLines()
+                                                                    : nullptr;
+        const LoginState login = UserState(QStringLiteral("888"), QStringLiteral("系统管理员"));
         for (int i = 0; i < count; ++i) {
+            const QString remark = tag + QLatin1Char('-') + QString::number(i);
+            if (lineTable) {
+                lines::LineFlow flow(*lineTable, {}, login, query);
+                flow.add({QStringLiteral("食品类"), QStringLiteral("饼干"), QString(),
+                          QStringLiteral("A1"), 1.0, 1.0, 1.0, QDate::currentDate(),
+                          QStringLiteral("甲"), QStringLiteral("888(系统管理员)"), remark},
+                         lineTable->kind);
+                continue;
+            }
             const QString first = NewDocumentNo(table, query);
             InsertWithDocumentNo(
                 table, first,
                 [&](const QString& number) {
                     return QStringLiteral("insert into ") + table +
                            QStringLiteral("(编号,备注)values(") + db::quoted(number) +
-                           QLatin1Char(',') +
-                           db::quoted(tag + QLatin1Char('-') + QString::number(i)) +
-                           QLatin1Char(')');
+                           QLatin1Char(',') + db::quoted(remark) + QLatin1Char(')');
                 },
                 query);
         }
