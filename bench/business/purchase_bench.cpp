@@ -4,8 +4,10 @@
 //   QT_QPA_PLATFORM=offscreen purchase_bench HOME [list rows=100000] [export folder=/tmp]
 //
 // Times opening the screen, a range query of about `list rows` lines next to a bare query
-// fetching the same rows, sorting by a title click, the footer sums, exporting the list to
-// every format, then 所有记录 and a query over every line, with the peak memory (VmHWM).
+// fetching the same rows and the database's own client (sqlite3, psql) writing them to
+// /dev/null, sorting by a title click, the footer sums, exporting the list to every format, then
+// 所有记录 and a query over every line, with the memory after each list (the peak, VmHWM, and
+// the anonymous memory, RssAnon, which leaves out the database's mapped pages).
 
 #include "bench/business/bench_output.h"
 #include "business/Cgjh_frm.h"
@@ -52,13 +54,15 @@ void measureList(TFrm_Cgjh& screen, const QString& label, const std::function<vo
     const int rows = grid->rowCount();
     int bareRows = 0;
     const double bareMs = bareFetch(screen.CurrentListSql(), &bareRows);
-    // The statement, for timing it with the database's own client (psql, sqlite3).
-    std::fprintf(stderr, "%s: %s\n", qPrintable(label), qPrintable(screen.CurrentListSql()));
+    // The same statement through the database's own client (sqlite3, psql).
+    const double shellMs = shellFetch(screen.CurrentListSql());
     line(label + QStringLiteral(" (screen)"), screenMs, QStringLiteral("%1 rows").arg(rows));
     line(label + QStringLiteral(" (bare query)"), bareMs,
          QStringLiteral("%1 rows, screen/bare = %2")
              .arg(bareRows)
              .arg(screenMs / bareMs, 0, 'f', 2));
+    line(label + QStringLiteral(" (database's client)"), shellMs,
+         QStringLiteral("screen/client = %1").arg(screenMs / shellMs, 0, 'f', 2));
     for (const char* field : {"进货数量", "商品名称", "进货日期"}) {
         const QString name = QString::fromUtf8(field);
         const double first = timed([&] {

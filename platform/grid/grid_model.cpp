@@ -66,17 +66,7 @@ void GridModel::rebind() {
 void GridModel::load(QSqlQuery& query) {
     beginResetModel();
     m_store.loadQuery(query);
-    if (m_columns.empty()) {
-        for (const QString& field : m_store.fields()) {
-            m_columns.emplace_back(field);
-        }
-        m_markers.assign(m_columns.size(), SortMarker::None);
-    }
-    m_order.resize(static_cast<size_t>(m_store.rowCount()));
-    std::iota(m_order.begin(), m_order.end(), 0);
-    m_open = true;
-    rebind();
-    computeFooter();
+    loaded();
     endResetModel();
 }
 
@@ -91,8 +81,21 @@ void GridModel::loadRows(const QStringList& fields, const QList<QVariantList>& r
         m_store.appendRow(row.data());
     }
     m_store.finishLoading();
+    loaded();
+    endResetModel();
+}
+
+void GridModel::loadStore(RowStore&& store) {
+    beginResetModel();
+    m_store = std::move(store);
+    m_store.finishLoading();
+    loaded();
+    endResetModel();
+}
+
+void GridModel::loaded() {
     if (m_columns.empty()) {
-        for (const QString& field : fields) {
+        for (const QString& field : m_store.fields()) {
             m_columns.emplace_back(field);
         }
         m_markers.assign(m_columns.size(), SortMarker::None);
@@ -102,7 +105,6 @@ void GridModel::loadRows(const QStringList& fields, const QList<QVariantList>& r
     m_open = true;
     rebind();
     computeFooter();
-    endResetModel();
 }
 
 void GridModel::clear() {

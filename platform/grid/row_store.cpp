@@ -215,6 +215,7 @@ void RowStore::finishLoading() {
     for (Field& f : m_fields) {
         f.poolIndex.clear();
         f.poolIndex.squeeze();
+        decltype(f.utf8Index)().swap(f.utf8Index);
         f.ints.shrink_to_fit();
         f.reals.shrink_to_fit();
         f.texts.shrink_to_fit();

@@ -6,6 +6,9 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QSqlQuery;
@@ -30,6 +33,22 @@ public:
     void loadQuery(QSqlQuery& query);
     // Frees load-time lookup tables once loading is done.
     void finishLoading();
+
+    // Filling by a reader of the database's own rows, without a QVariant per cell: after
+    // reset(), each row gives one value per field in field order, then endRow(). The values
+    // and kinds are those appendRow() keeps for a QVariant of the same type (whole numbers as
+    // qint64, real numbers as double, dates as QDate, texts as QString).
+    void addNull(int field);
+    void addInt(int field, qint64 value);
+    void addReal(int field, double value);
+    void addDate(int field, qint64 julianDay);
+    // A text given in UTF-8; a text already in the field's pool is found without decoding it.
+    void addUtf8(int field, const char* data, qsizetype size);
+    // Any other value.
+    void addValue(int field, const QVariant& value);
+    void endRow() { ++m_rows; }
+    // Appends the rows of another store of the same fields, taking its values over.
+    void appendStore(RowStore&& other);
 
     QVariant value(int row, int field) const;
 
@@ -70,11 +89,19 @@ private:
         std::vector<bool> nulls;
         std::vector<QString> pool;
         QHash<QString, quint32> poolIndex;
+        // The pool's texts by their UTF-8 bytes, for addUtf8 (load time only).
+        struct BytesHash {
+            using is_transparent = void;
+            size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        };
+        std::unordered_map<std::string, quint32, BytesHash, std::equal_to<>> utf8Index;
     };
 
     static Kind kindOf(const QVariant& v);
     void append(Field& f, const QVariant& v);
     void convert(Field& f, Kind to);
+    static quint32 pooled(Field& f, const QString& text);
+    void appendField(Field& f, Field&& g, int rows);
     QVariant valueOf(const Field& f, int row) const;
 
     std::vector<Field> m_fields;

@@ -1,0 +1,182 @@
+// Filling a store from a reader of the database's own rows, and joining stores read in parts.
+
+#include "platform/grid/row_store.h"
+
+#include <QByteArray>
+#include <QDate>
+
+#include <utility>
+
+namespace {
+
+// A pool of mostly distinct texts gains nothing; appendRow's rule for leaving it.
+bool poolTooLarge(size_t poolSize, size_t rows) {
+    return poolSize > 1024 && poolSize * 2 > rows;
+}
+
+} // namespace
+
+quint32 RowStore::pooled(Field& f, const QString& text) {
+    auto it = f.poolIndex.constFind(text);
+    if (it != f.poolIndex.constEnd())
+        return it.value();
+    const auto id = static_cast<quint32>(f.pool.size());
+    f.pool.push_back(text);
+    f.poolIndex.insert(text, id);
+    return id;
+}
+
+void RowStore::addNull(int field) {
+    append(m_fields[static_cast<size_t>(field)], QVariant());
+}
+
+void RowStore::addInt(int field, qint64 value) {
+    Field& f = m_fields[static_cast<size_t>(field)];
+    if (f.kind == Kind::Int) {
+        f.ints.push_back(value);
+        f.nulls.push_back(false);
+    } else if (f.kind == Kind::Real) {
+        f.reals.push_back(static_cast<double>(value));
+        f.nulls.push_back(false);
+    } else {
+        append(f, QVariant(value));
+    }
+}
+
+void RowStore::addReal(int field, double value) {
+    Field& f = m_fields[static_cast<size_t>(field)];
+    if (f.kind == Kind::Real) {
+        f.reals.push_back(value);
+        f.nulls.push_back(false);
+    } else {
+        append(f, QVariant(value));
+    }
+}
+
+void RowStore::addDate(int field, qint64 julianDay) {
+    Field& f = m_fields[static_cast<size_t>(field)];
+    if (f.kind == Kind::Date) {
+        f.ints.push_back(julianDay);
+        f.nulls.push_back(false);
+    } else {
+        append(f, QVariant(QDate::fromJulianDay(julianDay)));
+    }
+}
+
+void RowStore::addUtf8(int field, const char* data, qsizetype size) {
+    Field& f = m_fields[static_cast<size_t>(field)];
+    if (f.kind == Kind::Strings) {
+        f.strings.push_back(QString::fromUtf8(data, size));
+        f.nulls.push_back(false);
+        return;
+    }
+    if (f.kind != Kind::Text) {
+        append(f, QVariant(QString::fromUtf8(data, size)));
+        if (f.kind != Kind::Text)
+            f.utf8Index.clear();
+        return;
+    }
+    const std::string_view bytes(data, static_cast<size_t>(size));
+    quint32 id;
+    if (auto it = f.utf8Index.find(bytes); it != f.utf8Index.end()) {
+        id = it->second;
+    } else {
+        id = pooled(f, QString::fromUtf8(data, size));
+        f.utf8Index.emplace(std::string(bytes), id);
+    }
+    f.texts.push_back(id);
+    f.nulls.push_back(false);
+    if (poolTooLarge(f.pool.size(), f.texts.size())) {
+        convert(f, Kind::Strings);
+        f.utf8Index.clear();
+    }
+}
+
+void RowStore::addValue(int field, const QVariant& value) {
+    Field& f = m_fields[static_cast<size_t>(field)];
+    append(f, value);
+    if (f.kind != Kind::Text)
+        f.utf8Index.clear();
+}
+
+void RowStore::appendField(Field& f, Field&& g, int rows) {
+    const size_t had = f.nulls.size();
+    if (g.kind == Kind::Empty) {
+        for (int r = 0; r < rows; ++r)
+            append(f, QVariant());
+        return;
+    }
+    if (f.kind == Kind::Empty) {
+        if (g.kind == Kind::Strings) {
+            f.strings.resize(had);
+            f.kind = Kind::Strings;
+        } else {
+            convert(f, g.kind);
+        }
+    }
+    if (f.kind == Kind::Strings && g.kind == Kind::Text) {
+        convert(g, Kind::Strings);
+    } else if (f.kind == Kind::Text && g.kind == Kind::Strings) {
+        convert(f, Kind::Strings);
+    }
+    if (f.kind != g.kind) {
+        // Kinds that differ (numbers whole in one part and real in another, or mixed): value
+        // by value, as a load in one piece would have kept them.
+        for (int r = 0; r < rows; ++r)
+            append(f, valueOf(g, r));
+        return;
+    }
+    const auto moveAppend = [](auto& to, auto& from) {
+        to.reserve(to.size() + from.size());
+        to.insert(to.end(), std::make_move_iterator(from.begin()),
+                  std::make_move_iterator(from.end()));
+    };
+    switch (f.kind) {
+    case Kind::Int:
+    case Kind::Date:
+        moveAppend(f.ints, g.ints);
+        break;
+    case Kind::Real:
+        moveAppend(f.reals, g.reals);
+        break;
+    case Kind::Strings:
+        moveAppend(f.strings, g.strings);
+        break;
+    case Kind::Variant:
+        moveAppend(f.variants, g.variants);
+        break;
+    case Kind::Text: {
+        if (f.poolIndex.isEmpty()) {
+            for (size_t i = 0; i < f.pool.size(); ++i)
+                f.poolIndex.insert(f.pool[i], static_cast<quint32>(i));
+        }
+        std::vector<quint32> ids(g.pool.size());
+        for (size_t i = 0; i < g.pool.size(); ++i)
+            ids[i] = pooled(f, g.pool[i]);
+        f.texts.reserve(f.texts.size() + g.texts.size());
+        for (const quint32 id : g.texts)
+            f.texts.push_back(ids[id]);
+        break;
+    }
+    case Kind::Empty:
+        break;
+    }
+    f.nulls.insert(f.nulls.end(), g.nulls.begin(), g.nulls.end());
+    if (f.kind == Kind::Text && poolTooLarge(f.pool.size(), f.texts.size()))
+        convert(f, Kind::Strings);
+}
+
+void RowStore::appendStore(RowStore&& other) {
+    Q_ASSERT(other.fieldCount() == fieldCount());
+    if (m_rows == 0 && fieldCount() == other.fieldCount()) {
+        // Keeps this store's names (the first part's).
+        std::swap(m_fields, other.m_fields);
+        m_rows = other.m_rows;
+        other.clear();
+        return;
+    }
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        appendField(m_fields[i], std::move(other.m_fields[i]), other.m_rows);
+    m_rows += other.m_rows;
+    other.clear();
+}
