@@ -47,6 +47,9 @@ void clickTitle(DataGrid* grid, const QString& field) {
 // title clicks and the footer sums.
 void measureList(TFrm_Cgjh& screen, const QString& label, const std::function<void()>& open) {
     DataGrid* grid = screen.findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    // The list's own memory: the anonymous memory with the list less that with no list shown.
+    grid->clear();
+    const long withoutList = statusKb("RssAnon:");
     const double screenMs = timed([&] {
         open();
         QApplication::processEvents();
@@ -85,6 +88,8 @@ void measureList(TFrm_Cgjh& screen, const QString& label, const std::function<vo
     line(QStringLiteral("  footer sums"), footerMs,
          QStringLiteral("进货数量 %1, 合计 %2").arg(quantity, 0, 'f', 0).arg(total, 0, 'f', 2));
     memory(QStringLiteral("  after ") + label);
+    std::printf("%-48s %9.1f MB (RssAnon with the list less RssAnon without)\n",
+                "  the list's own memory", double(statusKb("RssAnon:") - withoutList) / 1024.0);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 
 #include <numeric>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const QColor kOddRow(0xF2, 0xF2, 0xF2);
@@ -93,6 +97,18 @@ void GridModel::loadStore(RowStore&& store) {
     endResetModel();
 }
 
+namespace {
+
+// A long list grows its columns step by step; the steps it left behind lie between blocks still
+// in use, where the allocator keeps them. They go back to the system once the list is in.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 void GridModel::loaded() {
     if (m_columns.empty()) {
         for (const QString& field : m_store.fields()) {
@@ -105,6 +121,7 @@ void GridModel::loaded() {
     m_open = true;
     rebind();
     computeFooter();
+    releaseFreedMemory();
 }
 
 void GridModel::clear() {
@@ -115,6 +132,7 @@ void GridModel::clear() {
     rebind();
     computeFooter();
     endResetModel();
+    releaseFreedMemory();
 }
 
 QVariant GridModel::value(int row, const QString& field) const {

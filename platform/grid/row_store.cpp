@@ -169,7 +169,7 @@ void RowStore::append(Field& f, const QVariant& v) {
         }
         f.texts.push_back(id);
         // Mostly distinct texts (numbers of documents, remarks) gain nothing from the pool.
-        if (f.pool.size() > 1024 && f.pool.size() * 2 > f.texts.size()) {
+        if (poolTooLarge(f.pool.size(), f.texts.size())) {
             f.nulls.push_back(false);
             convert(f, Kind::Strings);
             return;
@@ -215,7 +215,7 @@ void RowStore::finishLoading() {
     for (Field& f : m_fields) {
         f.poolIndex.clear();
         f.poolIndex.squeeze();
-        decltype(f.utf8Index)().swap(f.utf8Index);
+        f.utf8Index = {};
         f.ints.shrink_to_fit();
         f.reals.shrink_to_fit();
         f.texts.shrink_to_fit();

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class QSqlQuery;
@@ -89,15 +87,31 @@ private:
         std::vector<bool> nulls;
         std::vector<QString> pool;
         QHash<QString, quint32> poolIndex;
-        // The pool's texts by their UTF-8 bytes, for addUtf8 (load time only).
-        struct BytesHash {
-            using is_transparent = void;
-            size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        // The pool's texts by their UTF-8 bytes, for addUtf8 (load time only): an open-addressed
+        // table over the bytes kept one after another, and the last text found, which the next
+        // row often repeats (the lines of one document).
+        struct Utf8Index {
+            struct Entry {
+                quint32 hash;
+                quint32 id;
+                quint32 offset;
+                quint32 length;
+            };
+            std::string bytes;
+            std::vector<Entry> entries;
+            std::vector<quint32> slots; // entry + 1, 0 when free; a power of two long
+            quint32 last = 0;           // entry + 1 of the last text found, 0 for none
         };
-        std::unordered_map<std::string, quint32, BytesHash, std::equal_to<>> utf8Index;
+        Utf8Index utf8Index;
     };
 
     static Kind kindOf(const QVariant& v);
+    // Whether a field's pool has grown too large to keep: half or more of its texts distinct
+    // (numbers of documents, remarks), judged over enough rows that a list in the order of
+    // its numbers, whose first rows name ever new products, keeps its names pooled.
+    static bool poolTooLarge(size_t poolSize, size_t rows) {
+        return rows >= 65536 && poolSize * 2 > rows;
+    }
     void append(Field& f, const QVariant& v);
     void convert(Field& f, Kind to);
     static quint32 pooled(Field& f, const QString& text);

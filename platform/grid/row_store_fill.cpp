@@ -5,16 +5,10 @@
 #include <QByteArray>
 #include <QDate>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
-
-namespace {
-
-// A pool of mostly distinct texts gains nothing; appendRow's rule for leaving it.
-bool poolTooLarge(size_t poolSize, size_t rows) {
-    return poolSize > 1024 && poolSize * 2 > rows;
-}
-
-} // namespace
 
 quint32 RowStore::pooled(Field& f, const QString& text) {
     auto it = f.poolIndex.constFind(text);
@@ -63,6 +57,25 @@ void RowStore::addDate(int field, qint64 julianDay) {
     }
 }
 
+namespace {
+
+// A quick hash of a short text's bytes, eight at a time.
+quint32 bytesHash(const char* data, size_t size) {
+    quint64 h = size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        h = (std::rotl(h, 5) ^ word) * 0x517cc1b727220a95ULL;
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, data + i, size - i);
+    h = (std::rotl(h, 5) ^ tail) * 0x517cc1b727220a95ULL;
+    return static_cast<quint32>(h >> 32);
+}
+
+} // namespace
+
 void RowStore::addUtf8(int field, const char* data, qsizetype size) {
     Field& f = m_fields[static_cast<size_t>(field)];
     if (f.kind == Kind::Strings) {
@@ -73,22 +86,58 @@ void RowStore::addUtf8(int field, const char* data, qsizetype size) {
     if (f.kind != Kind::Text) {
         append(f, QVariant(QString::fromUtf8(data, size)));
         if (f.kind != Kind::Text)
-            f.utf8Index.clear();
+            f.utf8Index = {};
         return;
     }
-    const std::string_view bytes(data, static_cast<size_t>(size));
+    Field::Utf8Index& index = f.utf8Index;
+    const auto length = static_cast<quint32>(size);
+    const auto same = [&](const Field::Utf8Index::Entry& e) {
+        return e.length == length && std::memcmp(index.bytes.data() + e.offset, data, length) == 0;
+    };
     quint32 id;
-    if (auto it = f.utf8Index.find(bytes); it != f.utf8Index.end()) {
-        id = it->second;
+    if (index.last && same(index.entries[index.last - 1])) {
+        id = index.entries[index.last - 1].id;
     } else {
-        id = pooled(f, QString::fromUtf8(data, size));
-        f.utf8Index.emplace(std::string(bytes), id);
+        const quint32 hash = bytesHash(data, length);
+        if (index.slots.size() < 2 * index.entries.size() + 16) {
+            // Grown to four times the texts: rehashed.
+            std::vector<quint32> slots(
+                std::bit_ceil(std::max<size_t>(64, 4 * index.entries.size())), 0);
+            const size_t mask = slots.size() - 1;
+            for (size_t e = 0; e < index.entries.size(); ++e) {
+                size_t s = index.entries[e].hash & mask;
+                while (slots[s])
+                    s = (s + 1) & mask;
+                slots[s] = static_cast<quint32>(e + 1);
+            }
+            index.slots.swap(slots);
+        }
+        const size_t mask = index.slots.size() - 1;
+        size_t s = hash & mask;
+        quint32 found = 0;
+        while (const quint32 slot = index.slots[s]) {
+            const Field::Utf8Index::Entry& e = index.entries[slot - 1];
+            if (e.hash == hash && same(e)) {
+                found = slot;
+                break;
+            }
+            s = (s + 1) & mask;
+        }
+        if (!found) {
+            index.entries.push_back({hash, pooled(f, QString::fromUtf8(data, size)),
+                                     static_cast<quint32>(index.bytes.size()), length});
+            index.bytes.append(data, length);
+            found = static_cast<quint32>(index.entries.size());
+            index.slots[s] = found;
+        }
+        index.last = found;
+        id = index.entries[found - 1].id;
     }
     f.texts.push_back(id);
     f.nulls.push_back(false);
     if (poolTooLarge(f.pool.size(), f.texts.size())) {
         convert(f, Kind::Strings);
-        f.utf8Index.clear();
+        f.utf8Index = {};
     }
 }
 
@@ -96,7 +145,7 @@ void RowStore::addValue(int field, const QVariant& value) {
     Field& f = m_fields[static_cast<size_t>(field)];
     append(f, value);
     if (f.kind != Kind::Text)
-        f.utf8Index.clear();
+        f.utf8Index = {};
 }
 
 void RowStore::appendField(Field& f, Field&& g, int rows) {

@@ -16,7 +16,7 @@ namespace {
 
 // A table of every kind of value a list holds: whole numbers (one beyond a double's
 // precision), real numbers, dates, texts in Chinese and Latin letters, empty texts and NULLs,
-// and 3,000 more lines whose numbers are all distinct texts.
+// and 70,000 more lines whose notes are all distinct texts (too many for a field's pool).
 void fillKinds(AppFixture& app) {
     app.exec(QStringLiteral("create table t_kinds(n integer, big bigint, r double precision, "
                             "d date, t varchar(255), note text)"));
@@ -27,7 +27,7 @@ void fillKinds(AppFixture& app) {
         "(4,null,null,'2020-02-29',null,'长备注长备注')"));
     app.exec(QStringLiteral(
         "insert into t_kinds(n,big,r,d,t,note) with recursive k(i) as (select 10 union all "
-        "select i+1 from k where i<3009) select i,cast(i as bigint)*1000003,i/7.0,'2010-01-01',"
+        "select i+1 from k where i<70009) select i,cast(i as bigint)*1000003,i/7.0,'2010-01-01',"
         "case when i%3=0 then '乙' else 'B' end,'N'||i from k"));
 }
 
@@ -135,7 +135,7 @@ void StoreReaderTest::partsGiveTheWholeList() {
     };
     DataGrid whole;
     GridQuery all(db::sharedConnection(), shown(whole));
-    QCOMPARE(all.open(select + QStringLiteral("n is not null order by n")), 3003);
+    QCOMPARE(all.open(select + QStringLiteral("n is not null order by n")), 70003);
     DataGrid inParts;
     GridQuery parts(db::sharedConnection(), shown(inParts));
     const auto part = [&](const QString& condition, QVariantList values = {}) {
@@ -144,10 +144,10 @@ void StoreReaderTest::partsGiveTheWholeList() {
     QCOMPARE(parts.open(QList<db::Statement>{
                  part(QStringLiteral("n<?"), {1000}), part(QStringLiteral("n<0")),
                  part(QStringLiteral("n>=? and n<2000"), {1000}), part(QStringLiteral("n>=2000"))}),
-             3003);
+             70003);
     const QString differs = difference(whole.gridModel()->store(), inParts.gridModel()->store());
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
-    QCOMPARE(inParts.footerValue(QStringLiteral("n")), QVariant(qlonglong(3003)));
+    QCOMPARE(inParts.footerValue(QStringLiteral("n")), QVariant(qlonglong(70003)));
     QCOMPARE(inParts.footerValue(QStringLiteral("r")), whole.footerValue(QStringLiteral("r")));
     const double sum = app.scalar(QStringLiteral("select sum(case when n>=1000 then r else n "
                                                  "end) from t_kinds"))
