@@ -123,7 +123,10 @@ double shellFetch(const QString& sql) {
         arguments << db.databaseName() << sql;
     } else if (db.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
         program = QStringLiteral("psql");
-        arguments << QStringLiteral("-X") << QStringLiteral("-q");
+        // Unaligned rows without titles: the client's quickest way of writing them (aligned
+        // columns take it several times longer over a large list).
+        arguments << QStringLiteral("-X") << QStringLiteral("-q") << QStringLiteral("-A")
+                  << QStringLiteral("-t");
         if (!db.hostName().isEmpty())
             arguments << QStringLiteral("-h") << db.hostName();
         if (db.port() > 0)

@@ -36,8 +36,8 @@ void execOrThrow(QSqlQuery& query, const QString& sql);
 double bareFetch(const QString& sql, int* rows);
 
 // Milliseconds the database's own client takes to run a statement on the program's database
-// and write its rows to /dev/null: sqlite3 on the database file, psql on the server; -1 when
-// the client does not run.
+// and write its rows to /dev/null: sqlite3 on the database file, psql (unaligned) on the
+// server; -1 when the client does not run.
 double shellFetch(const QString& sql);
 
 // The first column of the first row of a statement on the program's connection.

@@ -99,18 +99,22 @@ private:
             };
             std::string bytes;
             std::vector<Entry> entries;
-            std::vector<quint32> slots; // entry + 1, 0 when free; a power of two long
-            quint32 last = 0;           // entry + 1 of the last text found, 0 for none
+            // Entry + 1 in the low half, 0 when free, the entry's hash in the high half; a power
+            // of two long.
+            std::vector<quint64> slots;
+            quint32 last = 0; // entry + 1 of the last text found, 0 for none
         };
         Utf8Index utf8Index;
     };
 
     static Kind kindOf(const QVariant& v);
-    // Whether a field's pool has grown too large to keep: half or more of its texts distinct
-    // (numbers of documents, remarks), judged over enough rows that a list in the order of
-    // its numbers, whose first rows name ever new products, keeps its names pooled.
+    // Whether a field's pool has grown too large to keep: nearly every text distinct over the
+    // first thousands of rows (numbers of documents), or half of them distinct over more
+    // (remarks). A list in the order of its numbers names ever new products in its first rows:
+    // its names stay pooled.
     static bool poolTooLarge(size_t poolSize, size_t rows) {
-        return rows >= 65536 && poolSize * 2 > rows;
+        return (rows >= 8192 && poolSize * 16 > rows * 15) ||
+               (rows >= 65536 && poolSize * 2 > rows);
     }
     void append(Field& f, const QVariant& v);
     void convert(Field& f, Kind to);

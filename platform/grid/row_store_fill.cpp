@@ -101,24 +101,23 @@ void RowStore::addUtf8(int field, const char* data, qsizetype size) {
         const quint32 hash = bytesHash(data, length);
         if (index.slots.size() < 2 * index.entries.size() + 16) {
             // Grown to four times the texts: rehashed.
-            std::vector<quint32> slots(
+            std::vector<quint64> slots(
                 std::bit_ceil(std::max<size_t>(64, 4 * index.entries.size())), 0);
             const size_t mask = slots.size() - 1;
             for (size_t e = 0; e < index.entries.size(); ++e) {
                 size_t s = index.entries[e].hash & mask;
                 while (slots[s])
                     s = (s + 1) & mask;
-                slots[s] = static_cast<quint32>(e + 1);
+                slots[s] = quint64(index.entries[e].hash) << 32 | quint64(e + 1);
             }
             index.slots.swap(slots);
         }
         const size_t mask = index.slots.size() - 1;
         size_t s = hash & mask;
         quint32 found = 0;
-        while (const quint32 slot = index.slots[s]) {
-            const Field::Utf8Index::Entry& e = index.entries[slot - 1];
-            if (e.hash == hash && same(e)) {
-                found = slot;
+        while (const quint64 slot = index.slots[s]) {
+            if (quint32(slot >> 32) == hash && same(index.entries[quint32(slot) - 1])) {
+                found = quint32(slot);
                 break;
             }
             s = (s + 1) & mask;
@@ -128,7 +127,7 @@ void RowStore::addUtf8(int field, const char* data, qsizetype size) {
                                      static_cast<quint32>(index.bytes.size()), length});
             index.bytes.append(data, length);
             found = static_cast<quint32>(index.entries.size());
-            index.slots[s] = found;
+            index.slots[s] = quint64(hash) << 32 | found;
         }
         index.last = found;
         id = index.entries[found - 1].id;
