@@ -206,9 +206,11 @@ int main(int argc, char** argv) {
         line(QStringLiteral("所有记录 (screen)"), allMs,
              QStringLiteral("%1 rows").arg(grid->rowCount()));
         int bareRows = 0;
-        line(QStringLiteral("所有记录 (bare query)"),
-             bareFetch(screen->CurrentListSql(), &bareRows),
-             QStringLiteral("%1 rows").arg(bareRows));
+        const double bareMs = bareFetch(screen->CurrentListSql(), &bareRows);
+        line(QStringLiteral("所有记录 (bare query)"), bareMs,
+             QStringLiteral("%1 rows, screen/bare = %2")
+                 .arg(bareRows)
+                 .arg(allMs / bareMs, 0, 'f', 2));
         const double clientMs = shellFetch(screen->CurrentListSql());
         line(QStringLiteral("所有记录 (database's client)"), clientMs,
              QStringLiteral("screen/client = %1").arg(allMs / clientMs, 0, 'f', 2));
