@@ -28,8 +28,7 @@ QSqlDatabase openConnection(const QString& connection, const QString& sql) {
 // finds them: the purchase list of 950,000 lines filled its grid half a second later bound than
 // as text. So a select on PostgreSQL runs as text, with the same driver's literals in place of
 // its placeholders (changes keep PREPARE and EXECUTE: they return no rows).
-bool streamsAsText(const QSqlQuery& query, const Statement& statement) {
-    const QSqlDriver* driver = query.driver();
+bool streamsAsText(const QSqlDriver* driver, const Statement& statement) {
     if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
         return false;
     const QStringView start = QStringView(statement.sql).trimmed();
@@ -88,10 +87,17 @@ Query& Query::bind(const QVariant& value) {
     return *this;
 }
 
+QString selectAsText(const QSqlDriver& driver, const Statement& statement) {
+    if (statement.values.isEmpty() || !streamsAsText(&driver, statement))
+        return {};
+    return inlined(statement,
+                   [&driver](const QVariant& value) { return serverLiteral(driver, value); });
+}
+
 bool execute(QSqlQuery& query, const Statement& statement) {
     if (statement.values.isEmpty())
         return query.exec(statement.sql);
-    if (streamsAsText(query, statement))
+    if (streamsAsText(query.driver(), statement))
         return query.exec(inlined(statement, [driver = query.driver()](const QVariant& value) {
             return serverLiteral(*driver, value);
         }));

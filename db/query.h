@@ -8,6 +8,8 @@
 
 #include <utility>
 
+class QSqlDriver;
+
 namespace db {
 
 // A statement with the values of its ? placeholders, in order: what the statement functions of
@@ -50,6 +52,10 @@ inline Statement operator+(const QString& text, const Statement& part) {
 // literals in place of its placeholders, so that its rows stream). False on failure (the query
 // holds the error).
 bool execute(QSqlQuery& query, const Statement& statement);
+
+// The text a select with values runs as on PostgreSQL (see execute): the driver's literals in
+// place of its placeholders. Empty for a statement that runs otherwise.
+QString selectAsText(const QSqlDriver& driver, const Statement& statement);
 
 // A text value for a placeholder: trimmed, and an empty text rather than NULL.
 QVariant textValue(const QString& text);

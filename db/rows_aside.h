@@ -1,32 +1,20 @@
 #pragma once
 
-#include <QList>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 
+#include <functional>
 #include <future>
 
-class QSqlQuery;
+class QSqlDatabase;
 
 namespace db {
 
-struct Statement;
-
-// The rows of a select, read in full, with its column names.
-struct RowSet {
-    QStringList fields;
-    QList<QVariantList> rows;
-};
-
-// Reads every remaining row of an executed select.
-RowSet readRows(QSqlQuery& query);
-
-// Runs a select in a thread of its own, on a connection of its own opened as the connection
-// named connectionName is (the same database, the same settings), and reads its rows; the
-// connection is closed once they are read. get() gives the rows or throws SqlError. A list
-// read in parts this way keeps more than one core busy; each part sees the database as it is
-// when that part starts reading.
-std::future<RowSet> readRowsAside(const QString& connectionName, const Statement& statement);
+// Runs work in a thread of its own, on a connection of its own opened as the connection named
+// connectionName is (the same database, the same settings); the connection is closed once the
+// work is done. get() waits for the work and throws what it threw (SqlError when the connection
+// does not open). A list read in parts this way keeps more than one core busy; each part sees
+// the database as it is when that part starts reading.
+std::future<void> runAside(const QString& connectionName,
+                           std::function<void(QSqlDatabase& database)> work);
 
 } // namespace db

@@ -7,7 +7,7 @@ PACKAGES=(
   cmake g++ make
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6printsupport6 qt6-translations-l10n
-  postgresql
+  postgresql sqlite3
   fonts-noto-cjk fonts-wqy-microhei poppler-utils
   libsqlite3-dev libpq-dev pkg-config clang-format python3-xlrd libicu-dev
   librsvg2-bin desktop-file-utils dpkg-dev file lintian

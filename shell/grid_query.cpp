@@ -3,6 +3,8 @@
 #include "db/rows_aside.h"
 #include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
+#include "platform/grid/row_store.h"
+#include "shell/store_reader.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -38,26 +40,43 @@ int GridQuery::open(const QList<db::Statement>& parts) {
     }
 }
 
+namespace {
+
+// The rows of a statement in a store: read straight from the connection's handle, or through a
+// QSqlQuery where that reader leaves them.
+RowStore readStore(const QSqlDatabase& database, const db::Statement& statement) {
+    RowStore store;
+    if (readIntoStore(database, statement, store))
+        return store;
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!db::execute(query, statement))
+        throw db::SqlError(query.lastError().text(), statement.sql);
+    store.loadQuery(query);
+    return store;
+}
+
+} // namespace
+
 int GridQuery::reopen() {
     Q_ASSERT(m_grid);
     m_grid->clear();
     const QSqlDatabase database = QSqlDatabase::database(m_connection, false);
-    // The other parts run while the first one does; on an error, leaving this waits for them.
-    std::vector<std::future<db::RowSet>> others;
-    for (const db::Statement& part : m_otherParts)
-        others.push_back(db::readRowsAside(database.connectionName(), part));
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    if (!db::execute(query, m_statement))
-        throw db::SqlError(query.lastError().text(), m_statement.sql);
-    if (others.empty()) {
-        m_grid->load(query);
-        return m_grid->rowCount();
+    // The other parts run while the first one does, each into a store of its own; on an error,
+    // leaving this waits for them.
+    std::vector<RowStore> otherStores(static_cast<size_t>(m_otherParts.size()));
+    std::vector<std::future<void>> others;
+    for (qsizetype i = 0; i < m_otherParts.size(); ++i)
+        others.push_back(
+            db::runAside(database.connectionName(),
+                         [&store = otherStores[static_cast<size_t>(i)], part = m_otherParts.at(i)](
+                             QSqlDatabase& aside) { store = readStore(aside, part); }));
+    RowStore rows = readStore(database, m_statement);
+    for (size_t i = 0; i < others.size(); ++i) {
+        others[i].get();
+        rows.appendStore(std::move(otherStores[i]));
     }
-    db::RowSet rows = db::readRows(query);
-    for (std::future<db::RowSet>& other : others)
-        rows.rows += other.get().rows;
-    m_grid->loadRows(rows.fields, rows.rows);
+    m_grid->loadStore(std::move(rows));
     return m_grid->rowCount();
 }
 

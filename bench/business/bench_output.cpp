@@ -9,6 +9,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -35,8 +39,9 @@ void line(const QString& what, double ms, const QString& note) {
 }
 
 void memory(const QString& when) {
-    std::printf("%-48s %9.1f MB peak (VmHWM), %.1f MB resident\n", qPrintable(when),
-                double(statusKb("VmHWM:")) / 1024.0, double(statusKb("VmRSS:")) / 1024.0);
+    std::printf("%-48s %9.1f MB peak (VmHWM), %.1f MB resident, %.1f MB anonymous (RssAnon)\n",
+                qPrintable(when), double(statusKb("VmHWM:")) / 1024.0,
+                double(statusKb("VmRSS:")) / 1024.0, double(statusKb("RssAnon:")) / 1024.0);
     std::fflush(stdout);
 }
 
@@ -105,4 +110,47 @@ double bareFetch(const QString& sql, int* rows) {
         }
         *rows = n;
     });
+}
+
+double shellFetch(const QString& sql) {
+    const QSqlDatabase db = TDM_Public::database();
+    QProcess client;
+    client.setStandardOutputFile(QProcess::nullDevice());
+    QString program;
+    QStringList arguments;
+    if (db.driver()->dbmsType() == QSqlDriver::SQLite) {
+        program = QStringLiteral("sqlite3");
+        arguments << db.databaseName() << sql;
+    } else if (db.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        program = QStringLiteral("psql");
+        // Unaligned rows without titles: the client's quickest way of writing them (aligned
+        // columns take it several times longer over a large list).
+        arguments << QStringLiteral("-X") << QStringLiteral("-q") << QStringLiteral("-A")
+                  << QStringLiteral("-t");
+        if (!db.hostName().isEmpty())
+            arguments << QStringLiteral("-h") << db.hostName();
+        if (db.port() > 0)
+            arguments << QStringLiteral("-p") << QString::number(db.port());
+        if (!db.userName().isEmpty())
+            arguments << QStringLiteral("-U") << db.userName();
+        arguments << QStringLiteral("-d") << db.databaseName() << QStringLiteral("-c") << sql
+                  << QStringLiteral("-o") << QProcess::nullDevice();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!db.password().isEmpty())
+            environment.insert(QStringLiteral("PGPASSWORD"), db.password());
+        client.setProcessEnvironment(environment);
+    } else {
+        return -1;
+    }
+    double ms = -1;
+    const double spent = timed([&] {
+        client.start(program, arguments);
+        if (client.waitForFinished(-1) && client.exitStatus() == QProcess::NormalExit &&
+            client.exitCode() == 0)
+            ms = 0;
+    });
+    if (ms < 0)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program),
+                     client.readAllStandardError().constData());
+    return ms < 0 ? -1 : spent;
 }

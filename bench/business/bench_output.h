@@ -17,7 +17,8 @@ long statusKb(const char* key);
 // One line of figures: what was timed, milliseconds, and a note.
 void line(const QString& what, double ms, const QString& note = QString());
 
-// The peak and current memory of the process.
+// The peak and current memory of the process, and its anonymous memory (RssAnon: the heap,
+// without the database's mapped pages).
 void memory(const QString& when);
 
 // Milliseconds the work took.
@@ -33,6 +34,11 @@ void execOrThrow(QSqlQuery& query, const QString& sql);
 // Milliseconds a bare forward-only query takes to fetch every value of a statement's rows on
 // the program's connection; rows gets their number.
 double bareFetch(const QString& sql, int* rows);
+
+// Milliseconds the database's own client takes to run a statement on the program's database
+// and write its rows to /dev/null: sqlite3 on the database file, psql (unaligned) on the
+// server; -1 when the client does not run.
+double shellFetch(const QString& sql);
 
 // The first column of the first row of a statement on the program's connection.
 long long scalar(const QString& sql);

@@ -4,8 +4,10 @@
 //   QT_QPA_PLATFORM=offscreen purchase_bench HOME [list rows=100000] [export folder=/tmp]
 //
 // Times opening the screen, a range query of about `list rows` lines next to a bare query
-// fetching the same rows, sorting by a title click, the footer sums, exporting the list to
-// every format, then 所有记录 and a query over every line, with the peak memory (VmHWM).
+// fetching the same rows and the database's own client (sqlite3, psql) writing them to
+// /dev/null, sorting by a title click, the footer sums, exporting the list to every format, then
+// 所有记录 and a query over every line, with the memory after each list (the peak, VmHWM, and
+// the anonymous memory, RssAnon, which leaves out the database's mapped pages).
 
 #include "bench/business/bench_output.h"
 #include "business/Cgjh_frm.h"
@@ -45,6 +47,9 @@ void clickTitle(DataGrid* grid, const QString& field) {
 // title clicks and the footer sums.
 void measureList(TFrm_Cgjh& screen, const QString& label, const std::function<void()>& open) {
     DataGrid* grid = screen.findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    // The list's own memory: the anonymous memory with the list less that with no list shown.
+    grid->clear();
+    const long withoutList = statusKb("RssAnon:");
     const double screenMs = timed([&] {
         open();
         QApplication::processEvents();
@@ -52,13 +57,15 @@ void measureList(TFrm_Cgjh& screen, const QString& label, const std::function<vo
     const int rows = grid->rowCount();
     int bareRows = 0;
     const double bareMs = bareFetch(screen.CurrentListSql(), &bareRows);
-    // The statement, for timing it with the database's own client (psql, sqlite3).
-    std::fprintf(stderr, "%s: %s\n", qPrintable(label), qPrintable(screen.CurrentListSql()));
+    // The same statement through the database's own client (sqlite3, psql).
+    const double shellMs = shellFetch(screen.CurrentListSql());
     line(label + QStringLiteral(" (screen)"), screenMs, QStringLiteral("%1 rows").arg(rows));
     line(label + QStringLiteral(" (bare query)"), bareMs,
          QStringLiteral("%1 rows, screen/bare = %2")
              .arg(bareRows)
              .arg(screenMs / bareMs, 0, 'f', 2));
+    line(label + QStringLiteral(" (database's client)"), shellMs,
+         QStringLiteral("screen/client = %1").arg(screenMs / shellMs, 0, 'f', 2));
     for (const char* field : {"进货数量", "商品名称", "进货日期"}) {
         const QString name = QString::fromUtf8(field);
         const double first = timed([&] {
@@ -81,6 +88,8 @@ void measureList(TFrm_Cgjh& screen, const QString& label, const std::function<vo
     line(QStringLiteral("  footer sums"), footerMs,
          QStringLiteral("进货数量 %1, 合计 %2").arg(quantity, 0, 'f', 0).arg(total, 0, 'f', 2));
     memory(QStringLiteral("  after ") + label);
+    std::printf("%-48s %9.1f MB (RssAnon with the list less RssAnon without)\n",
+                "  the list's own memory", double(statusKb("RssAnon:") - withoutList) / 1024.0);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 // product with the given number of purchase lines and as many sales lines (once; it is found
 // again on later runs). It then times opening the sales screen, the code lookup (code, 规格
 // list, the customer's last price and the stock), ShowProductStock on its own and through the
-// contains-match fallback, and 全部记录 as a seller who sees his own lines.
+// contains-match fallback, 全部记录 as a seller who sees his own lines, and 所有记录 as the
+// administrator next to the database's own client (sqlite3, psql) reading the same statement,
+// with the list's own memory (RssAnon).
 
 #include "bench/business/bench_output.h"
 #include "business/xsch_frm.h"
@@ -185,7 +187,36 @@ int main(int argc, char** argv) {
                 QApplication::processEvents();
             },
             [&] { return QStringLiteral("%1 rows").arg(grid->rowCount()); });
-        std::printf("%-48s %9.1f MB peak (VmHWM)\n", "memory", double(statusKb("VmHWM:")) / 1024.0);
+        screen->close();
+        delete screen;
+
+        // 所有记录 of the administrator, who sees every line, next to the database's own client
+        // reading the same statement.
+        screen = new Tfrm_xsch(signInAsAdministrator());
+        screen->resize(1280, 800);
+        screen->show();
+        QApplication::processEvents();
+        grid = screen->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+        grid->clear();
+        const long withoutList = statusKb("RssAnon:");
+        const double allMs = timed([&] {
+            screen->LbButton4Click();
+            QApplication::processEvents();
+        });
+        line(QStringLiteral("所有记录 (screen)"), allMs,
+             QStringLiteral("%1 rows").arg(grid->rowCount()));
+        int bareRows = 0;
+        const double bareMs = bareFetch(screen->CurrentListSql(), &bareRows);
+        line(QStringLiteral("所有记录 (bare query)"), bareMs,
+             QStringLiteral("%1 rows, screen/bare = %2")
+                 .arg(bareRows)
+                 .arg(allMs / bareMs, 0, 'f', 2));
+        const double clientMs = shellFetch(screen->CurrentListSql());
+        line(QStringLiteral("所有记录 (database's client)"), clientMs,
+             QStringLiteral("screen/client = %1").arg(allMs / clientMs, 0, 'f', 2));
+        memory(QStringLiteral("  after 所有记录"));
+        std::printf("%-48s %9.1f MB (RssAnon with the list less RssAnon without)\n",
+                    "  the list's own memory", double(statusKb("RssAnon:") - withoutList) / 1024.0);
         screen->close();
     } catch (const db::SqlError& e) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));

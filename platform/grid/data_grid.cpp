@@ -122,6 +122,15 @@ void DataGrid::loadRows(const QStringList& fields, const QList<QVariantList>& ro
     fitColumnsToContents();
 }
 
+void DataGrid::loadStore(RowStore&& store) {
+    const bool hadColumns = !m_model->columns().empty();
+    m_model->loadStore(std::move(store));
+    if (!hadColumns) {
+        applyColumnLayout();
+    }
+    fitColumnsToContents();
+}
+
 int DataGrid::contentWidth(int column) const {
     // Cells are measured over the first rows only: a list of thousands of lines opens at once,
     // and its columns (dates, numbers, names of one kind) seldom grow further down.

@@ -46,6 +46,8 @@ public:
     // columns, one column per query field is made. Markers stay where they are.
     void load(QSqlQuery& query);
     void loadRows(const QStringList& fields, const QList<QVariantList>& rows);
+    // Takes over the rows of a store filled elsewhere (a reader of the database's own rows).
+    void loadStore(RowStore&& store);
     // Closes the list: no rows, isOpen() false.
     void clear();
     // Widens the columns whose title, cells or footer do not fit (never narrows one): done by

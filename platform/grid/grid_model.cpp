@@ -7,6 +7,10 @@
 
 #include <numeric>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const QColor kOddRow(0xF2, 0xF2, 0xF2);
@@ -66,17 +70,7 @@ void GridModel::rebind() {
 void GridModel::load(QSqlQuery& query) {
     beginResetModel();
     m_store.loadQuery(query);
-    if (m_columns.empty()) {
-        for (const QString& field : m_store.fields()) {
-            m_columns.emplace_back(field);
-        }
-        m_markers.assign(m_columns.size(), SortMarker::None);
-    }
-    m_order.resize(static_cast<size_t>(m_store.rowCount()));
-    std::iota(m_order.begin(), m_order.end(), 0);
-    m_open = true;
-    rebind();
-    computeFooter();
+    loaded();
     endResetModel();
 }
 
@@ -91,8 +85,33 @@ void GridModel::loadRows(const QStringList& fields, const QList<QVariantList>& r
         m_store.appendRow(row.data());
     }
     m_store.finishLoading();
+    loaded();
+    endResetModel();
+}
+
+void GridModel::loadStore(RowStore&& store) {
+    beginResetModel();
+    m_store = std::move(store);
+    m_store.finishLoading();
+    loaded();
+    endResetModel();
+}
+
+namespace {
+
+// A long list grows its columns step by step; the steps it left behind lie between blocks still
+// in use, where the allocator keeps them. They go back to the system once the list is in.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+void GridModel::loaded() {
     if (m_columns.empty()) {
-        for (const QString& field : fields) {
+        for (const QString& field : m_store.fields()) {
             m_columns.emplace_back(field);
         }
         m_markers.assign(m_columns.size(), SortMarker::None);
@@ -102,7 +121,7 @@ void GridModel::loadRows(const QStringList& fields, const QList<QVariantList>& r
     m_open = true;
     rebind();
     computeFooter();
-    endResetModel();
+    releaseFreedMemory();
 }
 
 void GridModel::clear() {
@@ -113,6 +132,7 @@ void GridModel::clear() {
     rebind();
     computeFooter();
     endResetModel();
+    releaseFreedMemory();
 }
 
 QVariant GridModel::value(int row, const QString& field) const {

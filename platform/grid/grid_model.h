@@ -49,6 +49,8 @@ public:
 
     void load(QSqlQuery& query);
     void loadRows(const QStringList& fields, const QList<QVariantList>& rows);
+    // Takes over the rows of a store filled elsewhere.
+    void loadStore(RowStore&& store);
     void clear();
     bool isOpen() const { return m_open; }
 
@@ -89,6 +91,9 @@ Q_SIGNALS:
 
 private:
     void rebind();
+    // After the store is filled: columns for its fields when none are defined, rows in load
+    // order, the footer.
+    void loaded();
     void computeFooter();
 
     std::vector<GridColumn> m_columns;

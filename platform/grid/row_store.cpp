@@ -169,10 +169,8 @@ void RowStore::append(Field& f, const QVariant& v) {
             id = it.value();
         }
         f.texts.push_back(id);
-        // Mostly distinct texts (numbers of documents, remarks) gain nothing from the pool. That
-        // is judged on enough rows: the first rows of a long list of a shop's lines name mostly
-        // different products, whose names the whole list repeats many times.
-        if (f.texts.size() >= kPoolTrialRows && f.pool.size() * 2 > f.texts.size()) {
+        // Mostly distinct texts (numbers of documents, remarks) gain nothing from the pool.
+        if (poolTooLarge(f.pool.size(), f.texts.size())) {
             f.nulls.push_back(false);
             convert(f, Kind::Strings);
             return;
@@ -218,6 +216,7 @@ void RowStore::finishLoading() {
     for (Field& f : m_fields) {
         f.poolIndex.clear();
         f.poolIndex.squeeze();
+        f.utf8Index = {};
         f.ints.shrink_to_fit();
         f.reals.shrink_to_fit();
         f.texts.shrink_to_fit();
