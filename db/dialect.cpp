@@ -1,5 +1,6 @@
 #include "db/dialect.h"
 
+#include "db/driver_handle.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 
@@ -148,21 +149,18 @@ public:
     }
 
     void prepareConnection(QSqlDatabase& db) const override {
-        const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-            sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-            if (h) {
-                sqlite3_create_function_v2(h, "vt_number", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                           nullptr, &sqliteNumber, nullptr, nullptr, nullptr);
-                sqlite3_create_function_v2(h, "vt_datepart", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                           nullptr, &sqliteDatePart, nullptr, nullptr, nullptr);
-                sqlite3_busy_timeout(h, 5000);
-                // Stock and profit read whole indexes of the line tables: mapped into memory
-                // they are read where the system caches them, without copying every page
-                // through SQLite's small page cache.
-                sqlite3_exec(h, kSqliteMapAllPages, nullptr, nullptr, nullptr);
-            }
-        }
+        sqlite3* h = sqliteHandle(db);
+        if (!h)
+            return;
+        sqlite3_create_function_v2(h, "vt_number", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &sqliteNumber, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(h, "vt_datepart", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &sqliteDatePart, nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(h, 5000);
+        // Stock and profit read whole indexes of the line tables: mapped into memory they are
+        // read where the system caches them, without copying every page through SQLite's small
+        // page cache.
+        sqlite3_exec(h, kSqliteMapAllPages, nullptr, nullptr, nullptr);
     }
 
     // SQLite's messages are never translated; its result code alone does not tell a unique key

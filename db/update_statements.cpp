@@ -1,5 +1,6 @@
 #include "db/update_statements.h"
 
+#include "db/driver_handle.h"
 #include "db/schema.h"
 
 #include <QRegularExpression>
@@ -13,7 +14,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace db {
 
@@ -21,17 +21,6 @@ namespace {
 
 // The busy wait the program's own connection uses (see the dialect).
 constexpr int kNormalBusyTimeout = 5000;
-
-// The driver's own connection handle, when its type is one of the names given.
-template <class Handle>
-Handle* driverHandle(const QSqlDatabase& db, std::initializer_list<const char*> typeNames) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() ||
-        std::none_of(typeNames.begin(), typeNames.end(),
-                     [&](const char* name) { return qstrcmp(handle.typeName(), name) == 0; }))
-        return nullptr;
-    return *static_cast<Handle* const*>(handle.constData());
-}
 
 bool isProtected(const char* table) {
     if (!table)
@@ -235,9 +224,8 @@ struct UpdateStatements::Engine {
 UpdateStatements::UpdateStatements(QSqlDatabase db, int busyTimeoutMs)
     : m_engine(std::make_unique<Engine>()) {
     m_engine->db = db;
-    m_engine->lite = driverHandle<sqlite3>(db, {"sqlite3*"});
-    // Qt's driver names libpq's connection by its struct: "pg_conn*" (PGconn is its typedef).
-    m_engine->pg = driverHandle<PGconn>(db, {"PGconn*", "pg_conn*"});
+    m_engine->lite = sqliteHandle(db);
+    m_engine->pg = postgresHandle(db);
     if (m_engine->lite) {
         sqlite3_busy_timeout(m_engine->lite, busyTimeoutMs);
         sqlite3_set_authorizer(m_engine->lite, &Engine::authorize, m_engine.get());

@@ -1,5 +1,6 @@
 #include "shell/store_reader.h"
 
+#include "db/driver_handle.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "platform/grid/row_store.h"
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace {
-
-// The driver's own connection handle, when its type is the name given.
-template <class Handle> Handle* driverHandle(const QSqlDatabase& database, const char* typeName) {
-    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
-        return nullptr;
-    return *static_cast<Handle* const*>(handle.constData());
-}
 
 // ---- SQLite ----------------------------------------------------------------------------------
 
@@ -309,9 +302,9 @@ bool readPostgres(const QSqlDatabase& database, PGconn* conn, const db::Statemen
 bool readIntoStore(const QSqlDatabase& database, const db::Statement& statement, RowStore& store) {
     if (!database.isOpen())
         return false;
-    if (sqlite3* handle = driverHandle<sqlite3>(database, "sqlite3*"))
+    if (sqlite3* handle = db::sqliteHandle(database))
         return readSqlite(handle, statement, store);
-    if (PGconn* conn = driverHandle<PGconn>(database, "pg_conn*"))
+    if (PGconn* conn = db::postgresHandle(database))
         return readPostgres(database, conn, statement, store);
     return false;
 }
