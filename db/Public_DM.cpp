@@ -34,7 +34,7 @@ TDM_Public::TDM_Public(QObject* parent)
     Q_ASSERT_X(!g_instance, "TDM_Public", "only one data module at a time");
     openConnection();
     g_instance = this;
-    m_query = std::make_unique<db::Query>(kConnectionName);
+    m_query = std::make_unique<db::Query>(connection());
 }
 
 TDM_Public::~TDM_Public() {
@@ -102,28 +102,30 @@ void TDM_Public::closeConnection() {
         return;
     releaseConnection();
     // A query on no connection: it fails with a message instead of touching the old one.
-    m_query = std::make_unique<db::Query>(kConnectionName);
+    m_query = std::make_unique<db::Query>(connection());
 }
 
 void TDM_Public::reopenConnection() {
     if (isConnected())
         return;
     openConnection();
-    m_query = std::make_unique<db::Query>(kConnectionName);
+    m_query = std::make_unique<db::Query>(connection());
 }
 
 bool TDM_Public::isConnected() const {
     return QSqlDatabase::contains(kConnectionName);
 }
 
+db::Connection TDM_Public::connection() const {
+    return db::Connection(kConnectionName, db::SqlDialect::forEngine(m_engine));
+}
+
 QString TDM_Public::databaseFile() const {
-    return db::SqlDialect::current().engine() == db::SqlDialect::Engine::SQLite
-               ? embeddedDatabaseFile()
-               : QString();
+    return m_engine == db::SqlDialect::Engine::SQLite ? embeddedDatabaseFile() : QString();
 }
 
 QString TDM_Public::databaseDescription() const {
-    if (db::SqlDialect::current().engine() == db::SqlDialect::Engine::SQLite)
+    if (m_engine == db::SqlDialect::Engine::SQLite)
         return QStringLiteral("本地数据库");
     const QSqlDatabase db = database();
     const QString host = db.hostName().isEmpty() ? QStringLiteral("localhost") : db.hostName();
@@ -201,7 +203,8 @@ void TDM_Public::openConnection() {
         throw error;
     }
     SqlDialect::setCurrent(engine);
-    const SqlDialect& dialect = SqlDialect::current();
+    m_engine = engine;
+    const SqlDialect& dialect = SqlDialect::forEngine(engine);
     dialect.prepareConnection(db);
     try {
         db::ensureSchema(db, dialect);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/dialect.h"
 #include "db/odbc_sources.h"
 #include "db/query.h"
 
@@ -34,6 +35,9 @@ public:
     static QSqlDatabase database();
 
     QSqlDatabase ADOConnection1() const;
+    // The program's connection with the dialect of its engine: what the login state carries to
+    // every screen, report and dialog.
+    db::Connection connection() const;
     db::Query& ADOQuery1() { return *m_query; }
 
     // A connection (not yet open) to the PostgreSQL server a data source names, as the fixed
@@ -79,7 +83,7 @@ private:
 
     void takeDatabaseLock(bool embedded);
 
-    QString m_connectionName;
+    db::SqlDialect::Engine m_engine = db::SqlDialect::Engine::SQLite;
     std::unique_ptr<sys::FileLock> m_lock;
     std::unique_ptr<db::Query> m_query;
 };

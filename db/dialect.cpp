@@ -327,6 +327,11 @@ const SqlDialect& SqlDialect::forEngine(Engine engine) {
     return sqlite;
 }
 
+const SqlDialect& SqlDialect::of(const QSqlDatabase& database) {
+    return forEngine(database.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL
+                                                                     : Engine::SQLite);
+}
+
 const SqlDialect& SqlDialect::current() {
     return forEngine(g_engine);
 }

@@ -121,6 +121,8 @@ public:
     static void setCurrent(Engine engine);
 
     static const SqlDialect& forEngine(Engine engine);
+    // The dialect of the engine a connection's driver speaks to.
+    static const SqlDialect& of(const QSqlDatabase& database);
 };
 
 // Process-wide settings of the embedded engine, made once before its first connection opens:
@@ -128,7 +130,8 @@ public:
 // wait on one lock (lists read in parts read on several connections at once).
 void prepareEmbeddedEngine();
 
-// The dialect of the open connection.
+// The dialect of the engine the data module opened last: the process default, for tests and
+// tools. Screens take the dialect from the connection they were handed (db::Connection).
 inline const SqlDialect& dialect() {
     return SqlDialect::current();
 }

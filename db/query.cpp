@@ -65,9 +65,12 @@ QString serverLiteral(const QSqlDriver& driver, const QVariant& value) {
 
 } // namespace
 
-Query::Query(const QString& connection)
+Query::Query(const Connection& connection)
     : m_connection(connection)
-    , m_query(QSqlDatabase::database(connection, false)) {}
+    , m_query(QSqlDatabase::database(connection.name(), false)) {}
+
+Query::Query(const QString& connectionName)
+    : Query(Connection::named(connectionName)) {}
 
 void Query::close() {
     m_query.finish();
@@ -109,7 +112,7 @@ bool execute(QSqlQuery& query, const Statement& statement) {
 }
 
 bool Query::run(const QString& sql) {
-    m_query = QSqlQuery(openConnection(m_connection, sql));
+    m_query = QSqlQuery(openConnection(m_connection.name(), sql));
     return execute(m_query, Statement{sql, std::exchange(m_bound, {})});
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/connection.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -62,8 +64,8 @@ QVariant textValue(const QString& text);
 // A text value as it is (not trimmed), an empty text rather than NULL.
 QVariant exactText(const QString& text);
 
-// The name of the program's one connection, which the data module opens. Screens get it in
-// their login state; tests and tools name it directly.
+// The name of the program's one connection, which the data module opens. Screens get the
+// connection in their login state; tests and tools name it directly.
 inline QString sharedConnection() {
     return QStringLiteral("merchdesk");
 }
@@ -74,10 +76,13 @@ inline QString sharedConnection() {
 // again under its name (backup, restore) is the one the next statement runs on.
 class Query {
 public:
-    explicit Query(const QString& connection);
+    explicit Query(const Connection& connection);
+    // On the connection registered under the name (Connection::named).
+    explicit Query(const QString& connectionName);
 
-    // The name of the connection the statements run on.
-    const QString& connection() const { return m_connection; }
+    // The connection the statements run on, and its dialect.
+    const Connection& connection() const { return m_connection; }
+    const SqlDialect& dialect() const { return m_connection.dialect(); }
 
     void close();
     void setSql(const QString& sql) { m_sql = sql; }
@@ -128,7 +133,7 @@ private:
     // Runs sql on a fresh query with the bound values, which are used up.
     bool run(const QString& sql);
 
-    QString m_connection;
+    Connection m_connection;
     QString m_sql;
     QVariantList m_bound;
     QSqlQuery m_query;

@@ -31,24 +31,25 @@ inline QString containsValue(const QString& text) {
 // A LIKE pattern that matches the trimmed text anywhere: '%text%', quoted, followed by what the
 // engine needs so that a backslash in the text is an ordinary character (% and _ keep their
 // meaning). Write it right after `like`.
-inline QString containsPattern(const QString& text) {
-    return dialect().likePattern(containsValue(text));
+inline QString containsPattern(const SqlDialect& dialect, const QString& text) {
+    return dialect.likePattern(containsValue(text));
 }
 
 // The condition that a column holds the trimmed text anywhere: "column like '%text%'", and for
 // an empty text "column is not null". Both select the same rows ('%%' matches every value but
 // null); the second spares matching a pattern on every row of a long scan.
-inline QString containsCondition(const QString& column, const QString& text) {
+inline QString containsCondition(const SqlDialect& dialect, const QString& column,
+                                 const QString& text) {
     if (text.trimmed().isEmpty())
         return column + QStringLiteral(" is not null");
-    return column + QStringLiteral(" like ") + containsPattern(text);
+    return column + QStringLiteral(" like ") + containsPattern(dialect, text);
 }
 
 // The same condition with the pattern as a bound value.
-inline Statement contains(const QString& column, const QString& text) {
+inline Statement contains(const SqlDialect& dialect, const QString& column, const QString& text) {
     if (text.trimmed().isEmpty())
         return {column + QStringLiteral(" is not null")};
-    return {column + QStringLiteral(" like ") + dialect().likePlaceholder(), {containsValue(text)}};
+    return {column + QStringLiteral(" like ") + dialect.likePlaceholder(), {containsValue(text)}};
 }
 
 // The statement as one text, its values written in place of its ? placeholders as literals

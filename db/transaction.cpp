@@ -18,6 +18,9 @@ Q_LOGGING_CATEGORY(lcTransaction, "vantrel.db.transaction", QtWarningMsg)
 constexpr qint64 kWriteLockWaitMs = 10000;
 } // namespace
 
+Transaction::Transaction(const Connection& connection, Kind kind)
+    : Transaction(QSqlDatabase::database(connection.name(), false), kind) {}
+
 Transaction::Transaction(const QString& connection, Kind kind)
     : Transaction(QSqlDatabase::database(connection, false), kind) {}
 
@@ -30,7 +33,8 @@ Transaction::Transaction(QSqlDatabase db, Kind kind)
         // ended by them as any other. A refusal while another connection holds the write lock
         // is tried again after a short pause of random length (two computers retrying in step
         // would keep meeting), for as long as the engine's own busy wait.
-        const QString sql = dialect().beginWriteTransaction();
+        const SqlDialect& dialect = SqlDialect::of(m_db);
+        const QString sql = dialect.beginWriteTransaction();
         QElapsedTimer waited;
         waited.start();
         for (;;) {
@@ -38,7 +42,7 @@ Transaction::Transaction(QSqlDatabase db, Kind kind)
             if (begin.exec(sql))
                 break;
             const SqlError error(begin.lastError(), sql);
-            if (!dialect().isWriteLockBusy(error) || waited.elapsed() > kWriteLockWaitMs)
+            if (!dialect.isWriteLockBusy(error) || waited.elapsed() > kWriteLockWaitMs)
                 throw error;
             QThread::msleep(QRandomGenerator::global()->bounded(1, 20));
         }

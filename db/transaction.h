@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/connection.h"
+
 #include <QSqlDatabase>
 
 namespace db {
@@ -15,6 +17,7 @@ public:
     enum class Kind { Deferred, WriteUpFront };
 
     explicit Transaction(QSqlDatabase db, Kind kind = Kind::Deferred);
+    explicit Transaction(const Connection& connection, Kind kind = Kind::Deferred);
     // On the connection of this name.
     explicit Transaction(const QString& connection, Kind kind = Kind::Deferred);
     ~Transaction();
