@@ -36,10 +36,11 @@ const QString kUnchanged = QStringLiteral("当前的数据库没有任何改动�
 
 } // namespace
 
-Tfrm_databack::Tfrm_databack(Mode mode, QWidget* parent)
+Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
-    , m_mode(mode) {
+    , m_mode(mode)
+    , m_dataModule(dataModule) {
     setObjectName(QStringLiteral("Tfrm_databack"));
 
     auto* picture = new QLabel(this);
@@ -110,8 +111,8 @@ Tfrm_databack::Tfrm_databack(Mode mode, QWidget* parent)
     m_clock->start();
 
     // The database file is copied while nothing holds it open.
-    if (TDM_Public* module = TDM_Public::instance(); module && module->isConnected()) {
-        module->closeConnection();
+    if (m_dataModule.isConnected()) {
+        m_dataModule.closeConnection();
         m_holdsConnectionClosed = true;
     }
 }
@@ -150,12 +151,10 @@ void Tfrm_databack::reopenConnection() {
     if (!m_holdsConnectionClosed)
         return;
     m_holdsConnectionClosed = false;
-    if (TDM_Public* module = TDM_Public::instance()) {
-        try {
-            module->reopenConnection();
-        } catch (const db::SqlError& e) {
-            ShowError(e.message(), parentWidget());
-        }
+    try {
+        m_dataModule.reopenConnection();
+    } catch (const db::SqlError& e) {
+        ShowError(e.message(), parentWidget());
     }
 }
 
@@ -211,8 +210,7 @@ void Tfrm_databack::RestoreClick() {
     }
     // Nobody else may have the database open while it is replaced: this program's shared lock
     // becomes exclusive for the restore, and shared again afterwards.
-    TDM_Public* module = TDM_Public::instance();
-    sys::FileLock* lock = module ? module->databaseLock() : nullptr;
+    sys::FileLock* lock = m_dataModule.databaseLock();
     if (lock && !lock->tryLock(sys::FileLock::Mode::Exclusive)) {
         showBox(this, QMessageBox::Critical,
                 QStringLiteral("还有其他用户正在使用本数据库，请让他们先退出程序，再进行还原。"),

@@ -3,22 +3,23 @@
 #include <QDialog>
 
 class QLabel;
+class TDM_Public;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 
-// Backup and restore of the embedded database file. The dialog closes the program's shared
-// connection while it is open, so the file is not in use, and opens a new connection when it
-// closes, whichever way it closes. One dialog serves both modes; the mode sets the captions
-// and which action and browse buttons are visible. The dialog is accepted only when its backup or
-// restore succeeded; every other way of closing it rejects it.
+// Backup and restore of the embedded database file of the data module it is given. The dialog
+// closes the module's connection while it is open, so the file is not in use, and opens a new
+// connection when it closes, whichever way it closes. One dialog serves both modes; the mode sets
+// the captions and which action and browse buttons are visible. The dialog is accepted only when
+// its backup or restore succeeded; every other way of closing it rejects it.
 class Tfrm_databack : public QDialog {
     Q_OBJECT
 
 public:
     enum class Mode { Backup, Restore };
 
-    explicit Tfrm_databack(Mode mode, QWidget* parent = nullptr);
+    Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent = nullptr);
     ~Tfrm_databack() override;
 
     Mode mode() const { return m_mode; }
@@ -40,6 +41,7 @@ private:
     void reopenConnection();
 
     Mode m_mode;
+    TDM_Public& m_dataModule;
     bool m_holdsConnectionClosed = false;
 
     QLabel* m_noteLabel = nullptr;

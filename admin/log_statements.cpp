@@ -21,11 +21,11 @@ QString LogWorkNumbersSql() {
     return QStringLiteral("select 工号 from 权限密码 order by 工号");
 }
 
-QString LogPattern(const QString& choice) {
+QString LogPattern(const db::SqlDialect& dialect, const QString& choice) {
     const QString text = choice.trimmed();
     if (text.isEmpty() || text == QStringLiteral("全部"))
         return quoted(QStringLiteral("%%"));
-    return db::containsPattern(text);
+    return db::containsPattern(dialect, text);
 }
 
 QString LogQuerySql(const QString& workNoPattern, const QString& naturePattern, const QDate& from,

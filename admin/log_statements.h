@@ -3,6 +3,10 @@
 #include <QDate>
 #include <QString>
 
+namespace db {
+class SqlDialect;
+}
+
 // The statements of the operation log viewer, as small pure functions.
 
 // The work numbers offered in the viewer's lists.
@@ -10,7 +14,7 @@ QString LogWorkNumbersSql();
 
 // The LIKE pattern of a list's choice: every value for no choice or "全部", otherwise every
 // value that contains the choice ('%<choice>%').
-QString LogPattern(const QString& choice);
+QString LogPattern(const db::SqlDialect& dialect, const QString& choice);
 
 // The log rows of a date range (both ends included), by work-number and nature pattern,
 // in the order they were written.

@@ -33,7 +33,7 @@ QComboBox* chooseOnlyList(QWidget* parent, const char* name) {
 
 } // namespace
 
-Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent, const QString& connection)
+Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent, const db::Connection& connection)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
     , m_list(connection) {
@@ -170,9 +170,10 @@ void Tfrm_option_system_rz::fillWorkNumbers() {
 void Tfrm_option_system_rz::QueryClick() {
     int rows = 0;
     try {
-        rows = m_list.open(LogQuerySql(LogPattern(m_workNoBox->currentText()),
-                                       LogPattern(m_natureBox->currentText()), m_fromDate->date(),
-                                       m_toDate->date()));
+        rows = m_list.open(
+            LogQuerySql(LogPattern(m_list.connection().dialect(), m_workNoBox->currentText()),
+                        LogPattern(m_list.connection().dialect(), m_natureBox->currentText()),
+                        m_fromDate->date(), m_toDate->date()));
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
         return;
@@ -203,9 +204,10 @@ void Tfrm_option_system_rz::DeleteLogClick() {
 void Tfrm_option_system_rz::DeleteClick() {
     try {
         db::Query query(m_list.connection());
-        query.exec(LogDeleteSql(LogPattern(m_deleteWorkNoBox->currentText()),
-                                LogPattern(m_deleteNatureBox->currentText()),
-                                m_deleteFromDate->date(), m_deleteToDate->date()));
+        query.exec(LogDeleteSql(
+            LogPattern(m_list.connection().dialect(), m_deleteWorkNoBox->currentText()),
+            LogPattern(m_list.connection().dialect(), m_deleteNatureBox->currentText()),
+            m_deleteFromDate->date(), m_deleteToDate->date()));
         m_list.reopen();
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);

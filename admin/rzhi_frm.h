@@ -19,9 +19,8 @@ class Tfrm_option_system_rz : public QDialog {
     Q_OBJECT
 
 public:
-    // Its statements run on the connection of that name.
-    explicit Tfrm_option_system_rz(QWidget* parent = nullptr,
-                                   const QString& connection = db::sharedConnection());
+    // Its statements run on the connection given.
+    Tfrm_option_system_rz(QWidget* parent, const db::Connection& connection);
     ~Tfrm_option_system_rz() override;
 
     // 刷新下面条件记录: the rows of the query panel's conditions.

@@ -212,7 +212,7 @@ void Tfrm_user_add::NewClick() {
         try {
             query.exec(PlaceholderInsertSql(db::hashPassword(QString())));
         } catch (const db::SqlError& e) {
-            if (!db::dialect().isUniqueViolation(e.message()))
+            if (!query.dialect().isUniqueViolation(e.message()))
                 throw;
             // Work numbers are unique: a new user that was never saved nor discarded (here
             // or on another computer) is edited instead of adding a second one.
@@ -297,7 +297,7 @@ void Tfrm_user_add::SaveClick() {
             saved = query.exec(UserSaveSql(edit, oldWorkNo));
         } catch (const db::SqlError& e) {
             // Another computer took the work number since the test above.
-            if (!db::dialect().isUniqueViolation(e.message()))
+            if (!query.dialect().isUniqueViolation(e.message()))
                 throw;
             ShowWarning(kCaption, sameWorkNo, this);
             return;

@@ -22,7 +22,7 @@ const QStringList& Tfrm_hdgl_add::ActivityTypes() {
     return types;
 }
 
-Tfrm_hdgl_add::Tfrm_hdgl_add(QWidget* parent, const QString& connection)
+Tfrm_hdgl_add::Tfrm_hdgl_add(QWidget* parent, const db::Connection& connection)
     : QDialog(parent)
     , Append_Ado(connection) {
     setObjectName(QStringLiteral("Tfrm_hdgl_add"));

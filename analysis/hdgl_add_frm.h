@@ -15,9 +15,8 @@ class Tfrm_hdgl_add : public QDialog {
     Q_OBJECT
 
 public:
-    // Its statements run on the connection of that name.
-    explicit Tfrm_hdgl_add(QWidget* parent = nullptr,
-                           const QString& connection = db::sharedConnection());
+    // Its statements run on the connection given.
+    Tfrm_hdgl_add(QWidget* parent, const db::Connection& connection);
 
     // The six activity types, in their order.
     static const QStringList& ActivityTypes();

@@ -31,7 +31,7 @@ LbButton* makeButton(const QString& text, const char* name, QWidget* parent) {
 
 } // namespace
 
-Tfrm_hdgl::Tfrm_hdgl(QWidget* parent, const QString& connection)
+Tfrm_hdgl::Tfrm_hdgl(QWidget* parent, const db::Connection& connection)
     : QDialog(parent)
     , Dbgrid_Ado(connection)
     , Append_Ado(connection) {
@@ -149,7 +149,7 @@ void Tfrm_hdgl::TreeView1Click(QTreeWidgetItem* node) {
 
 void Tfrm_hdgl::SpeedButton2Click() {
     try {
-        Dbgrid_Ado.open(ActivitiesNamedLikeSql(Edit1->text()));
+        Dbgrid_Ado.open(ActivitiesNamedLikeSql(Dbgrid_Ado.connection().dialect(), Edit1->text()));
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
     }

@@ -18,9 +18,8 @@ class Tfrm_hdgl : public QDialog {
     Q_OBJECT
 
 public:
-    // Its statements run on the connection of that name.
-    explicit Tfrm_hdgl(QWidget* parent = nullptr,
-                       const QString& connection = db::sharedConnection());
+    // Its statements run on the connection given.
+    Tfrm_hdgl(QWidget* parent, const db::Connection& connection);
     ~Tfrm_hdgl() override;
 
     // The list's handlers.

@@ -202,9 +202,10 @@ QString Tfrm_jysy::ViewName() const {
 QString Tfrm_jysy::ViewSelectSql() const {
     // The product profit statement of the period, the person filter on sales returns only.
     StockQueryParts parts = QueryParts();
-    parts.salesPersons = SalesReturnPersonFilterSql(Panel4->partnerBox->currentText(),
-                                                    Panel4->ownerBox->currentText());
-    return ProfitSql(parts);
+    parts.salesPersons =
+        SalesReturnPersonFilterSql(Login.Connection.dialect(), Panel4->partnerBox->currentText(),
+                                   Panel4->ownerBox->currentText());
+    return ProfitSql(Login.Connection.dialect(), parts);
 }
 
 QString Tfrm_jysy::ResultSql() const {
@@ -218,7 +219,7 @@ void Tfrm_jysy::RefreshResult() {
         const QString sql = ResultSql();
         // The rows are read before the grid gives up its own, so that a failure leaves the
         // grid as it was.
-        QSqlQuery query(QSqlDatabase::database(Login.Connection, false));
+        QSqlQuery query(QSqlDatabase::database(Login.Connection.name(), false));
         query.setForwardOnly(true);
         if (!query.exec(sql))
             throw db::SqlError(query.lastError().text(), sql);

@@ -315,7 +315,7 @@ void Tfrm_jysy::DBGridEh2CellClick(int row) {
 
 void Tfrm_jysy::SpeedButton2Click() {
     {
-        auto list = std::make_unique<Tfrm_hdgl>(this);
+        auto list = std::make_unique<Tfrm_hdgl>(this, Login.Connection);
         connect(list.get(), &Tfrm_hdgl::activityChosen, this,
                 [this](const QString& activity) { ComboBox1->setEditText(activity); });
         list->exec();
@@ -373,7 +373,7 @@ void Tfrm_jysy::LbButton14Click() {
         DBGridEh2->setColumnVisible(QString::fromUtf8(field), !query.grouped);
     try {
         StartQueryTiming();
-        const int rows = Dbgrid_Ado_to.open(LedgerQuerySql(query));
+        const int rows = Dbgrid_Ado_to.open(LedgerQuerySql(Login.Connection.dialect(), query));
         ReportQueryTiming(rows);
         Panel5->hide();
     } catch (const db::SqlError& e) {

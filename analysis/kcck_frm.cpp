@@ -156,24 +156,26 @@ void Tfrm_kcck::SetPeriodTitles() {
 
 StockQueryParts Tfrm_kcck::QueryParts() const {
     StockQueryParts parts;
-    parts.purchasePeriod = Panel4->periodCondition(QStringLiteral("进货日期"));
-    parts.salesPeriod = Panel4->periodCondition(QStringLiteral("出货日期"));
+    parts.purchasePeriod =
+        Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("进货日期"));
+    parts.salesPeriod =
+        Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("出货日期"));
     const QString partner = Panel4->partnerBox->currentText();
     const QString owner = Panel4->ownerBox->currentText();
-    parts.purchasePersons = PurchasePersonFilterSql(partner, owner);
-    parts.salesPersons = SalesPersonFilterSql(partner, owner);
+    parts.purchasePersons = PurchasePersonFilterSql(Login.Connection.dialect(), partner, owner);
+    parts.salesPersons = SalesPersonFilterSql(Login.Connection.dialect(), partner, owner);
     parts.products = {Panel4->categoryBox->currentText(),
                       Panel4->nameBox->currentText(),
                       Panel4->specBox->currentText(),
                       Panel4->codeBox->currentText(),
                       {},
                       {}};
-    LookUpProductFilter(parts.products, kMaxLookedUpValues, Login.Connection);
+    LookUpProductFilter(Login.Connection, parts.products);
     return parts;
 }
 
 QString Tfrm_kcck::ListSqlOf(const StockQueryParts& parts) const {
-    const QString sql = StockSql(parts);
+    const QString sql = StockSql(Login.Connection.dialect(), parts);
     return m_warnings ? m_warnings->ListSql(sql) : sql;
 }
 
@@ -183,8 +185,7 @@ db::Statement Tfrm_kcck::QueryListSql() const {
 
 QStringList Tfrm_kcck::QueryListParts() const {
     QStringList statements;
-    for (const StockQueryParts& part :
-         SplitByProduct(QueryParts(), kSplitMinLines, Login.Connection))
+    for (const StockQueryParts& part : SplitByProduct(Login.Connection, QueryParts()))
         statements << ListSqlOf(part);
     return statements;
 }

@@ -150,11 +150,13 @@ QString Tfrm_khdz::OwnerFilterText() const {
 
 db::Statement Tfrm_khdz::AllListSql() const {
     const StatementPeriod period = panelPeriod();
-    return ReceivablesSummarySql(period, period.agingDate(QDate::currentDate()), OwnerFilterText());
+    return ReceivablesSummarySql(Login.Connection.dialect(), period,
+                                 period.agingDate(QDate::currentDate()), OwnerFilterText());
 }
 
 db::Statement Tfrm_khdz::QueryListSql() const {
-    return StatementSql(Panel4->partnerBox->currentText(), panelPeriod(), OwnerFilterText());
+    return StatementSql(Login.Connection.dialect(), Panel4->partnerBox->currentText(),
+                        panelPeriod(), OwnerFilterText());
 }
 
 void Tfrm_khdz::showView(View view) {
@@ -186,7 +188,8 @@ bool Tfrm_khdz::LbButton9Click() {
     m_agingDate = m_period.agingDate(QDate::currentDate());
     m_agingTitle->setText(QStringLiteral("应收账款账龄（") + customer + QStringLiteral("，截止") +
                           ShortDate(m_agingDate) + QStringLiteral("）"));
-    m_agingQuery.open(CustomerAgingSql(customer, m_period, m_agingDate, OwnerFilterText()));
+    m_agingQuery.open(CustomerAgingSql(Login.Connection.dialect(), customer, m_period, m_agingDate,
+                                       OwnerFilterText()));
     return true;
 }
 
@@ -234,14 +237,15 @@ void Tfrm_khdz::DBGridEh1DblClick() {
 
 QList<ReportDataSql> Tfrm_khdz::statementData() const {
     const QDate agingDate = m_agingDate.isValid() ? m_agingDate : QDate::currentDate();
-    return {{QStringLiteral("statement"),
-             CustomerAgingSql(m_customer, m_period, agingDate, OwnerFilterText())}};
+    return {
+        {QStringLiteral("statement"), CustomerAgingSql(Login.Connection.dialect(), m_customer,
+                                                       m_period, agingDate, OwnerFilterText())}};
 }
 
 QList<ReportDataSql> Tfrm_khdz::summaryData() const {
     return {{QStringLiteral("receivables"),
-             ReceivablesTotalsSql(m_period, m_period.agingDate(QDate::currentDate()),
-                                  OwnerFilterText())}};
+             ReceivablesTotalsSql(Login.Connection.dialect(), m_period,
+                                  m_period.agingDate(QDate::currentDate()), OwnerFilterText())}};
 }
 
 bool Tfrm_khdz::LbButton5Click() {
@@ -273,7 +277,8 @@ bool Tfrm_khdz::KlLbButton11Click() {
     // The designer offers the statement's fields, with the statement shown when there is one.
     const QString linesSql = m_view == View::Statement && !m_customer.isEmpty()
                                  ? CurrentListSql()
-                                 : StatementSql(QString(), StatementPeriod{}, OwnerFilterText());
+                                 : StatementSql(Login.Connection.dialect(), QString(),
+                                                StatementPeriod{}, OwnerFilterText());
     DesignReport(this, StatementLayoutFile(), linesSql, Append_Ado, statementData());
     return true;
 }

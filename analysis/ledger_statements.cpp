@@ -18,10 +18,10 @@ db::Statement ActivitiesOfTypeSql(const QString& type) {
     return {QStringLiteral("select * from Tab_Hdlb where 活动类型=?"), {type.trimmed()}};
 }
 
-db::Statement ActivitiesNamedLikeSql(const QString& typed) {
+db::Statement ActivitiesNamedLikeSql(const db::SqlDialect& dialect, const QString& typed) {
     const QString pattern = QLatin1Char('%') + (typed + QLatin1Char('%')).trimmed();
     return {QStringLiteral("select * from Tab_Hdlb where 活动名称 like ") +
-                db::dialect().likePlaceholder(),
+                dialect.likePlaceholder(),
             {pattern}};
 }
 
@@ -81,7 +81,7 @@ db::Statement DeleteLedgerEntrySql(const QString& activity, const QString& count
             {db::textValue(activity), db::textValue(counterparty), db::textValue(number)}};
 }
 
-db::Statement LedgerClassFilterSql(const LedgerQuery& query) {
+db::Statement LedgerClassFilterSql(const db::SqlDialect& dialect, const LedgerQuery& query) {
     QString pattern;
     switch (query.entryClass) {
     case LedgerClass::Income:
@@ -97,14 +97,13 @@ db::Statement LedgerClassFilterSql(const LedgerQuery& query) {
         pattern = db::containsValue(query.activity);
         break;
     }
-    const QString like = QStringLiteral(" like ") + db::dialect().likePlaceholder();
+    const QString like = QStringLiteral(" like ") + dialect.likePlaceholder();
     return {QStringLiteral(" and 活动名称") + like + QStringLiteral(" and 往来单位") + like +
                 QStringLiteral(" and 经手人") + like,
             {pattern, db::containsValue(query.counterparty), db::containsValue(query.handler)}};
 }
 
-db::Statement LedgerQuerySql(const LedgerQuery& query) {
-    const db::SqlDialect& d = db::dialect();
+db::Statement LedgerQuerySql(const db::SqlDialect& d, const LedgerQuery& query) {
     const QString date = QStringLiteral("日期");
     const QString placeholder = QStringLiteral("?");
     const db::Statement year{d.datePartEquals(db::SqlDialect::DatePart::Year, date, placeholder),
@@ -136,7 +135,7 @@ db::Statement LedgerQuerySql(const LedgerQuery& query) {
     const QString head =
         query.grouped ? QStringLiteral("select 活动名称,sum(金额)as 金额 from Tab_jysy where")
                       : QStringLiteral("select * from Tab_jysy where");
-    db::Statement statement = db::Statement{head} + where + LedgerClassFilterSql(query);
+    db::Statement statement = db::Statement{head} + where + LedgerClassFilterSql(d, query);
     if (query.grouped)
         statement += QStringLiteral(" group by 活动名称");
     return statement;

@@ -23,7 +23,7 @@ QString ActivitiesSql();
 db::Statement ActivitiesOfTypeSql(const QString& type);
 // The quick find: "%" + the typed text without its leading blanks + "%" matched against the
 // name (trailing blanks of the typed text stay in the pattern).
-db::Statement ActivitiesNamedLikeSql(const QString& typed);
+db::Statement ActivitiesNamedLikeSql(const db::SqlDialect& dialect, const QString& typed);
 db::Statement InsertActivitySql(const QString& type, const QString& name, const QString& remark);
 // Changes every activity of the old type and name (a row is identified by both).
 db::Statement UpdateActivitySql(const QString& type, const QString& name, const QString& remark,
@@ -73,5 +73,5 @@ struct LedgerQuery {
     QString handler;      // matched anywhere
 };
 // " and 活动名称 like <class pattern> and 往来单位 like … and 经手人 like …".
-db::Statement LedgerClassFilterSql(const LedgerQuery& query);
-db::Statement LedgerQuerySql(const LedgerQuery& query);
+db::Statement LedgerClassFilterSql(const db::SqlDialect& dialect, const LedgerQuery& query);
+db::Statement LedgerQuerySql(const db::SqlDialect& dialect, const LedgerQuery& query);

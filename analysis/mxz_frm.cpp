@@ -181,7 +181,7 @@ bool Tfrm_mxz::LbButton9Click() {
     if (m_product.code.isEmpty() && m_product.name.isEmpty())
         return false;
     try {
-        OpenList(product_ledger::LinesSql(m_product,
+        OpenList(product_ledger::LinesSql(Login.Connection.dialect(), m_product,
                                           {Panel4->period(), Panel4->partnerBox->currentText(),
                                            Panel4->ownerBox->currentText(), m_persons,
                                            m_purchaseOwnerFilter, m_salesOwnerFilter}));

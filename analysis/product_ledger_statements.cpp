@@ -29,10 +29,10 @@ int periodNumber(const QString& typed) {
 }
 
 // The conditions of the period over a date column, each with its values.
-void addPeriod(QStringList& terms, QVariantList& values, const PeriodQueryPanel::Period& period,
-               const QString& dateColumn) {
+void addPeriod(const db::SqlDialect& dialect, QStringList& terms, QVariantList& values,
+               const PeriodQueryPanel::Period& period, const QString& dateColumn) {
     using Part = db::SqlDialect::DatePart;
-    const db::SqlDialect& d = db::dialect();
+    const db::SqlDialect& d = dialect;
     const QString placeholder = QStringLiteral("?");
     switch (period.mode) {
     case Mode::Year:
@@ -78,17 +78,17 @@ QString text(const char* utf8) {
 }
 
 // The lines of the product in one table, with 本期 1 for those the filter lists.
-QString linesOf(const Table& t, const Product& product, const Filter& filter,
-                QVariantList& values) {
+QString linesOf(const db::SqlDialect& dialect, const Table& t, const Product& product,
+                const Filter& filter, QVariantList& values) {
     QStringList listed;
-    addPeriod(listed, values, filter.period, text(t.date));
+    addPeriod(dialect, listed, values, filter.period, text(t.date));
     const auto add = [&](const db::Statement& condition) {
         listed << condition.sql;
         values << condition.values;
     };
     if (t.persons) {
-        add(db::contains(text(t.partner), filter.partner));
-        add(db::contains(text(t.owner), filter.owner));
+        add(db::contains(dialect, text(t.partner), filter.partner));
+        add(db::contains(dialect, text(t.owner), filter.owner));
     }
     if (const QString owner = t.ownerFilter.sql.trimmed(); !owner.isEmpty())
         add({owner.startsWith(QStringLiteral("and ")) ? owner.mid(4) : owner,
@@ -115,7 +115,8 @@ QString linesOf(const Table& t, const Product& product, const Filter& filter,
 
 } // namespace
 
-db::Statement LinesSql(const Product& product, const Filter& filter) {
+db::Statement LinesSql(const db::SqlDialect& dialect, const Product& product,
+                       const Filter& filter) {
     const Table purchases = {"tab_cgjh",
                              "进货日期",
                              "供货商",
@@ -143,8 +144,9 @@ db::Statement LinesSql(const Product& product, const Filter& filter) {
                          filter.salesOwnerFilter};
     db::Statement statement;
     // One after the other: the values follow the text's order.
-    QString lines = linesOf(purchases, product, filter, statement.values);
-    lines += QStringLiteral(" union all ") + linesOf(sales, product, filter, statement.values);
+    QString lines = linesOf(dialect, purchases, product, filter, statement.values);
+    lines +=
+        QStringLiteral(" union all ") + linesOf(dialect, sales, product, filter, statement.values);
     const QString columns =
         QStringLiteral("日期,类型,编号,往来单位,经手人,入库数量,出库数量,单价,金额");
     const QString order = QStringLiteral("日期,编号,来源");

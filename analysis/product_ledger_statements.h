@@ -33,7 +33,7 @@ struct Filter {
 // after the line. The running stock counts every line of the product, listed or not, so that
 // it is the true stock after each listed line; after the last line of all it equals the stock
 // view's 库存数量. A year or month that is not a number throws db::SqlError.
-db::Statement LinesSql(const Product& product, const Filter& filter);
+db::Statement LinesSql(const db::SqlDialect& dialect, const Product& product, const Filter& filter);
 
 // The product of a sales line, by its number.
 db::Statement ProductOfSalesLineSql(const QString& number);

@@ -27,8 +27,8 @@ std::optional<int> numberIn(const QString& text, int low, int high) {
     return value;
 }
 
-QString number(const QString& column) {
-    return db::dialect().castDouble(column);
+QString number(const db::SqlDialect& dialect, const QString& column) {
+    return dialect.castDouble(column);
 }
 
 // The receipts (r) and what they paid (a) on the sales lines, with the line's day and owner,
@@ -39,19 +39,20 @@ const QString kFromReceipts =
     QStringLiteral(" from Tab_xshk r cross join Tab_xshkmx a where a.收款编号=r.编号 and ");
 
 // The owed amount of a line (empty counts as 0).
-QString owed() {
-    return QStringLiteral("coalesce(") + number(QStringLiteral("欠款金额")) + QStringLiteral(",0)");
+QString owed(const db::SqlDialect& dialect) {
+    return QStringLiteral("coalesce(") + number(dialect, QStringLiteral("欠款金额")) +
+           QStringLiteral(",0)");
 }
 
-QString agingColumns(const QDate& agingDate) {
+QString agingColumns(const db::SqlDialect& dialect, const QDate& agingDate) {
     const QString d30 = DateSql(agingDate.addDays(-30));
     const QString d60 = DateSql(agingDate.addDays(-60));
     const QString d90 = DateSql(agingDate.addDays(-90));
-    auto bucket = [](const QString& condition, const char* alias) {
+    auto bucket = [&dialect](const QString& condition, const char* alias) {
         return QStringLiteral("coalesce(sum(case when ") + condition + QStringLiteral(" then ") +
-               owed() + QStringLiteral(" else 0 end),0) as ") + QString::fromUtf8(alias);
+               owed(dialect) + QStringLiteral(" else 0 end),0) as ") + QString::fromUtf8(alias);
     };
-    return QStringLiteral("coalesce(sum(") + owed() + QStringLiteral("),0) as 欠款合计,") +
+    return QStringLiteral("coalesce(sum(") + owed(dialect) + QStringLiteral("),0) as 欠款合计,") +
            bucket(QStringLiteral("出货日期>=") + d30, "三十天内") + QLatin1Char(',') +
            bucket(QStringLiteral("出货日期<") + d30 + QStringLiteral(" and 出货日期>=") + d60,
                   "三十一至六十天") +
@@ -79,8 +80,9 @@ QString paidLaterRows(const QString& customer, const QDate& day, const QString& 
 }
 
 // The sum of paidLaterRows, as a value.
-QString paidLater(const QString& customer, const QDate& day, const QString& ownerFilter) {
-    return QStringLiteral("(select coalesce(sum(") + owed() + QStringLiteral("),0) from (") +
+QString paidLater(const db::SqlDialect& dialect, const QString& customer, const QDate& day,
+                  const QString& ownerFilter) {
+    return QStringLiteral("(select coalesce(sum(") + owed(dialect) + QStringLiteral("),0) from (") +
            paidLaterRows(customer, day, ownerFilter) + QStringLiteral(") as p)");
 }
 
@@ -103,11 +105,12 @@ const char* const kAgingNames[] = {"欠款合计", "三十天内", "三十一至
 // what receipts dated after the period paid on them. The two are aged apart (each in one
 // pass of its own index) and added up; per customer (客户 and the columns) with grouped, else
 // one row. An open period has no receipts after it.
-QString agedOwed(const QString& customer, const StatementPeriod& period, const QDate& agingDate,
-                 const QString& ownerFilter, bool grouped) {
+QString agedOwed(const db::SqlDialect& dialect, const QString& customer,
+                 const StatementPeriod& period, const QDate& agingDate, const QString& ownerFilter,
+                 bool grouped) {
     const QString key = grouped ? QStringLiteral("客户,") : QString();
     const QString byCustomer = grouped ? QStringLiteral(" group by 客户") : QString();
-    const QString now = QStringLiteral("select ") + key + agingColumns(agingDate) +
+    const QString now = QStringLiteral("select ") + key + agingColumns(dialect, agingDate) +
                         owedNow(customer, period, ownerFilter) + byCustomer;
     if (!period.to.isValid())
         return now;
@@ -117,7 +120,7 @@ QString agedOwed(const QString& customer, const StatementPeriod& period, const Q
                     QString::fromUtf8(name);
     return QStringLiteral("select ") + key + sums.join(QLatin1Char(',')) +
            QStringLiteral(" from (") + now + QStringLiteral(" union all select ") + key +
-           agingColumns(agingDate) + QStringLiteral(" from (") +
+           agingColumns(dialect, agingDate) + QStringLiteral(" from (") +
            paidLaterRows(customer, period.to, ownerFilter) + QStringLiteral(") as p") + byCustomer +
            QStringLiteral(") as t") + byCustomer;
 }
@@ -167,14 +170,14 @@ std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const 
     return StatementPeriod{};
 }
 
-QString StatementSql(const QString& customer, const StatementPeriod& period,
-                     const QString& ownerFilter) {
+QString StatementSql(const db::SqlDialect& dialect, const QString& customer,
+                     const StatementPeriod& period, const QString& ownerFilter) {
     const QString who = customerIs(customer);
     // One customer, also when none is named (the designer's empty statement).
     const QString named = customer.isNull() ? QStringLiteral("") : customer;
     const QString none = QStringLiteral("null");
     auto owedUntil = [&](const QString& dateCondition) {
-        return QStringLiteral("(select coalesce(sum(") + owed() +
+        return QStringLiteral("(select coalesce(sum(") + owed(dialect) +
                QStringLiteral("),0) from Tab_xsch where ") + who + QStringLiteral("类型=") + kSale +
                kOwing + dateCondition + ownerFilter + QLatin1Char(')');
     };
@@ -193,31 +196,33 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
     const QString opening =
         period.from.isValid()
             ? owedUntil(QStringLiteral(" and 出货日期<") + DateSql(period.from)) +
-                  QLatin1Char('+') + paidLater(named, period.from.addDays(-1), ownerFilter)
-            : number(QStringLiteral("0"));
+                  QLatin1Char('+') + paidLater(dialect, named, period.from.addDays(-1), ownerFilter)
+            : number(dialect, QStringLiteral("0"));
     const QString closing =
-        period.to.isValid() ? owedUntil(QStringLiteral(" and 出货日期<=") + DateSql(period.to)) +
-                                  QLatin1Char('+') + paidLater(named, period.to, ownerFilter)
-                            : owedUntil(QString());
+        period.to.isValid()
+            ? owedUntil(QStringLiteral(" and 出货日期<=") + DateSql(period.to)) + QLatin1Char('+') +
+                  paidLater(dialect, named, period.to, ownerFilter)
+            : owedUntil(QString());
 
     QString inPeriod;
     if (period.from.isValid())
         inPeriod += QStringLiteral(" and 出货日期>=") + DateSql(period.from);
     if (period.to.isValid())
         inPeriod += QStringLiteral(" and 出货日期<=") + DateSql(period.to);
-    auto signedNumber = [](const char* column) {
-        const QString value = number(QString::fromUtf8(column));
+    auto signedNumber = [&dialect](const char* column) {
+        const QString value = number(dialect, QString::fromUtf8(column));
         return QStringLiteral("case when 类型=") + kReturn + QStringLiteral(" then -") + value +
                QStringLiteral(" else ") + value + QStringLiteral(" end as ") +
                QString::fromUtf8(column);
     };
     const QString lines =
         QStringLiteral("select 1 as 序,出货日期,编号,类型 as 摘要,商品名称,规格,商品编码,") +
-        signedNumber("出货数量") + QLatin1Char(',') + number(QStringLiteral("出货单价")) +
+        signedNumber("出货数量") + QLatin1Char(',') + number(dialect, QStringLiteral("出货单价")) +
         QStringLiteral(" as 出货单价,case when 类型=") + kReturn + QStringLiteral(" then -") +
-        number(QStringLiteral("合计")) + QStringLiteral(" else ") + number(QStringLiteral("合计")) +
-        QStringLiteral("+") + owed() + QStringLiteral(" end as 合计") +
-        QStringLiteral(",case when 类型=") + kSale + QStringLiteral(" then ") + owed() +
+        number(dialect, QStringLiteral("合计")) + QStringLiteral(" else ") +
+        number(dialect, QStringLiteral("合计")) + QStringLiteral("+") + owed(dialect) +
+        QStringLiteral(" end as 合计") + QStringLiteral(",case when 类型=") + kSale +
+        QStringLiteral(" then ") + owed(dialect) +
         QStringLiteral("+coalesce(p.已收,0) else 0 end as 欠款金额 from Tab_xsch left join "
                        "(select a.出货编号 as 行,sum(a.金额) as 已收 from Tab_xshk r cross join "
                        "Tab_xshkmx a where r.客户=") +
@@ -240,9 +245,9 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
         none + QStringLiteral(" as 商品名称,") + none + QStringLiteral(" as 规格,") + none +
         QStringLiteral(" as 商品编码,") + none + QStringLiteral(" as 出货数量,") + none +
         QStringLiteral(" as 出货单价,") + none + QStringLiteral(" as 合计,-sum(") +
-        number(QStringLiteral("a.金额")) + QStringLiteral(") as 欠款金额") + kFromReceipts +
-        QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) + receiptsInPeriod +
-        ownerFilter + QStringLiteral(" group by r.收款日期,r.编号");
+        number(dialect, QStringLiteral("a.金额")) + QStringLiteral(") as 欠款金额") +
+        kFromReceipts + QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) +
+        receiptsInPeriod + ownerFilter + QStringLiteral(" group by r.收款日期,r.编号");
 
     return balanceRow(0, period.from, "期初欠款", opening) + QStringLiteral(" union all ") + lines +
            QStringLiteral(" union all ") + receiptRows + QStringLiteral(" union all ") +
@@ -250,27 +255,29 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
            QStringLiteral(" order by 序,出货日期,编号");
 }
 
-QString CustomerAgingSql(const QString& customer, const StatementPeriod& period,
-                         const QDate& agingDate, const QString& ownerFilter) {
+QString CustomerAgingSql(const db::SqlDialect& dialect, const QString& customer,
+                         const StatementPeriod& period, const QDate& agingDate,
+                         const QString& ownerFilter) {
     return QStringLiteral("select ") + db::quoted(customer.trimmed()) +
            QStringLiteral(" as 客户,") + db::quoted(period.text()) +
            QStringLiteral(" as 对账期间,") + DateSql(agingDate) +
            QStringLiteral(" as 账龄日期,a.* from (") +
-           agedOwed(customer.isNull() ? QStringLiteral("") : customer, period, agingDate,
+           agedOwed(dialect, customer.isNull() ? QStringLiteral("") : customer, period, agingDate,
                     ownerFilter, false) +
            QStringLiteral(") as a");
 }
 
-QString ReceivablesSummarySql(const StatementPeriod& period, const QDate& agingDate,
-                              const QString& ownerFilter) {
+QString ReceivablesSummarySql(const db::SqlDialect& dialect, const StatementPeriod& period,
+                              const QDate& agingDate, const QString& ownerFilter) {
     return QStringLiteral("select * from (") +
-           agedOwed(QString(), period, agingDate, ownerFilter, true) +
+           agedOwed(dialect, QString(), period, agingDate, ownerFilter, true) +
            QStringLiteral(") as s where abs(欠款合计)>=0.005 order by 欠款合计 desc,客户");
 }
 
-QString ReceivablesTotalsSql(const StatementPeriod& period, const QDate& agingDate,
-                             const QString& ownerFilter) {
+QString ReceivablesTotalsSql(const db::SqlDialect& dialect, const StatementPeriod& period,
+                             const QDate& agingDate, const QString& ownerFilter) {
     return QStringLiteral("select ") + db::quoted(period.text()) + QStringLiteral(" as 对账期间,") +
            DateSql(agingDate) + QStringLiteral(" as 账龄日期,a.* from (") +
-           agedOwed(QString(), period, agingDate, ownerFilter, false) + QStringLiteral(") as a");
+           agedOwed(dialect, QString(), period, agingDate, ownerFilter, false) +
+           QStringLiteral(") as a");
 }

@@ -43,8 +43,8 @@ std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const 
 // type or "收款", oldest first; a sale shows what it owed when sold, a receipt what it paid as a
 // negative 欠款金额) and a closing row (序 2, 摘要 "期末欠款": owed at the end of the period).
 // Columns 序, 出货日期, 编号, 摘要, 商品名称, 规格, 商品编码, 出货数量, 出货单价, 合计, 欠款金额.
-QString StatementSql(const QString& customer, const StatementPeriod& period,
-                     const QString& ownerFilter);
+QString StatementSql(const db::SqlDialect& dialect, const QString& customer,
+                     const StatementPeriod& period, const QString& ownerFilter);
 
 // The aging columns of what is owed at the end of a period, by the age of the lines on
 // agingDate: 三十天内 (0–30 days), 三十一至六十天, 六十一至九十天, 九十天以上 and their sum
@@ -52,15 +52,16 @@ QString StatementSql(const QString& customer, const StatementPeriod& period,
 
 // One row for one customer, also when it owes nothing: 客户, 对账期间 (the period's text), 账龄日期
 // and the aging columns. Layouts read it as the data set "statement".
-QString CustomerAgingSql(const QString& customer, const StatementPeriod& period,
-                         const QDate& agingDate, const QString& ownerFilter);
+QString CustomerAgingSql(const db::SqlDialect& dialect, const QString& customer,
+                         const StatementPeriod& period, const QDate& agingDate,
+                         const QString& ownerFilter);
 
 // One row per customer that owes something at the end of the period: 客户 and the aging columns,
 // the largest debt first.
-QString ReceivablesSummarySql(const StatementPeriod& period, const QDate& agingDate,
-                              const QString& ownerFilter);
+QString ReceivablesSummarySql(const db::SqlDialect& dialect, const StatementPeriod& period,
+                              const QDate& agingDate, const QString& ownerFilter);
 
 // The heading of the printed summary: one row with 对账期间, 账龄日期 and the aging columns over
 // every customer. Layouts read it as the data set "receivables".
-QString ReceivablesTotalsSql(const StatementPeriod& period, const QDate& agingDate,
-                             const QString& ownerFilter);
+QString ReceivablesTotalsSql(const db::SqlDialect& dialect, const StatementPeriod& period,
+                             const QDate& agingDate, const QString& ownerFilter);

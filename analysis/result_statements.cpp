@@ -52,10 +52,12 @@ QString ResultViewName(const QString& workNo) {
     return name;
 }
 
-QString SalesReturnPersonFilterSql(const QString& partner, const QString& owner) {
+QString SalesReturnPersonFilterSql(const db::SqlDialect& dialect, const QString& partner,
+                                   const QString& owner) {
     return QStringLiteral(" and (类型<>'销售退库' or (") +
-           db::containsCondition(QStringLiteral("客户"), partner) + QStringLiteral(" and ") +
-           db::containsCondition(QStringLiteral("出货人"), owner) + QStringLiteral("))");
+           db::containsCondition(dialect, QStringLiteral("客户"), partner) +
+           QStringLiteral(" and ") +
+           db::containsCondition(dialect, QStringLiteral("出货人"), owner) + QStringLiteral("))");
 }
 
 QString DropViewSql(const QString& viewName) {
@@ -68,7 +70,7 @@ QString CreateViewSql(const QString& viewName, const QString& select) {
 
 void ReplaceView(db::Query& query, const QString& viewName, const QString& select) {
     query.close();
-    query.open(db::dialect().viewExistsQuery(db::quoted(viewName)));
+    query.open(query.dialect().viewExistsQuery(db::quoted(viewName)));
     const bool exists = !query.eof();
     query.close();
     if (exists)

@@ -2,6 +2,11 @@
 
 #include <QString>
 
+namespace db {
+class Query;
+class SqlDialect;
+} // namespace db
+
 // The statements of the business result: the goods profit of a period summed over all
 // products, plus business income, less business expense, beside the purchase and sales amounts
 // it is made of.
@@ -18,7 +23,8 @@ QString ResultViewName(const QString& workNo);
 
 // The person filter of the view's select: the sales person filter (SalesPersonFilterSql) on
 // the period's sales-return lines only, so that period sale lines count whoever made them.
-QString SalesReturnPersonFilterSql(const QString& partner, const QString& owner);
+QString SalesReturnPersonFilterSql(const db::SqlDialect& dialect, const QString& partner,
+                                   const QString& owner);
 
 // The statements that replace the view: "drop view <name>" and "create view <name> as <select>".
 QString DropViewSql(const QString& viewName);
@@ -35,10 +41,6 @@ QString CreateViewSql(const QString& viewName, const QString& select);
 // all dates), 最终收益, 累计支出, 累计收入 and 经营利润.
 QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPeriod,
                           const QString& viewName);
-
-namespace db {
-class Query;
-}
 
 // Replaces the view: drops it when the engine's catalogue knows it, then creates it with the
 // select. Statement errors throw db::SqlError.

@@ -88,7 +88,8 @@ void Tfrm_rjxstj::Refresh() {
             const QString seller = OwnerText(users.text(QStringLiteral("工号")),
                                              users.text(QStringLiteral("用户名称")));
             const double value =
-                NetSales(EmployeeSalesSql(yearText, monthText, seller), m_connection);
+                NetSales(EmployeeSalesSql(m_connection.dialect(), yearText, monthText, seller),
+                         m_connection);
             if (value > 0)
                 addSlice({value, seller, QColor()});
         }

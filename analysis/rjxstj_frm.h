@@ -36,7 +36,7 @@ public:
 
 private:
     // The connection the figures are read on.
-    const QString m_connection;
+    const db::Connection m_connection;
     void addSlice(const SalesPoint& point);
 
     QList<SalesPoint> m_slices;

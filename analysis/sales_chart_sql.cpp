@@ -23,9 +23,8 @@ QString figuresOf(const QString& condition) {
 
 } // namespace
 
-QString MonthlySalesSql(const QString& yearText, int month) {
+QString MonthlySalesSql(const db::SqlDialect& d, const QString& yearText, int month) {
     using Part = db::SqlDialect::DatePart;
-    const db::SqlDialect& d = db::dialect();
     return figuresOf(
         d.datePartEquals(Part::Year, QStringLiteral("出货日期"), db::quoted(yearText.trimmed())) +
         QStringLiteral(" and ") +
@@ -36,9 +35,9 @@ QString SalesUsersSql() {
     return QStringLiteral("select 工号,用户名称 from tab_user order by 工号 desc ");
 }
 
-QString EmployeeSalesSql(const QString& yearText, const QString& monthText, const QString& seller) {
+QString EmployeeSalesSql(const db::SqlDialect& d, const QString& yearText, const QString& monthText,
+                         const QString& seller) {
     using Part = db::SqlDialect::DatePart;
-    const db::SqlDialect& d = db::dialect();
     return figuresOf(
         QLatin1Char(' ') +
         d.datePartEquals(Part::Month, QStringLiteral("出货日期"), db::quoted(monthText.trimmed())) +

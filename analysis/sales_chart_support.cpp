@@ -22,7 +22,7 @@ QString SalesValueText(double value) {
     return formatNumber(value, QStringLiteral("##0.###"));
 }
 
-double NetSales(const QString& sql, const QString& connection) {
+double NetSales(const QString& sql, const db::Connection& connection) {
     db::Query query(connection);
     query.open(sql);
     return query.value(QStringLiteral("月份金额")).toDouble();

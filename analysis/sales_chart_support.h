@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/connection.h"
+
 #include <QColor>
 #include <QString>
 
@@ -26,7 +28,7 @@ QColor SalesPointColour(double value);
 QString SalesValueText(double value);
 
 // Runs a figures statement and answers its 月份金额; a failing statement throws db::SqlError.
-double NetSales(const QString& sql, const QString& connection);
+double NetSales(const QString& sql, const db::Connection& connection);
 
 // The top panel's start: "选择年度：" with the editable year combo ComboBox1 (no items, preset
 // to the current year) and the button "刷 新" (LbButton9), added to the given row.

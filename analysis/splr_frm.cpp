@@ -70,5 +70,5 @@ QStringList Tfrm_splr::WholeNumberFields() const {
 }
 
 QString Tfrm_splr::ListSqlOf(const StockQueryParts& parts) const {
-    return ProfitSql(parts);
+    return ProfitSql(Login.Connection.dialect(), parts);
 }

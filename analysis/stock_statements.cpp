@@ -59,16 +59,16 @@ QString valuesTerm(const QString& column, const QStringList& values) {
            QLatin1Char(')');
 }
 
-FilterTerms filterTerms(const ProductFilter& f) {
+FilterTerms filterTerms(const db::SqlDialect& dialect, const ProductFilter& f) {
     FilterTerms terms;
     for (const Box& box : boxesOf(f)) {
         const QString column = QString::fromUtf8(box.column);
         if (box.text->trimmed().isEmpty())
-            terms.products << db::containsCondition(column, *box.text);
+            terms.products << db::containsCondition(dialect, column, *box.text);
         else if (const auto found = f.values.constFind(column); found != f.values.cend())
             terms.lines << valuesTerm(column, *found);
         else
-            terms.lines << db::containsCondition(column, *box.text);
+            terms.lines << db::containsCondition(dialect, column, *box.text);
     }
     if (!f.keyRange.isEmpty())
         terms.lines << f.keyRange;
@@ -152,10 +152,11 @@ QString productRows(const LineTable& t, const std::vector<Column>& columns,
 // The purchase columns of each listed product with its sales columns beside it (0 for a
 // product never sold), as the select "m". The sales pass sees the same product filter: the
 // filter tests only the product's key, so every line of a listed product passes it.
-QString movements(const LineTable& purchases, const std::vector<Column>& purchaseColumns,
-                  const LineTable& sales, const std::vector<Column>& salesColumns,
-                  const ProductFilter& products, bool amounts, const QString& purchaseHaving) {
-    const FilterTerms filter = filterTerms(products);
+QString movements(const db::SqlDialect& dialect, const LineTable& purchases,
+                  const std::vector<Column>& purchaseColumns, const LineTable& sales,
+                  const std::vector<Column>& salesColumns, const ProductFilter& products,
+                  bool amounts, const QString& purchaseHaving) {
+    const FilterTerms filter = filterTerms(dialect, products);
     QStringList list;
     for (const QString& key : keyColumns())
         list << QStringLiteral("p.") + key + QStringLiteral(" as ") + key;
@@ -175,12 +176,13 @@ QString movements(const LineTable& purchases, const std::vector<Column>& purchas
 
 } // namespace
 
-QString MatchingProductValuesSql(const QString& column, const QString& text) {
-    return db::dialect().distinctValuesMatching(QStringLiteral("tab_cgjh"), column,
-                                                db::containsCondition(column, text));
+QString MatchingProductValuesSql(const db::SqlDialect& dialect, const QString& column,
+                                 const QString& text) {
+    return dialect.distinctValuesMatching(QStringLiteral("tab_cgjh"), column,
+                                          db::containsCondition(dialect, column, text));
 }
 
-void LookUpProductFilter(ProductFilter& filter, int maxValues, const QString& connection) {
+void LookUpProductFilter(const db::Connection& connection, ProductFilter& filter, int maxValues) {
     filter.values.clear();
     db::Query query(connection);
     for (const Box& box : boxesOf(filter)) {
@@ -191,7 +193,7 @@ void LookUpProductFilter(ProductFilter& filter, int maxValues, const QString& co
             continue;
         // The values as stored, blanks included: they are matched for equality.
         QStringList values;
-        query.open(MatchingProductValuesSql(column, *box.text));
+        query.open(MatchingProductValuesSql(connection.dialect(), column, *box.text));
         for (; !query.eof() && values.size() <= maxValues; query.next())
             values << query.value(0).toString();
         query.close();
@@ -206,8 +208,8 @@ QString ProductKeyRangeSql(const ProductSplitKey& key, bool below) {
            QLatin1Char(')');
 }
 
-std::optional<ProductSplitKey> MiddleProductKey(double minLines, const QString& connection) {
-    const db::SqlDialect& dialect = db::dialect();
+std::optional<ProductSplitKey> MiddleProductKey(const db::Connection& connection, double minLines) {
+    const db::SqlDialect& dialect = connection.dialect();
     const QString table = QStringLiteral("tab_cgjh");
     const QString estimate = dialect.estimatedRowCount(table);
     if (estimate.isEmpty())
@@ -235,12 +237,12 @@ std::optional<ProductSplitKey> MiddleProductKey(double minLines, const QString& 
     return *middle;
 }
 
-std::vector<StockQueryParts> SplitByProduct(const StockQueryParts& parts, double minLines,
-                                            const QString& connection) {
+std::vector<StockQueryParts> SplitByProduct(const db::Connection& connection,
+                                            const StockQueryParts& parts, double minLines) {
     if (!parts.products.values.isEmpty() || !parts.products.keyRange.isEmpty() ||
-        !db::dialect().readsLargeListsInParts() || QThread::idealThreadCount() < 2)
+        !connection.dialect().readsLargeListsInParts() || QThread::idealThreadCount() < 2)
         return {parts};
-    const std::optional<ProductSplitKey> key = MiddleProductKey(minLines, connection);
+    const std::optional<ProductSplitKey> key = MiddleProductKey(connection, minLines);
     if (!key)
         return {parts};
     std::vector<StockQueryParts> halves(2, parts);
@@ -249,17 +251,23 @@ std::vector<StockQueryParts> SplitByProduct(const StockQueryParts& parts, double
     return halves;
 }
 
-QString PurchasePersonFilterSql(const QString& partner, const QString& owner) {
-    return QStringLiteral(" and ") + db::containsCondition(QStringLiteral("供货商"), partner) +
-           QStringLiteral(" and ") + db::containsCondition(QStringLiteral("进货人"), owner);
+QString PurchasePersonFilterSql(const db::SqlDialect& dialect, const QString& partner,
+                                const QString& owner) {
+    return QStringLiteral(" and ") +
+           db::containsCondition(dialect, QStringLiteral("供货商"), partner) +
+           QStringLiteral(" and ") +
+           db::containsCondition(dialect, QStringLiteral("进货人"), owner);
 }
 
-QString SalesPersonFilterSql(const QString& partner, const QString& owner) {
-    return QStringLiteral(" and ") + db::containsCondition(QStringLiteral("客户"), partner) +
-           QStringLiteral(" and ") + db::containsCondition(QStringLiteral("出货人"), owner);
+QString SalesPersonFilterSql(const db::SqlDialect& dialect, const QString& partner,
+                             const QString& owner) {
+    return QStringLiteral(" and ") +
+           db::containsCondition(dialect, QStringLiteral("客户"), partner) +
+           QStringLiteral(" and ") +
+           db::containsCondition(dialect, QStringLiteral("出货人"), owner);
 }
 
-QString StockSql(const StockQueryParts& parts) {
+QString StockSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
     const LineTable purchases = {QStringLiteral("tab_cgjh"), QStringLiteral("进货数量"),
                                  parts.purchasePeriod + parts.purchasePersons};
     const LineTable sales = {QStringLiteral("tab_xsch"), QStringLiteral("出货数量"),
@@ -279,11 +287,11 @@ QString StockSql(const StockQueryParts& parts) {
     return QStringLiteral("select ") + keyList() +
            QStringLiteral(",进货数量,采购退货数量,销售数量,销售退货数量,") + StockQuantitySql() +
            QStringLiteral(",采购进货数,采购退货数,销售出货数,销售退货数 from ") +
-           movements(purchases, purchaseColumns, sales, salesColumns, parts.products, false,
-                     QString());
+           movements(dialect, purchases, purchaseColumns, sales, salesColumns, parts.products,
+                     false, QString());
 }
 
-QString ProfitSql(const StockQueryParts& parts) {
+QString ProfitSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
     // Purchases in the period count whoever made them; sales only those of the persons.
     const LineTable purchases = {QStringLiteral("tab_cgjh"), QStringLiteral("进货数量"),
                                  parts.purchasePeriod};
@@ -318,7 +326,7 @@ QString ProfitSql(const StockQueryParts& parts) {
         periodSums + QLatin1Char(',') + StockQuantitySql() + QLatin1Char(',') +
         NetMovementColumnsSql() +
         QStringLiteral(",(销售金额1-销售退货金额1) as 销售出货数金额 from ") +
-        movements(purchases, purchaseColumns, sales, salesColumns, parts.products, true,
+        movements(dialect, purchases, purchaseColumns, sales, salesColumns, parts.products, true,
                   QStringLiteral("count(case when 类型='采购入库' then 1 end)>0"));
     return QStringLiteral("select ") + keyList() + QLatin1Char(',') + sums +
            QStringLiteral(",库存数量,(case when 进货数量=0 then null else "

@@ -39,15 +39,16 @@ struct ProductFilter {
 
 // The statement listing the values of a product column (商品大类, 商品名称, 规格 or 商品编码)
 // among the purchase lines that hold the trimmed text anywhere.
-QString MatchingProductValuesSql(const QString& column, const QString& text);
+QString MatchingProductValuesSql(const db::SqlDialect& dialect, const QString& column,
+                                 const QString& text);
 
 // Looks up the values of each box that holds text (MatchingProductValuesSql), the 规格 box
 // excepted, and keeps them in the filter when there are no more than maxValues; a text found in
 // more values, and the 规格 box, are left to be matched on every line, which is then the
-// quicker way. The look-ups run on the connection named.
+// quicker way. The look-ups run on the connection given.
 inline constexpr int kMaxLookedUpValues = 400;
-void LookUpProductFilter(ProductFilter& filter, int maxValues = kMaxLookedUpValues,
-                         const QString& connection = db::sharedConnection());
+void LookUpProductFilter(const db::Connection& connection, ProductFilter& filter,
+                         int maxValues = kMaxLookedUpValues);
 
 // The pieces a stock or profit query is built from, as the query panel gives them.
 struct StockQueryParts {
@@ -79,8 +80,7 @@ QString ProductKeyRangeSql(const ProductSplitKey& key, bool below);
 // The product key in the middle of a sample of the purchase lines: about as many lines sort
 // before it as after it. None when the shop has fewer than minLines purchase lines (or the
 // engine keeps no such estimate), or the sample has no key.
-std::optional<ProductSplitKey> MiddleProductKey(double minLines,
-                                                const QString& connection = db::sharedConnection());
+std::optional<ProductSplitKey> MiddleProductKey(const db::Connection& connection, double minLines);
 
 // The query in two halves by product key (MiddleProductKey), to be read side by side on two
 // cores: on an engine that runs a statement on one core (readsLargeListsInParts), a shop with
@@ -89,23 +89,25 @@ std::optional<ProductSplitKey> MiddleProductKey(double minLines,
 // query as it is. Each product falls in one half with all of its lines, so the rows of the
 // halves together are the rows of the whole query.
 inline constexpr double kSplitMinLines = 100000;
-std::vector<StockQueryParts> SplitByProduct(const StockQueryParts& parts,
-                                            double minLines = kSplitMinLines,
-                                            const QString& connection = db::sharedConnection());
+std::vector<StockQueryParts> SplitByProduct(const db::Connection& connection,
+                                            const StockQueryParts& parts,
+                                            double minLines = kSplitMinLines);
 
 // The purchase person filter P: the partner box against the supplier, the owner box against
 // the purchase owner.
-QString PurchasePersonFilterSql(const QString& partner, const QString& owner);
+QString PurchasePersonFilterSql(const db::SqlDialect& dialect, const QString& partner,
+                                const QString& owner);
 // The sales person filter S: the partner box against the customer, the owner box against the
 // seller.
-QString SalesPersonFilterSql(const QString& partner, const QString& owner);
+QString SalesPersonFilterSql(const db::SqlDialect& dialect, const QString& partner,
+                             const QString& owner);
 
 // The stock view: one row per product found in the purchase lines (any type) that passes the
 // product filter, with the columns 商品大类, 商品名称, 规格, 商品编码, 进货数量, 采购退货数量,
 // 销售数量, 销售退货数量, 库存数量, 采购进货数, 采购退货数, 销售出货数 and 销售退货数. The
 // period columns count the lines that meet the movement condition and the person filter of
 // their table; the cumulative columns see only the product filter.
-QString StockSql(const StockQueryParts& parts);
+QString StockSql(const db::SqlDialect& dialect, const StockQueryParts& parts);
 
 // Product profit: one row per product with a stock-in line that passes the product filter.
 // Columns, in this order: the key, 进货数量, 进货金额, 采购退货数量, 采购退货金额, 销售数量,
@@ -119,7 +121,7 @@ QString StockSql(const StockQueryParts& parts);
 // The unit cost of both profit columns is the net purchased amount over the net purchased
 // quantity, all dates, and 0 when that quantity is 0. 库存金额 is empty (NULL) for a product
 // whose stock-in quantities add up to 0, instead of a division by zero.
-QString ProfitSql(const StockQueryParts& parts);
+QString ProfitSql(const db::SqlDialect& dialect, const StockQueryParts& parts);
 
 // The names of the eight sums over all dates (进货数量, 进货金额, 采购退货数量, 采购退货金额,
 // 销售数量, 销售金额, 销售退货数量, 销售退货金额) and of the same within the period (each name

@@ -177,7 +177,8 @@ void Tfrm_xs_chart::Refresh() {
     bool complete = true;
     try {
         for (int m = 1; m <= kMonths; ++m) {
-            const double value = NetSales(MonthlySalesSql(yearText, m), m_connection);
+            const double value =
+                NetSales(MonthlySalesSql(m_connection.dialect(), yearText, m), m_connection);
             const SalesPoint point{value, QString::number(m) + QStringLiteral("月销售"),
                                    SalesPointColour(value)};
             if (line)

@@ -59,7 +59,7 @@ protected:
 
 private:
     // The connection the figures are read on.
-    const QString m_connection;
+    const db::Connection m_connection;
     void clearSeries();
     void addBar(const SalesPoint& point);
     void addLinePoint(const SalesPoint& point);

@@ -52,16 +52,19 @@ std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {
 }
 
 db::Statement TFrm_Cgjh::DayListSql(const QDate& date) const {
-    return purchase::DayListSql(LineKind(), date, PurchaseOwnerFilter(Login));
+    return purchase::DayListSql(Login.Connection.dialect(), LineKind(), date,
+                                PurchaseOwnerFilter(Login));
 }
 
 db::Statement TFrm_Cgjh::AllListSql() const {
-    return purchase::AllListSql(LineKind(), PurchaseOwnerFilter(Login));
+    return purchase::AllListSql(Login.Connection.dialect(), LineKind(), PurchaseOwnerFilter(Login));
 }
 
 db::Statement TFrm_Cgjh::QueryListSql() const {
-    return purchase::QueryListSql(LineKind(), Panel3->periodCondition(QStringLiteral("进货日期")),
-                                  Panel3->filters(), PurchaseOwnerFilter(Login));
+    return purchase::QueryListSql(
+        Login.Connection.dialect(), LineKind(),
+        Panel3->periodCondition(Login.Connection.dialect(), QStringLiteral("进货日期")),
+        Panel3->filters(), PurchaseOwnerFilter(Login));
 }
 
 QString TFrm_Cgjh::PeriodReportFile() const {

@@ -226,7 +226,8 @@ db::Statement Tfrm_Khgl::QueryListSql() const {
     QStringList fields;
     for (const GridColumn& column : DBGridEh1->columns())
         fields << column.field;
-    return partners::PartnerSearchSql(ListKind(), fields, Edit13->text());
+    return partners::PartnerSearchSql(Login.Connection.dialect(), ListKind(), fields,
+                                      Edit13->text());
 }
 
 bool Tfrm_Khgl::LbButton9Click() {
@@ -277,7 +278,7 @@ bool Tfrm_Khgl::LbButton1Click() {
             Append_Ado.exec(partners::InsertPartnerSql(EnteredPartner(), kind));
         } catch (const db::SqlError& e) {
             // Another computer took the short name between the check and the insert.
-            if (!db::dialect().isUniqueViolation(e))
+            if (!Login.Connection.dialect().isUniqueViolation(e))
                 throw;
             ShowInformation(QStringLiteral("对不起此简称已经存在,请选择其它的简称!"), this);
             Edit1->setFocus();

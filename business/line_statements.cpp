@@ -102,8 +102,7 @@ QString PrintedLinesSql(const LineTable& t) {
 
 namespace {
 
-db::Statement listSelect(const LineTable& t, const QString& kind) {
-    const db::SqlDialect& d = db::dialect();
+db::Statement listSelect(const db::SqlDialect& d, const LineTable& t, const QString& kind) {
     auto asDouble = [&d](const QString& column) {
         return d.castDouble(column) + QStringLiteral(" as ") + column + QLatin1Char(',');
     };
@@ -122,23 +121,24 @@ const QString kNewestFirst = QStringLiteral(" order by 编号 desc ");
 
 } // namespace
 
-db::Statement DayListSql(const LineTable& t, const QString& kind, const QDate& day,
-                         const db::Statement& ownerFilter) {
-    return listSelect(t, kind) +
+db::Statement DayListSql(const db::SqlDialect& dialect, const LineTable& t, const QString& kind,
+                         const QDate& day, const db::Statement& ownerFilter) {
+    return listSelect(dialect, t, kind) +
            db::Statement{QStringLiteral(" and ") + t.date + QStringLiteral("=?"),
                          {DateValue(day)}} +
            ownerFilter + kNewestFirst;
 }
 
-db::Statement AllListSql(const LineTable& t, const QString& kind,
+db::Statement AllListSql(const db::SqlDialect& dialect, const LineTable& t, const QString& kind,
                          const db::Statement& ownerFilter) {
-    return listSelect(t, kind) + ownerFilter + kNewestFirst;
+    return listSelect(dialect, t, kind) + ownerFilter + kNewestFirst;
 }
 
-db::Statement QueryListSql(const LineTable& t, const QString& kind, const QString& periodCondition,
-                           const ListFilters& filters, const db::Statement& ownerFilter) {
-    return listSelect(t, kind) + periodCondition + ListFiltersSql(filters, t.partner, t.owner) +
-           ownerFilter + kNewestFirst;
+db::Statement QueryListSql(const db::SqlDialect& dialect, const LineTable& t, const QString& kind,
+                           const QString& periodCondition, const ListFilters& filters,
+                           const db::Statement& ownerFilter) {
+    return listSelect(dialect, t, kind) + periodCondition +
+           ListFiltersSql(dialect, filters, t.partner, t.owner) + ownerFilter + kNewestFirst;
 }
 
 } // namespace lines

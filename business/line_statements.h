@@ -54,13 +54,15 @@ QString PrintedLinesSql(const LineTable& t);
 // filter is the login's (" and 进货人=?" or every owner).
 //
 // The lines of one day.
-db::Statement DayListSql(const LineTable& t, const QString& kind, const QDate& day,
-                         const db::Statement& ownerFilter);
+db::Statement DayListSql(const db::SqlDialect& dialect, const LineTable& t, const QString& kind,
+                         const QDate& day, const db::Statement& ownerFilter);
 // Every line (全部记录).
-db::Statement AllListSql(const LineTable& t, const QString& kind, const db::Statement& ownerFilter);
+db::Statement AllListSql(const db::SqlDialect& dialect, const LineTable& t, const QString& kind,
+                         const db::Statement& ownerFilter);
 // The lines of the query panel: its period condition over the date (conditionOf) and its
 // boxes.
-db::Statement QueryListSql(const LineTable& t, const QString& kind, const QString& periodCondition,
-                           const ListFilters& filters, const db::Statement& ownerFilter);
+db::Statement QueryListSql(const db::SqlDialect& dialect, const LineTable& t, const QString& kind,
+                           const QString& periodCondition, const ListFilters& filters,
+                           const db::Statement& ownerFilter);
 
 } // namespace lines

@@ -2,10 +2,10 @@
 
 #include "db/sql_text.h"
 
-db::Statement ListFiltersSql(const ListFilters& filters, const QString& partnerColumn,
-                             const QString& ownerColumn) {
-    const auto contains = [](const QString& column, const QString& text) {
-        return db::Statement{QStringLiteral(" and ")} + db::contains(column, text);
+db::Statement ListFiltersSql(const db::SqlDialect& dialect, const ListFilters& filters,
+                             const QString& partnerColumn, const QString& ownerColumn) {
+    const auto contains = [&dialect](const QString& column, const QString& text) {
+        return db::Statement{QStringLiteral(" and ")} + db::contains(dialect, column, text);
     };
     return contains(QStringLiteral("商品大类"), filters.category) +
            contains(QStringLiteral("商品名称"), filters.name) +

@@ -17,5 +17,5 @@ struct ListFilters {
 
 // The conditions of the boxes, each beginning with " and ", in the order of the boxes, over
 // the table's partner and owner columns; the patterns are bound values.
-db::Statement ListFiltersSql(const ListFilters& filters, const QString& partnerColumn,
-                             const QString& ownerColumn);
+db::Statement ListFiltersSql(const db::SqlDialect& dialect, const ListFilters& filters,
+                             const QString& partnerColumn, const QString& ownerColumn);

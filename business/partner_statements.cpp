@@ -54,13 +54,13 @@ db::Statement PartnerListSql(const QString& kind) {
     return {QStringLiteral("select * from Tab_khgl where 类型=? order by 客户简称 "), {kind}};
 }
 
-db::Statement PartnerSearchSql(const QString& kind, const QStringList& columns,
-                               const QString& typed) {
+db::Statement PartnerSearchSql(const db::SqlDialect& dialect, const QString& kind,
+                               const QStringList& columns, const QString& typed) {
     const QString pattern = db::containsValue(typed);
     QStringList matches;
     QVariantList values;
     for (const QString& column : columns) {
-        matches << column + QStringLiteral(" like ") + db::dialect().likePlaceholder();
+        matches << column + QStringLiteral(" like ") + dialect.likePlaceholder();
         values << pattern;
     }
     values << kind;

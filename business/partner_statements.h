@@ -45,7 +45,7 @@ db::Statement DeletePartnerSql(const QString& shortName);
 db::Statement PartnerListSql(const QString& kind);
 // The partners of a kind with the typed text (trimmed) in any of the columns, matched on the
 // partners of either kind and joined back by short name.
-db::Statement PartnerSearchSql(const QString& kind, const QStringList& columns,
-                               const QString& typed);
+db::Statement PartnerSearchSql(const db::SqlDialect& dialect, const QString& kind,
+                               const QStringList& columns, const QString& typed);
 
 } // namespace partners

@@ -280,9 +280,9 @@ PeriodQueryPanel::Period PeriodQueryPanel::period() const {
     return {mode(), cbyear->currentText(), cbmos->currentText(), dt1->date(), dt2->date()};
 }
 
-QString PeriodQueryPanel::conditionOf(const Period& period, const QString& dateColumn) {
+QString PeriodQueryPanel::conditionOf(const db::SqlDialect& d, const Period& period,
+                                      const QString& dateColumn) {
     using Part = db::SqlDialect::DatePart;
-    const db::SqlDialect& d = db::dialect();
     switch (period.mode) {
     case Mode::Year:
         return QStringLiteral(" and  ") +

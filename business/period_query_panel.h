@@ -94,10 +94,11 @@ public:
     // The date condition of a period over a date column, beginning with " and ", or empty for
     // all time. A year or month is digits only (blanks around them trimmed); any other text
     // throws db::SqlError, as a statement the database refuses would.
-    static QString conditionOf(const Period& period, const QString& dateColumn);
+    static QString conditionOf(const db::SqlDialect& dialect, const Period& period,
+                               const QString& dateColumn);
     // The condition of the period chosen on the panel.
-    QString periodCondition(const QString& dateColumn) const {
-        return conditionOf(period(), dateColumn);
+    QString periodCondition(const db::SqlDialect& dialect, const QString& dateColumn) const {
+        return conditionOf(dialect, period(), dateColumn);
     }
 
     // The product and persons boxes as typed.

@@ -74,13 +74,14 @@ db::Statement ProductStockSql(const ProductKey& product) {
            StockSumsSql(ProductKeyCondition(product)) + QStringLiteral(") as s");
 }
 
-db::Statement MatchingProductStockSql(const ProductKey& pattern) {
+db::Statement MatchingProductStockSql(const db::SqlDialect& dialect, const ProductKey& pattern) {
     const QString And = QStringLiteral(" and ");
-    const db::Statement filter = db::Statement{QStringLiteral(" ")} +
-                                 db::contains(QStringLiteral("商品大类"), pattern.category) + And +
-                                 db::contains(QStringLiteral("商品名称"), pattern.name) + And +
-                                 db::contains(QStringLiteral("规格"), pattern.spec) + And +
-                                 db::contains(QStringLiteral("商品编码"), pattern.code);
+    const db::Statement filter =
+        db::Statement{QStringLiteral(" ")} +
+        db::contains(dialect, QStringLiteral("商品大类"), pattern.category) + And +
+        db::contains(dialect, QStringLiteral("商品名称"), pattern.name) + And +
+        db::contains(dialect, QStringLiteral("规格"), pattern.spec) + And +
+        db::contains(dialect, QStringLiteral("商品编码"), pattern.code);
     return db::Statement{QStringLiteral("select 商品大类,商品名称,规格,商品编码,") +
                          StockQuantitySql() +
                          QStringLiteral(" from (select a.商品大类,a.商品名称,a.规格,a.商品编码,")} +
@@ -93,7 +94,7 @@ db::Statement MatchingProductStockSql(const ProductKey& pattern) {
 double ReadProductStock(const ProductKey& product, db::Query& query) {
     const db::Statement sql = query.exists(ProductExistsSql(product))
                                   ? ProductStockSql(product)
-                                  : MatchingProductStockSql(product);
+                                  : MatchingProductStockSql(query.dialect(), product);
     query.open(sql);
     const double stock =
         query.eof() ? 0.0 : NumberOf(query.value(QStringLiteral("库存数量"))).value_or(0.0);

@@ -52,7 +52,7 @@ db::Statement ProductExistsSql(const ProductKey& product);
 db::Statement ProductStockSql(const ProductKey& product);
 // The stock of the first product whose four fields contain the texts: columns 商品大类, 商品名称,
 // 规格, 商品编码 and 库存数量, one row at most.
-db::Statement MatchingProductStockSql(const ProductKey& pattern);
+db::Statement MatchingProductStockSql(const db::SqlDialect& dialect, const ProductKey& pattern);
 // The stock of the product entered: that of the product with exactly these fields when it was
 // purchased, else that of the first product whose fields contain them, else 0.
 double ReadProductStock(const ProductKey& product, db::Query& query);

@@ -19,7 +19,7 @@ constexpr int kLinesAtATime = 64;
 
 double owedOf(const QString& customer, const QDate& date, const db::Statement& ownerFilter,
               db::Query& query) {
-    query.open(OwedTotalSql(customer, date, ownerFilter));
+    query.open(OwedTotalSql(query.dialect(), customer, date, ownerFilter));
     const double owed = query.value(0).toDouble();
     query.close();
     return owed;
@@ -62,7 +62,8 @@ SaveResult SaveReceipt(const Receipt& receipt, const db::Statement& ownerFilter,
     std::vector<LineAmount> paid;
     qint64 left = amount;
     while (left > 0) {
-        query.open(OldestOwedLinesSql(receipt.customer, receipt.date, ownerFilter, kLinesAtATime));
+        query.open(OldestOwedLinesSql(query.dialect(), receipt.customer, receipt.date, ownerFilter,
+                                      kLinesAtATime));
         std::vector<LineAmount> lines;
         for (; !query.eof(); query.next())
             lines.push_back({query.text(QStringLiteral("编号")),
@@ -104,7 +105,7 @@ SaveResult SaveReceipt(const Receipt& receipt, const db::Statement& ownerFilter,
 
 int DeleteReceipt(const QString& number, db::Query& query, const std::function<void()>& writeLog) {
     db::Transaction transaction(query.connection(), db::Transaction::Kind::WriteUpFront);
-    query.open(AllocationsSql(number));
+    query.open(AllocationsSql(query.dialect(), number));
     std::vector<LineAmount> paid;
     for (; !query.eof(); query.next())
         paid.push_back({query.text(QStringLiteral("出货编号")),
@@ -132,13 +133,13 @@ QString ChangeSalesLineWithin(const LineChange& change, const db::Statement& upd
                               db::Query& query) {
     // The line under its lock first, so that no receipt pays on it between the look and the
     // change.
-    query.open(LockLineSql(change.number));
+    query.open(LockLineSql(query.dialect(), change.number));
     query.close();
     qint64 paid = 0;
     QDate earliest;
     QString customer;
     bool otherCustomer = false;
-    query.open(LinePaymentsSql(change.number, change.code, change.type));
+    query.open(LinePaymentsSql(query.dialect(), change.number, change.code, change.type));
     for (; !query.eof(); query.next()) {
         const QString payer = query.text(QStringLiteral("客户")).trimmed();
         const QDate day = query.value(QStringLiteral("收款日期")).toDate();

@@ -246,7 +246,7 @@ QString Tfrm_xsch::LineType() const {
 }
 
 db::Statement Tfrm_xsch::DayListSql(const QDate& date) const {
-    return sales::DayListSql(LineType(), date, SalesOwnerFilter(Login));
+    return sales::DayListSql(Login.Connection.dialect(), LineType(), date, SalesOwnerFilter(Login));
 }
 
 void Tfrm_xsch::FormCreate() {

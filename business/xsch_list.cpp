@@ -30,12 +30,14 @@ std::vector<GridColumn> Tfrm_xsch::ListColumns() const {
 }
 
 db::Statement Tfrm_xsch::AllListSql() const {
-    return sales::AllListSql(LineType(), SalesOwnerFilter(Login));
+    return sales::AllListSql(Login.Connection.dialect(), LineType(), SalesOwnerFilter(Login));
 }
 
 db::Statement Tfrm_xsch::QueryListSql() const {
-    return sales::QueryListSql(LineType(), Panel4->periodCondition(QStringLiteral("出货日期")),
-                               Panel4->filters(), SalesOwnerFilter(Login));
+    return sales::QueryListSql(
+        Login.Connection.dialect(), LineType(),
+        Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("出货日期")),
+        Panel4->filters(), SalesOwnerFilter(Login));
 }
 
 QString Tfrm_xsch::PeriodReportFile() const {

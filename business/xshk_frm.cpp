@@ -147,13 +147,15 @@ void Tfrm_xshk::FormCreate() {
 }
 
 db::Statement Tfrm_xshk::AllListSql() const {
-    return receipts::ReceiptListSql(ReceiptOwnerFilter(Login));
+    return receipts::ReceiptListSql(Login.Connection.dialect(), ReceiptOwnerFilter(Login));
 }
 
 db::Statement Tfrm_xshk::QueryListSql() const {
     return receipts::ReceiptQueryListSql(
-        Panel4->periodCondition(QStringLiteral("收款日期")), Panel4->partnerBox->currentText(),
-        Panel4->ownerBox->currentText(), ReceiptOwnerFilter(Login));
+        Login.Connection.dialect(),
+        Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("收款日期")),
+        Panel4->partnerBox->currentText(), Panel4->ownerBox->currentText(),
+        ReceiptOwnerFilter(Login));
 }
 
 void Tfrm_xshk::ShowOwed() {
@@ -164,7 +166,8 @@ void Tfrm_xshk::ShowOwed() {
         return;
     }
     const QDate date = DBDateTimeEditEh1->date();
-    Append_Ado.open(receipts::OwedLinesSql(customer, date, SalesOwnerFilter(Login)));
+    Append_Ado.open(receipts::OwedLinesSql(Login.Connection.dialect(), customer, date,
+                                           SalesOwnerFilter(Login)));
     QStringList fields;
     const QSqlRecord record = Append_Ado.record();
     for (int i = 0; i < record.count(); ++i)
@@ -268,7 +271,8 @@ bool Tfrm_xshk::LbButton2Click() {
 }
 
 QList<ReportDataSql> Tfrm_xshk::receiptData(const QString& number) const {
-    return {{QStringLiteral("receipt"), receipts::ReceiptHeadSql(number)}};
+    return {
+        {QStringLiteral("receipt"), receipts::ReceiptHeadSql(Login.Connection.dialect(), number)}};
 }
 
 bool Tfrm_xshk::LbButton5Click() {
@@ -277,7 +281,8 @@ bool Tfrm_xshk::LbButton5Click() {
         ShowInformation(QStringLiteral("请先在列表中选择要打印的回款单!"), this);
         return false;
     }
-    PreviewReport(this, ReceiptLayoutFile(), receipts::ReceiptLinesSql(number), Append_Ado,
+    PreviewReport(this, ReceiptLayoutFile(),
+                  receipts::ReceiptLinesSql(Login.Connection.dialect(), number), Append_Ado,
                   receiptData(number));
     return true;
 }
@@ -290,7 +295,8 @@ bool Tfrm_xshk::KlLbButton11Click() {
     if (!TMb_Public_Unit::KlLbButton11Click())
         return false;
     const QString number = selectedReceipt();
-    DesignReport(this, ReceiptLayoutFile(), receipts::ReceiptLinesSql(number), Append_Ado,
+    DesignReport(this, ReceiptLayoutFile(),
+                 receipts::ReceiptLinesSql(Login.Connection.dialect(), number), Append_Ado,
                  receiptData(number));
     return true;
 }

@@ -61,7 +61,7 @@ RowStore readStore(const QSqlDatabase& database, const db::Statement& statement)
 int GridQuery::reopen() {
     Q_ASSERT(m_grid);
     m_grid->clear();
-    const QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    const QSqlDatabase database = QSqlDatabase::database(m_connection.name(), false);
     // The other parts run while the first one does, each into a store of its own; on an error,
     // leaving this waits for them.
     std::vector<RowStore> otherStores(static_cast<size_t>(m_otherParts.size()));

@@ -11,17 +11,17 @@ class DataGrid;
 // The list query of a screen: runs a select and loads its rows into the grid, and remembers
 // the last statement that ran so the list can be reopened. Statement errors throw db::SqlError;
 // the grid is then left closed (no rows), and the refused statement is not remembered.
-// Statements run on the connection named at construction; the values of a statement's ?
+// Statements run on the connection given at construction; the values of a statement's ?
 // placeholders are bound, never written into its text.
 class GridQuery {
 public:
-    explicit GridQuery(const QString& connection, DataGrid* grid = nullptr)
+    explicit GridQuery(const db::Connection& connection, DataGrid* grid = nullptr)
         : m_connection(connection)
         , m_grid(grid) {}
 
     void setGrid(DataGrid* grid) { m_grid = grid; }
-    // The name of the connection the statements run on.
-    const QString& connection() const { return m_connection; }
+    // The connection the statements run on.
+    const db::Connection& connection() const { return m_connection; }
 
     // Closes the list, then opens the statement. Returns the number of rows.
     int open(const db::Statement& statement);
@@ -47,7 +47,7 @@ public:
     int rowCount() const;
 
 private:
-    QString m_connection;
+    db::Connection m_connection;
     DataGrid* m_grid;
     db::Statement m_statement;
     QList<db::Statement> m_otherParts;

@@ -33,9 +33,9 @@ void Tfrm_login::setSplashEnabled(bool enabled) {
     g_splashEnabled = enabled;
 }
 
-Tfrm_login::Tfrm_login(QWidget* parent)
+Tfrm_login::Tfrm_login(const db::Connection& connection, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_userQuery(db::sharedConnection()) {
+    , m_userQuery(connection) {
     setObjectName(QStringLiteral("Tfrm_login"));
     setWindowTitle(QStringLiteral("用户登陆"));
     setFixedSize(420, 260);

@@ -16,7 +16,7 @@ class Tfrm_login : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tfrm_login(QWidget* parent = nullptr);
+    explicit Tfrm_login(const db::Connection& connection, QWidget* parent = nullptr);
     ~Tfrm_login() override;
 
     int resultFlag() const { return m_resultFlag; }

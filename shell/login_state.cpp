@@ -18,8 +18,10 @@ bool LoginState::hasRight(const QString& rightName) const {
     return HasRight(CurUserNo, rightName, query);
 }
 
-LoginState UserState(const QString& workNo, const QString& userName) {
+LoginState UserState(const db::Connection& connection, const QString& workNo,
+                     const QString& userName) {
     LoginState login;
+    login.Connection = connection;
     login.CurUserNo = workNo;
     login.CurUserName = userName;
     return login;

@@ -6,7 +6,8 @@
 
 // The login state: who logged in, the computer label of his log rows, whether he sees every
 // user's lines, and the connection his statements run on. The main window makes it once after
-// the login and hands a copy to every screen and dialog it opens; nothing changes it afterwards.
+// the login and hands a copy to every screen, report and dialog it opens; nothing changes it
+// afterwards. It names no connection until given one: statements on it then fail.
 struct LoginState {
     // 工号 and 用户名称 as tab_user stores them.
     QString CurUserNo;
@@ -15,8 +16,8 @@ struct LoginState {
     QString CurComputer;
     // The right 可以查看所有业务单据: the business lists show every user's lines.
     bool SeesAllDocuments = false;
-    // The connection the screens run their statements on.
-    QString Connection = db::sharedConnection();
+    // The connection the screens run their statements on, with its dialect.
+    db::Connection Connection;
 
     // True when the user holds the right (a tab_user rights column), read at each call.
     bool hasRight(const QString& rightName) const;
@@ -24,8 +25,10 @@ struct LoginState {
     bool isLoggedIn() const { return !CurUserNo.isEmpty(); }
 };
 
-// A state with only the user's work number and name (no computer label, own lines only).
-LoginState UserState(const QString& workNo, const QString& userName);
+// A state on the connection with only the user's work number and name (no computer label, own
+// lines only).
+LoginState UserState(const db::Connection& connection, const QString& workNo,
+                     const QString& userName);
 
 // The owner condition of the purchase and sales lists, appended after their other conditions:
 // " and 进货人 like '%%'" (" and 出货人 …") for a user who sees every line, otherwise

@@ -12,10 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tfrm_modify_password::Tfrm_modify_password(const QString& userName, const QString& workNo,
-                                           QWidget* parent)
-    : Tfrm_modify_password(UserState(workNo, userName), parent) {}
-
 Tfrm_modify_password::Tfrm_modify_password(const LoginState& login, QWidget* parent)
     : QDialog(parent)
     , m_login(login)

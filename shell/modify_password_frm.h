@@ -16,8 +16,6 @@ class Tfrm_modify_password : public QDialog {
 public:
     // For the user of the login state, whose name and work number the dialog shows.
     explicit Tfrm_modify_password(const LoginState& login, QWidget* parent = nullptr);
-    // For a user given by name and work number, with no computer label in the log row.
-    Tfrm_modify_password(const QString& userName, const QString& workNo, QWidget* parent = nullptr);
 
     void ConfirmClick();
     void CancelClick();

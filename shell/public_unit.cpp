@@ -1,6 +1,5 @@
 #include "shell/public_unit.h"
 
-#include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sql_error.h"
@@ -48,10 +47,6 @@ void AddOperationLog(const QString& computer, const QString& operatorName, const
                        db::exactText(content), db::exactText(nature), db::exactText(workNo)}});
 }
 
-bool HasRight(const QString& workNo, const QString& rightName) {
-    return HasRight(workNo, rightName, TDM_Public::instance()->ADOQuery1());
-}
-
 bool HasRight(const QString& workNo, const QString& rightName, db::Query& query) {
     query.close();
     // The right is a column name of the program's own, never typed.
@@ -93,7 +88,7 @@ QString IncrementDocumentNo(const QString& number) {
 
 QString NewDocumentNo(const QString& tableName, db::Query& query, const QString& prefix) {
     query.close();
-    QString serverDate = db::dialect().serverDateYmd();
+    QString serverDate = query.dialect().serverDateYmd();
     if (!prefix.isEmpty())
         serverDate = db::quoted(prefix) + QStringLiteral("||") + serverDate;
     // The first condition only lets the index skip the earlier days; the second is the rule.
@@ -129,7 +124,7 @@ QString insertTrying(const QString& tableName, const QString& number,
                 query.exec(QStringLiteral("release ") + savepoint);
             return current;
         } catch (const db::SqlError& e) {
-            if (attempt >= attempts || !db::dialect().isUniqueViolation(e))
+            if (attempt >= attempts || !query.dialect().isUniqueViolation(e))
                 throw;
         }
         if (underSavepoint)

@@ -22,9 +22,8 @@ void AddOperationLog(const QString& computer, const QString& operatorName, const
                      const QString& content, const QString& nature, db::Query& query);
 
 // True when the user with this work number holds the right (a tab_user rights column): asked
-// on the query lent, or on the data module's shared query.
+// on the query lent.
 bool HasRight(const QString& workNo, const QString& rightName, db::Query& query);
-bool HasRight(const QString& workNo, const QString& rightName);
 
 // Fills a combo box with an empty item and one "<工号>(<用户名称>)" item per user, highest
 // work number first.

@@ -1,6 +1,5 @@
 #include "shell/report_printing.h"
 
-#include "db/Public_DM.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
@@ -19,8 +18,10 @@
 
 namespace {
 
-report::ReportDataSet readRows(const db::Statement& statement, bool withRows) {
-    QSqlQuery query(TDM_Public::database());
+// The columns, and with withRows the rows, of a select on the connection of the screen's query.
+report::ReportDataSet readRows(const db::Connection& connection, const db::Statement& statement,
+                               bool withRows) {
+    QSqlQuery query(QSqlDatabase::database(connection.name(), false));
     query.setForwardOnly(true);
     if (!db::execute(query, statement))
         throw db::SqlError(query.lastError().text(), statement.sql);
@@ -40,9 +41,10 @@ report::ReportDataSet readRows(const db::Statement& statement, bool withRows) {
 
 void prepare(report::ReportEngine& engine, db::Query& lookupQuery,
              const QList<ReportDataSql>& extraSets) {
-    engine.addDataSet(QStringLiteral("company"), readRows(CompanyInfoSql(), true));
+    engine.addDataSet(QStringLiteral("company"),
+                      readRows(lookupQuery.connection(), CompanyInfoSql(), true));
     for (const ReportDataSql& set : extraSets)
-        engine.addDataSet(set.name, readRows(set.sql, true));
+        engine.addDataSet(set.name, readRows(lookupQuery.connection(), set.sql, true));
     engine.registerFunction(QStringLiteral("NtoC"), [](const QVariantList& args) {
         return QVariant(MoneyToChinese(args.value(0).toDouble()));
     });
@@ -65,7 +67,7 @@ QString CustomerAddress(const QString& shortName, db::Query& query) {
 
 bool PreviewReport(QWidget* parent, const QString& layoutFile, const QString& linesSql,
                    db::Query& lookupQuery, const QList<ReportDataSql>& extraSets) {
-    report::ReportDataSet lines = readRows(linesSql, true);
+    report::ReportDataSet lines = readRows(lookupQuery.connection(), linesSql, true);
     if (lines.rows.isEmpty())
         return false;
     const QString path = sys::programFile(layoutFile);
@@ -123,7 +125,7 @@ void DesignReport(QWidget* parent, const QString& layoutFile, const QString& lin
         return;
     }
     engine.setFileName(path);
-    engine.setMainData(readRows(linesSql, false));
+    engine.setMainData(readRows(lookupQuery.connection(), linesSql, false));
     prepare(engine, lookupQuery, extraSets);
     engine.design(parent);
 }

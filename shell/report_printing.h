@@ -23,6 +23,8 @@ struct ReportDataSql {
     QString sql;
 };
 
+// The report's data are read on the connection of the query lent (the screen's).
+//
 // Loads the layout file from the program folder and previews the rows of the select with the
 // company row (data set "company"), the extra data sets and the functions NtoC and
 // getkhaddress. Shows nothing when the select returns no rows or the layout file does not
