@@ -5,23 +5,21 @@
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
-#include "shell/main_frm.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "shell/screen_host.h"
 
 #include <QMouseEvent>
-#include <QStatusBar>
 
-StockWarningNotice::StockWarningNotice(TFrm_Main* main)
-    : QLabel(main)
-    , m_main(main) {
+StockWarningNotice::StockWarningNotice(ScreenHost& host, QWidget* parent)
+    : QLabel(parent)
+    , m_host(host) {
     setObjectName(QStringLiteral("StockWarningNotice"));
     setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold; padding: 0 6px;"));
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("点击打开库存查看，只列出预警商品"));
-    main->statusBar()->addPermanentWidget(this);
     hide();
-    connect(main, &TFrm_Main::loggedIn, this, [this] { Refresh(); });
+    connect(&host, &ScreenHost::loggedIn, this, [this] { Refresh(); });
 }
 
 StockWarningNotice::~StockWarningNotice() = default;
@@ -29,7 +27,7 @@ StockWarningNotice::~StockWarningNotice() = default;
 void StockWarningNotice::Refresh() {
     m_count = 0;
     try {
-        const LoginState& login = m_main->loginState();
+        const LoginState& login = m_host.loginState();
         if (login.isLoggedIn() && login.hasRight(QStringLiteral("库存查看"))) {
             db::Query query(login.Connection);
             query.open(BelowMinimumCountSql());
@@ -46,9 +44,9 @@ void StockWarningNotice::Refresh() {
 }
 
 void StockWarningNotice::Open() {
-    m_main->runCommand(CommandId::StockView);
+    m_host.runCommand(CommandId::StockView);
     // The stock view itself, not a screen derived from it.
-    QWidget* screen = m_main->openScreen(CommandId::StockView);
+    QWidget* screen = m_host.openScreen(CommandId::StockView);
     if (screen && screen->metaObject() == &Tfrm_kcck::staticMetaObject)
         static_cast<Tfrm_kcck*>(screen)->ShowWarnedOnly();
 }

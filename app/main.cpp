@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    TFrm_Main mainWindow;
+    TFrm_Main mainWindow(*dataModule);
     RegisterScreens(mainWindow);
     QObject::connect(&guard, &sys::SingleInstanceGuard::activationRequested, &mainWindow,
                      [&mainWindow] {

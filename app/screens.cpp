@@ -20,53 +20,35 @@
 #include "business/xshk_frm.h"
 #include "business/xsth_frm.h"
 #include "shell/main_frm.h"
+#include "shell/screen_host.h"
 #include "tools/Wnl_frm.h"
+
+#include <QStatusBar>
 
 namespace {
 
-void wireScreen(TFrm_Main& main, TMb_Public_Unit* screen);
-
-// A screen of the template for the logged-in user, what it reports connected to the main
-// window before its creation.
-template <typename Screen> CommandEntry::ChildFactory screenOf(TFrm_Main& main) {
-    return [&main]() -> QWidget* {
+// A screen of the template for the host's logged-in user, what it reports connected to the
+// host before its creation.
+template <typename Screen> CommandEntry::ChildFactory screenOf(ScreenHost& host) {
+    return [&host]() -> QWidget* {
         return TMb_Public_Unit::CreateWiredScreen<Screen>(
-            [&main](TMb_Public_Unit* screen) { wireScreen(main, screen); }, main.loginState());
+            [&host](TMb_Public_Unit* screen) { WireScreen(host, screen); }, host.loginState());
     };
 }
 
 // The 明细账 a screen asked for, behind the right of that screen.
-void openProductLedger(TFrm_Main& main, const ProductLedgerRequest& request) {
-    QWidget* opened = main.openUnlistedScreen(CommandId::ProductLedger, QStringLiteral("明细账"),
-                                              request.right, screenOf<Tfrm_mxz>(main));
+void openProductLedger(ScreenHost& host, const ProductLedgerRequest& request) {
+    QWidget* opened = host.openUnlistedScreen(CommandId::ProductLedger, QStringLiteral("明细账"),
+                                              request.right, screenOf<Tfrm_mxz>(host));
     if (auto* ledger = qobject_cast<Tfrm_mxz*>(opened))
         ledger->RunGuarded([&] { ledger->ShowLedger(request); });
 }
 
 // The list screen of a line type, on one line.
-void openLineList(TFrm_Main& main, CommandId command, const QString& number, const QDate& date) {
-    main.runCommand(command);
-    if (auto* list = qobject_cast<TMb_Public_Unit*>(main.openScreen(command)))
+void openLineList(ScreenHost& host, CommandId command, const QString& number, const QDate& date) {
+    host.runCommand(command);
+    if (auto* list = qobject_cast<TMb_Public_Unit*>(host.openScreen(command)))
         list->RunGuarded([&] { list->ShowLine(number, date); });
-}
-
-// Connects what a screen of the template reports to the main window, before its creation.
-void wireScreen(TFrm_Main& main, TMb_Public_Unit* screen) {
-    QObject::connect(screen, &TMb_Public_Unit::statusText, &main, &TFrm_Main::showStatusText);
-    QObject::connect(screen, &TMb_Public_Unit::commandRequested, &main,
-                     qOverload<CommandId>(&TFrm_Main::runCommand));
-    QObject::connect(
-        screen, &TMb_Public_Unit::productLedgerRequested, &main,
-        [&main](const ProductLedgerRequest& request) { openProductLedger(main, request); });
-    QObject::connect(screen, &TMb_Public_Unit::lineListRequested, &main,
-                     [&main](CommandId command, const QString& number, const QDate& date) {
-                         openLineList(main, command, number, date);
-                     });
-    // A change of the customers or suppliers (the partner screen's) reaches the lists of every
-    // open screen.
-    QObject::connect(screen, &TMb_Public_Unit::partnersChanged, &main, &TFrm_Main::partnersChanged);
-    QObject::connect(&main, &TFrm_Main::partnersChanged, screen,
-                     [screen] { screen->RunGuarded([screen] { screen->RefreshPartnerLists(); }); });
 }
 
 // Another window for the logged-in user.
@@ -83,80 +65,10 @@ template <typename Dialog> CommandEntry::DialogFactory userDialogOf(TFrm_Main& m
     return [&main](QWidget* parent) -> QDialog* { return new Dialog(main.loginState(), parent); };
 }
 
-QList<CommandEntry> commandTable(TFrm_Main& main) {
-    using C = CommandId;
-    const auto separator = [](const char* menu) {
-        return CommandEntry{std::nullopt, QString::fromUtf8(menu), QString()};
-    };
-    return {
-        {C::PurchaseIn, "采购管理", "采购进货", "采购进货", {}, screenOf<TFrm_Cgjh>(main)},
-        {C::PurchaseReturn, "采购管理", "采购退货", "采购退货", {}, screenOf<TFrm_Cgth>(main)},
-        {C::SalesOut, "销售管理", "销售出货", "销售出货", {}, screenOf<Tfrm_xsch>(main)},
-        {C::SalesReturn, "销售管理", "销售退货", "销售退货", {}, screenOf<Tfrm_xsth>(main)},
-        {C::CustomerStatement, "销售管理", "客户对账单", "销售出货", {}, screenOf<Tfrm_khdz>(main)},
-        {C::CustomerReceipts, "销售管理", "客户回款", "销售出货", {}, screenOf<Tfrm_xshk>(main)},
-        {C::StockView, "库存管理", "库存查看", "库存查看", "执行查询库存操作!",
-         screenOf<Tfrm_kcck>(main)},
-        {C::ProductProfit, "利润统计", "商品利润", "商品利润", "执行商品利润查询操作!",
-         screenOf<Tfrm_splr>(main)},
-        {C::BusinessResult, "利润统计", "经营收营", "经营利润", "执行经营收益操作!",
-         screenOf<Tfrm_jysy>(main)},
-        {C::Users,
-         "人员管理",
-         "用户权限管理",
-         "用户管理",
-         {},
-         {},
-         userDialogOf<Tfrm_user_add>(main)},
-        {C::ModifyPassword, "人员管理", "修改密码"},
-        {C::SwitchUser, "人员管理", "注销/切换用户"},
-        separator("人员管理"),
-        {C::Customers, "人员管理", "客户管理", "客户资料", {}, screenOf<Tfrm_Khgl>(main)},
-        {C::Suppliers, "人员管理", "供货商管理", "供商资料", {}, screenOf<Tfrm_Gsgl>(main)},
-        {C::MonthlySales, "销售统计", "月销售统计", "销售统计", {}, widgetOf<Tfrm_xs_chart>(main)},
-        {C::StaffSales, "销售统计", "员工销售统计", "销售统计", {}, widgetOf<Tfrm_rjxstj>(main)},
-        {C::Backup,
-         "数据管理",
-         "数据备份",
-         "数据备份",
-         {},
-         {},
-         [](QWidget* parent) { return new Tfrm_databack(Tfrm_databack::Mode::Backup, parent); }},
-        {C::Restore,
-         "数据管理",
-         "数据还原",
-         "数据还原",
-         {},
-         {},
-         [](QWidget* parent) { return new Tfrm_databack(Tfrm_databack::Mode::Restore, parent); }},
-        separator("数据管理"),
-        {C::CompanyInfo,
-         "数据管理",
-         "公司基础信息设置",
-         {},
-         {},
-         {},
-         userDialogOf<Tfrm_reprot>(main)},
-        {C::SystemLog,
-         "数据管理",
-         "系统日志",
-         "操作日志",
-         {},
-         {},
-         [&main](QWidget* parent) {
-             return new Tfrm_option_system_rz(parent, main.loginState().Connection);
-         }},
-        {C::OnlineUpgrade, "数据管理", "在线升级"},
-        {C::Calculator, "常用工具", "计算器"},
-        {C::Calendar, "常用工具", "万年历", {}, {}, {}, dialogOf<Tfrm_Wnl>()},
-        {C::Notepad, "常用工具", "计事本"},
-        {C::About, "帮助", "关于..."},
-        {C::TileHorizontal, "窗口排列", "水平平铺"},
-        {C::TileCascade, "窗口排列", "层叠平铺"},
-        {C::ShowVertical, "窗口排列", "垂直显示"},
-        {C::CloseAllWindows, "窗口排列", "关闭所有窗口"},
-        separator("窗口排列"),
-        {C::ExitProgram, "窗口排列", "退出进销存系统"},
+// Backup or restore of the main window's data module.
+CommandEntry::DialogFactory databackOf(TFrm_Main& main, Tfrm_databack::Mode mode) {
+    return [&main, mode](QWidget* parent) -> QDialog* {
+        return new Tfrm_databack(mode, main.dataModule(), parent);
     };
 }
 
@@ -181,8 +93,114 @@ const QList<ToolbarEntry> kToolbar = {
 
 } // namespace
 
+void WireScreen(ScreenHost& host, TMb_Public_Unit* screen) {
+    QObject::connect(screen, &TMb_Public_Unit::statusText, &host, &ScreenHost::showStatusText);
+    QObject::connect(screen, &TMb_Public_Unit::commandRequested, &host, &ScreenHost::runCommand);
+    QObject::connect(
+        screen, &TMb_Public_Unit::productLedgerRequested, &host,
+        [&host](const ProductLedgerRequest& request) { openProductLedger(host, request); });
+    QObject::connect(screen, &TMb_Public_Unit::lineListRequested, &host,
+                     [&host](CommandId command, const QString& number, const QDate& date) {
+                         openLineList(host, command, number, date);
+                     });
+    // A change of the customers or suppliers (the partner screen's) reaches the lists of every
+    // open screen.
+    QObject::connect(screen, &TMb_Public_Unit::partnersChanged, &host,
+                     &ScreenHost::partnersChanged);
+    QObject::connect(&host, &ScreenHost::partnersChanged, screen,
+                     [screen] { screen->RunGuarded([screen] { screen->RefreshPartnerLists(); }); });
+}
+
+QList<CommandEntry> CommandTable(TFrm_Main& main) {
+    using C = CommandId;
+    ScreenHost& host = main.host();
+    const auto separator = [](const char* menu) {
+        return CommandEntry{std::nullopt, QString::fromUtf8(menu), QString()};
+    };
+    // One of the main window's own commands: no right, no log line.
+    const auto own = [](CommandId id, const char* menu, const char* caption,
+                        CommandEntry::Action run) {
+        return CommandEntry{id, QString::fromUtf8(menu), QString::fromUtf8(caption), {}, {}, {},
+                            {}, std::move(run)};
+    };
+    return {
+        {C::PurchaseIn, "采购管理", "采购进货", "采购进货", {}, screenOf<TFrm_Cgjh>(host)},
+        {C::PurchaseReturn, "采购管理", "采购退货", "采购退货", {}, screenOf<TFrm_Cgth>(host)},
+        {C::SalesOut, "销售管理", "销售出货", "销售出货", {}, screenOf<Tfrm_xsch>(host)},
+        {C::SalesReturn, "销售管理", "销售退货", "销售退货", {}, screenOf<Tfrm_xsth>(host)},
+        {C::CustomerStatement, "销售管理", "客户对账单", "销售出货", {}, screenOf<Tfrm_khdz>(host)},
+        {C::CustomerReceipts, "销售管理", "客户回款", "销售出货", {}, screenOf<Tfrm_xshk>(host)},
+        {C::StockView, "库存管理", "库存查看", "库存查看", "执行查询库存操作!",
+         screenOf<Tfrm_kcck>(host)},
+        {C::ProductProfit, "利润统计", "商品利润", "商品利润", "执行商品利润查询操作!",
+         screenOf<Tfrm_splr>(host)},
+        {C::BusinessResult, "利润统计", "经营收营", "经营利润", "执行经营收益操作!",
+         screenOf<Tfrm_jysy>(host)},
+        {C::Users,
+         "人员管理",
+         "用户权限管理",
+         "用户管理",
+         {},
+         {},
+         userDialogOf<Tfrm_user_add>(main)},
+        own(C::ModifyPassword, "人员管理", "修改密码", [&main] { main.modifyPassword(); }),
+        own(C::SwitchUser, "人员管理", "注销/切换用户", [&main] { main.switchUser(); }),
+        separator("人员管理"),
+        {C::Customers, "人员管理", "客户管理", "客户资料", {}, screenOf<Tfrm_Khgl>(host)},
+        {C::Suppliers, "人员管理", "供货商管理", "供商资料", {}, screenOf<Tfrm_Gsgl>(host)},
+        {C::MonthlySales, "销售统计", "月销售统计", "销售统计", {}, widgetOf<Tfrm_xs_chart>(main)},
+        {C::StaffSales, "销售统计", "员工销售统计", "销售统计", {}, widgetOf<Tfrm_rjxstj>(main)},
+        // The main window closes its screens before the dialog and logs what succeeded.
+        {C::Backup,
+         "数据管理",
+         "数据备份",
+         "数据备份",
+         {},
+         {},
+         databackOf(main, Tfrm_databack::Mode::Backup),
+         [&main] { main.backupOrRestore(false); }},
+        {C::Restore,
+         "数据管理",
+         "数据还原",
+         "数据还原",
+         {},
+         {},
+         databackOf(main, Tfrm_databack::Mode::Restore),
+         [&main] { main.backupOrRestore(true); }},
+        separator("数据管理"),
+        {C::CompanyInfo,
+         "数据管理",
+         "公司基础信息设置",
+         {},
+         {},
+         {},
+         userDialogOf<Tfrm_reprot>(main)},
+        {C::SystemLog,
+         "数据管理",
+         "系统日志",
+         "操作日志",
+         {},
+         {},
+         [&main](QWidget* parent) {
+             return new Tfrm_option_system_rz(parent, main.loginState().Connection);
+         }},
+        own(C::OnlineUpgrade, "数据管理", "在线升级", [&main] { main.onlineUpgrade(); }),
+        own(C::Calculator, "常用工具", "计算器", [&main] { main.startCalculator(); }),
+        {C::Calendar, "常用工具", "万年历", {}, {}, {}, dialogOf<Tfrm_Wnl>()},
+        own(C::Notepad, "常用工具", "计事本", [&main] { main.startNotepad(); }),
+        own(C::About, "帮助", "关于...", [&main] { main.showAbout(); }),
+        own(C::TileHorizontal, "窗口排列", "水平平铺", [&main] { main.tile(Qt::Vertical); }),
+        own(C::TileCascade, "窗口排列", "层叠平铺", [&main] { main.tile(Qt::Horizontal); }),
+        own(C::ShowVertical, "窗口排列", "垂直显示", [&main] { main.cascade(); }),
+        own(C::CloseAllWindows, "窗口排列", "关闭所有窗口", [&main] { main.closeAllChildren(); }),
+        separator("窗口排列"),
+        own(C::ExitProgram, "窗口排列", "退出进销存系统", [&main] { main.close(); }),
+    };
+}
+
 void RegisterScreens(TFrm_Main& mainWindow) {
-    mainWindow.setCommands(commandTable(mainWindow), kToolbar);
+    mainWindow.setCommands(CommandTable(mainWindow), kToolbar);
     // After a login, the stock warning in the status bar.
-    new StockWarningNotice(&mainWindow);
+    mainWindow.statusBar()->addPermanentWidget(
+        new StockWarningNotice(mainWindow.host(), &mainWindow));
 }

@@ -11,6 +11,7 @@
 #include "shell/message_boxes.h"
 #include "shell/modify_password_frm.h"
 #include "shell/public_unit.h"
+#include "shell/screen_host.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,11 +72,36 @@ void startDesktopTool(const std::optional<sys::ProgramCommand>& command, const Q
         parent);
 }
 
+// The main window as the screens' host.
+class MainWindowHost : public ScreenHost {
+public:
+    explicit MainWindowHost(TFrm_Main* main)
+        : ScreenHost(main)
+        , m_main(main) {
+        connect(main, &TFrm_Main::loggedIn, this, &ScreenHost::loggedIn);
+    }
+
+    const LoginState& loginState() const override { return m_main->loginState(); }
+    void runCommand(CommandId command) override { m_main->runCommand(command); }
+    QWidget* openScreen(CommandId command) const override { return m_main->openScreen(command); }
+    QWidget* openUnlistedScreen(CommandId id, const QString& caption, const QString& right,
+                                const CommandEntry::ChildFactory& factory) override {
+        return m_main->openUnlistedScreen(id, caption, right, factory);
+    }
+    void showStatusText(const QString& text) override { m_main->showStatusText(text); }
+
+private:
+    TFrm_Main* m_main;
+};
+
 } // namespace
 
-TFrm_Main::TFrm_Main(QWidget* parent)
-    : QMainWindow(parent) {
+TFrm_Main::TFrm_Main(TDM_Public& dataModule, QWidget* parent)
+    : QMainWindow(parent)
+    , m_dataModule(&dataModule) {
     SetMessageOwner(this);
+    m_host = new MainWindowHost(this);
+    m_loginState = freshLoginState();
     setObjectName(QStringLiteral("TFrm_Main"));
     setWindowTitle(QStringLiteral("Vantrel V1.0"));
 
@@ -97,6 +123,17 @@ TFrm_Main::TFrm_Main(QWidget* parent)
 }
 
 TFrm_Main::~TFrm_Main() = default;
+
+void TFrm_Main::setDataModule(TDM_Public& dataModule) {
+    m_dataModule = &dataModule;
+    m_loginState.Connection = dataModule.connection();
+}
+
+LoginState TFrm_Main::freshLoginState() const {
+    LoginState state;
+    state.Connection = m_dataModule->connection();
+    return state;
+}
 
 void TFrm_Main::setProgramEnder(std::function<void()> ender) {
     g_programEnder = std::move(ender);
@@ -132,7 +169,7 @@ void TFrm_Main::setCommands(QList<CommandEntry> commands, const QList<ToolbarEnt
     for (const CommandEntry& entry : std::as_const(m_commands)) {
         // Every menu entry opens something: a command without a screen is a fault of the
         // table, found at the first start.
-        if (entry.id && !entry.child && !entry.dialog && !ownCommand(*entry.id))
+        if (entry.id && !entry.child && !entry.dialog && !entry.run)
             qFatal("the command %s has no screen", qPrintable(entry.caption));
     }
     buildMenus();
@@ -215,7 +252,7 @@ void TFrm_Main::showEvent(QShowEvent* event) {
 void TFrm_Main::runLogin() {
     m_loginRun = true;
     if (!m_login) {
-        m_login = new Tfrm_login(this);
+        m_login = new Tfrm_login(m_loginState.Connection, this);
         // The user is known from the moment the dialog accepts him.
         connect(m_login, &Tfrm_login::userAccepted, this, [this] {
             m_loginState.CurUserNo = m_login->workNo();
@@ -236,8 +273,7 @@ void TFrm_Main::afterLogin() {
     m_loginState.CurComputer = QStringLiteral("当前计算机");
     setStatusPanelText(1, QStringLiteral("当前操作用户：") + m_loginState.CurUserName +
                               QStringLiteral(" 工号：") + m_loginState.CurUserNo);
-    if (TDM_Public* module = TDM_Public::instance())
-        m_databasePanel->setText(module->databaseDescription());
+    m_databasePanel->setText(m_dataModule->databaseDescription());
     try {
         m_loginState.SeesAllDocuments =
             m_loginState.hasRight(QStringLiteral("可以查看所有业务单据"));
@@ -262,7 +298,7 @@ void TFrm_Main::switchUser() {
                 m_loginState.CurUserName + QStringLiteral(" 的操作员注销了进销存软件系统"),
             QStringLiteral("重要"));
     // Nothing of the former user stays: the next login sets the state afresh.
-    m_loginState = LoginState{};
+    m_loginState = freshLoginState();
     setStatusPanelText(0, QString());
     setStatusPanelText(1, QString());
     if (m_login)
@@ -277,7 +313,8 @@ void TFrm_Main::endProgram() {
 }
 
 void TFrm_Main::logLine(const QString& content, const QString& nature) {
-    AddOperationLog(m_loginState, content, nature, TDM_Public::instance()->ADOQuery1());
+    db::Query query(m_loginState.Connection);
+    AddOperationLog(m_loginState, content, nature, query);
 }
 
 void TFrm_Main::runCommand(const QString& command) {
@@ -294,66 +331,39 @@ void TFrm_Main::runCommand(CommandId id) {
             logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo.trimmed() +
                         entry->openingLog,
                     QStringLiteral("一般"));
-        if (id == CommandId::Backup || id == CommandId::Restore) {
-            backupOrRestore(id == CommandId::Restore);
-            return;
-        }
         if (!mayUse(entry->right))
             return;
+        if (entry->run) {
+            entry->run();
+            return;
+        }
         if (entry->child) {
             openChild(*entry);
             return;
         }
-        if (entry->dialog) {
+        if (entry->dialog)
             openDialog(*entry);
-            return;
-        }
-        if (const std::function<void()> run = ownCommand(id))
-            run();
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
     }
 }
 
-std::function<void()> TFrm_Main::ownCommand(CommandId id) {
-    switch (id) {
-    case CommandId::ModifyPassword:
-        return [this] { modifyPassword(); };
-    case CommandId::SwitchUser:
-        return [this] { switchUser(); };
-    case CommandId::OnlineUpgrade:
-        return [this] { onlineUpgrade(); };
-    case CommandId::Calculator:
-        return [this] {
-            startDesktopTool(sys::desktopCalculator(), QStringLiteral("计算器程序"),
-                             sys::calculatorPackages(), this);
-        };
-    case CommandId::Notepad:
-        return [this] {
-            startDesktopTool(sys::desktopTextEditor(), QStringLiteral("文本编辑器"),
-                             sys::textEditorPackages(), this);
-        };
-    case CommandId::About:
-        return [this] { showAbout(); };
-    case CommandId::TileHorizontal:
-        return [this] { tile(Qt::Vertical); };
-    case CommandId::TileCascade:
-        return [this] { tile(Qt::Horizontal); };
-    case CommandId::ShowVertical:
-        return [this] {
-            if (m_mdiArea->subWindowList().isEmpty())
-                return;
-            for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
-                keepMinimumSize(sub);
-            m_mdiArea->cascadeSubWindows();
-        };
-    case CommandId::CloseAllWindows:
-        return [this] { closeAllChildren(); };
-    case CommandId::ExitProgram:
-        return [this] { close(); };
-    default:
-        return {};
-    }
+void TFrm_Main::startCalculator() {
+    startDesktopTool(sys::desktopCalculator(), QStringLiteral("计算器程序"),
+                     sys::calculatorPackages(), this);
+}
+
+void TFrm_Main::startNotepad() {
+    startDesktopTool(sys::desktopTextEditor(), QStringLiteral("文本编辑器"),
+                     sys::textEditorPackages(), this);
+}
+
+void TFrm_Main::cascade() {
+    if (m_mdiArea->subWindowList().isEmpty())
+        return;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
+        keepMinimumSize(sub);
+    m_mdiArea->cascadeSubWindows();
 }
 
 bool TFrm_Main::mayUse(const QString& right) {
@@ -458,9 +468,7 @@ void TFrm_Main::showAbout() {
 
 void TFrm_Main::backupOrRestore(bool restore) {
     const QString right = restore ? QStringLiteral("数据还原") : QStringLiteral("数据备份");
-    if (!mayUse(right))
-        return;
-    if (TDM_Public::instance()->databaseFile().isEmpty()) {
+    if (m_dataModule->databaseFile().isEmpty()) {
         // The data lives on the shared server, not in a file of this computer.
         ShowWarning(right, restore ? kServerRestoreMessage : kServerBackupMessage, this);
         return;

@@ -10,6 +10,8 @@
 #include <functional>
 
 class QLabel;
+class ScreenHost;
+class TDM_Public;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
@@ -21,9 +23,12 @@ class Tfrm_login;
 //
 // The menus, the toolbar, the rights and the opening log lines come from the command table the
 // program hands in once with setCommands() (app/screens.cpp): each command opens a child
-// window (one per screen class), a modal dialog or one of the window's own commands. Screens
-// never call the main window: they emit, and the wiring of the table connects their signals
-// to showStatusText() and runCommand(CommandId).
+// window (one per screen class), a modal dialog or runs an action, the window's own commands
+// included. Screens never see the main window: they are connected to its host() (a
+// ScreenHost), which passes their requests on.
+//
+// The window works on the connection of the data module it is given; the login state it makes
+// carries that connection to every screen, report and dialog.
 class TFrm_Main : public QMainWindow {
     Q_OBJECT
 
@@ -31,8 +36,14 @@ public:
     using ChildFactory = CommandEntry::ChildFactory;
     using DialogFactory = CommandEntry::DialogFactory;
 
-    explicit TFrm_Main(QWidget* parent = nullptr);
+    explicit TFrm_Main(TDM_Public& dataModule, QWidget* parent = nullptr);
     ~TFrm_Main() override;
+
+    // The data module was opened again (a new one replaces the former).
+    void setDataModule(TDM_Public& dataModule);
+    TDM_Public& dataModule() const { return *m_dataModule; }
+    // The host the screens are connected to.
+    ScreenHost& host() const { return *m_host; }
 
     // The command table: builds the menus and the toolbar. Every entry must open something;
     // one that does not stops the program at once.
@@ -78,16 +89,28 @@ public:
     // quits the event loop; tests replace it.
     static void setProgramEnder(std::function<void()> ender);
 
+    // The window's own commands, which the command table runs.
     // 注销/切换用户: closes the open screens (after asking), logs the user out and runs the
     // login again; a login given up there ends the program.
     void switchUser();
+    void modifyPassword();
+    // 在线升级: after asking, starts the updater and ends the program.
+    void onlineUpgrade();
+    void showAbout();
+    // The desktop's calculator or text editor.
+    void startCalculator();
+    void startNotepad();
+    // One window above the other (Qt::Vertical) or side by side (Qt::Horizontal).
+    void tile(Qt::Orientation orientation);
+    void cascade();
+    void closeAllChildren();
+    // 数据备份 or 数据还原 (after the command's right): on the embedded database, closes the
+    // open windows (after asking), runs the command's dialog and logs its success.
+    void backupOrRestore(bool restore);
 
 Q_SIGNALS:
     // A user logged in: the login state is set and the opening command has run.
     void loggedIn();
-    // The customers or suppliers were changed on the partner screen (the command table
-    // connects the partner screens' signal here and this to every screen's lists).
-    void partnersChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -101,22 +124,17 @@ private:
     void afterLogin();
     void openChild(const CommandEntry& command);
     void openDialog(const CommandEntry& command);
-    void backupOrRestore(bool restore);
     // True when the user has the right (an empty right is everyone's); otherwise the "no right"
     // message.
     bool mayUse(const QString& right);
-    // What a command that the main window runs itself (without a screen of the table) does;
-    // empty for every other command.
-    std::function<void()> ownCommand(CommandId id);
-    void closeAllChildren();
-    void tile(Qt::Orientation orientation);
     static void keepMinimumSize(QMdiSubWindow* sub);
-    void onlineUpgrade();
-    void showAbout();
-    void modifyPassword();
+    // A login state on the data module's connection, with no user yet.
+    LoginState freshLoginState() const;
     void logLine(const QString& content, const QString& nature);
     void endProgram();
 
+    TDM_Public* m_dataModule;
+    ScreenHost* m_host = nullptr;
     QMdiArea* m_mdiArea = nullptr;
     QLabel* m_panels[2] = {nullptr, nullptr};
     // Where the data live: the local file or the shared server.
