@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         fill(rows);
         std::printf("tab_rz rows: %lld\n", scalar(QStringLiteral("select count(*) from tab_rz")));
 
-        Tfrm_option_system_rz viewer;
+        Tfrm_option_system_rz viewer(nullptr, db::Connection::named(db::sharedConnection()));
         viewer.resize(1280, 800);
         viewer.show();
         measure(viewer, QStringLiteral("query of one day"), 1);
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         });
         line(QStringLiteral("sort the month by 操作内容 (title click)"), sortMs);
 
-        const QString all = LogPattern(QString());
+        const QString all = LogPattern(db::dialect(), QString());
         const QString sql =
             LogQuerySql(all, all, QDate::currentDate().addDays(-29), QDate::currentDate());
         int fetched = 0;

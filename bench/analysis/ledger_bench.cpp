@@ -89,7 +89,7 @@ StockQueryParts profitParts(const QString& purchasePeriod, const QString& salesP
     StockQueryParts parts;
     parts.purchasePeriod = purchasePeriod;
     parts.salesPeriod = salesPeriod;
-    parts.salesPersons = SalesPersonFilterSql(QString(), QString());
+    parts.salesPersons = SalesPersonFilterSql(db::dialect(), QString(), QString());
     return parts;
 }
 
@@ -126,10 +126,10 @@ int main(int argc, char** argv) {
 
         DataGrid grid;
         GridQuery list(login.Connection, &grid);
-        const QString allTimeProfit = ProfitSql(profitParts({}, {}));
+        const QString allTimeProfit = ProfitSql(db::dialect(), profitParts({}, {}));
         const QString monthProfit =
-            ProfitSql(profitParts(monthPart(QStringLiteral("进货日期"), month),
-                                  monthPart(QStringLiteral("出货日期"), month)));
+            ProfitSql(db::dialect(), profitParts(monthPart(QStringLiteral("进货日期"), month),
+                                                 monthPart(QStringLiteral("出货日期"), month)));
         const double profitAll = median(runs, [&] { list.open(allTimeProfit); });
         const double profitMonth = median(runs, [&] { list.open(monthProfit); });
 

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
                 },
                 [&] { return QString::number(grid->rowCount()) + QStringLiteral(" rows"); });
             const db::Statement statement = product_ledger::LinesSql(
-                {request.category, request.name, request.spec, request.code},
+                db::dialect(), {request.category, request.name, request.spec, request.code},
                 {request.period, {}, {}, request.persons});
             repeated(name + QStringLiteral(" (statement alone)"), runs, [&] {
                 QSqlQuery query(TDM_Public::database());
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         }
         std::printf("plan (all time):\n");
         printPlan(product_ledger::LinesSql(
-            {allTime.category, allTime.name, allTime.spec, allTime.code}, {}));
+            db::dialect(), {allTime.category, allTime.name, allTime.spec, allTime.code}, {}));
     } catch (const db::SqlError& e) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.statement()));
         return 1;

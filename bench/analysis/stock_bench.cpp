@@ -207,8 +207,8 @@ int main(int argc, char** argv) {
             for (const Operation& op : operations) {
                 prepare(op);
                 if (!op.code.isEmpty()) {
-                    const QString lookUp =
-                        MatchingProductValuesSql(QStringLiteral("商品编码"), op.code);
+                    const QString lookUp = MatchingProductValuesSql(
+                        db::dialect(), QStringLiteral("商品编码"), op.code);
                     std::printf("%s, its codes looked up:\n%s\n", qPrintable(op.name),
                                 qPrintable(lookUp));
                     printPlan(lookUp);
@@ -219,7 +219,8 @@ int main(int argc, char** argv) {
                 std::printf("its floor:\n%s\n",
                             qPrintable(floorOf(op.screen->QueryParts(), op.screen == profit)
                                            .join(QLatin1Char('\n'))));
-                const std::vector<StockQueryParts> halves = SplitByProduct(op.screen->QueryParts());
+                const std::vector<StockQueryParts> halves = SplitByProduct(
+                    db::Connection::named(db::sharedConnection()), op.screen->QueryParts());
                 std::printf("read in %d part(s)%s\n", int(halves.size()),
                             halves.size() > 1
                                 ? qPrintable(QStringLiteral(", at ") + halves[1].products.keyRange)

@@ -90,7 +90,8 @@ void useBenchHome(const char* home) {
 }
 
 LoginState signInAsAdministrator() {
-    LoginState login = UserState(QStringLiteral("888"), QStringLiteral("系统管理员"));
+    LoginState login = UserState(db::Connection::named(db::sharedConnection()),
+                                 QStringLiteral("888"), QStringLiteral("系统管理员"));
     login.CurComputer = QStringLiteral("当前计算机");
     login.SeesAllDocuments = true;
     return login;

@@ -15,6 +15,7 @@
 #include "platform/grid/data_grid.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
+#include "shell/screen_host.h"
 
 #include <QApplication>
 #include <QFile>
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
              QStringLiteral("%1 products").arg(products));
         const LoginState login = signInAsAdministrator();
 
-        TFrm_Main main;
-        auto* notice = new StockWarningNotice(&main);
+        TFrm_Main main(dataModule);
+        auto* notice = new StockWarningNotice(main.host(), &main);
         repeated(
             QStringLiteral("warning count after login"), runs, [&] { notice->Refresh(); },
             [&] { return QStringLiteral("%1 warned").arg(notice->Count()); });

@@ -384,8 +384,9 @@ void DatabackTest::bothModesHoldTheConnectionClosed() {
         db::Query query(db::sharedConnection());
         QVERIFY_THROWS_EXCEPTION(db::SqlError,
                                  query.open(QStringLiteral("select * from tab_user")));
-        QVERIFY_THROWS_EXCEPTION(db::SqlError,
-                                 HasRight(QStringLiteral("888"), QStringLiteral("用户管理")));
+        QVERIFY_THROWS_EXCEPTION(
+            db::SqlError, UserState(testing::loginState().Connection, QStringLiteral("888"), {})
+                              .hasRight(QStringLiteral("用户管理")));
         // A browse that is cancelled leaves the path as it was.
         FileDialog::setNextCancel();
         backup ? dialog->BackupBrowseClick() : dialog->RestoreBrowseClick();
@@ -401,7 +402,8 @@ void DatabackTest::bothModesHoldTheConnectionClosed() {
     QVERIFY(TDM_Public::instance()->isConnected());
     QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%1'").arg(logged)),
              0);
-    QVERIFY(HasRight(QStringLiteral("888"), QStringLiteral("用户管理")));
+    QVERIFY(UserState(testing::loginState().Connection, QStringLiteral("888"), {})
+                .hasRight(QStringLiteral("用户管理")));
 }
 
 void DatabackTest::backupReplacesReadOnlyFile() {

@@ -39,7 +39,7 @@ void addLog(AppFixture& app, const QDate& date, const QString& time, const QStri
 
 // The viewer's controls by their names.
 struct LogViewer {
-    Tfrm_option_system_rz dialog;
+    Tfrm_option_system_rz dialog{nullptr, testing::loginState().Connection};
     DataGrid* grid = child<DataGrid>(&dialog, QStringLiteral("logGrid"));
     DateEdit* from = child<DateEdit>(&dialog, QStringLiteral("queryFromDate"));
     DateEdit* to = child<DateEdit>(&dialog, QStringLiteral("queryToDate"));

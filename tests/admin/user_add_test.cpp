@@ -351,14 +351,15 @@ void UserAddTest::placeholderLogsInUntilDiscarded() {
     UserDialog d;
     d.dialog.NewClick();
     auto tryLogin = [] {
-        Tfrm_login login;
+        Tfrm_login login(testing::loginState().Connection);
         login.findChild<QComboBox*>(QStringLiteral("workNoBox"))
             ->setEditText(QStringLiteral("0000"));
         login.LoginClick();
         return login.resultFlag() == 1;
     };
     QVERIFY(tryLogin());
-    QVERIFY(HasRight(QStringLiteral("0000"), QStringLiteral("用户管理")));
+    QVERIFY(UserState(testing::loginState().Connection, QStringLiteral("0000"), {})
+                .hasRight(QStringLiteral("用户管理")));
     d.dialog.DiscardClick();
     app.boxes().clear();
     QVERIFY(!tryLogin());

@@ -85,7 +85,7 @@ void ActivityListTest::treeListsTypesAndFilters() {
     addActivity(app, QStringLiteral("银行存入"), QStringLiteral("存款"));
     addActivity(app, QStringLiteral("经营收入"), QStringLiteral("房租收入"));
     addActivity(app, QStringLiteral("经营支出"), QStringLiteral("水电费"));
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     QCOMPARE(list.windowTitle(), QStringLiteral("活动类型管理"));
 
@@ -118,7 +118,7 @@ void ActivityListTest::treeListsTypesAndFilters() {
 void ActivityListTest::clickBesideEveryNodeKeepsListUsable() {
     AppFixture app;
     addActivity(app, QStringLiteral("日常支出"), QStringLiteral("午餐"));
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     QTreeWidget* tree = list.TreeView1;
     const QPoint empty(tree->viewport()->width() / 2, tree->viewport()->height() - 3);
@@ -158,7 +158,7 @@ void ActivityListTest::quickFind() {
     for (const QString& name : {QStringLiteral("房 租"), QStringLiteral("房租"),
                                 QStringLiteral("厂房"), QStringLiteral("O'Neil")})
         addActivity(app, QStringLiteral("日常支出"), name);
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     list.Edit1->setText(typed);
     list.SpeedButton2->click();
@@ -186,7 +186,7 @@ void ActivityListTest::quickFindTakesBackslashLiterally() {
     for (const QString& name :
          {QStringLiteral("a\\b"), QStringLiteral("C:\\"), QStringLiteral("O'Neil")})
         addActivity(app, QStringLiteral("日常支出"), name);
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     app.boxes().clear();
     list.Edit1->setText(typed);
@@ -197,7 +197,7 @@ void ActivityListTest::quickFindTakesBackslashLiterally() {
 
 void ActivityListTest::addRefusesEmptyFieldsSilently() {
     AppFixture app;
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     // No type: refused, and typing in the type box picks nothing.
     QVERIFY(!runEditor([&] { list.LbButton1->click(); },
@@ -219,7 +219,7 @@ void ActivityListTest::addRefusesEmptyFieldsSilently() {
 
 void ActivityListTest::addThroughEditor() {
     AppFixture app;
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     list.TreeView1Click(list.TreeView1->topLevelItem(0)->child(1)); // 经营收入
     QVERIFY(runEditor([&] { list.LbButton1->click(); },
@@ -249,7 +249,7 @@ void ActivityListTest::changeLeavesLedgerAndRemarkBehind() {
     app.exec(
         QStringLiteral("insert into Tab_jysy(编号,活动名称,金额,日期)values('1','运费(经营支出)',"
                        "'5','2026-01-02')"));
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     list.TreeView1Click(list.TreeView1->topLevelItem(0)->child(0)); // 经营支出
     chooseRow(list.DBGridEh1, 1);
@@ -277,7 +277,7 @@ void ActivityListTest::changeLeavesLedgerAndRemarkBehind() {
 void ActivityListTest::changeOfUnknownTypeNeedsAType() {
     AppFixture app;
     addActivity(app, QStringLiteral("其他"), QStringLiteral("杂项"));
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     QVERIFY(
         !runEditor([&] { list.LbButton11->click(); },
@@ -291,7 +291,7 @@ void ActivityListTest::changeOfUnknownTypeNeedsAType() {
 
 void ActivityListTest::deleteWithoutQuestion() {
     AppFixture app;
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     // An empty list: the delete runs with two empty texts and reports success.
     list.LbButton12->click();
@@ -317,7 +317,7 @@ void ActivityListTest::deleteWithoutQuestion() {
 void ActivityListTest::chooseHandsActivityBack() {
     AppFixture app;
     {
-        Tfrm_hdgl list;
+        Tfrm_hdgl list(nullptr, testing::loginState().Connection);
         list.show();
         QSignalSpy chosen(&list, &Tfrm_hdgl::activityChosen);
         list.LbButton3->click();
@@ -328,7 +328,7 @@ void ActivityListTest::chooseHandsActivityBack() {
     app.exec(
         QStringLiteral("insert into Tab_Hdlb(活动类型,活动名称)values(' 经营收入 ',' 房租 ')"));
     addActivity(app, QStringLiteral("日常支出"), QStringLiteral("午餐"));
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     QSignalSpy chosen(&list, &Tfrm_hdgl::activityChosen);
     list.Edit1->setText(QStringLiteral("房租"));
@@ -344,7 +344,7 @@ void ActivityListTest::titleClickSorts() {
     AppFixture app;
     for (const QString& name : {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")})
         addActivity(app, QStringLiteral("日常支出"), name);
-    Tfrm_hdgl list;
+    Tfrm_hdgl list(nullptr, testing::loginState().Connection);
     list.show();
     const QString field = QStringLiteral("活动名称");
     clickTitle(list.DBGridEh1, field);

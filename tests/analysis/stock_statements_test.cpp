@@ -37,7 +37,7 @@ struct Period {
     QDate to = {};
 
     QString datePart(const QString& column) const {
-        return PeriodQueryPanel::conditionOf({mode, year, month, from, to}, column);
+        return PeriodQueryPanel::conditionOf(db::dialect(), {mode, year, month, from, to}, column);
     }
 
     bool contains(const QDate& date) const {
@@ -70,8 +70,8 @@ StockQueryParts partsFor(const Period& period, const Filters& f = {}) {
     StockQueryParts parts;
     parts.purchasePeriod = period.datePart(QStringLiteral("进货日期"));
     parts.salesPeriod = period.datePart(QStringLiteral("出货日期"));
-    parts.purchasePersons = PurchasePersonFilterSql(f.partner, f.owner);
-    parts.salesPersons = SalesPersonFilterSql(f.partner, f.owner);
+    parts.purchasePersons = PurchasePersonFilterSql(db::dialect(), f.partner, f.owner);
+    parts.salesPersons = SalesPersonFilterSql(db::dialect(), f.partner, f.owner);
     parts.products = {f.category, f.name, f.spec, f.code, {}, {}};
     return parts;
 }
@@ -157,14 +157,15 @@ void StockStatementsTest::workedCase() {
     AppFixture app;
     addWorkedCase(app);
 
-    const auto stock = byCode(app, StockSql(partsFor(period)));
+    const auto stock = byCode(app, StockSql(db::dialect(), partsFor(period)));
     QCOMPARE(stock.size(), 1);
     const QVariantMap row = stock.value(QStringLiteral("A1"));
     QCOMPARE(values(row, kStockAllTimeColumns), (QList<double>{10, 2, 5, 1, 4}));
     QCOMPARE(values(row, kStockPeriodColumns), expected);
 
     // Profit: the same movements, netted, with amounts of 10 a piece.
-    const QVariantMap profit = byCode(app, ProfitSql(partsFor(period))).value(QStringLiteral("A1"));
+    const QVariantMap profit =
+        byCode(app, ProfitSql(db::dialect(), partsFor(period))).value(QStringLiteral("A1"));
     QCOMPARE(profit.value(QStringLiteral("库存数量")).toDouble(), 4.0);
     QCOMPARE(profit.value(QStringLiteral("累计进货数量")).toDouble(), 8.0);
     QCOMPARE(profit.value(QStringLiteral("采购进货数")).toDouble(), expected[0] - expected[1]);
@@ -184,7 +185,7 @@ void StockStatementsTest::productsListed() {
                          .code = QStringLiteral("BOUGHT"),
                          .spec = QStringLiteral("1kg")});
 
-    const auto stock = byCode(app, StockSql(partsFor({})));
+    const auto stock = byCode(app, StockSql(db::dialect(), partsFor({})));
     QCOMPARE(stock.keys(), (QStringList{QStringLiteral("BOUGHT"), QStringLiteral("RET")}));
     QCOMPARE(values(stock.value(QStringLiteral("BOUGHT")), kStockAllTimeColumns),
              (QList<double>{7, 3, 0, 0, 4}));
@@ -192,7 +193,8 @@ void StockStatementsTest::productsListed() {
     QCOMPARE(stock.value(QStringLiteral("RET")).value(QStringLiteral("库存数量")).toDouble(), -7.0);
 
     // Profit lists only products with a stock-in line.
-    QCOMPARE(byCode(app, ProfitSql(partsFor({}))).keys(), QStringList{QStringLiteral("BOUGHT")});
+    QCOMPARE(byCode(app, ProfitSql(db::dialect(), partsFor({}))).keys(),
+             QStringList{QStringLiteral("BOUGHT")});
 }
 
 void StockStatementsTest::personFilterReachesOnlyPeriodColumns() {
@@ -208,8 +210,10 @@ void StockStatementsTest::personFilterReachesOnlyPeriodColumns() {
     stock::addLine(app, {.kind = kSalesReturn, .quantity = 1, .amount = 16, .owner = std::nullopt});
 
     const Filters zhangOnly{.partner = QStringLiteral("张")};
-    const QVariantMap all = byCode(app, StockSql(partsFor({}))).value(QStringLiteral("A1"));
-    const QVariantMap zhangs = byCode(app, StockSql(partsFor({}, zhangOnly))).value("A1");
+    const QVariantMap all =
+        byCode(app, StockSql(db::dialect(), partsFor({}))).value(QStringLiteral("A1"));
+    const QVariantMap zhangs =
+        byCode(app, StockSql(db::dialect(), partsFor({}, zhangOnly))).value("A1");
     QCOMPARE(values(all, kStockAllTimeColumns), (QList<double>{16, 0, 8, 1, 9}));
     QCOMPARE(values(zhangs, kStockAllTimeColumns), values(all, kStockAllTimeColumns));
     QCOMPARE(values(all, kStockPeriodColumns), (QList<double>{16, 0, 7, 0}));
@@ -222,8 +226,9 @@ void StockStatementsTest::personFilterReachesOnlyPeriodColumns() {
                                    QStringLiteral("累计进货数量"),   QStringLiteral("采购进货数"),
                                    QStringLiteral("采购进货数金额"), QStringLiteral("累计销售金额"),
                                    QStringLiteral("累计利润")};
-    const QVariantMap profitAll = byCode(app, ProfitSql(partsFor({}))).value("A1");
-    const QVariantMap profitZhang = byCode(app, ProfitSql(partsFor({}, zhangOnly))).value("A1");
+    const QVariantMap profitAll = byCode(app, ProfitSql(db::dialect(), partsFor({}))).value("A1");
+    const QVariantMap profitZhang =
+        byCode(app, ProfitSql(db::dialect(), partsFor({}, zhangOnly))).value("A1");
     QCOMPARE(values(profitZhang, unchanged), values(profitAll, unchanged));
     QCOMPARE(values(profitAll, unchanged), (QList<double>{9, 90, 16, 16, 160, 109, 109 - 70}));
     const QStringList period = {QStringLiteral("销售出货数"), QStringLiteral("销售出货数金额"),
@@ -239,13 +244,16 @@ void StockStatementsTest::productFilterMatchesSubstringsAndQuotes() {
     stock::addLine(app,
                    {.kind = kIn, .code = QStringLiteral("Z9"), .name = QStringLiteral("面包")});
 
-    QCOMPARE(byCode(app, StockSql(partsFor({}, {.code = QStringLiteral(" A1 ")}))).keys(),
-             (QStringList{QStringLiteral("A1"), QStringLiteral("A10"), QStringLiteral("BA1"),
-                          QStringLiteral("O'A1")}));
-    QCOMPARE(byCode(app, ProfitSql(partsFor({}, {.code = QStringLiteral("O'")}))).keys(),
-             (QStringList{QStringLiteral("O'A1"), QStringLiteral("O'B1")}));
-    QCOMPARE(byCode(app, StockSql(partsFor({}, {.name = QStringLiteral("面")}))).keys(),
-             QStringList{QStringLiteral("Z9")});
+    QCOMPARE(
+        byCode(app, StockSql(db::dialect(), partsFor({}, {.code = QStringLiteral(" A1 ")}))).keys(),
+        (QStringList{QStringLiteral("A1"), QStringLiteral("A10"), QStringLiteral("BA1"),
+                     QStringLiteral("O'A1")}));
+    QCOMPARE(
+        byCode(app, ProfitSql(db::dialect(), partsFor({}, {.code = QStringLiteral("O'")}))).keys(),
+        (QStringList{QStringLiteral("O'A1"), QStringLiteral("O'B1")}));
+    QCOMPARE(
+        byCode(app, StockSql(db::dialect(), partsFor({}, {.name = QStringLiteral("面")}))).keys(),
+        QStringList{QStringLiteral("Z9")});
 }
 
 void StockStatementsTest::lookedUpProductFilterGivesTheSameRows_data() {
@@ -311,18 +319,18 @@ void StockStatementsTest::lookedUpProductFilterGivesTheSameRows() {
     };
     const StockQueryParts matched = partsFor({}, filters);
     StockQueryParts lookedUpParts = matched;
-    LookUpProductFilter(lookedUpParts.products);
+    LookUpProductFilter(testing::loginState().Connection, lookedUpParts.products);
     QCOMPARE(lookedUpParts.products.values.keys(), lookedUp);
     StockQueryParts tooMany = matched;
-    LookUpProductFilter(tooMany.products, 0);
+    LookUpProductFilter(testing::loginState().Connection, tooMany.products, 0);
 
     for (const auto& statement : {&StockSql, &ProfitSql}) {
-        const QMap<QString, QVariantMap> expected = keyed(statement(matched));
-        QCOMPARE(keyed(statement(lookedUpParts)), expected);
-        QCOMPARE(keyed(statement(tooMany)), expected);
+        const QMap<QString, QVariantMap> expected = keyed(statement(db::dialect(), matched));
+        QCOMPARE(keyed(statement(db::dialect(), lookedUpParts)), expected);
+        QCOMPARE(keyed(statement(db::dialect(), tooMany)), expected);
     }
     if (filters.code == QStringLiteral("A1"))
-        QVERIFY(keyed(StockSql(lookedUpParts)).size() >= 4);
+        QVERIFY(keyed(StockSql(db::dialect(), lookedUpParts)).size() >= 4);
 }
 
 void StockStatementsTest::halvesByProductGiveTheWholeList_data() {
@@ -379,10 +387,10 @@ void StockStatementsTest::halvesByProductGiveTheWholeList() {
     StockQueryParts above = whole;
     above.products.keyRange = ProductKeyRangeSql(key, false);
     for (const auto& statement : {&StockSql, &ProfitSql}) {
-        const QMap<QString, QVariantMap> expected = byCode(app, statement(whole));
+        const QMap<QString, QVariantMap> expected = byCode(app, statement(db::dialect(), whole));
         QCOMPARE(expected.keys(), (QStringList{"A1", "A2", "A3", "B1"}));
-        QMap<QString, QVariantMap> halves = byCode(app, statement(below));
-        const QMap<QString, QVariantMap> upper = byCode(app, statement(above));
+        QMap<QString, QVariantMap> halves = byCode(app, statement(db::dialect(), below));
+        const QMap<QString, QVariantMap> upper = byCode(app, statement(db::dialect(), above));
         for (auto row = upper.cbegin(); row != upper.cend(); ++row) {
             QVERIFY2(!halves.contains(row.key()), qPrintable(row.key()));
             halves.insert(row.key(), row.value());
@@ -400,25 +408,28 @@ void StockStatementsTest::splitOnlyWhereItPays() {
     for (const char* code : {"A1", "A2", "A3", "A4"})
         stock::addLine(app, {.code = QString::fromUtf8(code), .name = QString::fromUtf8(code)});
     const StockQueryParts parts = partsFor({});
-    QCOMPARE(SplitByProduct(parts).size(), size_t(1));
+    QCOMPARE(SplitByProduct(testing::loginState().Connection, parts).size(), size_t(1));
 
     const bool inParts = db::dialect().readsLargeListsInParts();
-    const std::vector<StockQueryParts> halves = SplitByProduct(parts, 0);
+    const std::vector<StockQueryParts> halves =
+        SplitByProduct(testing::loginState().Connection, parts, 0);
     QCOMPARE(halves.size(), size_t(inParts ? 2 : 1));
-    const std::optional<ProductSplitKey> key = MiddleProductKey(0);
+    const std::optional<ProductSplitKey> key =
+        MiddleProductKey(testing::loginState().Connection, 0);
     QCOMPARE(key.has_value(), inParts);
     if (inParts) {
         QCOMPARE(key->category, QStringLiteral("食品类"));
         QVERIFY2(QStringList({"A1", "A2", "A3", "A4"}).contains(key->name), qPrintable(key->name));
         QCOMPARE(halves[0].products.keyRange, ProductKeyRangeSql(*key, true));
         QCOMPARE(halves[1].products.keyRange, ProductKeyRangeSql(*key, false));
-        QCOMPARE(byCode(app, StockSql(halves[0])).size() + byCode(app, StockSql(halves[1])).size(),
+        QCOMPARE(byCode(app, StockSql(db::dialect(), halves[0])).size() +
+                     byCode(app, StockSql(db::dialect(), halves[1])).size(),
                  4);
     }
 
     StockQueryParts lookedUp = partsFor({}, {.code = QStringLiteral("A")});
-    LookUpProductFilter(lookedUp.products);
-    QCOMPARE(SplitByProduct(lookedUp, 0).size(), size_t(1));
+    LookUpProductFilter(testing::loginState().Connection, lookedUp.products);
+    QCOMPARE(SplitByProduct(testing::loginState().Connection, lookedUp, 0).size(), size_t(1));
 }
 
 void StockStatementsTest::yearOfLettersIsAnError() {
@@ -427,8 +438,9 @@ void StockStatementsTest::yearOfLettersIsAnError() {
     for (const Period& period :
          {Period{StockPeriod::Year, QStringLiteral("abc")},
           Period{StockPeriod::Month, QStringLiteral("2007"), QStringLiteral("八月")}}) {
-        QVERIFY_THROWS_EXCEPTION(db::SqlError, app.rows(StockSql(partsFor(period))));
-        QVERIFY_THROWS_EXCEPTION(db::SqlError, app.rows(ProfitSql(partsFor(period))));
+        QVERIFY_THROWS_EXCEPTION(db::SqlError, app.rows(StockSql(db::dialect(), partsFor(period))));
+        QVERIFY_THROWS_EXCEPTION(db::SqlError,
+                                 app.rows(ProfitSql(db::dialect(), partsFor(period))));
     }
 }
 
@@ -470,7 +482,7 @@ void StockStatementsTest::profitUnitCost() {
     for (const Line& line : lines)
         stock::addLine(app, line);
     const QVariantMap row =
-        byCode(app, ProfitSql(partsFor({StockPeriod::Year, QStringLiteral("2007")})))
+        byCode(app, ProfitSql(db::dialect(), partsFor({StockPeriod::Year, QStringLiteral("2007")})))
             .value(QStringLiteral("A1"));
     QCOMPARE(row.value(QStringLiteral("累计利润")).toDouble(), profit);
     QCOMPARE(row.value(QStringLiteral("累计利润1")).toDouble(), periodProfit);
@@ -486,7 +498,7 @@ void StockStatementsTest::stockValueOfZeroStockIn() {
     stock::addLine(app, {.kind = kIn, .quantity = 4, .amount = 48, .code = QStringLiteral("N")});
     stock::addLine(app, {.kind = kOut, .quantity = 1, .amount = 15, .code = QStringLiteral("N")});
 
-    const auto rows = byCode(app, ProfitSql(partsFor({})));
+    const auto rows = byCode(app, ProfitSql(db::dialect(), partsFor({})));
     QCOMPARE(rows.size(), 2);
     const QVariantMap zero = rows.value(QStringLiteral("Z"));
     QVERIFY(zero.value(QStringLiteral("库存金额")).isNull());
@@ -578,10 +590,10 @@ void StockStatementsTest::agreesWithDefinitionsOnRandomLines() {
 
         const StockQueryParts parts = partsFor(c.period, c.filters);
         QMap<QString, QVariantMap> stockRows, profitRows;
-        for (const QVariantMap& row : app.rows(StockSql(parts)))
+        for (const QVariantMap& row : app.rows(StockSql(db::dialect(), parts)))
             stockRows.insert(row.value("商品编码").toString() + '/' + row.value("规格").toString(),
                              row);
-        for (const QVariantMap& row : app.rows(ProfitSql(parts)))
+        for (const QVariantMap& row : app.rows(ProfitSql(db::dialect(), parts)))
             profitRows.insert(row.value("商品编码").toString() + '/' + row.value("规格").toString(),
                               row);
         int profitProducts = 0;
@@ -731,7 +743,9 @@ void StockStatementsTest::olderDatabaseGetsTheStockIndexes() {
     QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 2);
     QCOMPARE(app.count(QStringLiteral("Tab_xsch")), 2);
     QCOMPARE(app.count(QStringLiteral("tab_user")), 1);
-    QCOMPARE(byCode(app, StockSql(partsFor({}))).value(QStringLiteral("A1")).value("库存数量"),
+    QCOMPARE(byCode(app, StockSql(db::dialect(), partsFor({})))
+                 .value(QStringLiteral("A1"))
+                 .value("库存数量"),
              QVariant(4.0));
 }
 

@@ -28,7 +28,8 @@ lines::LineRules rulesOf(Side side) {
 }
 
 LoginState admin() {
-    LoginState login = UserState(QStringLiteral("888"), QStringLiteral("系统管理员"));
+    LoginState login = UserState(testing::loginState().Connection, QStringLiteral("888"),
+                                 QStringLiteral("系统管理员"));
     login.SeesAllDocuments = true;
     return login;
 }

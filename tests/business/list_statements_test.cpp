@@ -30,13 +30,15 @@ QStringList numbers(AppFixture& app, const db::Statement& sql) {
 }
 
 LoginState seesOwnLines() {
-    LoginState login = UserState(QStringLiteral("101"), QStringLiteral("李四"));
+    LoginState login =
+        UserState(testing::loginState().Connection, QStringLiteral("101"), QStringLiteral("李四"));
     login.SeesAllDocuments = false;
     return login;
 }
 
 LoginState seesEveryLine() {
-    LoginState login = UserState(QStringLiteral("888"), QStringLiteral("系统管理员"));
+    LoginState login = UserState(testing::loginState().Connection, QStringLiteral("888"),
+                                 QStringLiteral("系统管理员"));
     login.SeesAllDocuments = true;
     return login;
 }
@@ -119,26 +121,29 @@ private:
 void ListStatementsTest::dayAndAllLists() {
     const db::Statement all = PurchaseOwnerFilter(seesEveryLine());
     const db::Statement own = PurchaseOwnerFilter(seesOwnLines());
-    QCOMPARE(numbers(app, purchase::AllListSql(QStringLiteral("采购入库"), all)),
+    QCOMPARE(numbers(app, purchase::AllListSql(db::dialect(), QStringLiteral("采购入库"), all)),
              QStringList({QStringLiteral("P3"), QStringLiteral("P2"), QStringLiteral("P1")}));
-    QCOMPARE(numbers(app, purchase::AllListSql(QStringLiteral("采购入库"), own)),
+    QCOMPARE(numbers(app, purchase::AllListSql(db::dialect(), QStringLiteral("采购入库"), own)),
              QStringList({QStringLiteral("P3"), QStringLiteral("P2")}));
-    QCOMPARE(numbers(app, purchase::AllListSql(QStringLiteral("采购退货"), all)),
+    QCOMPARE(numbers(app, purchase::AllListSql(db::dialect(), QStringLiteral("采购退货"), all)),
              QStringList{QStringLiteral("P4")});
-    QCOMPARE(numbers(app, purchase::DayListSql(QStringLiteral("采购入库"), kDay, all)),
-             QStringList{QStringLiteral("P1")});
-    QCOMPARE(numbers(app, purchase::DayListSql(QStringLiteral("采购入库"), kDay, own)),
-             QStringList());
+    QCOMPARE(
+        numbers(app, purchase::DayListSql(db::dialect(), QStringLiteral("采购入库"), kDay, all)),
+        QStringList{QStringLiteral("P1")});
+    QCOMPARE(
+        numbers(app, purchase::DayListSql(db::dialect(), QStringLiteral("采购入库"), kDay, own)),
+        QStringList());
 
     const db::Statement allSales = SalesOwnerFilter(seesEveryLine());
     const db::Statement ownSales = SalesOwnerFilter(seesOwnLines());
-    QCOMPARE(numbers(app, sales::AllListSql(QStringLiteral("销售出库"), allSales)),
+    QCOMPARE(numbers(app, sales::AllListSql(db::dialect(), QStringLiteral("销售出库"), allSales)),
              QStringList({QStringLiteral("S3"), QStringLiteral("S2"), QStringLiteral("S1")}));
-    QCOMPARE(numbers(app, sales::AllListSql(QStringLiteral("销售出库"), ownSales)),
+    QCOMPARE(numbers(app, sales::AllListSql(db::dialect(), QStringLiteral("销售出库"), ownSales)),
              QStringList({QStringLiteral("S3"), QStringLiteral("S2")}));
-    QCOMPARE(numbers(app, sales::AllListSql(QStringLiteral("销售退库"), allSales)),
+    QCOMPARE(numbers(app, sales::AllListSql(db::dialect(), QStringLiteral("销售退库"), allSales)),
              QStringList{QStringLiteral("S4")});
-    QCOMPARE(numbers(app, sales::DayListSql(QStringLiteral("销售出库"), kDay.addDays(1), ownSales)),
+    QCOMPARE(numbers(app, sales::DayListSql(db::dialect(), QStringLiteral("销售出库"),
+                                            kDay.addDays(1), ownSales)),
              QStringList{QStringLiteral("S2")});
 }
 
@@ -183,29 +188,31 @@ void ListStatementsTest::queryList() {
             list << prefix + n;
         return list;
     };
-    QCOMPARE(numbers(app, purchase::QueryListSql(QStringLiteral("采购入库"),
-                                                 PeriodQueryPanel::conditionOf(
-                                                     query.period, QStringLiteral("进货日期")),
-                                                 query.filters, PurchaseOwnerFilter(login))),
+    QCOMPARE(numbers(app, purchase::QueryListSql(
+                              db::dialect(), QStringLiteral("采购入库"),
+                              PeriodQueryPanel::conditionOf(db::dialect(), query.period,
+                                                            QStringLiteral("进货日期")),
+                              query.filters, PurchaseOwnerFilter(login))),
              prefixed(QStringLiteral("P")));
-    QCOMPARE(numbers(app, sales::QueryListSql(QStringLiteral("销售出库"),
-                                              PeriodQueryPanel::conditionOf(
-                                                  query.period, QStringLiteral("出货日期")),
-                                              query.filters, SalesOwnerFilter(login))),
-             prefixed(QStringLiteral("S")));
+    QCOMPARE(
+        numbers(app, sales::QueryListSql(db::dialect(), QStringLiteral("销售出库"),
+                                         PeriodQueryPanel::conditionOf(db::dialect(), query.period,
+                                                                       QStringLiteral("出货日期")),
+                                         query.filters, SalesOwnerFilter(login))),
+        prefixed(QStringLiteral("S")));
 }
 
 void ListStatementsTest::columnsOfTheGrid() {
     const db::Statement all = PurchaseOwnerFilter(seesEveryLine());
     const QList<QVariantMap> bought =
-        app.rows(purchase::DayListSql(QStringLiteral("采购入库"), kDay, all));
+        app.rows(purchase::DayListSql(db::dialect(), QStringLiteral("采购入库"), kDay, all));
     QCOMPARE(bought.size(), 1);
     QCOMPARE(bought.first().keys().size(), 13);
     QCOMPARE(bought.first().value(QStringLiteral("进货数量")).toDouble(), 4.0);
     QCOMPARE(bought.first().value(QStringLiteral("合计")).toDouble(), 10.0);
 
-    const QList<QVariantMap> sold = app.rows(
-        sales::DayListSql(QStringLiteral("销售出库"), kDay, SalesOwnerFilter(seesEveryLine())));
+    const QList<QVariantMap> sold = app.rows(sales::DayListSql(
+        db::dialect(), QStringLiteral("销售出库"), kDay, SalesOwnerFilter(seesEveryLine())));
     QCOMPARE(sold.size(), 1);
     QCOMPARE(sold.first().keys().size(), 14);
     QCOMPARE(sold.first().value(QStringLiteral("出货数量")).toDouble(), 1.0);
@@ -270,12 +277,14 @@ void ListStatementsTest::partnerLists() {
     QCOMPARE(names(partners::PartnerListSql(customers)).size(), 2);
     const QStringList columns = {QStringLiteral("客户简称"), QStringLiteral("备注")};
     // The text anywhere in any column, a quote in it; only the partners of the kind.
-    QCOMPARE(names(partners::PartnerSearchSql(customers, columns, QStringLiteral(" O'Neil "))),
+    QCOMPARE(names(partners::PartnerSearchSql(db::dialect(), customers, columns,
+                                              QStringLiteral(" O'Neil "))),
              QStringList{QStringLiteral("乙超市")});
-    QCOMPARE(names(partners::PartnerSearchSql(customers, columns, QStringLiteral("甲"))),
-             QStringList{QStringLiteral("甲超市")});
-    QCOMPARE(names(partners::PartnerSearchSql(customers, {QStringLiteral("客户简称")},
-                                              QStringLiteral("介绍"))),
+    QCOMPARE(
+        names(partners::PartnerSearchSql(db::dialect(), customers, columns, QStringLiteral("甲"))),
+        QStringList{QStringLiteral("甲超市")});
+    QCOMPARE(names(partners::PartnerSearchSql(
+                 db::dialect(), customers, {QStringLiteral("客户简称")}, QStringLiteral("介绍"))),
              QStringList());
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 // A user who sees every line.
 LoginState seesEveryLine() {
-    LoginState login;
+    LoginState login = testing::loginState();
     login.SeesAllDocuments = true;
     return login;
 }

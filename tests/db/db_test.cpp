@@ -634,8 +634,8 @@ void DbTest::likePatternsTakeBackslashesLiterally() {
         const QString search = QString::fromUtf8(c.search);
         // The pattern written into the text, and bound as a value.
         const db::Statement statements[] = {
-            select + QStringLiteral("客户简称 like ") + db::containsPattern(search),
-            select + db::contains(QStringLiteral("客户简称"), search)};
+            select + QStringLiteral("客户简称 like ") + db::containsPattern(db::dialect(), search),
+            select + db::contains(db::dialect(), QStringLiteral("客户简称"), search)};
         for (const db::Statement& statement : statements) {
             QStringList found;
             for (const auto& row : app.rows(statement))
@@ -670,7 +670,7 @@ void DbTest::listReadInParts() {
             {QString::fromUtf8(code), QStringLiteral("08")}};
     };
     DataGrid grid;
-    GridQuery list(db::sharedConnection(), &grid);
+    GridQuery list(db::Connection::named(db::sharedConnection()), &grid);
     auto codes = [&grid] {
         QStringList shown;
         for (int row = 0; row < grid.rowCount(); ++row)
@@ -791,7 +791,7 @@ void DbTest::queriesRunOnTheConnectionNamed() {
         QCOMPARE(shared.column(QStringLiteral("select 工号 from tab_user")),
                  QStringList{QStringLiteral("888")});
         DataGrid grid;
-        GridQuery list(other, &grid);
+        GridQuery list(db::Connection::named(other), &grid);
         QCOMPARE(list.open(QStringLiteral("select 工号 from tab_user")), 1);
         QCOMPARE(grid.value(0, QStringLiteral("工号")).toString(), QStringLiteral("0042"));
         db.close();

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         const LineTable* lineTable = table == PurchaseLines().table ? &PurchaseLines()
                                      : table == SalesLines().table  ? &SalesLines()
                                                                     : nullptr;
-        const LoginState login = UserState(QStringLiteral("888"), QStringLiteral("系统管理员"));
+        const LoginState login = UserState(db::Connection::named(db::sharedConnection()),
+                                           QStringLiteral("888"), QStringLiteral("系统管理员"));
         for (int i = 0; i < count; ++i) {
             const QString remark = tag + QLatin1Char('-') + QString::number(i);
             if (lineTable) {

@@ -526,10 +526,10 @@ void saveLedgerScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) 
     save(main, QStringLiteral("81_ledger_query_panel"));
     screen->LbButton13Click();
     {
-        Tfrm_hdgl list(main);
+        Tfrm_hdgl list(main, main->loginState().Connection);
         list.show();
         save(&list, QStringLiteral("82_activity_list"));
-        Tfrm_hdgl_add editor(main);
+        Tfrm_hdgl_add editor(main, main->loginState().Connection);
         editor.show();
         editor.ComboBox1->setCurrentIndex(1);
         editor.Edit1->setText(QStringLiteral("代销佣金"));

@@ -6,6 +6,7 @@
 #include "admin/rzhi_frm.h"
 #include "admin/user_add_frm.h"
 #include "app/icons/program_icon.h"
+#include "db/Public_DM.h"
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
 #include "shell/modify_password_frm.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     screenshots::fillSampleData(fixture);
 
     {
-        Tfrm_login login;
+        Tfrm_login login(fixture.dataModule()->connection());
         login.show();
         login.findChild<QComboBox*>(QStringLiteral("workNoBox"))
             ->setEditText(QStringLiteral("0001"));
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
         dialog.DiscardClick();
     }
     {
-        Tfrm_option_system_rz dialog(main);
+        Tfrm_option_system_rz dialog(main, main->loginState().Connection);
         dialog.setWindowState(Qt::WindowNoState);
         dialog.resize(1200, 640);
         dialog.show();
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
         save(&dialog, QStringLiteral("63_log_delete_panel"));
     }
     for (const auto mode : {Tfrm_databack::Mode::Backup, Tfrm_databack::Mode::Restore}) {
-        Tfrm_databack dialog(mode, main);
+        Tfrm_databack dialog(mode, *fixture.dataModule(), main);
         dialog.show();
         save(&dialog, mode == Tfrm_databack::Mode::Backup ? QStringLiteral("64_backup")
                                                           : QStringLiteral("65_restore"));

@@ -105,7 +105,7 @@ void LoginTest::passwords() {
     AppFixture app;
     app.addUser(QStringLiteral("0001"), QStringLiteral("张三"),
                 hashed ? db::hashPassword(stored) : stored, {});
-    Tfrm_login dialog;
+    Tfrm_login dialog(testing::loginState().Connection);
     dialog.show();
     MessageBoxWatcher& boxes = app.boxes();
     dialog.findChild<QComboBox*>(QStringLiteral("workNoBox"))->setEditText(QStringLiteral("0001"));
@@ -143,7 +143,7 @@ void LoginTest::passwords() {
 
 void LoginTest::unknownWorkNumberEmptiesBoxes() {
     AppFixture app;
-    Tfrm_login dialog;
+    Tfrm_login dialog(testing::loginState().Connection);
     dialog.show();
     auto* workNo = dialog.findChild<QComboBox*>(QStringLiteral("workNoBox"));
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("nameBox"));
@@ -171,7 +171,7 @@ void LoginTest::unknownWorkNumberEmptiesBoxes() {
 
 void LoginTest::emptyWorkNumberAsksForOne() {
     AppFixture app;
-    Tfrm_login dialog;
+    Tfrm_login dialog(testing::loginState().Connection);
     dialog.show();
     MessageBoxWatcher& boxes = app.boxes();
     dialog.findChild<QComboBox*>(QStringLiteral("workNoBox"))->setEditText(QStringLiteral("   "));
@@ -184,7 +184,7 @@ void LoginTest::workNumberListHasNoEmptyItem() {
     AppFixture app;
     app.addUser(QStringLiteral("0002"), QStringLiteral("李四"), QString(), {});
     app.addUser(QStringLiteral("0001"), QStringLiteral("张三"), QString(), {});
-    Tfrm_login dialog;
+    Tfrm_login dialog(testing::loginState().Connection);
     auto* workNo = dialog.findChild<QComboBox*>(QStringLiteral("workNoBox"));
     QStringList items;
     for (int i = 0; i < workNo->count(); ++i)
@@ -253,7 +253,8 @@ void LoginTest::ownerFilters() {
 
 void LoginTest::ownerFilterQuotesTheName() {
     AppFixture app;
-    const LoginState login = UserState(QStringLiteral("0007"), QStringLiteral(" 王'五 "));
+    const LoginState login = UserState(testing::loginState().Connection, QStringLiteral("0007"),
+                                       QStringLiteral(" 王'五 "));
     QCOMPARE(db::inlined(SalesOwnerFilter(login)), QStringLiteral(" and 出货人='0007(王''五)'"));
     // The condition is one the database takes.
     QCOMPARE(
@@ -279,7 +280,7 @@ void LoginTest::splashRevealsAndCloses() {
 
 void LoginTest::draggingThePictureMovesTheDialog() {
     AppFixture app;
-    Tfrm_login dialog;
+    Tfrm_login dialog(testing::loginState().Connection);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QPoint before = dialog.pos();

@@ -76,7 +76,8 @@ void ModifyPasswordTest::confirm() {
     app.exec(stored.isNull() ? QStringLiteral("update tab_user set 用户密码=null where 工号='0001'")
                              : QStringLiteral("update tab_user set 用户密码='%1' where 工号='0001'")
                                    .arg(stored.toString()));
-    Tfrm_modify_password dialog(QStringLiteral("张三"), QStringLiteral("0001"));
+    Tfrm_modify_password dialog(UserState(testing::loginState().Connection, QStringLiteral("0001"),
+                                          QStringLiteral("张三")));
     dialog.show();
     dialog.findChild<QLineEdit*>(QStringLiteral("oldPasswordEdit"))->setText(oldTyped);
     dialog.findChild<QLineEdit*>(QStringLiteral("newPasswordEdit"))->setText(newTyped);
@@ -106,7 +107,8 @@ void ModifyPasswordTest::confirm() {
 
 void ModifyPasswordTest::emptyPasswordDisablesBoxes() {
     AppFixture app;
-    Tfrm_modify_password dialog(QStringLiteral("系统管理员"), QStringLiteral("888"));
+    Tfrm_modify_password dialog(UserState(testing::loginState().Connection, QStringLiteral("888"),
+                                          QStringLiteral("系统管理员")));
     auto* check = dialog.findChild<QCheckBox*>(QStringLiteral("emptyPasswordCheck"));
     check->setChecked(true);
     QVERIFY(!dialog.findChild<QLineEdit*>(QStringLiteral("newPasswordEdit"))->isEnabled());

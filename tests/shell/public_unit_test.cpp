@@ -157,15 +157,16 @@ void PublicUnitTest::hasRight() {
     testing::AppFixture app;
     app.addUser(QStringLiteral("0001"), QStringLiteral("张三"), QString(),
                 {QStringLiteral("采购进货")});
-    QVERIFY(HasRight(QStringLiteral("0001"), QStringLiteral("采购进货")));
-    QVERIFY(!HasRight(QStringLiteral("0001"), QStringLiteral("销售出货")));
-    QVERIFY(!HasRight(QStringLiteral("9999"), QStringLiteral("采购进货")));
+    db::Query query(app.dataModule()->connection());
+    QVERIFY(HasRight(QStringLiteral("0001"), QStringLiteral("采购进货"), query));
+    QVERIFY(!HasRight(QStringLiteral("0001"), QStringLiteral("销售出货"), query));
+    QVERIFY(!HasRight(QStringLiteral("9999"), QStringLiteral("采购进货"), query));
     // The work number is not trimmed.
-    QVERIFY(!HasRight(QStringLiteral(" 0001"), QStringLiteral("采购进货")));
-    QVERIFY(HasRight(QStringLiteral("888"), QStringLiteral("新增单据")));
+    QVERIFY(!HasRight(QStringLiteral(" 0001"), QStringLiteral("采购进货"), query));
+    QVERIFY(HasRight(QStringLiteral("888"), QStringLiteral("新增单据"), query));
     // A misspelled right is a database error, not a refusal.
     QVERIFY_THROWS_EXCEPTION(db::SqlError,
-                             HasRight(QStringLiteral("0001"), QStringLiteral("无此权限")));
+                             HasRight(QStringLiteral("0001"), QStringLiteral("无此权限"), query));
 }
 
 void PublicUnitTest::operationLogKeepsQuotes() {

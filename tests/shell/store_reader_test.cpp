@@ -134,10 +134,10 @@ void StoreReaderTest::partsGiveTheWholeList() {
         return &grid;
     };
     DataGrid whole;
-    GridQuery all(db::sharedConnection(), shown(whole));
+    GridQuery all(db::Connection::named(db::sharedConnection()), shown(whole));
     QCOMPARE(all.open(select + QStringLiteral("n is not null order by n")), 70003);
     DataGrid inParts;
-    GridQuery parts(db::sharedConnection(), shown(inParts));
+    GridQuery parts(db::Connection::named(db::sharedConnection()), shown(inParts));
     const auto part = [&](const QString& condition, QVariantList values = {}) {
         return db::Statement{select + condition + QStringLiteral(" order by n"), values};
     };
@@ -161,7 +161,7 @@ void StoreReaderTest::refusedStatementLeavesTheListClosed() {
     AppFixture app;
     fillKinds(app);
     DataGrid grid;
-    GridQuery list(db::sharedConnection(), &grid);
+    GridQuery list(db::Connection::named(db::sharedConnection()), &grid);
     QCOMPARE(list.open(db::Statement{QStringLiteral("select n from t_kinds where n<?"), {4}}), 2);
     try {
         list.open(QStringLiteral("select n from tab_none"));

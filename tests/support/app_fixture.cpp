@@ -161,7 +161,10 @@ AppFixture* g_currentFixture = nullptr;
 LoginState loginState() {
     if (g_currentFixture && g_currentFixture->hasMainWindow())
         return g_currentFixture->mainWindow()->loginState();
-    return {};
+    LoginState state;
+    if (g_currentFixture && g_currentFixture->dataModule())
+        state.Connection = g_currentFixture->dataModule()->connection();
+    return state;
 }
 
 AppFixture::AppFixture() {
@@ -195,11 +198,13 @@ AppFixture::~AppFixture() {
 void AppFixture::reopenDatabase() {
     m_dataModule.reset();
     m_dataModule = std::make_unique<TDM_Public>();
+    if (m_mainWindow)
+        m_mainWindow->setDataModule(*m_dataModule);
 }
 
 TFrm_Main* AppFixture::mainWindow() {
     if (!m_mainWindow) {
-        m_mainWindow = std::make_unique<TFrm_Main>();
+        m_mainWindow = std::make_unique<TFrm_Main>(*m_dataModule);
         RegisterScreens(*m_mainWindow);
     }
     return m_mainWindow.get();
