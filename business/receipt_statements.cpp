@@ -10,7 +10,7 @@ namespace {
 
 // The owed sales lines of a customer up to a day. The first condition on 欠款金额 is that of
 // the index holding the owed lines (db/schema.cpp), so it stays written this way.
-db::Statement owedLinesOf(const db::SqlDialect& dialect, const QString& customer, const QDate& date,
+db::Statement owedLinesOf(const QString& customer, const QDate& date,
                           const db::Statement& ownerFilter) {
     return db::Statement{QStringLiteral(" from Tab_xsch where 客户=? and 类型='销售出库' and "
                                         "欠款金额<>0 and 欠款金额>0 and 出货日期<=?"),
@@ -28,7 +28,7 @@ db::Statement OwedTotalSql(const db::SqlDialect& dialect, const QString& custome
                            const QDate& date, const db::Statement& ownerFilter) {
     return db::Statement{QStringLiteral("select coalesce(sum(") + number(dialect, "欠款金额") +
                          QStringLiteral("),0) as 欠款总额")} +
-           owedLinesOf(dialect, customer, date, ownerFilter);
+           owedLinesOf(customer, date, ownerFilter);
 }
 
 db::Statement OwedLinesSql(const db::SqlDialect& dialect, const QString& customer,
@@ -38,15 +38,14 @@ db::Statement OwedLinesSql(const db::SqlDialect& dialect, const QString& custome
                          QStringLiteral(" as 出货数量,(合计+coalesce(欠款金额,0)) as 金额,") +
                          number(dialect, "合计") + QStringLiteral(" as 合计,") +
                          number(dialect, "欠款金额") + QStringLiteral(" as 欠款金额")} +
-           owedLinesOf(dialect, customer, date, ownerFilter) +
-           QStringLiteral(" order by 出货日期,编号");
+           owedLinesOf(customer, date, ownerFilter) + QStringLiteral(" order by 出货日期,编号");
 }
 
 db::Statement OldestOwedLinesSql(const db::SqlDialect& dialect, const QString& customer,
                                  const QDate& date, const db::Statement& ownerFilter, int count) {
     return db::Statement{QStringLiteral("select 编号,出货日期,出货人,") +
                          number(dialect, "欠款金额") + QStringLiteral(" as 欠款金额")} +
-           owedLinesOf(dialect, customer, date, ownerFilter) +
+           owedLinesOf(customer, date, ownerFilter) +
            (QStringLiteral(" order by 出货日期,编号 limit ") + QString::number(count) +
             dialect.lockRowsClause());
 }
