@@ -55,8 +55,6 @@ public:
     std::vector<GridColumn> ListColumns() const override;
     db::Statement AllListSql() const override;
     db::Statement QueryListSql() const override;
-    QList<db::Statement> QueryListPartsSql(const QString& pivot) const override;
-    db::Statement QueryListSampleSql() const override;
     db::Statement DayListSql(const QDate& date) const override;
 
     // Layout files of the two print commands.

@@ -64,18 +64,6 @@ db::Statement TFrm_Cgjh::QueryListSql() const {
                                   Panel3->filters(), PurchaseOwnerFilter(Login));
 }
 
-QList<db::Statement> TFrm_Cgjh::QueryListPartsSql(const QString& pivot) const {
-    return lines::QueryListPartsSql(PurchaseLines(), LineKind(),
-                                    Panel3->periodCondition(QStringLiteral("进货日期")),
-                                    Panel3->filters(), PurchaseOwnerFilter(Login), pivot);
-}
-
-db::Statement TFrm_Cgjh::QueryListSampleSql() const {
-    return lines::QueryListSampleSql(PurchaseLines(), LineKind(),
-                                     Panel3->periodCondition(QStringLiteral("进货日期")),
-                                     Panel3->filters(), PurchaseOwnerFilter(Login));
-}
-
 QString TFrm_Cgjh::PeriodReportFile() const {
     return IsReturnMode() ? QStringLiteral("return_inputreport.frf")
                           : QStringLiteral("inputreport.frf");

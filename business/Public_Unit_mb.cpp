@@ -1,10 +1,8 @@
 #include "business/Public_Unit_mb.h"
 
 #include "business/line_flow.h"
-#include "business/line_statements.h"
 #include "business/period_query_panel.h"
 
-#include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "db/transaction.h"
@@ -29,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -625,37 +622,10 @@ void TMb_Public_Unit::ReportQueryTiming(int rows) {
 // ---- the list ------------------------------------------------------------------------------
 
 int TMb_Public_Unit::OpenList(const db::Statement& statement) {
-    return OpenList(statement, {});
-}
-
-int TMb_Public_Unit::OpenList(const db::Statement& statement, const QList<db::Statement>& parts) {
     StartQueryTiming();
-    const int rows = Dbgrid_Ado.open(statement, parts);
+    const int rows = Dbgrid_Ado.open(statement);
     ReportQueryTiming(rows);
     return rows;
-}
-
-QList<db::Statement> TMb_Public_Unit::QueryListParts() {
-    // Below this many lines a second connection costs about what it saves.
-    constexpr double kMinLines = 20000;
-    if (!db::dialect().readsLargeListsInParts() || QThread::idealThreadCount() < 2)
-        return {};
-    const db::Statement sample = QueryListSampleSql();
-    if (sample.sql.isEmpty())
-        return {};
-    QStringList numbers;
-    double tableLines = 0;
-    Append_Ado.open(sample);
-    for (; !Append_Ado.eof(); Append_Ado.next()) {
-        numbers << Append_Ado.value(0).toString();
-        tableLines = Append_Ado.value(1).toDouble();
-    }
-    Append_Ado.close();
-    // The sampled lines are picked evenly across the table, so the list's share of them is
-    // about its share of the table's lines.
-    if (numbers.size() < 2 || numbers.size() * tableLines / lines::kSampledLines < kMinLines)
-        return {};
-    return QueryListPartsSql(numbers.at(numbers.size() / 2));
 }
 
 bool TMb_Public_Unit::SelectListRow(const QString& number) {
@@ -736,7 +706,7 @@ bool TMb_Public_Unit::LbButton8Click() {
 
 bool TMb_Public_Unit::LbButton9Click() {
     try {
-        OpenList(QueryListSql(), QueryListParts());
+        OpenList(QueryListSql());
         HideQueryPanel();
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"TMb_Public_Unit::LbButton9Click");

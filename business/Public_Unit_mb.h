@@ -227,13 +227,6 @@ public:
     virtual std::vector<GridColumn> ListColumns() const { return {}; }
     virtual db::Statement AllListSql() const { return {}; }
     virtual db::Statement QueryListSql() const { return {}; }
-    // The list of QueryListSql() in parts by a pivot number, and the sample of its numbers the
-    // pivot is picked from (see lines::QueryListPartsSql); empty: the list is read whole.
-    virtual QList<db::Statement> QueryListPartsSql(const QString& pivot) const {
-        Q_UNUSED(pivot);
-        return {};
-    }
-    virtual db::Statement QueryListSampleSql() const { return {}; }
     virtual db::Statement DayListSql(const QDate& date) const {
         Q_UNUSED(date);
         return {};
@@ -367,12 +360,6 @@ protected:
 
     // Opens a list statement in the grid with its timing; returns the rows. Errors throw.
     int OpenList(const db::Statement& statement);
-    // The same for the rows of `statement` read in parts (GridQuery::open); read whole without
-    // parts.
-    int OpenList(const db::Statement& statement, const QList<db::Statement>& parts);
-    // The parts of the query panel's list where it is large enough to read on both cores
-    // faster: two parts split at the middle number of QueryListSampleSql(). Empty otherwise.
-    QList<db::Statement> QueryListParts();
     // Makes the row of the line with this number (编号) the current, selected row; false when
     // the list does not show it.
     bool SelectListRow(const QString& number);

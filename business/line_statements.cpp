@@ -141,38 +141,4 @@ db::Statement QueryListSql(const LineTable& t, const QString& kind, const QStrin
            ownerFilter + kNewestFirst;
 }
 
-QList<db::Statement> QueryListPartsSql(const LineTable& t, const QString& kind,
-                                       const QString& periodCondition, const ListFilters& filters,
-                                       const db::Statement& ownerFilter, const QString& pivot) {
-    const db::Statement list = listSelect(t, kind) + periodCondition +
-                               ListFiltersSql(filters, t.partner, t.owner) + ownerFilter;
-    const bool missingFirst = db::dialect().engine() == db::SqlDialect::Engine::PostgreSQL;
-    const QString missing = QStringLiteral(" or 编号 is null");
-    return {list +
-                db::Statement{QStringLiteral(" and (编号>=?") +
-                                  (missingFirst ? missing : QString()) + QLatin1Char(')'),
-                              {db::exactText(pivot)}} +
-                kNewestFirst,
-            list +
-                db::Statement{QStringLiteral(" and (编号<?") +
-                                  (missingFirst ? QString() : missing) + QLatin1Char(')'),
-                              {db::exactText(pivot)}} +
-                kNewestFirst};
-}
-
-db::Statement QueryListSampleSql(const LineTable& t, const QString& kind,
-                                 const QString& periodCondition, const ListFilters& filters,
-                                 const db::Statement& ownerFilter) {
-    const QString sample = db::dialect().sampleRows(t.table, QStringLiteral("rowid"));
-    if (sample.isEmpty())
-        return {};
-    return db::Statement{QStringLiteral("select 编号,(") +
-                             db::dialect().estimatedRowCount(t.table) + QStringLiteral(") from ") +
-                             t.table + QStringLiteral(" where 类型=?"),
-                         {kind}} +
-           periodCondition + ListFiltersSql(filters, t.partner, t.owner) + ownerFilter +
-           QStringLiteral(" and 编号 is not null and rowid in (") + sample +
-           QStringLiteral(") order by 编号");
-}
-
 } // namespace lines

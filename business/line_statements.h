@@ -63,21 +63,4 @@ db::Statement AllListSql(const LineTable& t, const QString& kind, const db::Stat
 db::Statement QueryListSql(const LineTable& t, const QString& kind, const QString& periodCondition,
                            const ListFilters& filters, const db::Statement& ownerFilter);
 
-// The list of QueryListSql read in two parts by line number: the lines numbered from `pivot`
-// on, then those numbered below it. Read one after the other, the parts give the list's rows
-// in its order; a line without a number is in the part where the engine sorts it (SQLite
-// sorts it last, PostgreSQL first in this newest-first order).
-QList<db::Statement> QueryListPartsSql(const LineTable& t, const QString& kind,
-                                       const QString& periodCondition, const ListFilters& filters,
-                                       const db::Statement& ownerFilter, const QString& pivot);
-// How many lines of the whole table QueryListSampleSql picks.
-constexpr int kSampledLines = 256;
-// The numbers, in order, of the lines of QueryListSql's list among kSampledLines lines picked
-// evenly across the whole table (the dialect's sampleRows), each with the table's estimated
-// number of lines: for a pivot of QueryListPartsSql. Empty where the engine has no such
-// sample.
-db::Statement QueryListSampleSql(const LineTable& t, const QString& kind,
-                                 const QString& periodCondition, const ListFilters& filters,
-                                 const db::Statement& ownerFilter);
-
 } // namespace lines

@@ -67,8 +67,6 @@ public:
     std::vector<GridColumn> ListColumns() const override;
     db::Statement AllListSql() const override;
     db::Statement QueryListSql() const override;
-    QList<db::Statement> QueryListPartsSql(const QString& pivot) const override;
-    db::Statement QueryListSampleSql() const override;
     // The lines of the screen's type of one day (and of the user unless all may be seen).
     db::Statement DayListSql(const QDate& date) const override;
 

@@ -38,18 +38,6 @@ db::Statement Tfrm_xsch::QueryListSql() const {
                                Panel4->filters(), SalesOwnerFilter(Login));
 }
 
-QList<db::Statement> Tfrm_xsch::QueryListPartsSql(const QString& pivot) const {
-    return lines::QueryListPartsSql(SalesLines(), LineType(),
-                                    Panel4->periodCondition(QStringLiteral("出货日期")),
-                                    Panel4->filters(), SalesOwnerFilter(Login), pivot);
-}
-
-db::Statement Tfrm_xsch::QueryListSampleSql() const {
-    return lines::QueryListSampleSql(SalesLines(), LineType(),
-                                     Panel4->periodCondition(QStringLiteral("出货日期")),
-                                     Panel4->filters(), SalesOwnerFilter(Login));
-}
-
 QString Tfrm_xsch::PeriodReportFile() const {
     return LineType() == QStringLiteral("销售退库") ? QStringLiteral("return_report.frf")
                                                     : QStringLiteral("sell_report.frf");

@@ -278,14 +278,13 @@ QStringList schemaObjectStatements(const SqlDialect& d) {
     s << QStringLiteral("create unique index ux_xsch_bh on Tab_xsch(编号)");
     s << QStringLiteral("create unique index ux_jysy_bh on Tab_jysy(编号)");
     s << QStringLiteral("create unique index ux_user_gh on tab_user(工号)");
-    // Stock and profit group the lines by product and kind; lists filter by kind and date, and
-    // a large list read in two parts by number finds each part's lines in the index alone.
+    // Stock and profit group the lines by product and kind; lists filter by kind and date.
     s << QStringLiteral(
         "create index ix_cgjh_product on Tab_Cgjh(商品大类,商品名称,规格,商品编码,类型)");
     s << QStringLiteral(
         "create index ix_xsch_product on Tab_xsch(商品大类,商品名称,规格,商品编码,类型)");
-    s << QStringLiteral("create index ix_cgjh_kind_date on Tab_Cgjh(类型,进货日期,编号)");
-    s << QStringLiteral("create index ix_xsch_kind_date on Tab_xsch(类型,出货日期,编号)");
+    s << QStringLiteral("create index ix_cgjh_kind_date on Tab_Cgjh(类型,进货日期)");
+    s << QStringLiteral("create index ix_xsch_kind_date on Tab_xsch(类型,出货日期)");
     s << QStringLiteral("create index ix_cgjh_code on Tab_Cgjh(商品编码,类型)");
     s << QStringLiteral("create index ix_xsch_code on Tab_xsch(商品编码,规格,客户,类型)");
     s << QStringLiteral("create index ix_cgjh_spec on Tab_Cgjh(规格)");
@@ -599,8 +598,6 @@ QStringList olderIndexDefinitions() {
         // Short names were not unique in the first databases.
         QStringLiteral("create index ix_khgl_name on Tab_khgl(客户简称)"),
         // Earlier column lists of system indexes, made again at start-up.
-        QStringLiteral("create index ix_cgjh_kind_date on Tab_Cgjh(类型,进货日期)"),
-        QStringLiteral("create index ix_xsch_kind_date on Tab_xsch(类型,出货日期)"),
         QStringLiteral("create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额) "
                        "where 类型='销售出库' and 欠款金额<>0"),
         QStringLiteral("create index ix_xshkmx_receipt on Tab_xshkmx(收款编号)"),

@@ -26,20 +26,16 @@ int GridQuery::open(const QStringList& parts) {
 
 int GridQuery::open(const QList<db::Statement>& parts) {
     Q_ASSERT(!parts.isEmpty());
-    return open(parts.value(0), parts.size() > 1 ? parts : QList<db::Statement>{});
-}
-
-int GridQuery::open(const db::Statement& whole, const QList<db::Statement>& parts) {
     // A statement the database refuses is not kept: reopen() runs the last one that ran.
     const db::Statement last = m_statement;
-    const QList<db::Statement> lastParts = m_parts;
-    m_statement = whole;
-    m_parts = parts;
+    const QList<db::Statement> lastParts = m_otherParts;
+    m_statement = parts.value(0);
+    m_otherParts = parts.mid(1);
     try {
         return reopen();
     } catch (const db::SqlError&) {
         m_statement = last;
-        m_parts = lastParts;
+        m_otherParts = lastParts;
         throw;
     }
 }
@@ -68,15 +64,14 @@ int GridQuery::reopen() {
     const QSqlDatabase database = QSqlDatabase::database(m_connection, false);
     // The other parts run while the first one does, each into a store of its own; on an error,
     // leaving this waits for them.
-    const qsizetype otherCount = m_parts.isEmpty() ? 0 : m_parts.size() - 1;
-    std::vector<RowStore> otherStores(static_cast<size_t>(otherCount));
+    std::vector<RowStore> otherStores(static_cast<size_t>(m_otherParts.size()));
     std::vector<std::future<void>> others;
-    for (qsizetype i = 0; i < otherCount; ++i)
+    for (qsizetype i = 0; i < m_otherParts.size(); ++i)
         others.push_back(
             db::runAside(database.connectionName(),
-                         [&store = otherStores[static_cast<size_t>(i)], part = m_parts.at(i + 1)](
+                         [&store = otherStores[static_cast<size_t>(i)], part = m_otherParts.at(i)](
                              QSqlDatabase& aside) { store = readStore(aside, part); }));
-    RowStore rows = readStore(database, m_parts.isEmpty() ? m_statement : m_parts.first());
+    RowStore rows = readStore(database, m_statement);
     for (size_t i = 0; i < others.size(); ++i) {
         others[i].get();
         rows.appendStore(std::move(otherStores[i]));

@@ -31,10 +31,6 @@ public:
     // holds their rows in that order. Every part gives the same columns.
     int open(const QList<db::Statement>& parts);
     int open(const QStringList& parts);
-    // Closes the list, then opens the rows of `whole` read as the parts above: read one after
-    // the other, the parts give the rows of `whole` in its order. statement() is then `whole`.
-    // Without parts, opens `whole` alone.
-    int open(const db::Statement& whole, const QList<db::Statement>& parts);
     // Opens the remembered statement (or parts) again.
     int reopen();
     void close();
@@ -42,11 +38,11 @@ public:
     bool isOpen() const;
     // The statement's text, or the first part's.
     const QString& sql() const { return m_statement.sql; }
-    // The statement, the whole one of parts that give its rows, or the first of the parts.
+    // The statement, or the first of the parts.
     const db::Statement& statement() const { return m_statement; }
     void setSql(const QString& sql) {
         m_statement = {sql};
-        m_parts.clear();
+        m_otherParts.clear();
     }
     int rowCount() const;
 
@@ -54,7 +50,5 @@ private:
     QString m_connection;
     DataGrid* m_grid;
     db::Statement m_statement;
-    // The statements read, side by side, when the list is read in parts; empty when
-    // m_statement is read alone.
-    QList<db::Statement> m_parts;
+    QList<db::Statement> m_otherParts;
 };

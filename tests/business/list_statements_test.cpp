@@ -108,8 +108,6 @@ private Q_SLOTS:
     void dayAndAllLists();
     void queryList_data();
     void queryList();
-    void queryListInParts_data() { queryList_data(); }
-    void queryListInParts();
     void columnsOfTheGrid();
     void lookUps();
     void partnerLists();
@@ -195,50 +193,6 @@ void ListStatementsTest::queryList() {
                                                   query.period, QStringLiteral("出货日期")),
                                               query.filters, SalesOwnerFilter(login))),
              prefixed(QStringLiteral("S")));
-}
-
-// Read one after the other, the two parts of a list give the whole list's lines in its order at
-// any pivot (a number of the list, one below or above them all), lines without a number
-// included, and the sample a pivot is picked from holds only lines of the list.
-void ListStatementsTest::queryListInParts() {
-    QFETCH(QueryCase, query);
-    const LoginState login = query.ownLinesOnly ? seesOwnLines() : seesEveryLine();
-    // A copy of two lines of each table without a number.
-    for (const LineTable* t : {&PurchaseLines(), &SalesLines()}) {
-        const QString columns = QStringLiteral("商品大类,商品名称,规格,商品编码,") + t->price +
-                                QLatin1Char(',') + t->quantity + QStringLiteral(",合计,") +
-                                t->date + QLatin1Char(',') + t->partner + QLatin1Char(',') +
-                                t->owner + QStringLiteral(",备注,类型,打印标志");
-        app.exec(QStringLiteral("insert into ") + t->table + QStringLiteral("(编号,") + columns +
-                 QStringLiteral(") select null,") + columns + QStringLiteral(" from ") + t->table +
-                 QStringLiteral(" where 编号 in ('P1','P3','S1','S3')"));
-    }
-    const struct {
-        const LineTable& lines;
-        QString kind;
-        db::Statement owner;
-    } tables[] = {{PurchaseLines(), QStringLiteral("采购入库"), PurchaseOwnerFilter(login)},
-                  {SalesLines(), QStringLiteral("销售出库"), SalesOwnerFilter(login)}};
-    for (const auto& t : tables) {
-        const QString period = PeriodQueryPanel::conditionOf(query.period, t.lines.date);
-        const QStringList whole =
-            numbers(app, lines::QueryListSql(t.lines, t.kind, period, query.filters, t.owner));
-        QStringList pivots = whole;
-        pivots << QString() << QStringLiteral("ZZ");
-        for (const QString& pivot : std::as_const(pivots)) {
-            const QList<db::Statement> parts =
-                lines::QueryListPartsSql(t.lines, t.kind, period, query.filters, t.owner, pivot);
-            QCOMPARE(parts.size(), 2);
-            QCOMPARE(numbers(app, parts.at(0)) + numbers(app, parts.at(1)), whole);
-        }
-        const db::Statement sample =
-            lines::QueryListSampleSql(t.lines, t.kind, period, query.filters, t.owner);
-        if (sample.sql.isEmpty())
-            continue;
-        for (const QVariantMap& row : app.rows(sample))
-            QVERIFY2(whole.contains(row.value(QStringLiteral("编号")).toString()),
-                     qPrintable(row.value(QStringLiteral("编号")).toString()));
-    }
 }
 
 void ListStatementsTest::columnsOfTheGrid() {

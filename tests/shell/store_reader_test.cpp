@@ -153,19 +153,6 @@ void StoreReaderTest::partsGiveTheWholeList() {
                                                  "end) from t_kinds"))
                            .toDouble();
     QVERIFY(qFuzzyCompare(inParts.footerValue(QStringLiteral("r")).toDouble(), sum));
-
-    // Parts that give the rows of a whole statement: the list's statement is the whole one, and
-    // a reopen reads the parts again.
-    const db::Statement everyRow = part(QStringLiteral("n is not null"));
-    QCOMPARE(parts.open(everyRow, {part(QStringLiteral("n<?"), {35000}),
-                                   part(QStringLiteral("n>=?"), {35000})}),
-             70003);
-    QCOMPARE(parts.statement().sql, everyRow.sql);
-    app.exec(QStringLiteral("delete from t_kinds where n=4"));
-    QCOMPARE(parts.reopen(), 70002);
-    QCOMPARE(all.reopen(), 70002);
-    const QString changed = difference(whole.gridModel()->store(), inParts.gridModel()->store());
-    QVERIFY2(changed.isEmpty(), qPrintable(changed));
 }
 
 // A statement the database refuses gives its message; the list stays closed and the statement
