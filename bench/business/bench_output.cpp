@@ -23,6 +23,8 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 long statusKb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
@@ -43,6 +45,25 @@ void memory(const QString& when) {
                 qPrintable(when), double(statusKb("VmHWM:")) / 1024.0,
                 double(statusKb("VmRSS:")) / 1024.0, double(statusKb("RssAnon:")) / 1024.0);
     std::fflush(stdout);
+}
+
+namespace {
+
+double cpuMs(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+} // namespace
+
+double processCpuMs() {
+    return cpuMs(RUSAGE_SELF);
+}
+
+double childrenCpuMs() {
+    return cpuMs(RUSAGE_CHILDREN);
 }
 
 double timed(const std::function<void()>& work) {

@@ -24,6 +24,12 @@ void memory(const QString& when);
 // Milliseconds the work took.
 double timed(const std::function<void()>& work);
 
+// Processor time (user and system) in milliseconds: of this process so far, all its threads,
+// and of its child processes that have ended (the database's client of shellFetch). On a
+// machine whose cores are busy with other work these stay steady where the times do not.
+double processCpuMs();
+double childrenCpuMs();
+
 // Times the work `runs` times and prints the median, with the worst run and a note.
 void repeated(const QString& what, int runs, const std::function<void()>& work,
               const std::function<QString()>& note = {});

@@ -50,15 +50,19 @@ void measureList(TFrm_Cgjh& screen, const QString& label, const std::function<vo
     // The list's own memory: the anonymous memory with the list less that with no list shown.
     grid->clear();
     const long withoutList = statusKb("RssAnon:");
+    const double screenCpuStart = processCpuMs();
     const double screenMs = timed([&] {
         open();
         QApplication::processEvents();
     });
+    const double screenCpuMs = processCpuMs() - screenCpuStart;
     const int rows = grid->rowCount();
     int bareRows = 0;
     const double bareMs = bareFetch(screen.CurrentListSql(), &bareRows);
     // The same statement through the database's own client (sqlite3, psql).
+    const double clientCpuStart = childrenCpuMs();
     const double shellMs = shellFetch(screen.CurrentListSql());
+    const double clientCpuMs = childrenCpuMs() - clientCpuStart;
     line(label + QStringLiteral(" (screen)"), screenMs, QStringLiteral("%1 rows").arg(rows));
     line(label + QStringLiteral(" (bare query)"), bareMs,
          QStringLiteral("%1 rows, screen/bare = %2")
@@ -66,6 +70,12 @@ void measureList(TFrm_Cgjh& screen, const QString& label, const std::function<vo
              .arg(screenMs / bareMs, 0, 'f', 2));
     line(label + QStringLiteral(" (database's client)"), shellMs,
          QStringLiteral("screen/client = %1").arg(screenMs / shellMs, 0, 'f', 2));
+    // The processor time of this program against the client's (on PostgreSQL neither holds
+    // the server's).
+    line(QStringLiteral("  processor time, screen"), screenCpuMs,
+         QStringLiteral("client %1 ms, screen/client = %2")
+             .arg(clientCpuMs, 0, 'f', 1)
+             .arg(screenCpuMs / clientCpuMs, 0, 'f', 2));
     for (const char* field : {"进货数量", "商品名称", "进货日期"}) {
         const QString name = QString::fromUtf8(field);
         const double first = timed([&] {

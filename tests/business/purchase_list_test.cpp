@@ -8,6 +8,7 @@
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/main_frm.h"
+#include "shell/sql_values.h"
 #include "tests/business/support/purchase_support.h"
 #include "tests/support/app_fixture.h"
 
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void periodControls();
     void queryByPeriod_data();
     void queryByPeriod();
+    void largeRangeKeepsOrderAndSums();
     void lettersInYearShowFormatMessage();
     void queryFiltersAndPanelCascade();
     void titleClicksSort();
@@ -218,6 +220,43 @@ void PurchaseListTest::queryByPeriod() {
     QVERIFY(!panel->isVisible());
     QVERIFY(app.mainWindow()->statusPanelText(0).endsWith(
         QStringLiteral("共查询到 %1 条记录").arg(numbers.size())));
+}
+
+// A range of 30,000 lines, past the 8,192 rows after which a column of texts all distinct (the
+// numbers) stops pooling them: every line of the range in the order of the numbers, which
+// differs from that of their rows, and the footer sums of them all.
+void PurchaseListTest::largeRangeKeepsOrderAndSums() {
+    AppFixture app;
+    insertDatedLines(app);
+    insertPurchaseLine(app, PurchaseLine{.number = "seed", .date = QDate(2007, 5, 1)});
+    app.exec(QStringLiteral(
+        "insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,进货数量,合计,进货日期,"
+        "供货商,进货人,备注,类型,打印标志) with recursive k(i) as (select 1 union all select i+1 "
+        "from k where i<30000) select cast(100000+(i*7919)%30011 as varchar(20)),商品大类,"
+        "商品名称,规格,商品编码,进货单价,i%7,(i%7)*2.5,进货日期,供货商,进货人,备注,类型,打印标志 "
+        "from Tab_Cgjh,k where 编号='seed'"));
+    const QString range = QStringLiteral(" from Tab_Cgjh where 类型='采购入库' and 进货日期>=") +
+                          DateSql(QDate(2007, 3, 10)) + QStringLiteral(" and 进货日期<=") +
+                          DateSql(QDate(2007, 12, 31));
+    QStringList expected;
+    for (const QVariantMap& row :
+         app.rows(QStringLiteral("select 编号") + range + QStringLiteral(" order by 编号 desc")))
+        expected << row.value(QStringLiteral("编号")).toString();
+    QCOMPARE(expected.size(), 30004);
+
+    TFrm_Cgjh* screen = testing::openPurchaseScreen(app);
+    PeriodQueryPanel* panel = panelOf(screen);
+    button(screen, "LbButton6")->click();
+    panel->findChild<QRadioButton*>(QStringLiteral("rb4"))->click();
+    panel->dt1->setDate(QDate(2007, 3, 10));
+    panel->dt2->setDate(QDate(2007, 12, 31));
+    button(panel, "LbButton9")->click();
+    DataGrid* grid = gridOf(screen);
+    QCOMPARE(testing::gridColumn(grid, QStringLiteral("编号")), expected);
+    QCOMPARE(grid->footerValue(QStringLiteral("进货数量")).toDouble(),
+             app.scalar(QStringLiteral("select sum(进货数量)") + range).toDouble());
+    QCOMPARE(grid->footerValue(QStringLiteral("合计")).toDouble(),
+             app.scalar(QStringLiteral("select sum(合计)") + range).toDouble());
 }
 
 void PurchaseListTest::lettersInYearShowFormatMessage() {
