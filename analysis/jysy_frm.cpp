@@ -42,7 +42,8 @@ QComboBox* makeCombo(QWidget* parent, const char* name) {
 } // namespace
 
 Tfrm_jysy::Tfrm_jysy(const LoginState& login, QWidget* parent)
-    : Tfrm_splr(login, parent) {
+    // The profit screen's parts, and 增 加, which adds a ledger entry here.
+    : Tfrm_splr(login, parent, ScreenParts::keeping({"LbButton1"})) {
     setObjectName(QStringLiteral("Tfrm_jysy"));
     setWindowTitle(QStringLiteral("经营收益"));
     buildPeriodPanel();
@@ -53,11 +54,8 @@ Tfrm_jysy::Tfrm_jysy(const LoginState& login, QWidget* parent)
 Tfrm_jysy::~Tfrm_jysy() = default;
 
 QList<QWidget*> Tfrm_jysy::UnusedParts() const {
-    // The profit screen's parts except 增 加, which adds a ledger entry here; of the period
-    // panel only 查询 (刷 新) is used.
-    QList<QWidget*> parts = Tfrm_splr::UnusedParts();
-    parts.removeAll(LbButton1);
-    return parts << Panel4->LbButton10;
+    // Of the period panel only 查询 (刷 新) is used.
+    return {Panel4->LbButton10};
 }
 
 void Tfrm_jysy::buildPeriodPanel() {

@@ -26,16 +26,24 @@
 #include <cmath>
 
 Tfrm_kcck::Tfrm_kcck(const LoginState& login, QWidget* parent)
-    : Tfrm_xsch(login, parent) {
+    : Tfrm_kcck(login, parent, {}) {}
+
+Tfrm_kcck::Tfrm_kcck(const LoginState& login, QWidget* parent, const ScreenParts& parts)
+    // A read-only list: no entry panel with its product look-up, no buttons that change lines,
+    // no 全部记录, no report design; 打 印 prints the list itself, without the report menus.
+    : Tfrm_xsch(login, parent, QString(),
+                ScreenParts{"Panel1", "LbButton1", "LbButton2", "LbButton3", "LbButton4",
+                            "KlLbButton11", "PopupMenu1"}
+                    .with(parts)) {
     setObjectName(QStringLiteral("frm_kcck"));
     setWindowTitle(QStringLiteral("库存查看"));
-    LbButton5->setDropDownMenu(nullptr);
-    KlLbButton11->setDropDownMenu(nullptr);
 
     LbButton11 = NewButton("LbButton11", QStringLiteral("刷新"));
     bindButton(LbButton11, [this] { return LbButton11Click(); });
-    LabelButton = NewButton("LabelButton", QStringLiteral("打印商品标签…"));
-    bindButton(LabelButton, [this] { return LabelButtonClick(); });
+    if (m_parts.has("LabelButton")) {
+        LabelButton = NewButton("LabelButton", QStringLiteral("打印商品标签…"));
+        bindButton(LabelButton, [this] { return LabelButtonClick(); });
+    }
     arrangeButtons();
 
     Panel4->setTitle(QStringLiteral("库存查询窗"));
@@ -43,13 +51,6 @@ Tfrm_kcck::Tfrm_kcck(const LoginState& login, QWidget* parent)
 }
 
 Tfrm_kcck::~Tfrm_kcck() = default;
-
-QList<QWidget*> Tfrm_kcck::UnusedParts() const {
-    // A read-only list: the entry panel with its product look-up, the buttons that change
-    // lines, 全部记录 and the report design.
-    return Tfrm_xsch::UnusedParts()
-           << m_entry << LbButton1 << LbButton2 << LbButton3 << LbButton4 << KlLbButton11;
-}
 
 void Tfrm_kcck::arrangeButtons() {
     // 查 询, 刷新, 导出Excel, 打 印 and 打印商品标签…, from the left.

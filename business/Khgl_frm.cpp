@@ -141,8 +141,7 @@ void Tfrm_Khgl::buildEntryPanel() {
             m_entry->add(control, label, row, column, span);
             return;
         }
-        m_entry->setLabelText(control, label);
-        m_entry->move(control, row, column, span);
+        m_entry->move(control, label, row, column, span);
     };
     place(Edit1, QStringLiteral("客户简称(必填)"), 3, 0);
     place(Edit10, QStringLiteral("公司名"), 3, 2);

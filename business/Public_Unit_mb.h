@@ -54,8 +54,9 @@ class ScannerEntry;
 // screen declares once what it has of the template's parts (ScreenParts, passed down its
 // constructors) and the template builds only those. A derived screen re-labels what it reuses
 // (m_entry->setLabelText, m_entry->move, button texts) and adds its own controls
-// (m_entry->add, NewButton + bindButton, widgets in m_mainLayout). Screens that still take
-// their parents' parts whole list what they do not use in UnusedParts(), hidden at creation.
+// (m_entry->add, NewButton + bindButton, widgets in m_mainLayout). A control a screen keeps
+// but does not show (a value its handlers still read) is listed in UnusedParts(), hidden at
+// creation.
 //
 // Mode and login. What a screen is (purchase or its return, customers or suppliers) is given
 // to the constructor and kept in the const DocKind and PartnerKind. The LoginState its factory
@@ -112,10 +113,12 @@ void SetItemsQuietly(QComboBox* box, const QStringList& items);
 // The same, keeping the text the box shows (a partner list refreshed under the user's entry).
 void RefillKeepingText(QComboBox* box, const QStringList& items);
 
-// The parts of the template a screen has, declared once: the most-derived screen's constructor
-// passes them down its chain and the template builds only those. A part is named by its
-// objectName: the entry panel "Panel1", its editors (a screen without "Panel1" has none) and the
-// buttons of the row. Every part is there unless left out.
+// The parts of the family a screen has, declared once: the most-derived screen's constructor
+// passes them down its chain, each constructor adds what its own screen leaves out (with()),
+// and each builds only the parts the screen has. A part is named by its objectName: the entry
+// panel "Panel1", its editors (a screen without "Panel1" has none), the buttons of the row, the
+// report menus "PopupMenu1" and the parts a screen adds for its descendants. Every part is
+// there unless left out; a derived screen may keep a part its parent leaves out.
 class ScreenParts {
 public:
     ScreenParts() = default;
@@ -123,10 +126,28 @@ public:
         for (const char* name : leftOut)
             m_leftOut << QLatin1String(name);
     }
-    bool has(const char* name) const { return !m_leftOut.contains(QLatin1String(name)); }
+    // Parts a derived screen has although its parent leaves them out.
+    static ScreenParts keeping(std::initializer_list<const char*> kept) {
+        ScreenParts parts;
+        for (const char* name : kept)
+            parts.m_kept << QLatin1String(name);
+        return parts;
+    }
+    // These parts with what a derived screen declares.
+    ScreenParts with(const ScreenParts& derived) const {
+        ScreenParts both = *this;
+        both.m_leftOut << derived.m_leftOut;
+        both.m_kept << derived.m_kept;
+        return both;
+    }
+    bool has(const char* name) const {
+        const QLatin1String part(name);
+        return m_kept.contains(part) || !m_leftOut.contains(part);
+    }
 
 private:
     QStringList m_leftOut;
+    QStringList m_kept;
 };
 
 class TMb_Public_Unit : public QWidget {
@@ -322,11 +343,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The parts of the family this screen does not use: inherited controls (entry editors,
-    // buttons of the button row, the entry panel, controls of the query panel). The template
-    // hides each, with its label, when it creates the screen. A screen declares them here
-    // only, as its full list: it starts from its parent's list and adds, or takes back a part
-    // it uses again.
+    // Controls the screen has but does not show: an editor whose value its handlers still
+    // read, a control of its query panel it does not offer. The template hides each, with its
+    // label, when it creates the screen. What a screen does not have at all it leaves out of
+    // its ScreenParts instead.
     virtual QList<QWidget*> UnusedParts() const { return {}; }
 
     // FormCreate: what a screen loads once before it is first shown (nothing here).

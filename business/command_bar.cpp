@@ -38,9 +38,11 @@ std::function<bool()> CommandBar::guarded(std::function<bool()> handler) const {
 }
 
 void CommandBar::putFirst(std::initializer_list<LbButton*> buttons) {
-    for (LbButton* button : buttons)
-        m_row->removeWidget(button);
     int at = 0;
-    for (LbButton* button : buttons)
+    for (LbButton* button : buttons) {
+        if (!button)
+            continue;
+        m_row->removeWidget(button);
         m_row->insertWidget(at++, button);
+    }
 }

@@ -30,7 +30,8 @@ public:
     // The click of a button bound to a handler through the guard.
     void bind(LbButton* button, std::function<bool()> handler);
     std::function<bool()> guarded(std::function<bool()> handler) const;
-    // Moves these buttons, in this order, to the left end of the row.
+    // Moves these buttons, in this order, to the left end of the row (a screen without one of
+    // them passes none).
     void putFirst(std::initializer_list<LbButton*> buttons);
 
 private:

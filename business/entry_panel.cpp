@@ -39,6 +39,11 @@ void EntryPanel::move(QWidget* control, int row, int column, int columnSpan) {
     m_layout->addWidget(control, row, column + 1, 1, 2 * columnSpan - 1);
 }
 
+void EntryPanel::move(QWidget* control, const QString& label, int row, int column, int columnSpan) {
+    setLabelText(control, label);
+    move(control, row, column, columnSpan);
+}
+
 void EntryPanel::setLabelText(QWidget* control, const QString& text) {
     if (QLabel* label = labelOf(control))
         label->setText(text);

@@ -20,8 +20,9 @@ public:
     // Adds a control with its label (objectName "Label_<control>") at a grid position; the
     // control spans columnSpan label and control pairs.
     QLabel* add(QWidget* control, const QString& label, int row, int column, int columnSpan = 1);
-    // Moves a control with its label to a grid position.
+    // Moves a control with its label to a grid position (and gives the label a new text).
     void move(QWidget* control, int row, int column, int columnSpan = 1);
+    void move(QWidget* control, const QString& label, int row, int column, int columnSpan = 1);
     // The label shown before a control (none for a control added without one).
     QLabel* labelOf(QWidget* control) const { return m_labels.value(control); }
     void setLabelText(QWidget* control, const QString& text);

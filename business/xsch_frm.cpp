@@ -61,11 +61,15 @@ void setItemsSelectFirst(QComboBox* box, const QStringList& items) {
 Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent)
     : Tfrm_xsch(login, parent, QString()) {}
 
-Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& docKind)
-    : TMb_Public_Unit(login, parent, docKind) {
+Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& docKind,
+                     const ScreenParts& parts)
+    : TMb_Public_Unit(login, parent, docKind, {},
+                      ScreenParts{"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh4"}.with(parts)) {
     setObjectName(QStringLiteral("frm_xsch"));
-    buildEntryPanel();
-    buildLookupPanel();
+    if (m_entry) {
+        buildEntryPanel();
+        buildLookupPanel();
+    }
     buildListPart();
     DBGridEh1->setFooterVisible(true);
     Bind(DBGridEh1, &QAbstractItemView::clicked, [this] { DBGridEh1CellClick(); });
@@ -98,11 +102,6 @@ std::vector<GridColumn> Tfrm_xsch::SalesColumns(bool returnMode) {
     return columns;
 }
 
-QList<QWidget*> Tfrm_xsch::UnusedParts() const {
-    // The purchase category, name and spec boxes: the sales entry has its own look-up.
-    return {DBComboBoxEh1, DBComboBoxEh2, DBComboBoxEh4};
-}
-
 void Tfrm_xsch::buildEntryPanel() {
     Edit1 = new QLineEdit(m_entry);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -126,10 +125,13 @@ void Tfrm_xsch::buildEntryPanel() {
     DBNumberEditEh2->setStyleSheet(
         QStringLiteral("QLineEdit, QLineEdit:disabled { background-color: #ffff00; "
                        "color: #ff0000; font-weight: bold; }"));
-    MLabel14 =
-        new QLabel(QStringLiteral("提示:若有欠款则输入欠款金额,若无欠款,则输入\"0\""), m_entry);
-    MLabel14->setObjectName(QStringLiteral("MLabel14"));
-    MLabel14->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    if (m_parts.has("MLabel14")) {
+        MLabel14 =
+            new QLabel(QStringLiteral("提示:若有欠款则输入欠款金额,若无欠款,则输入\"0\""), m_entry);
+        MLabel14->setObjectName(QStringLiteral("MLabel14"));
+        MLabel14->setStyleSheet(QStringLiteral("color: #0000ff;"));
+        m_entry->grid()->addWidget(MLabel14, 2, 6, 1, 2);
+    }
 
     // The spec is chosen from the list the look-ups fill; it takes no keys.
     DBComboBoxEh3->lineEdit()->setReadOnly(true);
@@ -149,25 +151,17 @@ void Tfrm_xsch::buildEntryPanel() {
     m_entry->grid()->addWidget(codeBox, 0, 1);
     m_entry->add(Edit2, QStringLiteral("商品大类(必填)"), 0, 2);
     m_entry->add(Edit3, QStringLiteral("商品名称(必填)"), 0, 4);
-    m_entry->move(DBComboBoxEh3, 0, 6);
-    m_entry->setLabelText(DBComboBoxEh3, QStringLiteral("规格(型号颜色口味)"));
+    m_entry->move(DBComboBoxEh3, QStringLiteral("规格(型号颜色口味)"), 0, 6);
 
-    m_entry->move(djdb, 1, 0);
-    m_entry->setLabelText(djdb, QStringLiteral("出货单价(必填)"));
-    m_entry->move(sldb, 1, 2);
-    m_entry->setLabelText(sldb, QStringLiteral("出货数量(必填)"));
-    m_entry->move(sumdb, 1, 4);
-    m_entry->setLabelText(sumdb, QStringLiteral("合计(付款金额)"));
+    m_entry->move(djdb, QStringLiteral("出货单价(必填)"), 1, 0);
+    m_entry->move(sldb, QStringLiteral("出货数量(必填)"), 1, 2);
+    m_entry->move(sumdb, QStringLiteral("合计(付款金额)"), 1, 4);
     m_entry->add(Qkje, QStringLiteral("欠款金额"), 1, 6);
 
-    m_entry->move(DBDateTimeEditEh1, 2, 0);
-    m_entry->setLabelText(DBDateTimeEditEh1, QStringLiteral("出货日期"));
-    m_entry->move(DBComboBoxEh5, 2, 2);
-    m_entry->setLabelText(DBComboBoxEh5, QStringLiteral("客户名称"));
+    m_entry->move(DBDateTimeEditEh1, QStringLiteral("出货日期"), 2, 0);
+    m_entry->move(DBComboBoxEh5, QStringLiteral("客户名称"), 2, 2);
     m_entry->add(DBNumberEditEh2, QStringLiteral("库存数量"), 2, 4);
-    m_entry->grid()->addWidget(MLabel14, 2, 6, 1, 2);
-    m_entry->move(DBComboBoxEh6, 3, 6);
-    m_entry->setLabelText(DBComboBoxEh6, QStringLiteral("出货人"));
+    m_entry->move(DBComboBoxEh6, QStringLiteral("出货人"), 3, 6);
     m_entry->move(Memo1, 3, 0, 3);
 
     QWidget::setTabOrder(Edit1, SpeedButton1);
@@ -265,18 +259,20 @@ void Tfrm_xsch::FormCreate() {
 
 void Tfrm_xsch::RefreshPartnerLists() {
     const QStringList customers = Append_Ado.column(CustomerNamesSql());
-    RefillKeepingText(DBComboBoxEh5, customers);
+    if (DBComboBoxEh5)
+        RefillKeepingText(DBComboBoxEh5, customers);
     RefillKeepingText(Panel4->partnerBox, customers);
 }
 
 void Tfrm_xsch::LoadCategoryLists() {
     const QStringList categories = Append_Ado.column(ProductCategoriesSql());
     SetItemsQuietly(Panel4->categoryBox, categories);
-    SetItemsQuietly(DBComboBoxEh7, categories);
+    if (DBComboBoxEh7)
+        SetItemsQuietly(DBComboBoxEh7, categories);
 }
 
 bool Tfrm_xsch::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBComboBoxEh3 || watched == DBComboBoxEh3->lineEdit()) {
+    if (DBComboBoxEh3 && (watched == DBComboBoxEh3 || watched == DBComboBoxEh3->lineEdit())) {
         // DBComboBoxEh3KeyPress: every key is discarded (focus keys still move on).
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);

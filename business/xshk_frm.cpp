@@ -66,18 +66,13 @@ Tfrm_xshk::Tfrm_xshk(const LoginState& login, QWidget* parent)
     Skfs->setInsertPolicy(QComboBox::NoInsert);
     Skfs->addItems(Methods());
 
-    m_entry->move(DBComboBoxEh5, 0, 0);
-    m_entry->setLabelText(DBComboBoxEh5, QStringLiteral("客户名称"));
+    m_entry->move(DBComboBoxEh5, QStringLiteral("客户名称"), 0, 0);
     m_entry->add(Qkze, QStringLiteral("欠款总额"), 0, 2);
-    m_entry->move(DBDateTimeEditEh1, 0, 4);
-    m_entry->setLabelText(DBDateTimeEditEh1, QStringLiteral("回款日期"));
-    m_entry->move(sumdb, 1, 0);
-    m_entry->setLabelText(sumdb, QStringLiteral("回款金额(必填)"));
+    m_entry->move(DBDateTimeEditEh1, QStringLiteral("回款日期"), 0, 4);
+    m_entry->move(sumdb, QStringLiteral("回款金额(必填)"), 1, 0);
     m_entry->add(Skfs, QStringLiteral("收款方式"), 1, 2);
-    m_entry->move(DBComboBoxEh6, 1, 4);
-    m_entry->setLabelText(DBComboBoxEh6, QStringLiteral("经手人"));
-    m_entry->move(Memo1, 2, 0, 5);
-    m_entry->setLabelText(Memo1, QStringLiteral("备注"));
+    m_entry->move(DBComboBoxEh6, QStringLiteral("经手人"), 1, 4);
+    m_entry->move(Memo1, QStringLiteral("备注"), 2, 0, 5);
 
     auto* owedTitle = new QLabel(QStringLiteral("未付清的出货单（最早的先付）"), m_entry);
     owedTitle->setObjectName(QStringLiteral("OwedTitle"));

@@ -16,7 +16,8 @@ const QString kReturnKind = QStringLiteral("销售退库");
 } // namespace
 
 Tfrm_xsth::Tfrm_xsth(const LoginState& login, QWidget* parent)
-    : Tfrm_xsch(login, parent, kReturnKind) {
+    // No hint about entering a debt: the debt of a return is computed.
+    : Tfrm_xsch(login, parent, kReturnKind, {"MLabel14"}) {
     setObjectName(QStringLiteral("frm_xsth"));
     setWindowTitle(QStringLiteral("销售退货"));
     m_entry->setLabelText(djdb, QStringLiteral("退货单价(必填)"));
@@ -33,7 +34,7 @@ Tfrm_xsth::Tfrm_xsth(const LoginState& login, QWidget* parent)
 
 QList<QWidget*> Tfrm_xsth::UnusedParts() const {
     // The debt is computed and written, not shown.
-    return Tfrm_xsch::UnusedParts() << Qkje << MLabel14;
+    return {Qkje};
 }
 
 std::vector<GridColumn> Tfrm_xsth::ListColumns() const {

@@ -135,7 +135,7 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
     QVERIFY(!panel->LbButton8->isVisible());
     QVERIFY(!panel->categoryBox->isVisible());
     QVERIFY(!panel->partnerBox->isVisible());
-    QVERIFY(!child<LbButton>(screen, "LbButton5")->isVisible());
+    QVERIFY(!screen->findChild<LbButton*>(QStringLiteral("LbButton5")));
     QVERIFY(!screen->Panel5->isVisible());
     click(screen, "LbButton6");
     QVERIFY(screen->Panel5->isVisible());

@@ -3,6 +3,7 @@
 // creation, the docked query panel, database errors that stay inside the screen's handlers,
 // and the period query's year and month that are digits only.
 
+#include "analysis/jysy_frm.h"
 #include "analysis/khdz_frm.h"
 #include "analysis/mxz_frm.h"
 #include "business/Cgjh_frm.h"
@@ -387,6 +388,11 @@ void TemplateTest::screensBuildOnlyTheirParts_data() {
     }) << QStringList{"Panel1", "DBComboBoxEh5", "sumdb", "Memo1", "LbButton1", "LbButton2"}
                               << QStringList{"DBComboBoxEh1", "DBComboBoxEh4", "djdb", "sldb",
                                              "LbButton3"};
+    // The income screen keeps 增 加, which the profit screen it is built on leaves out.
+    QTest::newRow("income") << std::function<QWidget*()>([login] { return new Tfrm_jysy(login); })
+                            << QStringList{"LbButton1", "LbButton11", "Panel2", "DBGridEh2"}
+                            << QStringList{"Panel1",       "Edit1",       "LbButton5",
+                                           "KlLbButton11", "LabelButton", "PopupMenu1"};
 }
 
 // A screen has the parts it declares and no others: nothing is built to be hidden.
