@@ -6,6 +6,8 @@
 #include "analysis/ledger_statements.h"
 #include "analysis/result_statements.h"
 #include "analysis/stock_statements.h"
+#include "business/list_part.h"
+#include "business/period_host.h"
 #include "business/period_query_panel.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
@@ -23,8 +25,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,8 +42,8 @@ QComboBox* makeCombo(QWidget* parent, const char* name) {
 } // namespace
 
 Tfrm_jysy::Tfrm_jysy(const LoginState& login, QWidget* parent)
-    : Tfrm_splr(login, parent)
-    , Dbgrid_Ado_to(login.Connection) {
+    // The profit screen's parts, and 增 加, which adds a ledger entry here.
+    : Tfrm_splr(login, parent, ScreenParts::keeping({"LbButton1"})) {
     setObjectName(QStringLiteral("Tfrm_jysy"));
     setWindowTitle(QStringLiteral("经营收益"));
     buildPeriodPanel();
@@ -54,11 +54,8 @@ Tfrm_jysy::Tfrm_jysy(const LoginState& login, QWidget* parent)
 Tfrm_jysy::~Tfrm_jysy() = default;
 
 QList<QWidget*> Tfrm_jysy::UnusedParts() const {
-    // The profit screen's parts except 增 加, which adds a ledger entry here; of the period
-    // panel only 查询 (刷 新) is used.
-    QList<QWidget*> parts = Tfrm_splr::UnusedParts();
-    parts.removeAll(LbButton1);
-    return parts << Panel4->LbButton10 << Panel4->LbButton8;
+    // Of the period panel only 查询 (刷 新) is used.
+    return {Panel4->LbButton10};
 }
 
 void Tfrm_jysy::buildPeriodPanel() {
@@ -167,14 +164,11 @@ void Tfrm_jysy::buildEntryPanel() {
     Bind(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
 
     // The entries, below the button row.
-    DBGridEh2 = new DataGrid(this);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    m_entries = new ListPart(Login, this, QStringLiteral("DBGridEh2"));
+    DBGridEh2 = m_entries->grid();
     DBGridEh2->setColumns(LedgerColumns());
-    Dbgrid_Ado_to.setGrid(DBGridEh2);
     m_mainLayout->addWidget(DBGridEh2, 1);
-    connect(DBGridEh2, &DataGrid::titleClicked, this, [this](const QString& field) {
-        RunGuarded([&] { DBGridEh2->sortByClickRule(field); });
-    });
+    connect(m_entries, &ListPart::statusText, this, &Tfrm_jysy::statusText);
     connect(DBGridEh2, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         RunGuarded([&] { DBGridEh2CellClick(index.row()); });
     });
@@ -184,9 +178,7 @@ void Tfrm_jysy::FormCreate() {
     DBDateTimeEditEh2->setDate(QDate::currentDate());
     // The period panel: this year, this month, today.
     const QDate today = QDate::currentDate();
-    QueryPanel()->presetMonth(today);
-    QueryPanel()->dt1->setDate(today);
-    QueryPanel()->dt2->setDate(today);
+    m_periodHost->preset(today);
     FillActivityCombos();
     FillCounterpartyCombos();
     ShowTodayEntries();
@@ -216,15 +208,8 @@ QString Tfrm_jysy::ResultSql() const {
 void Tfrm_jysy::RefreshResult() {
     try {
         ReplaceView(Append_Ado, ViewName(), ViewSelectSql());
-        const QString sql = ResultSql();
-        // The rows are read before the grid gives up its own, so that a failure leaves the
-        // grid as it was.
-        QSqlQuery query(QSqlDatabase::database(Login.Connection.name(), false));
-        query.setForwardOnly(true);
-        if (!query.exec(sql))
-            throw db::SqlError(query.lastError().text(), sql);
-        Dbgrid_Ado_01.setSql(sql);
-        DBGridEh1->load(query);
+        // A result that cannot be read leaves the grid as it was (the error is logged).
+        m_list->replace(ResultSql(), "Tfrm_jysy::RefreshResult");
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_jysy::RefreshResult");
         // The refresh says nothing when it fails.

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "analysis/splr_frm.h"
-#include "shell/grid_query.h"
-
-#include <QFrame>
 
 struct LedgerEntry;
 
 class DateEdit;
+class ListPart;
 class NumberEdit;
+class PeriodHost;
 class PeriodQueryPanel;
 class QGridLayout;
 class QGroupBox;
@@ -27,9 +26,10 @@ struct LedgerQuery;
 // the creation and every ledger entry added. The result's goods profit comes from the user's
 // view "view" + work number (see result_statements.h), replaced at each refresh.
 //
-// The screen is the product profit screen with the product and person filters hidden, its
-// statement used for the view, and its entry panel given to the ledger. The ledger's handlers
-// live in jysy_ledger.cpp.
+// The screen is the product profit screen with the product and person filters hidden and its
+// statement used for the view. The ledger has parts of its own: its entry panel (Panel2), its
+// list (DBGridEh2, a ListPart) and its query panel (Panel5, in a PeriodHost popped up over the
+// list). The ledger's handlers live in jysy_ledger.cpp.
 class Tfrm_jysy : public Tfrm_splr {
     Q_OBJECT
 
@@ -53,24 +53,21 @@ public:
     std::vector<GridColumn> ListColumns() const override { return ResultColumns(); }
 
     // The ledger ------------------------------------------------------------------------
-    bool LbButton1Click() override; // 增 加
-    bool LbButton11Click();         // 修改
-    bool LbButton12Click();         // 删除
-    bool LbButton6Click() override; // 查 询: the entry query panel
-    bool LbButton7Click() override; // 导出Excel: the entries
-    void LbButton16Click();         // 所有记录 (either button)
-    void LbButton14Click();         // 查询 in the entry query panel
-    void LbButton13Click();         // 关闭
-    void SpeedButton2Click();       // the activity list
+    bool LbButton1Click() override;  // 增 加
+    bool LbButton11Click() override; // 修改 (the stock view's 刷新, re-labelled)
+    bool LbButton12Click();          // 删除
+    bool LbButton6Click() override;  // 查 询: the entry query panel
+    bool LbButton7Click() override;  // 导出Excel: the entries
+    void LbButton16Click();          // 所有记录 (either button)
+    void LbButton14Click();          // 查询 in the entry query panel
+    void LbButton13Click();          // 关闭
+    void SpeedButton2Click();        // the activity list
     void DBGridEh2CellClick(int row);
     void FillActivityCombos();
     void FillCounterpartyCombos();
     // The entry query panel's settings.
     LedgerQuery EntryQuery() const;
     static std::vector<GridColumn> LedgerColumns();
-
-    // Upper half.
-    GridQuery& Dbgrid_Ado_01 = Dbgrid_Ado;
 
     // Entry panel.
     QComboBox* ComboBox1;
@@ -83,22 +80,14 @@ public:
     LbButton* LbButton12;
     LbButton* LbButton16;
 
-    // Entries.
+    // Entries: the ledger's list part and its grid.
+    ListPart* m_entries;
     DataGrid* DBGridEh2;
-    GridQuery Dbgrid_Ado_to;
 
-    // Entry query panel: the family's period panel under its own names, with the class,
-    // persons and grouping boxes below the period. The period controls are the panel's.
+    // Entry query panel: the family's period panel under its own names (its period controls
+    // rbb1 … rbb5, ComboBox4, ComboBox5, dp1 and dp2, its buttons LbButton14, LbButton15 and
+    // LbButton13), with the class, persons and grouping boxes below the period.
     PeriodQueryPanel* Panel5;
-    QRadioButton* rbb1;
-    QRadioButton* rbb2;
-    QRadioButton* rbb3;
-    QRadioButton* rbb4;
-    QRadioButton* rbb5;
-    QComboBox* ComboBox4;
-    QComboBox* ComboBox5;
-    DateEdit* dp1;
-    DateEdit* dp2;
     QRadioButton* crb1;
     QRadioButton* crb2;
     QRadioButton* crb3;
@@ -108,9 +97,6 @@ public:
     QRadioButton* grb1;
     QRadioButton* grb2;
     QComboBox* ComboBox8;
-    LbButton* LbButton14;
-    LbButton* LbButton15;
-    LbButton* LbButton13;
 
 protected:
     void FormCreate() override;
@@ -134,6 +120,7 @@ private:
     // The entry as the ledger panel's controls hold it.
     LedgerEntry EntryOfPanel() const;
 
+    PeriodHost* m_entryPeriod;
     QGroupBox* m_groupingBox;
     QLabel* m_activityLabel;
     QWidget* m_ledgerPanel;

@@ -4,6 +4,8 @@
 #include "analysis/hdgl_frm.h"
 #include "analysis/jysy_frm.h"
 #include "analysis/ledger_statements.h"
+#include "business/list_part.h"
+#include "business/period_host.h"
 #include "business/period_query_panel.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
@@ -74,18 +76,9 @@ void Tfrm_jysy::buildEntryQueryPanel() {
     Panel5 = new PeriodQueryPanel(names, this);
     Panel5->setGroupVisible(PeriodQueryPanel::Group::Product, false);
     Panel5->setGroupVisible(PeriodQueryPanel::Group::Persons, false);
-    rbb1 = Panel5->rb1;
-    rbb2 = Panel5->rb2;
-    rbb3 = Panel5->rb3;
-    rbb4 = Panel5->rb4;
-    rbb5 = Panel5->rb5;
-    ComboBox4 = Panel5->cbyear;
-    ComboBox5 = Panel5->cbmos;
-    dp1 = Panel5->dt1;
-    dp2 = Panel5->dt2;
-    LbButton14 = Panel5->LbButton9;
-    LbButton15 = Panel5->LbButton10;
-    LbButton13 = Panel5->LbButton8;
+    // The panel opens over the entries grid.
+    m_entryPeriod = new PeriodHost(Panel5, this);
+    m_entryPeriod->popUp(DBGridEh2, QPoint(24, 8));
 
     // Class, counterparty and handler, grouping.
     auto* classes = new QGroupBox;
@@ -137,18 +130,20 @@ void Tfrm_jysy::buildEntryQueryPanel() {
     groupingLayout->addWidget(ComboBox8, 1);
     Panel5->addOption(grouping);
 
-    LbButton14->setClickHandler([this] {
-        RunGuarded([this] { LbButton14Click(); });
-        return true;
-    });
-    LbButton15->setClickHandler([this] {
-        RunGuarded([this] { LbButton16Click(); });
-        return true;
-    });
-    LbButton13->setClickHandler([this] {
-        LbButton13Click();
-        return true;
-    });
+    // A query the database refuses says nothing, and the buttons always go on.
+    m_entryPeriod->bind(
+        [this] {
+            RunGuarded([this] { LbButton14Click(); });
+            return true;
+        },
+        [this] {
+            RunGuarded([this] { LbButton16Click(); });
+            return true;
+        },
+        [this] {
+            LbButton13Click();
+            return true;
+        });
 
     applyEntryClass();
 }
@@ -187,15 +182,14 @@ void Tfrm_jysy::FillCounterpartyCombos() {
 }
 
 void Tfrm_jysy::ShowTodayEntries() {
-    StartQueryTiming();
-    ReportQueryTiming(Dbgrid_Ado_to.open(LedgerOfDaySql(QDate::currentDate())));
+    m_entries->open(LedgerOfDaySql(QDate::currentDate()));
 }
 
 void Tfrm_jysy::ReopenEntries() {
-    if (Dbgrid_Ado_to.sql().isEmpty())
+    if (m_entries->query().sql().isEmpty())
         ShowTodayEntries();
     else
-        Dbgrid_Ado_to.reopen();
+        m_entries->query().reopen();
 }
 
 bool Tfrm_jysy::entryField(int row, const QString& field, QVariant& value) const {
@@ -253,31 +247,26 @@ bool Tfrm_jysy::LbButton12Click() {
         ShowInformation(QStringLiteral("在归类统计时不能使用删除功能!"), this);
         return false;
     }
+    const QList<int> rows = DBGridEh2->selectedRows();
+    if (rows.isEmpty() || !AskDeleteLines(int(rows.size())))
+        return false;
     try {
-        const QList<int> rows = DBGridEh2->selectedRows();
-        if (rows.isEmpty() || !AskDeleteLines(int(rows.size())))
-            return false;
-        std::vector<db::Statement> statements;
-        for (int row : rows)
-            statements.push_back(
-                DeleteLedgerEntrySql(DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
-                                     DBGridEh2->value(row, QStringLiteral("往来单位")).toString(),
-                                     DBGridEh2->value(row, QStringLiteral("编号")).toString()));
-        // Every selected entry goes, or none does.
-        db::Transaction transaction(Login.Connection);
-        for (const db::Statement& statement : statements)
-            Append_Ado.exec(statement);
-        transaction.commit();
+        // Every selected entry goes, or none does; the ledger writes no log row.
+        m_entries->deleteRows(
+            rows,
+            [this](int row) {
+                auto field = [this, row](const char* name) {
+                    return DBGridEh2->value(row, QString::fromUtf8(name)).toString();
+                };
+                return DeleteLedgerEntrySql(field("活动名称"), field("往来单位"), field("编号"));
+            },
+            QString());
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
         return false;
     }
-    try {
-        Dbgrid_Ado_to.reopen();
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"Tfrm_jysy::LbButton12Click");
+    if (!m_entries->reload("Tfrm_jysy::LbButton12Click"))
         return false;
-    }
     ShowInformation(QStringLiteral("删除成功!"), this);
     return true;
 }
@@ -326,25 +315,20 @@ void Tfrm_jysy::SpeedButton2Click() {
 // ---- the entry query panel -----------------------------------------------------------------
 
 bool Tfrm_jysy::LbButton6Click() {
-    // The panel opens over the entries grid.
-    if (!Panel5->isVisible()) {
-        Panel5->adjustSize();
-        Panel5->move(DBGridEh2->geometry().topLeft() + QPoint(24, 8));
-    }
-    Panel5->toggle();
+    m_entryPeriod->toggle();
     return true;
 }
 
 LedgerQuery Tfrm_jysy::EntryQuery() const {
     LedgerQuery query;
     // The first mode and class selected decide.
-    if (rbb1->isChecked())
+    if (Panel5->rb1->isChecked())
         query.period = LedgerPeriod::Year;
-    else if (rbb2->isChecked())
+    else if (Panel5->rb2->isChecked())
         query.period = LedgerPeriod::Month;
-    else if (rbb3->isChecked())
+    else if (Panel5->rb3->isChecked())
         query.period = LedgerPeriod::Day;
-    else if (rbb4->isChecked())
+    else if (Panel5->rb4->isChecked())
         query.period = LedgerPeriod::Range;
     else
         query.period = LedgerPeriod::AllTime;
@@ -357,10 +341,10 @@ LedgerQuery Tfrm_jysy::EntryQuery() const {
     else
         query.entryClass = LedgerClass::Activity;
     query.grouped = grb1->isChecked();
-    query.year = ComboBox4->currentText();
-    query.month = ComboBox5->currentText();
-    query.from = dp1->date();
-    query.to = dp2->date();
+    query.year = Panel5->cbyear->currentText();
+    query.month = Panel5->cbmos->currentText();
+    query.from = Panel5->dt1->date();
+    query.to = Panel5->dt2->date();
     query.activity = ComboBox8->currentText();
     query.counterparty = ComboBox6->currentText();
     query.handler = ComboBox7->currentText();
@@ -372,10 +356,8 @@ void Tfrm_jysy::LbButton14Click() {
     for (const char* field : {"经手人", "日期", "往来单位", "备注"})
         DBGridEh2->setColumnVisible(QString::fromUtf8(field), !query.grouped);
     try {
-        StartQueryTiming();
-        const int rows = Dbgrid_Ado_to.open(LedgerQuerySql(Login.Connection.dialect(), query));
-        ReportQueryTiming(rows);
-        Panel5->hide();
+        m_entries->open(LedgerQuerySql(Login.Connection.dialect(), query));
+        m_entryPeriod->hide();
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_jysy::LbButton14Click");
         // A query the database refuses says nothing.
@@ -383,18 +365,18 @@ void Tfrm_jysy::LbButton14Click() {
 }
 
 void Tfrm_jysy::LbButton16Click() {
-    rbb5->setChecked(true);
+    Panel5->rb5->setChecked(true);
     crb3->setChecked(true);
     grb2->setChecked(true);
     LbButton14Click();
 }
 
 void Tfrm_jysy::LbButton13Click() {
-    Panel5->hide();
+    m_entryPeriod->hide();
 }
 
 bool Tfrm_jysy::LbButton7Click() {
-    if (Dbgrid_Ado_to.rowCount() < 1)
+    if (m_entries->rowCount() < 1)
         return false;
     return ExportGrid(DBGridEh2, QStringLiteral("导出文件"));
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/product_labels.h"
 #include "analysis/stock_warnings_view.h"
+#include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
 #include "db/sql_error.h"
@@ -25,16 +26,24 @@
 #include <cmath>
 
 Tfrm_kcck::Tfrm_kcck(const LoginState& login, QWidget* parent)
-    : Tfrm_xsch(login, parent) {
+    : Tfrm_kcck(login, parent, {}) {}
+
+Tfrm_kcck::Tfrm_kcck(const LoginState& login, QWidget* parent, const ScreenParts& parts)
+    // A read-only list: no entry panel with its product look-up, no buttons that change lines,
+    // no 全部记录, no report design; 打 印 prints the list itself, without the report menus.
+    : Tfrm_xsch(login, parent, QString(),
+                ScreenParts{"Panel1", "LbButton1", "LbButton2", "LbButton3", "LbButton4",
+                            "KlLbButton11", "PopupMenu1"}
+                    .with(parts)) {
     setObjectName(QStringLiteral("frm_kcck"));
     setWindowTitle(QStringLiteral("库存查看"));
-    LbButton5->setDropDownMenu(nullptr);
-    KlLbButton11->setDropDownMenu(nullptr);
 
     LbButton11 = NewButton("LbButton11", QStringLiteral("刷新"));
     bindButton(LbButton11, [this] { return LbButton11Click(); });
-    LabelButton = NewButton("LabelButton", QStringLiteral("打印商品标签…"));
-    bindButton(LabelButton, [this] { return LabelButtonClick(); });
+    if (m_parts.has("LabelButton")) {
+        LabelButton = NewButton("LabelButton", QStringLiteral("打印商品标签…"));
+        bindButton(LabelButton, [this] { return LabelButtonClick(); });
+    }
     arrangeButtons();
 
     Panel4->setTitle(QStringLiteral("库存查询窗"));
@@ -42,13 +51,6 @@ Tfrm_kcck::Tfrm_kcck(const LoginState& login, QWidget* parent)
 }
 
 Tfrm_kcck::~Tfrm_kcck() = default;
-
-QList<QWidget*> Tfrm_kcck::UnusedParts() const {
-    // A read-only list: the entry panel with its product look-up, the buttons that change
-    // lines, 全部记录 and the report design.
-    return Tfrm_xsch::UnusedParts()
-           << m_entryPanel << LbButton1 << LbButton2 << LbButton3 << LbButton4 << KlLbButton11;
-}
 
 void Tfrm_kcck::arrangeButtons() {
     // 查 询, 刷新, 导出Excel, 打 印 and 打印商品标签…, from the left.
@@ -108,8 +110,8 @@ void Tfrm_kcck::FormCreate() {
         m_warnings = new StockWarningsView(this, DBGridEh1, Panel4, Append_Ado);
         connect(m_warnings, &StockWarningsView::minimumsChanged, this, [this] {
             RunGuarded([this] {
-                if (Dbgrid_Ado.isOpen())
-                    Dbgrid_Ado.reopen();
+                if (m_list->isOpen())
+                    m_list->query().reopen();
             });
         });
     }
@@ -193,16 +195,16 @@ QStringList Tfrm_kcck::QueryListParts() const {
 bool Tfrm_kcck::LbButton9Click() {
     // Errors go on to the error box: the list, closed first, stays empty, the status text
     // stays and so does the query panel.
-    Dbgrid_Ado.close();
-    StartQueryTiming();
+    m_list->close();
+    m_list->startTiming();
     SetPeriodTitles();
     if (m_warnings)
         m_warnings->LoadMinimums();
-    const int rows = Dbgrid_Ado.open(QueryListParts());
+    const int rows = m_list->query().open(QueryListParts());
     m_queriedPeriod = Panel4->period();
     m_queriedPartner = Panel4->partnerBox->currentText();
     m_queriedOwner = Panel4->ownerBox->currentText();
-    ReportQueryTiming(rows);
+    m_list->reportTiming(rows);
     HideQueryPanel();
     return true;
 }
@@ -210,7 +212,7 @@ bool Tfrm_kcck::LbButton9Click() {
 bool Tfrm_kcck::LbButton11Click() {
     if (!LbButton9Click())
         return false;
-    Dbgrid_Ado.reopen();
+    m_list->query().reopen();
     return true;
 }
 

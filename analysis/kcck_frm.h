@@ -23,6 +23,11 @@ public:
     explicit Tfrm_kcck(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_kcck() override;
 
+protected:
+    // For the screens built on this one, with the parts they have.
+    Tfrm_kcck(const LoginState& login, QWidget* parent, const ScreenParts& parts);
+
+public:
     bool LbButton9Click() override; // 查询: the stock query
     // 所有记录: every filter cleared ("只显示预警商品" too), then the query.
     bool LbButton4Click() override;
@@ -88,9 +93,7 @@ protected:
     virtual QString LedgerRight() const { return QStringLiteral("库存查看"); }
 
     LbButton* LbButton11;
-    LbButton* LabelButton;
-
-    QList<QWidget*> UnusedParts() const override;
+    LbButton* LabelButton = nullptr;
 
 private:
     void arrangeButtons();

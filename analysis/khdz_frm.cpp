@@ -1,5 +1,6 @@
 #include "analysis/khdz_frm.h"
 
+#include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
 #include "db/sql_error.h"
@@ -30,52 +31,34 @@ GridColumn money(const char* field, const QString& title) {
 } // namespace
 
 Tfrm_khdz::Tfrm_khdz(const LoginState& login, QWidget* parent)
-    : TMb_Public_Unit(login, parent)
+    : PeriodListScreen(
+          login,
+          {.objectName = QStringLiteral("frm_khdz"),
+           .title = kStatementName,
+           .panelTitle = QStringLiteral("客户对账单查询窗"),
+           .partnerLabel = QStringLiteral("客户名称"),
+           .partners = CustomerNamesSql(),
+           // Nothing is entered here: the panel chooses, the buttons print and
+           // export.
+           .parts = {"Panel1", "LbButton1", "LbButton2", "LbButton3", "LbButton4", "LbButton6"}},
+          parent)
     , m_agingQuery(login.Connection) {
-    setObjectName(QStringLiteral("frm_khdz"));
-
-    Panel4 = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(
-                                      QStringLiteral("Panel4"), QStringLiteral("客户对账单查询窗"),
-                                      11, QStringLiteral("客户名称"), QString()),
-                                  this);
-    Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
     Panel4->LbButton9->setText(QStringLiteral("查询对账单"));
     Panel4->LbButton10->setText(kSummaryName);
-    SetQueryPanel(Panel4, QPoint());
-    DockQueryPanel();
-
-    DBGridEh1->setFooterVisible(true);
-
-    m_agingPanel = new QWidget(this);
-    m_agingPanel->setObjectName(QStringLiteral("AgingPanel"));
-    m_agingTitle = new QLabel(m_agingPanel);
-    m_agingTitle->setObjectName(QStringLiteral("AgingTitle"));
-    QFont bold = m_agingTitle->font();
-    bold.setBold(true);
-    m_agingTitle->setFont(bold);
-    DBGridEh2 = new DataGrid(m_agingPanel);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setColumns(AgingColumns());
-    DBGridEh2->setFixedHeight(DBGridEh2->horizontalHeader()->sizeHint().height() * 2 +
-                              DBGridEh2->verticalHeader()->defaultSectionSize() + 6);
+    const SummaryStrip aging = AddSummaryStrip(QStringLiteral("AgingPanel"),
+                                               QStringLiteral("AgingTitle"), AgingColumns(), 2);
+    m_agingPanel = aging.panel;
+    m_agingTitle = aging.title;
+    DBGridEh2 = aging.grid;
     m_agingQuery.setGrid(DBGridEh2);
-    auto* agingLayout = new QVBoxLayout(m_agingPanel);
-    agingLayout->setContentsMargins(8, 2, 8, 4);
-    agingLayout->addWidget(m_agingTitle);
-    agingLayout->addWidget(DBGridEh2);
-    m_mainLayout->addWidget(m_agingPanel);
-
     showView(View::Summary);
-    setWindowTitle(kStatementName);
 }
 
 Tfrm_khdz::~Tfrm_khdz() = default;
 
 QList<QWidget*> Tfrm_khdz::UnusedParts() const {
-    // Nothing is entered here: the panel chooses, the buttons print and export. The panel
-    // stays docked, so it has no 关闭, and it asks for the customer only.
-    return {m_entryPanel, LbButton1, LbButton2,        LbButton3,
-            LbButton4,    LbButton6, Panel4->ownerBox, Panel4->LbButton8};
+    // The panel asks for the customer only.
+    return {Panel4->ownerBox};
 }
 
 std::vector<GridColumn> Tfrm_khdz::StatementColumns() {
@@ -120,17 +103,8 @@ std::vector<GridColumn> Tfrm_khdz::AgingColumns() {
 }
 
 void Tfrm_khdz::FormCreate() {
-    SetItemsQuietly(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
-    // The panel stays docked, so the year and month are preset here rather than on opening.
-    const QDate today = QDate::currentDate();
-    Panel4->presetMonth(today);
-    Panel4->dt2->setDate(today);
     m_period = StatementPeriod{};
-    OpenList(AllListSql());
-}
-
-void Tfrm_khdz::RefreshPartnerLists() {
-    RefillKeepingText(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
+    PeriodListScreen::FormCreate();
 }
 
 StatementPeriod Tfrm_khdz::panelPeriod() const {
@@ -249,34 +223,32 @@ QList<ReportDataSql> Tfrm_khdz::summaryData() const {
 }
 
 bool Tfrm_khdz::LbButton5Click() {
-    if (!Dbgrid_Ado.isOpen())
+    if (!m_list->isOpen())
         return false;
     if (m_view == View::Summary) {
-        PreviewReport(this, SummaryLayoutFile(), CurrentListSql(), Append_Ado, summaryData());
+        PreviewReport(this, SummaryLayoutFile(), m_list->shownSql(), Append_Ado, summaryData());
         return true;
     }
     if (m_customer.isEmpty())
         return false;
-    PreviewReport(this, StatementLayoutFile(), CurrentListSql(), Append_Ado, statementData());
+    PreviewReport(this, StatementLayoutFile(), m_list->shownSql(), Append_Ado, statementData());
     return true;
 }
 
-bool Tfrm_khdz::LbButton7Click() {
-    const QString module =
-        m_view == View::Statement ? kStatementName + db::quoted(m_customer) : kSummaryName;
-    return ExportAndLog(module);
+QString Tfrm_khdz::ExportModule() const {
+    return m_view == View::Statement ? kStatementName + db::quoted(m_customer) : kSummaryName;
 }
 
 bool Tfrm_khdz::KlLbButton11Click() {
     if (!TMb_Public_Unit::KlLbButton11Click())
         return false;
     if (m_view == View::Summary) {
-        DesignReport(this, SummaryLayoutFile(), CurrentListSql(), Append_Ado, summaryData());
+        DesignReport(this, SummaryLayoutFile(), m_list->shownSql(), Append_Ado, summaryData());
         return true;
     }
     // The designer offers the statement's fields, with the statement shown when there is one.
     const QString linesSql = m_view == View::Statement && !m_customer.isEmpty()
-                                 ? CurrentListSql()
+                                 ? m_list->shownSql()
                                  : StatementSql(Login.Connection.dialect(), QString(),
                                                 StatementPeriod{}, OwnerFilterText());
     DesignReport(this, StatementLayoutFile(), linesSql, Append_Ado, statementData());

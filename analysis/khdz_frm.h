@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/receivables_sql.h"
-#include "business/Public_Unit_mb.h"
+#include "business/period_list_screen.h"
 #include "business/period_query_panel.h"
 #include "platform/grid/grid_column.h"
 #include "shell/grid_query.h"
@@ -9,7 +9,6 @@
 
 #include <vector>
 
-class PeriodQueryPanel;
 class QLabel;
 
 // 客户对账单: what a customer owes and since when. Two views share the grid:
@@ -21,7 +20,7 @@ class QLabel;
 // The query panel stays docked: its period group and its customer box (the customers of the
 // sales screens). The screen opens on the summary of all time. It writes no business data;
 // the export writes its log row.
-class Tfrm_khdz : public TMb_Public_Unit {
+class Tfrm_khdz : public PeriodListScreen {
     Q_OBJECT
 
 public:
@@ -42,12 +41,8 @@ public:
     // 打 印: the statement shown, with the layout statement.frf, or the summary shown, with
     // receivables.frf.
     bool LbButton5Click() override;
-    // 导出Excel: the grid of the view, then the log row.
-    bool LbButton7Click() override;
     // 设计报表: the designer on the layout of the view shown, behind the right 设计报表.
     bool KlLbButton11Click() override;
-    // The customer or supplier boxes read again, keeping what they show.
-    void RefreshPartnerLists() override;
     // A double click (or Enter) on a customer of the summary opens its statement for the same
     // period; on a line of a statement, the 明细账 of its product for the statement's period.
     void DBGridEh1DblClick() override;
@@ -70,8 +65,9 @@ public:
 protected:
     void FormCreate() override;
     QList<QWidget*> UnusedParts() const override;
+    // The export's log module: the statement with its customer, or the summary.
+    QString ExportModule() const override;
 
-    PeriodQueryPanel* Panel4;
     DataGrid* DBGridEh2;
     QLabel* m_agingTitle;
 

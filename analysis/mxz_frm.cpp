@@ -1,5 +1,6 @@
 #include "analysis/mxz_frm.h"
 
+#include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
@@ -39,17 +40,16 @@ GridColumn sum(const char* field, const char* title) {
 } // namespace
 
 Tfrm_mxz::Tfrm_mxz(const LoginState& login, QWidget* parent)
-    : TMb_Public_Unit(login, parent) {
-    setObjectName(QStringLiteral("frm_mxz"));
-
-    Panel4 = new PeriodQueryPanel(
-        PeriodQueryPanel::Names::numbered(QStringLiteral("Panel4"), QStringLiteral("明细账查询窗"),
-                                          11, QStringLiteral("往来单位"), QStringLiteral("经手人")),
-        this);
-    Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
-    SetQueryPanel(Panel4, QPoint());
-    DockQueryPanel();
-
+    : PeriodListScreen(login,
+                       {.objectName = QStringLiteral("frm_mxz"),
+                        .title = kTitle,
+                        .panelTitle = QStringLiteral("明细账查询窗"),
+                        .partnerLabel = QStringLiteral("往来单位"),
+                        .ownerLabel = QStringLiteral("经手人"),
+                        // Nothing is entered or printed; the docked panel chooses.
+                        .parts = {"Panel1", "LbButton1", "LbButton2", "LbButton3", "LbButton4",
+                                  "LbButton6", "LbButton5", "KlLbButton11"}},
+                       parent) {
     m_productTitle = new QLabel(this);
     m_productTitle->setObjectName(QStringLiteral("ProductTitle"));
     QFont bold = m_productTitle->font();
@@ -61,27 +61,10 @@ Tfrm_mxz::Tfrm_mxz(const LoginState& login, QWidget* parent)
     LbButton12 = NewButton("LbButton12", QStringLiteral("定位"));
     bindButton(LbButton12, [this] { return LbButton12Click(); });
     PutButtonsFirst({LbButton12, LbButton7});
-
-    DBGridEh1->setFooterVisible(true);
-
-    DBGridEh2 = new DataGrid(this);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setColumns(TotalColumns());
-    DBGridEh2->setFixedHeight(DBGridEh2->horizontalHeader()->sizeHint().height() +
-                              DBGridEh2->verticalHeader()->defaultSectionSize() + 6);
-    m_mainLayout->addWidget(DBGridEh2);
-
-    ExportFileName = kTitle;
-    setWindowTitle(kTitle);
+    DBGridEh2 = AddSummaryStrip(QStringLiteral("TotalsPanel"), QString(), TotalColumns(), 1).grid;
 }
 
 Tfrm_mxz::~Tfrm_mxz() = default;
-
-QList<QWidget*> Tfrm_mxz::UnusedParts() const {
-    // Nothing is entered or printed; the docked panel chooses and has no 关闭.
-    return {m_entryPanel, LbButton1, LbButton2,    LbButton3,        LbButton4,
-            LbButton6,    LbButton5, KlLbButton11, Panel4->LbButton8};
-}
 
 std::vector<GridColumn> Tfrm_mxz::LineColumns() {
     return {
@@ -151,7 +134,7 @@ bool Tfrm_mxz::ShowLedger(const ProductLedgerRequest& request) {
     if (!LbButton9Click())
         return false;
     if (!request.number.isEmpty())
-        SelectListRow(request.number);
+        m_list->selectRow(request.number);
     return true;
 }
 
@@ -181,10 +164,10 @@ bool Tfrm_mxz::LbButton9Click() {
     if (m_product.code.isEmpty() && m_product.name.isEmpty())
         return false;
     try {
-        OpenList(product_ledger::LinesSql(Login.Connection.dialect(), m_product,
-                                          {Panel4->period(), Panel4->partnerBox->currentText(),
-                                           Panel4->ownerBox->currentText(), m_persons,
-                                           m_purchaseOwnerFilter, m_salesOwnerFilter}));
+        m_list->open(product_ledger::LinesSql(Login.Connection.dialect(), m_product,
+                                              {Panel4->period(), Panel4->partnerBox->currentText(),
+                                               Panel4->ownerBox->currentText(), m_persons,
+                                               m_purchaseOwnerFilter, m_salesOwnerFilter}));
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_mxz::LbButton9Click");
         DBGridEh1->clear();
@@ -215,6 +198,6 @@ bool Tfrm_mxz::LbButton12Click() {
     return true;
 }
 
-bool Tfrm_mxz::LbButton7Click() {
-    return ExportAndLog(kTitle + QStringLiteral("--") + m_product.name);
+QString Tfrm_mxz::ExportModule() const {
+    return kTitle + QStringLiteral("--") + m_product.name;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "analysis/product_ledger_statements.h"
-#include "business/Public_Unit_mb.h"
 #include "business/line_requests.h"
+#include "business/period_list_screen.h"
 
 #include <vector>
 
-class PeriodQueryPanel;
 class QLabel;
 
 // 明细账: every purchase and sales line of one product, oldest first, with the quantity in (+)
@@ -16,7 +15,7 @@ class QLabel;
 // the totals of the listed lines (DBGridEh2), by the names of the screen it came from, so that
 // they can be read against its row. 定位 asks for the purchase or sales list of the current
 // line (lineListRequested). A read-only screen: only the export writes its log row.
-class Tfrm_mxz : public TMb_Public_Unit {
+class Tfrm_mxz : public PeriodListScreen {
     Q_OBJECT
 
 public:
@@ -40,17 +39,15 @@ public:
     bool LbButton12Click();
     // A double click or Enter on a line: 定位.
     void DBGridEh1DblClick() override { LbButton12Click(); }
-    // 导出Excel with its log row.
-    bool LbButton7Click() override;
 
     static std::vector<GridColumn> LineColumns();
     static std::vector<GridColumn> TotalColumns();
     std::vector<GridColumn> ListColumns() const override { return LineColumns(); }
 
 protected:
-    QList<QWidget*> UnusedParts() const override;
+    // The export's log module: the ledger and its product.
+    QString ExportModule() const override;
 
-    PeriodQueryPanel* Panel4;
     LbButton* LbButton12;
     DataGrid* DBGridEh2;
     QLabel* m_productTitle;

@@ -8,18 +8,17 @@
 #include <QComboBox>
 
 Tfrm_splr::Tfrm_splr(const LoginState& login, QWidget* parent)
-    : Tfrm_kcck(login, parent) {
+    : Tfrm_splr(login, parent, {}) {}
+
+Tfrm_splr::Tfrm_splr(const LoginState& login, QWidget* parent, const ScreenParts& parts)
+    // No printing: neither the list nor labels.
+    : Tfrm_kcck(login, parent, ScreenParts{"LbButton5", "LabelButton"}.with(parts)) {
     setObjectName(QStringLiteral("frm_splr"));
     setWindowTitle(QStringLiteral("商品利润查看"));
     Panel4->setTitle(QStringLiteral("商品利润查询窗"));
 }
 
 Tfrm_splr::~Tfrm_splr() = default;
-
-QList<QWidget*> Tfrm_splr::UnusedParts() const {
-    // The stock view's parts, and no printing (neither the list nor labels).
-    return Tfrm_kcck::UnusedParts() << LbButton5 << LabelButton;
-}
 
 std::vector<GridColumn> Tfrm_splr::ListColumns() const {
     auto sum = [](const char* field, const char* title) {

@@ -17,6 +17,11 @@ public:
     explicit Tfrm_splr(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_splr() override;
 
+protected:
+    // For the screens built on this one, with the parts they have.
+    Tfrm_splr(const LoginState& login, QWidget* parent, const ScreenParts& parts);
+
+public:
     std::vector<GridColumn> ListColumns() const override;
     QString ListSqlOf(const StockQueryParts& parts) const override;
 
@@ -29,5 +34,4 @@ protected:
         return ProductLedgerRequest::Persons::SalesOnly;
     }
     QString LedgerRight() const override { return QStringLiteral("商品利润"); }
-    QList<QWidget*> UnusedParts() const override;
 };

@@ -1,5 +1,6 @@
 #include "business/Cgjh_frm.h"
 
+#include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
 #include "business/purchase_statements.h"
@@ -53,18 +54,18 @@ QString TFrm_Cgjh::boxText(const QComboBox* box) {
 }
 
 void TFrm_Cgjh::buildScreen() {
-    setLabelText(DBComboBoxEh3, QStringLiteral("规格(型号颜色口味)"));
+    m_entry->setLabelText(DBComboBoxEh3, QStringLiteral("规格(型号颜色口味)"));
     for (NumberEdit* edit : {djdb, sldb, sumdb})
         edit->setDecimalPlaces(4);
     djdb->setValue(0.0);
     sldb->setValue(1.0);
 
-    SpeedButton1 = new QToolButton(m_entryPanel);
+    SpeedButton1 = new QToolButton(m_entry);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     SpeedButton1->setToolTip(QStringLiteral("快速查找以前录入的商品"));
-    m_entryLayout->addWidget(SpeedButton1, 0, 8);
+    m_entry->grid()->addWidget(SpeedButton1, 0, 8);
     Bind(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
 
     LbButton4->setText(QStringLiteral("所有记录"));
@@ -132,10 +133,10 @@ void TFrm_Cgjh::buildLookupPanel() {
 void TFrm_Cgjh::applyReturnLabels() {
     if (!IsReturnMode())
         return;
-    setLabelText(djdb, QStringLiteral("退货单价(必填)"));
-    setLabelText(sldb, QStringLiteral("退货数量(必填)"));
-    setLabelText(DBDateTimeEditEh1, QStringLiteral("退货日期"));
-    setLabelText(DBComboBoxEh6, QStringLiteral("退货人"));
+    m_entry->setLabelText(djdb, QStringLiteral("退货单价(必填)"));
+    m_entry->setLabelText(sldb, QStringLiteral("退货数量(必填)"));
+    m_entry->setLabelText(DBDateTimeEditEh1, QStringLiteral("退货日期"));
+    m_entry->setLabelText(DBComboBoxEh6, QStringLiteral("退货人"));
 }
 
 void TFrm_Cgjh::setTabOrder() {
@@ -148,7 +149,7 @@ void TFrm_Cgjh::setTabOrder() {
 }
 
 void TFrm_Cgjh::FormCreate() {
-    StartQueryTiming();
+    m_list->startTiming();
     DBDateTimeEditEh1->setDate(QDate::currentDate());
     const QStringList suppliers = Append_Ado.column(SupplierNamesSql());
     for (QComboBox* box : {DBComboBoxEh5, Panel3->partnerBox}) {
@@ -156,7 +157,7 @@ void TFrm_Cgjh::FormCreate() {
         box->addItems(suppliers);
         box->setCurrentIndex(-1);
     }
-    ReportQueryTiming(Dbgrid_Ado.open(TodayListSql()));
+    m_list->reportTiming(m_list->query().open(TodayListSql()));
     const QStringList categories = Append_Ado.column(ProductCategoriesSql());
     for (QComboBox* box : {DBComboBoxEh1, Panel3->categoryBox})
         SetItemsQuietly(box, categories);

@@ -7,8 +7,8 @@
 Tfrm_Gsgl::Tfrm_Gsgl(const LoginState& login, QWidget* parent)
     : Tfrm_Khgl(login, SupplierKind(), parent) {
     setObjectName(QStringLiteral("Tfrm_Gsgl"));
-    setLabelText(Edit1, QStringLiteral("供商简称(必填)"));
-    setLabelText(Edit10, QStringLiteral("供商公司名"));
+    m_entry->setLabelText(Edit1, QStringLiteral("供商简称(必填)"));
+    m_entry->setLabelText(Edit10, QStringLiteral("供商公司名"));
 
     setWindowTitle(QStringLiteral("供应商管理"));
 }

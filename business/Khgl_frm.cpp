@@ -1,5 +1,6 @@
 #include "business/Khgl_frm.h"
 
+#include "business/list_part.h"
 #include "business/partner_statements.h"
 #include "business/period_query_panel.h"
 #include "db/dialect.h"
@@ -52,7 +53,7 @@ Tfrm_Khgl::Tfrm_Khgl(const LoginState& login, const QString& partnerKind, QWidge
 
 void Tfrm_Khgl::FormCreate() {
     // Replaces the purchase creation: only the list of partners.
-    OpenList(AllListSql());
+    m_list->open(AllListSql());
     HideQueryPanel();
 }
 
@@ -101,9 +102,9 @@ QList<QWidget*> Tfrm_Khgl::UnusedParts() const {
 
 void Tfrm_Khgl::buildEntryPanel() {
     // The line total does nothing here: its editors are hidden and unused.
-    SetLineTotal(LineTotal::Off);
+    m_entry->setLineTotalMode(EntryPanel::LineTotal::Off);
 
-    QWidget* panel = m_entryPanel;
+    QWidget* panel = m_entry;
     Edit1 = makeEdit(panel, "Edit1");
     Edit10 = makeEdit(panel, "Edit10");
     Edit2 = makeEdit(panel, "Edit2");
@@ -132,16 +133,15 @@ void Tfrm_Khgl::buildEntryPanel() {
     // The reused editors move to their places in the partner layout; the template's rows
     // above hold only hidden controls and take no room.
     for (QWidget* reused : {static_cast<QWidget*>(DBComboBoxEh5), static_cast<QWidget*>(Memo1)}) {
-        m_entryLayout->removeWidget(reused);
-        m_entryLayout->removeWidget(labelOf(reused));
+        m_entry->grid()->removeWidget(reused);
+        m_entry->grid()->removeWidget(labelOf(reused));
     }
     auto place = [this](QWidget* control, const QString& label, int row, int column, int span = 1) {
         if (!labelOf(control)) {
-            addEntry(control, label, row, column, span);
+            m_entry->add(control, label, row, column, span);
             return;
         }
-        setLabelText(control, label);
-        moveEntry(control, row, column, span);
+        m_entry->move(control, label, row, column, span);
     };
     place(Edit1, QStringLiteral("客户简称(必填)"), 3, 0);
     place(Edit10, QStringLiteral("公司名"), 3, 2);
@@ -233,7 +233,7 @@ db::Statement Tfrm_Khgl::QueryListSql() const {
 bool Tfrm_Khgl::LbButton9Click() {
     // The panel stays open for the next search; a refused statement ends without a message.
     try {
-        OpenList(QueryListSql());
+        m_list->open(QueryListSql());
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_Khgl::LbButton9Click");
         return false;
@@ -291,7 +291,7 @@ bool Tfrm_Khgl::LbButton1Click() {
                             QStringLiteral("成功!新增的简称为：") + shortName,
                         QStringLiteral("重要"), Append_Ado);
         Q_EMIT partnersChanged();
-        Dbgrid_Ado.reopen();
+        m_list->query().reopen(GridQuery::OnError::KeepRows);
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
         return false;
@@ -307,7 +307,7 @@ bool Tfrm_Khgl::LbButton3Click() {
             return LbButton1Click();
         Append_Ado.exec(partners::UpdatePartnerSql(EnteredPartner()));
         Q_EMIT partnersChanged();
-        Dbgrid_Ado.reopen();
+        m_list->query().reopen(GridQuery::OnError::KeepRows);
         ShowInformation(QStringLiteral("修改成功!"), this);
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
@@ -330,7 +330,7 @@ bool Tfrm_Khgl::LbButton2Click() {
             Append_Ado.exec(partners::DeletePartnerSql(name));
         transaction.commit();
         Q_EMIT partnersChanged();
-        Dbgrid_Ado.reopen();
+        m_list->query().reopen(GridQuery::OnError::KeepRows);
         ShowInformation(QStringLiteral("删除成功!"), this);
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_Khgl::LbButton2Click");

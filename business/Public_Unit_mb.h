@@ -1,6 +1,8 @@
 #pragma once
 
+#include "business/entry_panel.h"
 #include "business/line_requests.h"
+#include "business/report_menus.h"
 #include "db/query.h"
 #include "db/sql_text.h"
 #include "platform/grid/grid_column.h"
@@ -25,106 +27,128 @@ struct Line;
 class LineFlow;
 } // namespace lines
 
+class CommandBar;
 class DataGrid;
 class DateEdit;
 class LbButton;
+class ListPart;
 class NumberEdit;
+class PeriodHost;
 class PeriodQueryPanel;
-class QAction;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
-class QLineEdit;
-class QMenu;
 class QPlainTextEdit;
 class QVBoxLayout;
+class ScannerEntry;
 
-// The business screen template: an entry panel with editors and a row of command buttons
-// above a record grid, the rights checks that guard the buttons, the line total, the export
-// of the grid and the query timing reported for the main window's status bar (statusText).
+// The business screen template: the contract of a screen of the family.
 //
-// The contract of a screen of the family
+// Parts. A screen is made of parts, each a class of its own: the entry panel (EntryPanel,
+// Panel1: the editors DBComboBoxEh1 … Memo1 with their labels, and the line total), the command
+// bar (CommandBar: the button row LbButton1 … KlLbButton11, each bound to its virtual handler),
+// the list part (ListPart: DBGridEh1 on its query, with the timing), the period panel's host
+// (PeriodHost, given a panel with SetQueryPanel), the report menus (ReportMenus, from
+// BuildReportMenus) and scanner entry (ScannerEntry, from SetScanCodeBox). The most-derived
+// screen declares once what it has of the template's parts (ScreenParts, passed down its
+// constructors) and the template builds only those. A derived screen re-labels what it reuses
+// (m_entry->setLabelText, m_entry->move, button texts) and adds its own controls
+// (m_entry->add, NewButton + bindButton, widgets in m_mainLayout). A control a screen keeps
+// but does not show (a value its handlers still read) is listed in UnusedParts(), hidden at
+// creation.
 //
-// Parts. The constructor builds the parts in named steps: the entry panel (Panel1 with its
-// editors and labels), the command buttons (the button row LbButton1 … KlLbButton11) and the
-// list part (DBGridEh1 on Dbgrid_Ado). A derived screen keeps its parents' controls, re-labels
-// what it reuses (setLabelText, moveEntry, button texts), adds its own controls (addEntry,
-// NewButton + bindButton, widgets in m_mainLayout) and declares what it does not use in one
-// place, UnusedParts(); the template hides those parts when it creates the screen. No screen
-// hides an inherited control anywhere else. The entry panel has no fixed lists: a screen fills
-// its boxes (the purchase screen loads its categories in FormCreate).
-//
-// Mode. What a screen is (purchase or its return, customers or suppliers) is given to the
-// constructor and kept in the const DocKind and PartnerKind; handlers never set it.
-//
-// Login. Every screen's constructor takes the LoginState its factory hands it (the main
-// window's, app/screens.cpp) and keeps it in the const Login: the user for the log rows and the
-// entry panel's 经手人, his rights (Login.hasRight), the owner filters of the lists
-// (PurchaseOwnerFilter(Login), SalesOwnerFilter(Login)) and the connection every query of the
-// screen runs on. No screen reads a login state of its own.
+// Mode and login. What a screen is (purchase or its return, customers or suppliers) is given
+// to the constructor and kept in the const DocKind and PartnerKind. The LoginState its factory
+// hands it (app/screens.cpp) is the const Login: the user of the log rows, his rights
+// (Login.hasRight), the owner filters of the lists and the connection every query runs on.
 //
 // Creation. Constructors build widgets only. Create() (run by CreateScreen<T>(), or by the
-// first show) hides the unused parts, sets ListColumns() and runs the virtual FormCreate()
-// once: what the screen loads before it is first shown. A screen that replaces its parent's
-// creation overrides FormCreate() and calls the parent's only when it builds on it.
+// first show) sets ListColumns() and runs the virtual FormCreate() once: what the screen loads
+// before it is first shown.
 //
 // The list. ListColumns() gives the grid's columns, AllListSql() the statement of 全部记录 and
-// QueryListSql() that of the query panel's 查询 for the panel's settings. The template runs
-// them with the timing (statusText), hides the panel, shows QueryErrorText() for a query the
-// database refuses, sorts on title clicks and clears the status text on close.
+// QueryListSql() that of the query panel's 查询. The template runs them with the timing
+// (statusText), hides a popped-up panel, shows QueryErrorText() for a query the database
+// refuses, sorts on title clicks and clears the status text on close.
 //
-// The period panel. A PeriodQueryPanel given to SetQueryPanel() is bound to 查询, 所有记录 and
-// 关闭 and opened by 查 询; DockQueryPanel() keeps it shown above the entry panel, and a docked
-// panel is preset once with presetMonth(). Groups and captions are the panel's
-// (setGroupVisible, setFieldLabel, setTitle).
+// Handlers. A derived handler calls the template's handler of the same name first and stops
+// when it refuses (returns false): the refusal has already been shown. Every handler the
+// template binds (buttons, menus, and signals bound with Bind()) runs through RunGuarded(): a
+// database error is shown in the error box, and no exception leaves a Qt signal. The template
+// never touches a business table: every statement belongs to the derived screen.
 //
-// Handlers. Derived screens override the handlers below. A derived handler calls the
-// template's handler of the same name first and stops when it refuses (returns false): the
-// refusal has already been shown, and the derived handler adds no message, query or log row of
-// its own. The buttons are bound to the virtual handlers, so an override is what a click runs.
-// Every handler the template binds (buttons, and boxes or grids bound with Bind()) runs
-// through RunGuarded(): a database error is shown in the error box, and no exception leaves a
-// Qt signal. The template never touches a business table: every statement belongs to the
-// derived screen.
+// Talking upwards. A screen never calls the main window: it emits statusText,
+// commandRequested(CommandId) and partnersChanged; the command table (app/screens.cpp)
+// connects them. A new screen is one class and one line in that table.
 //
-// Talking upwards. A screen never calls the main window: it emits statusText and
-// commandRequested(CommandId); the command table (app/screens.cpp) connects them when the
-// main window opens the screen. A new screen is one class and one line in that table. The
-// partner screen emits partnersChanged after each change; the main window passes it on to
-// every open screen's RefreshPartnerLists().
+// Example: the 明细账 (analysis/mxz_frm.*), a period list screen (PeriodListScreen: the
+// period panel, its look-ups, the export with its log row) with nothing to enter:
 //
-// Example: the customer statement, analysis/khdz_frm.* (客户对账单), a list screen with a
-// docked period panel and nothing to enter:
-//
-//     Tfrm_khdz::Tfrm_khdz(const LoginState& login, QWidget* parent)
-//         : TMb_Public_Unit(login, parent) {
-//         Panel4 = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(...), this);
-//         Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
-//         SetQueryPanel(Panel4, QPoint());
-//         DockQueryPanel();
-//         ...                                   // its own aging grid below the list
+//     Tfrm_mxz::Tfrm_mxz(const LoginState& login, QWidget* parent)
+//         : PeriodListScreen(login, {.objectName = QStringLiteral("frm_mxz"),
+//                                    .title = QStringLiteral("明细账"),
+//                                    .panelTitle = QStringLiteral("明细账查询窗"),
+//                                    .partnerLabel = QStringLiteral("往来单位"),
+//                                    .ownerLabel = QStringLiteral("经手人"),
+//                                    .parts = {"Panel1", "LbButton1", "LbButton2", "LbButton3",
+//                                              "LbButton4", "LbButton6", "LbButton5",
+//                                              "KlLbButton11"}},
+//                            parent) {
+//         LbButton12 = NewButton("LbButton12", QStringLiteral("定位"));   // its own button
+//         bindButton(LbButton12, [this] { return LbButton12Click(); });
+//         PutButtonsFirst({LbButton12, LbButton7});
+//         DBGridEh2 = AddSummaryStrip(QStringLiteral("TotalsPanel"), {}, TotalColumns(), 1).grid;
 //     }
-//     QList<QWidget*> Tfrm_khdz::UnusedParts() const {
-//         return {m_entryPanel, LbButton1, LbButton2, LbButton3, LbButton4, LbButton6,
-//                 Panel4->ownerBox, Panel4->LbButton8};
+//     bool Tfrm_mxz::LbButton9Click() {      // 查询: the lines of the panel's period
+//         m_list->open(product_ledger::LinesSql(m_product, {Panel4->period(), ...}));
+//         ...
 //     }
-//     void Tfrm_khdz::FormCreate() {          // look-ups, the month, the first list
-//         SetItemsQuietly(Panel4->partnerBox, Append_Ado.column(CustomerNamesSql()));
-//         Panel4->presetMonth(QDate::currentDate());
-//         OpenList(AllListSql());
-//     }
-//     // ListColumns(), AllListSql() and QueryListSql() give the lists; the statements are
-//     // pure functions of analysis/receivables_sql.cpp. A list statement is a db::Statement:
-//     // its values are bound to its ? placeholders (the purchase and sales lists), or it is a
-//     // text without values.
+//     QString Tfrm_mxz::ExportModule() const { return kTitle + "--" + m_product.name; }
 //
-// Gsgl_frm.cpp is the model of a small screen derived from a working one.
+// The statements are pure functions of a statements file (analysis/product_ledger_statements.*).
 
 // Replaces the items of a box without raising its change handler; the text is left empty.
 void SetItemsQuietly(QComboBox* box, const QStringList& items);
 // The same, keeping the text the box shows (a partner list refreshed under the user's entry).
 void RefillKeepingText(QComboBox* box, const QStringList& items);
+
+// The parts of the family a screen has, declared once: the most-derived screen's constructor
+// passes them down its chain, each constructor adds what its own screen leaves out (with()),
+// and each builds only the parts the screen has. A part is named by its objectName: the entry
+// panel "Panel1", its editors (a screen without "Panel1" has none), the buttons of the row, the
+// report menus "PopupMenu1" and the parts a screen adds for its descendants. Every part is
+// there unless left out; a derived screen may keep a part its parent leaves out.
+class ScreenParts {
+public:
+    ScreenParts() = default;
+    ScreenParts(std::initializer_list<const char*> leftOut) {
+        for (const char* name : leftOut)
+            m_leftOut << QLatin1String(name);
+    }
+    // Parts a derived screen has although its parent leaves them out.
+    static ScreenParts keeping(std::initializer_list<const char*> kept) {
+        ScreenParts parts;
+        for (const char* name : kept)
+            parts.m_kept << QLatin1String(name);
+        return parts;
+    }
+    // These parts with what a derived screen declares.
+    ScreenParts with(const ScreenParts& derived) const {
+        ScreenParts both = *this;
+        both.m_leftOut << derived.m_leftOut;
+        both.m_kept << derived.m_kept;
+        return both;
+    }
+    bool has(const char* name) const {
+        const QLatin1String part(name);
+        return m_kept.contains(part) || !m_leftOut.contains(part);
+    }
+
+private:
+    QStringList m_leftOut;
+    QStringList m_kept;
+};
 
 class TMb_Public_Unit : public QWidget {
     Q_OBJECT
@@ -134,7 +158,8 @@ public:
     // partnerKind are the screen's mode, fixed for its life (a return screen passes its kind,
     // the supplier screen its partner kind).
     explicit TMb_Public_Unit(const LoginState& login, QWidget* parent = nullptr,
-                             const QString& docKind = {}, const QString& partnerKind = {});
+                             const QString& docKind = {}, const QString& partnerKind = {},
+                             const ScreenParts& parts = {});
     ~TMb_Public_Unit() override;
 
     // Builds a screen and runs its creation; a failing creation discards the screen and throws.
@@ -174,8 +199,6 @@ public:
     QString TableName;
     QString NewDocNo;
     QString ExportFileName;
-    double QueryStartTick = 0;
-    double QueryEndTick = 0;
 
     // Add check: right 新增单据, then NewDocNo := the next number of TableName.
     virtual bool LbButton1Click();
@@ -236,7 +259,7 @@ public:
     virtual QString PeriodReportFile() const { return {}; }
     virtual QString DocumentReportFile() const { return {}; }
     // The statement of the list shown in the grid, its values written in (as the reports run it).
-    QString CurrentListSql() const { return db::inlined(Dbgrid_Ado.statement()); }
+    QString CurrentListSql() const;
 
     // The question before deleting the selected lines: "真的要删除这<n>行单据吗？" with the
     // caption "单据删除", no icon, Yes and No. True only for Yes.
@@ -250,10 +273,10 @@ public:
     // The selected rows of the grid once the user has confirmed their deletion with
     // AskDeleteLines; empty when no row is selected or the answer is No.
     QList<int> ConfirmedRowsToDelete();
-    // Deletes the given rows of the list, one statement each, and writes the log line (nature
-    // 重要), all in one transaction: every row goes, or none does and the database's message is
-    // shown. Then the list is reopened and "删除成功!" shown. False when nothing was deleted or
-    // the list could not be reopened (that error is logged).
+    // Deletes the given rows of the list with the log line (ListPart::deleteRows): every row
+    // goes, or none does and the database's message is shown. Then the list is reloaded and
+    // "删除成功!" shown. False when nothing was deleted or the list could not be reloaded (that
+    // error is logged, the rows stay).
     bool DeleteRowsTogether(const QList<int>& rows,
                             const std::function<db::Statement(int row)>& statementOf,
                             const QString& logText, const char* handler);
@@ -281,46 +304,22 @@ public:
     // Returns false when the list is closed or the dialog was cancelled.
     bool ExportGrid(DataGrid* grid, const QString& defaultFileName);
 
-    // Takes QueryStartTick now.
-    void StartQueryTiming();
-    // Takes QueryEndTick now and shows "查询时间：…秒   共查询到 N 条记录" in the first status
-    // panel of the main window.
-    void ReportQueryTiming(int rows);
+    // The list's timing text and the message of a query the database refused (ListPart).
     static QString QueryTimingText(double startTick, double endTick, int rows);
-    // The message of a query the database refused or a period that cannot be read.
     static QString QueryErrorText();
 
-    // The line total: djdb × sldb into sumdb; an empty editor gives an empty total.
-    void djdbChange();
-
-    // Scanner entry. A scanner types a product code followed by Enter into the code box of the
-    // entry panel (SetScanCodeBox). Enter there completes the look-up of the code at once
-    // (LookUpCode): when exactly one product carries it, the quantity becomes 1 and takes the
-    // focus; when several do, the 规格 box takes it; an unknown code keeps the focus
-    // with its text selected, "没有找到这个商品编码" goes to the status line and the system beeps.
-    // The same code entered again before 增 加, in the code box or (a scan landing there) in the
-    // quantity box, adds 1 to the quantity; another code of 8 characters or more landing in the
-    // quantity box leaves the quantity as it was and is entered in the code box. The first key
-    // typed into the code box after such an Enter starts a new code. Enter on an empty code box
-    // moves on as everywhere.
-    void ScanCodeEntered();
-    static QString UnknownCodeText() { return QStringLiteral("没有找到这个商品编码"); }
-
-    // When the line total is recomputed: never; when price or quantity change and when the
-    // quantity is entered; or also when the price or the total is entered (the default).
-    enum class LineTotal { Off, OnChange, Full };
-    void SetLineTotal(LineTotal mode) { m_lineTotal = mode; }
+    // What scanner entry shows for a code no product carries (ScannerEntry).
+    static QString UnknownCodeText();
 
     // The label shown before a control of the entry panel.
-    QLabel* labelOf(QWidget* control) const { return m_labels.value(control); }
-    void setLabelText(QWidget* control, const QString& text);
+    QLabel* labelOf(QWidget* control) const {
+        return m_entry ? m_entry->labelOf(control) : nullptr;
+    }
     // Hides a control with its label.
     void hideControl(QWidget* control);
-    // Moves a control of the entry panel with its label to a grid position.
-    void moveEntry(QWidget* control, int row, int column, int columnSpan = 1);
 
     // The query panel of the screen (may be none).
-    PeriodQueryPanel* QueryPanel() const { return m_queryPanel; }
+    PeriodQueryPanel* QueryPanel() const;
     // Docks the query panel permanently above the entry panel: it stays shown.
     void DockQueryPanel();
 
@@ -344,11 +343,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The parts of the family this screen does not use: inherited controls (entry editors,
-    // buttons of the button row, the entry panel, controls of the query panel). The template
-    // hides each, with its label, when it creates the screen. A screen declares them here
-    // only, as its full list: it starts from its parent's list and adds, or takes back a part
-    // it uses again.
+    // Controls the screen has but does not show: an editor whose value its handlers still
+    // read, a control of its query panel it does not offer. The template hides each, with its
+    // label, when it creates the screen. What a screen does not have at all it leaves out of
+    // its ScreenParts instead.
     virtual QList<QWidget*> UnusedParts() const { return {}; }
 
     // FormCreate: what a screen loads once before it is first shown (nothing here).
@@ -358,11 +356,6 @@ protected:
     // FormClose: the screen is destroyed; the first status panel is cleared.
     virtual void FormClose();
 
-    // Opens a list statement in the grid with its timing; returns the rows. Errors throw.
-    int OpenList(const db::Statement& statement);
-    // Makes the row of the line with this number (编号) the current, selected row; false when
-    // the list does not show it.
-    bool SelectListRow(const QString& number);
     // Hides the query panel unless it is docked.
     void HideQueryPanel();
 
@@ -370,16 +363,8 @@ protected:
     // the grid's top left corner.
     void SetQueryPanel(PeriodQueryPanel* panel, QPoint offset);
 
-    // The print and design menus of a list screen.
-    struct ReportMenus {
-        QString table;           // its print flags 打印标志 mark the printed lines
-        QString flaggedLinesSql; // the flagged lines, for the reports and the designer
-        QString periodPrint;     // N1
-        QString documentPrint;   // N2
-        QString documentDesign;  // MenuItem2
-        bool separatorBeforeHeader = false;
-    };
-    void BuildReportMenus(const ReportMenus& menus);
+    // The print and design menus of a list screen (ReportMenus), bound to N1Click … MenuItem2Click.
+    void BuildReportMenus(const ReportMenus::Setup& menus);
     // Flags the selected rows and previews them (or the list) with a layout; a refused
     // statement ends the print silently, flags already written stay.
     void PrintWith(const QString& layoutFile);
@@ -388,55 +373,48 @@ protected:
     // "工号为：<工号>导出表格数据成功!导出的模块为--<module>".
     bool ExportAndLog(const QString& module);
 
-    // The code box of the entry panel that a scanner types into (none: no scanner entry): a
-    // line edit or an editable combo box.
+    // Scanner entry (ScannerEntry) into this code box of the entry panel, a line edit or an
+    // editable combo box, with LookUpCode; the quantity is sldb, the 规格 box DBComboBoxEh3.
     void SetScanCodeBox(QWidget* box);
-    // The look-up of a code entered with Enter: fills the entry panel from the first product
-    // that carries the code and returns how many products (category, name, 规格)
-    // carry it; 0 leaves the panel as it is.
+    // The look-up of a scanned code: fills the entry panel from the first product that carries
+    // the code and returns how many products (category, name, 规格) carry it; 0 leaves the
+    // panel as it is.
     virtual int LookUpCode(const QString& code) {
         Q_UNUSED(code);
         return 0;
     }
 
-    // Adds a control with its label to the entry panel at a grid position.
-    QLabel* addEntry(QWidget* control, const QString& label, int row, int column,
-                     int columnSpan = 1);
+    QComboBox* DBComboBoxEh1 = nullptr;
+    QComboBox* DBComboBoxEh2 = nullptr;
+    QComboBox* DBComboBoxEh3 = nullptr;
+    QComboBox* DBComboBoxEh4 = nullptr;
+    QComboBox* DBComboBoxEh5 = nullptr;
+    QComboBox* DBComboBoxEh6 = nullptr;
+    NumberEdit* djdb = nullptr;
+    NumberEdit* sldb = nullptr;
+    NumberEdit* sumdb = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    DateEdit* DBDateTimeEditEh1 = nullptr;
 
-    QComboBox* DBComboBoxEh1;
-    QComboBox* DBComboBoxEh2;
-    QComboBox* DBComboBoxEh3;
-    QComboBox* DBComboBoxEh4;
-    QComboBox* DBComboBoxEh5;
-    QComboBox* DBComboBoxEh6;
-    NumberEdit* djdb;
-    NumberEdit* sldb;
-    NumberEdit* sumdb;
-    QPlainTextEdit* Memo1;
-    DateEdit* DBDateTimeEditEh1;
+    LbButton* LbButton1 = nullptr;
+    LbButton* LbButton2 = nullptr;
+    LbButton* LbButton3 = nullptr;
+    LbButton* LbButton4 = nullptr;
+    LbButton* LbButton6 = nullptr;
+    LbButton* LbButton7 = nullptr;
+    LbButton* LbButton5 = nullptr;
+    LbButton* KlLbButton11 = nullptr;
 
-    LbButton* LbButton1;
-    LbButton* LbButton2;
-    LbButton* LbButton3;
-    LbButton* LbButton4;
-    LbButton* LbButton6;
-    LbButton* LbButton7;
-    LbButton* LbButton5;
-    LbButton* KlLbButton11;
-
+    // The list part (ListPart): its grid DBGridEh1 on the list query, with the timing.
+    ListPart* m_list;
     DataGrid* DBGridEh1;
 
-    QMenu* m_printMenu = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* N3 = nullptr;
-    QMenu* m_designMenu = nullptr;
-    QAction* MenuItem1 = nullptr;
-    QAction* MenuItem2 = nullptr;
+    ReportMenus* m_reportMenus = nullptr;
 
-    // Look-ups and changes of the screen, and the list in the grid.
+    // Look-ups and changes of the screen.
     db::Query Append_Ado;
-    GridQuery Dbgrid_Ado;
+    // The period panel's host, once SetQueryPanel gave it a panel.
+    PeriodHost* m_periodHost = nullptr;
 
     // A button of the button row's kind (not yet placed), and its click bound to a handler that
     // runs through RunGuarded; a handler that refuses abandons the click.
@@ -445,9 +423,12 @@ protected:
     // Moves these buttons, in this order, to the left end of the button row.
     void PutButtonsFirst(std::initializer_list<LbButton*> buttons);
 
-    QWidget* m_entryPanel;
-    QGridLayout* m_entryLayout;
-    QHBoxLayout* m_buttonRow;
+    // The parts the screen has; the entry panel (Panel1) with the editors above (none without
+    // it), the line total of djdb × sldb in sumdb.
+    const ScreenParts m_parts;
+    EntryPanel* m_entry = nullptr;
+    // The button row, its buttons bound through RunGuarded.
+    CommandBar* m_commands;
     QVBoxLayout* m_mainLayout;
 
 private:
@@ -459,27 +440,8 @@ private:
     void buildCommandButtons();
     void buildListPart();
     bool warnUnlessRight(const QString& right, const QString& message);
-    // The keys of scanner entry, from the event filter: true when the key was taken.
-    bool scannerKey(QObject* watched, QEvent* event);
-    void lineTotalOnFocus(NumberEdit* editor);
-    void placeQueryPanel();
 
-    QHash<QWidget*, QLabel*> m_labels;
-    PeriodQueryPanel* m_queryPanel = nullptr;
-    QPoint m_queryPanelOffset;
-    bool m_queryPanelDocked = false;
-    ReportMenus m_reportMenus;
-    LineTotal m_lineTotal = LineTotal::Full;
     bool m_created = false;
     bool m_shown = false;
-    // Scanner entry: the code box, the code last completed with one product (until 增 加),
-    // whether the next key in the code box starts a new code, and what was typed into the
-    // quantity box since it took the focus, with its value then.
-    QWidget* m_scanBox = nullptr;
-    QLineEdit* m_scanEdit = nullptr; // its text: the box itself, or the combo box's line edit
-    QString m_lastScan;
-    bool m_newCodeOnKey = false;
-    bool m_unknownCodeShown = false;
-    QString m_quantityTyped;
-    std::optional<double> m_quantityBefore;
+    ScannerEntry* m_scanner = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "business/xsch_frm.h"
 
+#include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
 #include "business/receipts.h"
@@ -60,11 +61,15 @@ void setItemsSelectFirst(QComboBox* box, const QStringList& items) {
 Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent)
     : Tfrm_xsch(login, parent, QString()) {}
 
-Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& docKind)
-    : TMb_Public_Unit(login, parent, docKind) {
+Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& docKind,
+                     const ScreenParts& parts)
+    : TMb_Public_Unit(login, parent, docKind, {},
+                      ScreenParts{"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh4"}.with(parts)) {
     setObjectName(QStringLiteral("frm_xsch"));
-    buildEntryPanel();
-    buildLookupPanel();
+    if (m_entry) {
+        buildEntryPanel();
+        buildLookupPanel();
+    }
     buildListPart();
     DBGridEh1->setFooterVisible(true);
     Bind(DBGridEh1, &QAbstractItemView::clicked, [this] { DBGridEh1CellClick(); });
@@ -97,38 +102,36 @@ std::vector<GridColumn> Tfrm_xsch::SalesColumns(bool returnMode) {
     return columns;
 }
 
-QList<QWidget*> Tfrm_xsch::UnusedParts() const {
-    // The purchase category, name and spec boxes: the sales entry has its own look-up.
-    return {DBComboBoxEh1, DBComboBoxEh2, DBComboBoxEh4};
-}
-
 void Tfrm_xsch::buildEntryPanel() {
-    Edit1 = new QLineEdit(m_entryPanel);
+    Edit1 = new QLineEdit(m_entry);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    SpeedButton1 = new QToolButton(m_entryPanel);
+    SpeedButton1 = new QToolButton(m_entry);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     SpeedButton1->setToolTip(QStringLiteral("商品查询窗"));
     SpeedButton1->setAutoRaise(true);
-    Edit2 = new QLineEdit(m_entryPanel);
+    Edit2 = new QLineEdit(m_entry);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEnabled(false);
-    Edit3 = new QLineEdit(m_entryPanel);
+    Edit3 = new QLineEdit(m_entry);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEnabled(false);
-    Qkje = new NumberEdit(m_entryPanel);
+    Qkje = new NumberEdit(m_entry);
     Qkje->setObjectName(QStringLiteral("Qkje"));
-    DBNumberEditEh2 = new NumberEdit(m_entryPanel);
+    DBNumberEditEh2 = new NumberEdit(m_entry);
     DBNumberEditEh2->setObjectName(QStringLiteral("DBNumberEditEh2"));
     DBNumberEditEh2->setReadOnly(true);
     DBNumberEditEh2->setEnabled(false);
     DBNumberEditEh2->setStyleSheet(
         QStringLiteral("QLineEdit, QLineEdit:disabled { background-color: #ffff00; "
                        "color: #ff0000; font-weight: bold; }"));
-    MLabel14 = new QLabel(QStringLiteral("提示:若有欠款则输入欠款金额,若无欠款,则输入\"0\""),
-                          m_entryPanel);
-    MLabel14->setObjectName(QStringLiteral("MLabel14"));
-    MLabel14->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    if (m_parts.has("MLabel14")) {
+        MLabel14 =
+            new QLabel(QStringLiteral("提示:若有欠款则输入欠款金额,若无欠款,则输入\"0\""), m_entry);
+        MLabel14->setObjectName(QStringLiteral("MLabel14"));
+        MLabel14->setStyleSheet(QStringLiteral("color: #0000ff;"));
+        m_entry->grid()->addWidget(MLabel14, 2, 6, 1, 2);
+    }
 
     // The spec is chosen from the list the look-ups fill; it takes no keys.
     DBComboBoxEh3->lineEdit()->setReadOnly(true);
@@ -137,37 +140,29 @@ void Tfrm_xsch::buildEntryPanel() {
     DBComboBoxEh3->installEventFilter(this);
     DBComboBoxEh3->lineEdit()->installEventFilter(this);
 
-    addEntry(Edit1, QStringLiteral("商品编码(必填）"), 0, 0);
-    m_entryLayout->removeWidget(Edit1);
-    auto* codeBox = new QWidget(m_entryPanel);
+    m_entry->add(Edit1, QStringLiteral("商品编码(必填）"), 0, 0);
+    m_entry->grid()->removeWidget(Edit1);
+    auto* codeBox = new QWidget(m_entry);
     auto* codeLayout = new QHBoxLayout(codeBox);
     codeLayout->setContentsMargins(0, 0, 0, 0);
     codeLayout->setSpacing(2);
     codeLayout->addWidget(Edit1, 1);
     codeLayout->addWidget(SpeedButton1);
-    m_entryLayout->addWidget(codeBox, 0, 1);
-    addEntry(Edit2, QStringLiteral("商品大类(必填)"), 0, 2);
-    addEntry(Edit3, QStringLiteral("商品名称(必填)"), 0, 4);
-    moveEntry(DBComboBoxEh3, 0, 6);
-    setLabelText(DBComboBoxEh3, QStringLiteral("规格(型号颜色口味)"));
+    m_entry->grid()->addWidget(codeBox, 0, 1);
+    m_entry->add(Edit2, QStringLiteral("商品大类(必填)"), 0, 2);
+    m_entry->add(Edit3, QStringLiteral("商品名称(必填)"), 0, 4);
+    m_entry->move(DBComboBoxEh3, QStringLiteral("规格(型号颜色口味)"), 0, 6);
 
-    moveEntry(djdb, 1, 0);
-    setLabelText(djdb, QStringLiteral("出货单价(必填)"));
-    moveEntry(sldb, 1, 2);
-    setLabelText(sldb, QStringLiteral("出货数量(必填)"));
-    moveEntry(sumdb, 1, 4);
-    setLabelText(sumdb, QStringLiteral("合计(付款金额)"));
-    addEntry(Qkje, QStringLiteral("欠款金额"), 1, 6);
+    m_entry->move(djdb, QStringLiteral("出货单价(必填)"), 1, 0);
+    m_entry->move(sldb, QStringLiteral("出货数量(必填)"), 1, 2);
+    m_entry->move(sumdb, QStringLiteral("合计(付款金额)"), 1, 4);
+    m_entry->add(Qkje, QStringLiteral("欠款金额"), 1, 6);
 
-    moveEntry(DBDateTimeEditEh1, 2, 0);
-    setLabelText(DBDateTimeEditEh1, QStringLiteral("出货日期"));
-    moveEntry(DBComboBoxEh5, 2, 2);
-    setLabelText(DBComboBoxEh5, QStringLiteral("客户名称"));
-    addEntry(DBNumberEditEh2, QStringLiteral("库存数量"), 2, 4);
-    m_entryLayout->addWidget(MLabel14, 2, 6, 1, 2);
-    moveEntry(DBComboBoxEh6, 3, 6);
-    setLabelText(DBComboBoxEh6, QStringLiteral("出货人"));
-    moveEntry(Memo1, 3, 0, 3);
+    m_entry->move(DBDateTimeEditEh1, QStringLiteral("出货日期"), 2, 0);
+    m_entry->move(DBComboBoxEh5, QStringLiteral("客户名称"), 2, 2);
+    m_entry->add(DBNumberEditEh2, QStringLiteral("库存数量"), 2, 4);
+    m_entry->move(DBComboBoxEh6, QStringLiteral("出货人"), 3, 6);
+    m_entry->move(Memo1, 3, 0, 3);
 
     QWidget::setTabOrder(Edit1, SpeedButton1);
     QWidget::setTabOrder(SpeedButton1, Edit2);
@@ -182,7 +177,7 @@ void Tfrm_xsch::buildEntryPanel() {
     QWidget::setTabOrder(Qkje, Memo1);
 
     // Entering the price or the total does not recompute the total here; the quantity does.
-    SetLineTotal(LineTotal::OnChange);
+    m_entry->setLineTotalMode(EntryPanel::LineTotal::OnChange);
 
     Bind(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     SetScanCodeBox(Edit1);
@@ -252,30 +247,32 @@ db::Statement Tfrm_xsch::DayListSql(const QDate& date) const {
 void Tfrm_xsch::FormCreate() {
     DBGridEh1->setSortMarker(QStringLiteral("备注"), SortMarker::Down);
     FillUserCombo(Panel4->ownerBox, Append_Ado);
-    StartQueryTiming();
+    m_list->startTiming();
     DBDateTimeEditEh1->setDate(QDate::currentDate());
     const QStringList customers = Append_Ado.column(CustomerNamesSql());
     SetItemsQuietly(DBComboBoxEh5, customers);
     SetItemsQuietly(Panel4->partnerBox, customers);
-    const int rows = Dbgrid_Ado.open(TodayListSql());
-    ReportQueryTiming(rows);
+    const int rows = m_list->query().open(TodayListSql());
+    m_list->reportTiming(rows);
     LoadCategoryLists();
 }
 
 void Tfrm_xsch::RefreshPartnerLists() {
     const QStringList customers = Append_Ado.column(CustomerNamesSql());
-    RefillKeepingText(DBComboBoxEh5, customers);
+    if (DBComboBoxEh5)
+        RefillKeepingText(DBComboBoxEh5, customers);
     RefillKeepingText(Panel4->partnerBox, customers);
 }
 
 void Tfrm_xsch::LoadCategoryLists() {
     const QStringList categories = Append_Ado.column(ProductCategoriesSql());
     SetItemsQuietly(Panel4->categoryBox, categories);
-    SetItemsQuietly(DBComboBoxEh7, categories);
+    if (DBComboBoxEh7)
+        SetItemsQuietly(DBComboBoxEh7, categories);
 }
 
 bool Tfrm_xsch::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBComboBoxEh3 || watched == DBComboBoxEh3->lineEdit()) {
+    if (DBComboBoxEh3 && (watched == DBComboBoxEh3 || watched == DBComboBoxEh3->lineEdit())) {
         // DBComboBoxEh3KeyPress: every key is discarded (focus keys still move on).
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);

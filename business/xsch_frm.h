@@ -71,30 +71,32 @@ public:
     db::Statement DayListSql(const QDate& date) const override;
 
 protected:
-    // For the return screen: the mode is fixed before the screen opens its list.
-    Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& docKind);
+    // For the return screen and the screens built on this one: the mode is fixed before the
+    // screen opens its list, and parts are what the derived screen has (the sales entry has its
+    // own product look-up, not the purchase category, name and code boxes).
+    Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& docKind,
+              const ScreenParts& parts = {});
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Scanner entry: the code look-up (Edit1Change) completed for the code entered.
     int LookUpCode(const QString& code) override;
-    QList<QWidget*> UnusedParts() const override;
     // Creation: the owner and customer lists, today's lines and the category lists.
     void FormCreate() override;
 
-    QLineEdit* Edit1;
-    QToolButton* SpeedButton1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    NumberEdit* Qkje;
-    NumberEdit* DBNumberEditEh2;
-    QLabel* MLabel14;
+    QLineEdit* Edit1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    NumberEdit* Qkje = nullptr;
+    NumberEdit* DBNumberEditEh2 = nullptr;
+    QLabel* MLabel14 = nullptr;
 
-    QFrame* Panel3;
-    QComboBox* DBComboBoxEh7;
-    QComboBox* DBComboBoxEh8;
-    QComboBox* DBComboBoxEh9;
-    QComboBox* DBComboBoxEh10;
-    QPushButton* BitBtn1;
+    QFrame* Panel3 = nullptr;
+    QComboBox* DBComboBoxEh7 = nullptr;
+    QComboBox* DBComboBoxEh8 = nullptr;
+    QComboBox* DBComboBoxEh9 = nullptr;
+    QComboBox* DBComboBoxEh10 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
 
     PeriodQueryPanel* Panel4;
 

@@ -19,10 +19,11 @@ void Tfrm_xsch::buildListPart() {
     SetQueryPanel(Panel4, QPoint(24, 24));
 
     // The sales print menu sets the company header apart.
-    BuildReportMenus({QStringLiteral("Tab_xsch"), lines::PrintedLinesSql(SalesLines()),
-                      QStringLiteral("打印日/周/年销售报表"),
-                      QStringLiteral("打印销售单据(先过滤客户再打印)"),
-                      QStringLiteral("设置销售单据报表"), true});
+    if (m_parts.has("PopupMenu1"))
+        BuildReportMenus({QStringLiteral("Tab_xsch"), lines::PrintedLinesSql(SalesLines()),
+                          QStringLiteral("打印日/周/年销售报表"),
+                          QStringLiteral("打印销售单据(先过滤客户再打印)"),
+                          QStringLiteral("设置销售单据报表"), true});
 }
 
 std::vector<GridColumn> Tfrm_xsch::ListColumns() const {
@@ -51,5 +52,6 @@ QString Tfrm_xsch::DocumentReportFile() const {
 }
 
 bool Tfrm_xsch::LbButton7Click() {
-    return ExportAndLog(SalesLines().logName + db::quoted(Edit1->text().trimmed()));
+    return ExportAndLog(SalesLines().logName +
+                        db::quoted(Edit1 ? Edit1->text().trimmed() : QString()));
 }

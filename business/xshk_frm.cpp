@@ -1,5 +1,6 @@
 #include "business/xshk_frm.h"
 
+#include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
 #include "db/sql_error.h"
@@ -36,70 +37,61 @@ QString moneyText(double amount) {
 } // namespace
 
 Tfrm_xshk::Tfrm_xshk(const LoginState& login, QWidget* parent)
-    : TMb_Public_Unit(login, parent) {
-    setObjectName(QStringLiteral("frm_xshk"));
+    : PeriodListScreen(login,
+                       {.objectName = QStringLiteral("frm_xshk"),
+                        .title = kModule,
+                        .panelTitle = QStringLiteral("回款记录查询窗"),
+                        .partnerLabel = QStringLiteral("客户名称"),
+                        .ownerLabel = QStringLiteral("经手人"),
+                        .docked = false,
+                        .offset = QPoint(24, 24),
+                        .partners = CustomerNamesSql(),
+                        .owners = true,
+                        // No product, price or quantity: a receipt has a customer and an
+                        // amount. Nothing is modified: a wrong receipt is deleted and entered
+                        // again.
+                        .parts = {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3",
+                                  "DBComboBoxEh4", "djdb", "sldb", "LbButton3"}},
+                       parent) {
     TableName = QStringLiteral("Tab_xshk");
-    ExportFileName = kModule;
 
-    Qkze = new NumberEdit(m_entryPanel);
+    Qkze = new NumberEdit(m_entry);
     Qkze->setObjectName(QStringLiteral("Qkze"));
     Qkze->setReadOnly(true);
     Qkze->setStyleSheet(QStringLiteral("QLineEdit { background-color: #ffff00; color: #ff0000; "
                                        "font-weight: bold; }"));
-    Skfs = new QComboBox(m_entryPanel);
+    Skfs = new QComboBox(m_entry);
     Skfs->setObjectName(QStringLiteral("Skfs"));
     Skfs->setEditable(true);
     Skfs->setInsertPolicy(QComboBox::NoInsert);
     Skfs->addItems(Methods());
 
-    moveEntry(DBComboBoxEh5, 0, 0);
-    setLabelText(DBComboBoxEh5, QStringLiteral("客户名称"));
-    addEntry(Qkze, QStringLiteral("欠款总额"), 0, 2);
-    moveEntry(DBDateTimeEditEh1, 0, 4);
-    setLabelText(DBDateTimeEditEh1, QStringLiteral("回款日期"));
-    moveEntry(sumdb, 1, 0);
-    setLabelText(sumdb, QStringLiteral("回款金额(必填)"));
-    addEntry(Skfs, QStringLiteral("收款方式"), 1, 2);
-    moveEntry(DBComboBoxEh6, 1, 4);
-    setLabelText(DBComboBoxEh6, QStringLiteral("经手人"));
-    moveEntry(Memo1, 2, 0, 5);
-    setLabelText(Memo1, QStringLiteral("备注"));
+    m_entry->move(DBComboBoxEh5, QStringLiteral("客户名称"), 0, 0);
+    m_entry->add(Qkze, QStringLiteral("欠款总额"), 0, 2);
+    m_entry->move(DBDateTimeEditEh1, QStringLiteral("回款日期"), 0, 4);
+    m_entry->move(sumdb, QStringLiteral("回款金额(必填)"), 1, 0);
+    m_entry->add(Skfs, QStringLiteral("收款方式"), 1, 2);
+    m_entry->move(DBComboBoxEh6, QStringLiteral("经手人"), 1, 4);
+    m_entry->move(Memo1, QStringLiteral("备注"), 2, 0, 5);
 
-    auto* owedTitle = new QLabel(QStringLiteral("未付清的出货单（最早的先付）"), m_entryPanel);
+    auto* owedTitle = new QLabel(QStringLiteral("未付清的出货单（最早的先付）"), m_entry);
     owedTitle->setObjectName(QStringLiteral("OwedTitle"));
-    m_entryLayout->addWidget(owedTitle, 3, 0, 1, 6);
-    DBGridEh2 = new DataGrid(m_entryPanel);
+    m_entry->grid()->addWidget(owedTitle, 3, 0, 1, 6);
+    DBGridEh2 = new DataGrid(m_entry);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setColumns(OwedColumns());
     DBGridEh2->setFooterVisible(true);
     DBGridEh2->setMinimumHeight(150);
-    m_entryLayout->addWidget(DBGridEh2, 4, 0, 1, 6);
+    m_entry->grid()->addWidget(DBGridEh2, 4, 0, 1, 6);
 
-    SetLineTotal(LineTotal::Off);
+    m_entry->setLineTotalMode(EntryPanel::LineTotal::Off);
     LbButton1->setText(QStringLiteral("保存回款"));
     LbButton2->setText(QStringLiteral("删除回款"));
-
-    Panel4 = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(
-                                      QStringLiteral("Panel4"), QStringLiteral("回款记录查询窗"),
-                                      11, QStringLiteral("客户名称"), QStringLiteral("经手人")),
-                                  this);
-    Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
-    SetQueryPanel(Panel4, QPoint(24, 24));
-
-    DBGridEh1->setFooterVisible(true);
     Bind(DBComboBoxEh5, &QComboBox::currentTextChanged, [this] { ShowOwed(); });
     Bind(DBDateTimeEditEh1, &DateEdit::dateChanged, [this] { ShowOwed(); });
-    setWindowTitle(kModule);
 }
 
 Tfrm_xshk::~Tfrm_xshk() = default;
-
-QList<QWidget*> Tfrm_xshk::UnusedParts() const {
-    // No product, price or quantity: a receipt has a customer and an amount. Nothing is
-    // modified: a wrong receipt is deleted and entered again.
-    return {DBComboBoxEh1, DBComboBoxEh2, DBComboBoxEh3, DBComboBoxEh4,
-            djdb,          sldb,          LbButton3,     Panel4->categoryBox};
-}
 
 QStringList Tfrm_xshk::Methods() {
     return {QStringLiteral("现金"), QStringLiteral("银行转账"), QStringLiteral("微信"),
@@ -137,13 +129,15 @@ std::vector<GridColumn> Tfrm_xshk::OwedColumns() {
 
 void Tfrm_xshk::FormCreate() {
     DBDateTimeEditEh1->setDate(QDate::currentDate());
-    const QStringList customers = Append_Ado.column(CustomerNamesSql());
-    SetItemsQuietly(DBComboBoxEh5, customers);
-    SetItemsQuietly(Panel4->partnerBox, customers);
-    FillUserCombo(Panel4->ownerBox, Append_Ado);
+    SetItemsQuietly(DBComboBoxEh5, Partners());
     Skfs->setCurrentIndex(0);
     ShowOwed();
-    OpenList(AllListSql());
+    PeriodListScreen::FormCreate();
+}
+
+void Tfrm_xshk::RefreshPartnerLists() {
+    RefillKeepingText(DBComboBoxEh5, Partners());
+    PeriodListScreen::RefreshPartnerLists();
 }
 
 db::Statement Tfrm_xshk::AllListSql() const {
@@ -234,7 +228,7 @@ bool Tfrm_xshk::LbButton1Click() {
     Memo1->clear();
     ShowOwed();
     HideQueryPanel();
-    OpenList(AllListSql());
+    m_list->open(AllListSql());
     return true;
 }
 
@@ -266,7 +260,7 @@ bool Tfrm_xshk::LbButton2Click() {
     });
     ShowInformation(QStringLiteral("删除成功!"), this);
     ShowOwed();
-    Dbgrid_Ado.reopen();
+    m_list->query().reopen(GridQuery::OnError::KeepRows);
     return true;
 }
 
@@ -285,10 +279,6 @@ bool Tfrm_xshk::LbButton5Click() {
                   receipts::ReceiptLinesSql(Login.Connection.dialect(), number), Append_Ado,
                   receiptData(number));
     return true;
-}
-
-bool Tfrm_xshk::LbButton7Click() {
-    return ExportAndLog(kModule);
 }
 
 bool Tfrm_xshk::KlLbButton11Click() {

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "business/Public_Unit_mb.h"
+#include "business/period_list_screen.h"
 #include "business/receipts.h"
 #include "platform/grid/grid_column.h"
 #include "shell/report_printing.h"
 
 #include <vector>
-
-class PeriodQueryPanel;
 
 // 客户回款: what a customer paid later on its sales on credit. The entry panel chooses the
 // customer (the sales screens' customer list) and shows what it owes on the lines a receipt of
@@ -16,7 +14,7 @@ class PeriodQueryPanel;
 // oldest first (receipts.h). The list shows the receipts (全部记录, or the period panel's
 // 查询); a selected receipt is deleted (its lines get back what it paid) or printed as a
 // 收款单 with the layout receipt.frf.
-class Tfrm_xshk : public TMb_Public_Unit {
+class Tfrm_xshk : public PeriodListScreen {
     Q_OBJECT
 
 public:
@@ -30,8 +28,9 @@ public:
     bool LbButton2Click() override;
     // 打 印: the 收款单 of the selected receipt.
     bool LbButton5Click() override;
-    bool LbButton7Click() override;
     bool KlLbButton11Click() override;
+    // The customer lists of the entry panel and the period panel read again.
+    void RefreshPartnerLists() override;
 
     // The customer's owed lines and total for the customer and day of the entry panel.
     void ShowOwed();
@@ -48,12 +47,10 @@ public:
 
 protected:
     void FormCreate() override;
-    QList<QWidget*> UnusedParts() const override;
 
     NumberEdit* Qkze;
     QComboBox* Skfs;
     DataGrid* DBGridEh2;
-    PeriodQueryPanel* Panel4;
 
 private:
     receipts::Receipt enteredReceipt() const;

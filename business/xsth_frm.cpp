@@ -16,24 +16,25 @@ const QString kReturnKind = QStringLiteral("销售退库");
 } // namespace
 
 Tfrm_xsth::Tfrm_xsth(const LoginState& login, QWidget* parent)
-    : Tfrm_xsch(login, parent, kReturnKind) {
+    // No hint about entering a debt: the debt of a return is computed.
+    : Tfrm_xsch(login, parent, kReturnKind, {"MLabel14"}) {
     setObjectName(QStringLiteral("frm_xsth"));
     setWindowTitle(QStringLiteral("销售退货"));
-    setLabelText(djdb, QStringLiteral("退货单价(必填)"));
-    setLabelText(sldb, QStringLiteral("退货数量(必填)"));
-    setLabelText(sumdb, QStringLiteral("合计(退款金额)"));
-    setLabelText(DBDateTimeEditEh1, QStringLiteral("退货日期"));
-    setLabelText(DBComboBoxEh6, QStringLiteral("退货人"));
+    m_entry->setLabelText(djdb, QStringLiteral("退货单价(必填)"));
+    m_entry->setLabelText(sldb, QStringLiteral("退货数量(必填)"));
+    m_entry->setLabelText(sumdb, QStringLiteral("合计(退款金额)"));
+    m_entry->setLabelText(DBDateTimeEditEh1, QStringLiteral("退货日期"));
+    m_entry->setLabelText(DBComboBoxEh6, QStringLiteral("退货人"));
 
     Panel4->setTitle(QStringLiteral("销售退货记录查询窗"));
     Panel4->setFieldLabel(Panel4->ownerBox, QStringLiteral(" 退货人"));
-    N1->setText(QStringLiteral("打印日/周/年销售退货报表"));
-    N2->setText(QStringLiteral("打印销售退单据(先过滤客户再打印)"));
+    m_reportMenus->N1->setText(QStringLiteral("打印日/周/年销售退货报表"));
+    m_reportMenus->N2->setText(QStringLiteral("打印销售退单据(先过滤客户再打印)"));
 }
 
 QList<QWidget*> Tfrm_xsth::UnusedParts() const {
     // The debt is computed and written, not shown.
-    return Tfrm_xsch::UnusedParts() << Qkje << MLabel14;
+    return {Qkje};
 }
 
 std::vector<GridColumn> Tfrm_xsth::ListColumns() const {

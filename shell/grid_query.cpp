@@ -58,9 +58,10 @@ RowStore readStore(const QSqlDatabase& database, const db::Statement& statement)
 
 } // namespace
 
-int GridQuery::reopen() {
+int GridQuery::reopen(OnError onError) {
     Q_ASSERT(m_grid);
-    m_grid->clear();
+    if (onError == OnError::Close)
+        m_grid->clear();
     const QSqlDatabase database = QSqlDatabase::database(m_connection.name(), false);
     // The other parts run while the first one does, each into a store of its own; on an error,
     // leaving this waits for them.

@@ -31,8 +31,11 @@ public:
     // holds their rows in that order. Every part gives the same columns.
     int open(const QList<db::Statement>& parts);
     int open(const QStringList& parts);
+    // What a reopen that fails leaves in the grid: no rows (the list closed), or the rows it
+    // showed before (they are replaced only once the new rows have been read).
+    enum class OnError { Close, KeepRows };
     // Opens the remembered statement (or parts) again.
-    int reopen();
+    int reopen(OnError onError = OnError::Close);
     void close();
 
     bool isOpen() const;
@@ -40,8 +43,9 @@ public:
     const QString& sql() const { return m_statement.sql; }
     // The statement, or the first of the parts.
     const db::Statement& statement() const { return m_statement; }
-    void setSql(const QString& sql) {
-        m_statement = {sql};
+    void setSql(const QString& sql) { setStatement({sql}); }
+    void setStatement(const db::Statement& statement) {
+        m_statement = statement;
         m_otherParts.clear();
     }
     int rowCount() const;

@@ -77,7 +77,7 @@ QStringList column(const DataGrid* grid, const char* field) {
 void queryEntries(Tfrm_jysy* screen, const std::function<void()>& set) {
     click(screen, "LbButton6");
     set();
-    screen->LbButton14->click();
+    screen->Panel5->LbButton9->click();
 }
 
 // A year of sales and purchases of one product, in 2007, and the sales returns in it.
@@ -135,11 +135,11 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
     QVERIFY(!panel->LbButton8->isVisible());
     QVERIFY(!panel->categoryBox->isVisible());
     QVERIFY(!panel->partnerBox->isVisible());
-    QVERIFY(!child<LbButton>(screen, "LbButton5")->isVisible());
+    QVERIFY(!screen->findChild<LbButton*>(QStringLiteral("LbButton5")));
     QVERIFY(!screen->Panel5->isVisible());
     click(screen, "LbButton6");
     QVERIFY(screen->Panel5->isVisible());
-    QVERIFY(screen->rbb1->isVisible());
+    QVERIFY(screen->Panel5->rb1->isVisible());
     QVERIFY(!screen->ComboBox8->isVisible());
     // The entry query panel's controls under their own names and captions, apart from the
     // stock view's panel.
@@ -415,11 +415,11 @@ void BusinessResultTest::refusedQueryLeavesNoStatementBehind() {
     DataGrid* grid = screen->DBGridEh2;
     const auto refuseAQuery = [&] {
         queryEntries(screen, [&] {
-            screen->rbb1->setChecked(true);
-            screen->ComboBox4->setEditText(QStringLiteral("abc"));
+            screen->Panel5->rb1->setChecked(true);
+            screen->Panel5->cbyear->setEditText(QStringLiteral("abc"));
         });
-        screen->LbButton13->click();
-        screen->rbb5->setChecked(true);
+        screen->Panel5->LbButton8->click();
+        screen->Panel5->rb5->setChecked(true);
     };
 
     // Nothing ran but today's entries.
@@ -578,41 +578,41 @@ void BusinessResultTest::entryQueryClasses() {
         {"handler", [&] { screen->ComboBox7->setEditText(QStringLiteral("王")); }, {"4"}},
         {"year",
          [&] {
-             screen->rbb1->setChecked(true);
-             screen->ComboBox4->setEditText(QStringLiteral("2007"));
+             screen->Panel5->rb1->setChecked(true);
+             screen->Panel5->cbyear->setEditText(QStringLiteral("2007"));
          },
          {"1", "2", "3"}},
         {"month",
          [&] {
-             screen->rbb2->setChecked(true);
-             screen->ComboBox4->setEditText(QStringLiteral("2007"));
-             screen->ComboBox5->setEditText(QStringLiteral("4"));
+             screen->Panel5->rb2->setChecked(true);
+             screen->Panel5->cbyear->setEditText(QStringLiteral("2007"));
+             screen->Panel5->cbmos->setEditText(QStringLiteral("4"));
          },
          {"3"}},
         {"day",
          [&] {
-             screen->rbb3->setChecked(true);
-             screen->dp1->setDate(QDate(2007, 3, 5));
+             screen->Panel5->rb3->setChecked(true);
+             screen->Panel5->dt1->setDate(QDate(2007, 3, 5));
          },
          {"1", "2"}},
         {"range",
          [&] {
-             screen->rbb4->setChecked(true);
-             screen->dp1->setDate(QDate(2006, 1, 1));
-             screen->dp2->setDate(QDate(2007, 3, 5));
+             screen->Panel5->rb4->setChecked(true);
+             screen->Panel5->dt1->setDate(QDate(2006, 1, 1));
+             screen->Panel5->dt2->setDate(QDate(2007, 3, 5));
          },
          {"1", "2", "4"}},
         {"empty day",
          [&] {
-             screen->rbb3->setChecked(true);
-             screen->dp1->setDate(QDate(2000, 1, 1));
+             screen->Panel5->rb3->setChecked(true);
+             screen->Panel5->dt1->setDate(QDate(2000, 1, 1));
          },
          {}},
     };
     for (const Case& c : cases) {
         for (QComboBox* box : {screen->ComboBox6, screen->ComboBox7, screen->ComboBox8})
             box->setEditText(QString());
-        screen->LbButton15->click(); // back to everything
+        screen->Panel5->LbButton10->click(); // back to everything
         app.boxes().clear();
         queryEntries(screen, c.set);
         QVERIFY2(column(grid, "编号") == c.numbers, c.name);
@@ -622,8 +622,8 @@ void BusinessResultTest::entryQueryClasses() {
     // A year of letters: the query fails silently and leaves the panel open.
     app.boxes().clear();
     queryEntries(screen, [&] {
-        screen->rbb1->setChecked(true);
-        screen->ComboBox4->setEditText(QStringLiteral("abc"));
+        screen->Panel5->rb1->setChecked(true);
+        screen->Panel5->cbyear->setEditText(QStringLiteral("abc"));
     });
     QCOMPARE(app.boxes().count(), 0);
     QVERIFY(screen->Panel5->isVisible());

@@ -213,7 +213,7 @@ void ProductLabelsTest::profitScreenHasNoLabels() {
     auto* screen = testing::openScreen<Tfrm_splr>(app, QStringLiteral("商品利润"),
                                                   QStringLiteral("商品利润查看"));
     QVERIFY(screen);
-    QVERIFY(!child<LbButton>(screen, "LabelButton")->isVisible());
+    QVERIFY(!screen->findChild<LbButton*>(QStringLiteral("LabelButton")));
 }
 
 QTEST_MAIN(ProductLabelsTest)

@@ -146,8 +146,8 @@ void StockScreensTest::stockOpensEmptyWithItsButtons() {
                        QStringLiteral("操作内容='工号为：888执行查询库存操作!' and 性质='一般'")),
              1);
     for (const char* hidden : {"LbButton1", "LbButton2", "LbButton3", "LbButton4", "KlLbButton11"})
-        QVERIFY2(!child<LbButton>(screen, hidden)->isVisible(), hidden);
-    QVERIFY(!child<QWidget>(screen, "Panel1")->isVisible());
+        QVERIFY2(!screen->findChild<LbButton*>(QLatin1String(hidden)), hidden);
+    QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("Panel1")));
     QVERIFY(!child<LbButton>(screen, "LbButton5")->dropDownMenu());
     // 查 询, 刷新, 导出Excel, 打 印 from the left.
     int left = -1;
@@ -384,8 +384,8 @@ void StockScreensTest::profitOpensWithoutPrinting() {
     QCOMPARE(app.count(QStringLiteral("tab_rz"),
                        QStringLiteral("操作内容='工号为：888执行商品利润查询操作!'")),
              1);
-    QVERIFY(!child<LbButton>(screen, "LbButton5")->isVisible());
-    QVERIFY(!child<LbButton>(screen, "KlLbButton11")->isVisible());
+    QVERIFY(!screen->findChild<LbButton*>(QStringLiteral("LbButton5")));
+    QVERIFY(!screen->findChild<LbButton*>(QStringLiteral("KlLbButton11")));
     QVERIFY(child<LbButton>(screen, "LbButton11")->isVisible());
     QCOMPARE(child<QLabel>(screen, "Panel4_title")->text(), QStringLiteral("商品利润查询窗"));
     auto* owners = child<QComboBox>(screen, "DBComboBoxEh16");

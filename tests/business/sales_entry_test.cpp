@@ -96,7 +96,7 @@ void SalesEntryTest::opensOnTodaysOwnLinesWithSalesCaptions() {
     QCOMPARE(screen->labelOf(number(screen, "djdb"))->text(), QStringLiteral("出货单价(必填)"));
     QCOMPARE(screen->labelOf(number(screen, "sumdb"))->text(), QStringLiteral("合计(付款金额)"));
     QVERIFY(number(screen, "Qkje")->isVisible());
-    QVERIFY(!child<QComboBox>(screen, "DBComboBoxEh1")->isVisible());
+    QVERIFY(!screen->findChild<QComboBox*>(QStringLiteral("DBComboBoxEh1")));
     QVERIFY(!child<QComboBox>(screen, "DBComboBoxEh6")->isVisible());
     QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh6")->currentText(),
              QStringLiteral("0002(李销售)"));
@@ -592,7 +592,7 @@ void SalesEntryTest::returnScreenWritesReturns() {
     QCOMPARE(screen->labelOf(child<DateEdit>(screen, "DBDateTimeEditEh1"))->text(),
              QStringLiteral("退货日期"));
     QVERIFY(!number(screen, "Qkje")->isVisible());
-    QVERIFY(!child<QLabel>(screen, "MLabel14")->isVisible());
+    QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("MLabel14")));
     auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(grid->rowCount(), 0); // the sale is not a return
     QCOMPARE(grid->column(QStringLiteral("出货数量"))->title, QStringLiteral("退货数量"));

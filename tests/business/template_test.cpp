@@ -3,9 +3,13 @@
 // creation, the docked query panel, database errors that stay inside the screen's handlers,
 // and the period query's year and month that are digits only.
 
+#include "analysis/jysy_frm.h"
+#include "analysis/khdz_frm.h"
+#include "analysis/mxz_frm.h"
 #include "business/Cgjh_frm.h"
 #include "business/Public_Unit_mb.h"
 #include "business/period_query_panel.h"
+#include "business/xshk_frm.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
@@ -22,6 +26,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QtDebug>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -76,6 +83,8 @@ private Q_SLOTS:
     void periodYearAndMonthAreDigitsOnly();
     void arrangedScreensKeepTheirControlsApart_data();
     void arrangedScreensKeepTheirControlsApart();
+    void screensBuildOnlyTheirParts_data();
+    void screensBuildOnlyTheirParts();
 };
 
 void TemplateTest::enterMovesTheFocusLikeTab() {
@@ -359,6 +368,43 @@ void TemplateTest::arrangedScreensKeepTheirControlsApart() {
         QVERIFY2(overlaps.isEmpty(), qPrintable(screen->windowTitle() + QStringLiteral(": ") +
                                                 overlaps.join(QStringLiteral(", "))));
     }
+}
+
+void TemplateTest::screensBuildOnlyTheirParts_data() {
+    QTest::addColumn<std::function<QWidget*()>>("make");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    const LoginState login;
+    QTest::newRow("customer statement")
+        << std::function<QWidget*()>([login] { return new Tfrm_khdz(login); })
+        << QStringList{"LbButton7", "LbButton5", "KlLbButton11", "DBGridEh1", "Panel4"}
+        << QStringList{"Panel1",    "DBComboBoxEh1", "sldb",      "LbButton1",
+                       "LbButton2", "LbButton3",     "LbButton4", "LbButton6"};
+    QTest::newRow("ledger") << std::function<QWidget*()>([login] { return new Tfrm_mxz(login); })
+                            << QStringList{"LbButton12", "LbButton7", "DBGridEh2"}
+                            << QStringList{"Panel1", "LbButton1", "LbButton5", "KlLbButton11"};
+    QTest::newRow("receipts") << std::function<QWidget*()>([login] {
+        return new Tfrm_xshk(login);
+    }) << QStringList{"Panel1", "DBComboBoxEh5", "sumdb", "Memo1", "LbButton1", "LbButton2"}
+                              << QStringList{"DBComboBoxEh1", "DBComboBoxEh4", "djdb", "sldb",
+                                             "LbButton3"};
+    // The income screen keeps 增 加, which the profit screen it is built on leaves out.
+    QTest::newRow("income") << std::function<QWidget*()>([login] { return new Tfrm_jysy(login); })
+                            << QStringList{"LbButton1", "LbButton11", "Panel2", "DBGridEh2"}
+                            << QStringList{"Panel1",       "Edit1",       "LbButton5",
+                                           "KlLbButton11", "LabelButton", "PopupMenu1"};
+}
+
+// A screen has the parts it declares and no others: nothing is built to be hidden.
+void TemplateTest::screensBuildOnlyTheirParts() {
+    QFETCH(std::function<QWidget*()>, make);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const std::unique_ptr<QWidget> screen(make());
+    for (const QString& name : present)
+        QVERIFY2(screen->findChild<QWidget*>(name), qPrintable(name));
+    for (const QString& name : absent)
+        QVERIFY2(!screen->findChild<QWidget*>(name), qPrintable(name));
 }
 
 #include "template_test.moc"

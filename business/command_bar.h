@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+class LbButton;
+class QHBoxLayout;
+class QWidget;
+
+// The button row of a screen: buttons of one kind, each bound to a handler that runs through
+// the screen's guard (a database error is shown there); a handler that refuses (returns false)
+// abandons the click, so a drop-down menu stays closed.
+class CommandBar : public QObject {
+    Q_OBJECT
+
+public:
+    using Guard = std::function<bool(const std::function<bool()>& handler)>;
+
+    CommandBar(QWidget* screen, Guard guard);
+
+    QHBoxLayout* row() const { return m_row; }
+
+    // A button (not yet placed) with its click bound to the handler.
+    LbButton* make(const char* name, const QString& caption, std::function<bool()> handler);
+    // The same, placed at the right end of the row.
+    LbButton* add(const char* name, const QString& caption, std::function<bool()> handler);
+    // The click of a button bound to a handler through the guard.
+    void bind(LbButton* button, std::function<bool()> handler);
+    std::function<bool()> guarded(std::function<bool()> handler) const;
+    // Moves these buttons, in this order, to the left end of the row (a screen without one of
+    // them passes none).
+    void putFirst(std::initializer_list<LbButton*> buttons);
+
+private:
+    QWidget* m_screen;
+    Guard m_guard;
+    QHBoxLayout* m_row;
+};

@@ -1,0 +1,78 @@
+#include "business/period_list_screen.h"
+
+#include "business/list_part.h"
+#include "business/period_host.h"
+#include "business/period_query_panel.h"
+#include "platform/grid/data_grid.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+PeriodListScreen::PeriodListScreen(const LoginState& login, const Setup& setup, QWidget* parent)
+    : TMb_Public_Unit(login, parent, {}, {}, setup.parts)
+    , m_setup(setup) {
+    setObjectName(setup.objectName);
+    Panel4 = new PeriodQueryPanel(
+        PeriodQueryPanel::Names::numbered(QStringLiteral("Panel4"), setup.panelTitle, 11,
+                                          setup.partnerLabel, setup.ownerLabel),
+        this);
+    Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
+    SetQueryPanel(Panel4, setup.offset);
+    if (setup.docked)
+        DockQueryPanel();
+    DBGridEh1->setFooterVisible(true);
+    ExportFileName = setup.title;
+    setWindowTitle(setup.title);
+}
+
+QStringList PeriodListScreen::Partners() {
+    return Append_Ado.column(m_setup.partners);
+}
+
+void PeriodListScreen::FormCreate() {
+    if (!m_setup.partners.isEmpty())
+        m_periodHost->fillPartners(Partners());
+    if (m_setup.owners)
+        m_periodHost->fillOwners(Append_Ado);
+    if (m_setup.docked)
+        m_periodHost->preset(QDate::currentDate());
+    const db::Statement all = AllListSql();
+    if (!all.sql.isEmpty())
+        m_list->open(all);
+}
+
+void PeriodListScreen::RefreshPartnerLists() {
+    if (!m_setup.partners.isEmpty())
+        m_periodHost->refillPartners(Partners());
+}
+
+bool PeriodListScreen::LbButton7Click() {
+    return ExportAndLog(ExportModule());
+}
+
+PeriodListScreen::SummaryStrip
+PeriodListScreen::AddSummaryStrip(const QString& panelName, const QString& titleName,
+                                  const std::vector<GridColumn>& columns, int headerRows) {
+    SummaryStrip strip{new QWidget(this), nullptr, nullptr};
+    strip.panel->setObjectName(panelName);
+    auto* layout = new QVBoxLayout(strip.panel);
+    layout->setContentsMargins(8, 2, 8, 4);
+    if (!titleName.isEmpty()) {
+        strip.title = new QLabel(strip.panel);
+        strip.title->setObjectName(titleName);
+        QFont bold = strip.title->font();
+        bold.setBold(true);
+        strip.title->setFont(bold);
+        layout->addWidget(strip.title);
+    }
+    strip.grid = new DataGrid(strip.panel);
+    strip.grid->setObjectName(QStringLiteral("DBGridEh2"));
+    strip.grid->setColumns(columns);
+    strip.grid->setFixedHeight(strip.grid->horizontalHeader()->sizeHint().height() * headerRows +
+                               strip.grid->verticalHeader()->defaultSectionSize() + 6);
+    layout->addWidget(strip.grid);
+    m_mainLayout->addWidget(strip.panel);
+    return strip;
+}
