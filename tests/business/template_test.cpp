@@ -374,7 +374,7 @@ void TemplateTest::screensBuildOnlyTheirParts_data() {
     QTest::addColumn<std::function<QWidget*()>>("make");
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
-    const LoginState login;
+    const LoginState login = testing::loginState();
     QTest::newRow("customer statement")
         << std::function<QWidget*()>([login] { return new Tfrm_khdz(login); })
         << QStringList{"LbButton7", "LbButton5", "KlLbButton11", "DBGridEh1", "Panel4"}
