@@ -38,7 +38,7 @@ struct Host {
             shown << list->grid()->value(row, QStringLiteral("编号")).toString();
         return shown;
     }
-    LoginState login;
+    LoginState login = testing::loginState();
     QWidget widget;
     ListPart* list;
 };

@@ -137,7 +137,7 @@ void PeriodHostTest::fillsTheLookUps() {
     host.host->refillPartners({QStringLiteral("乙"), QStringLiteral("丙")});
     QCOMPARE(host.panel->partnerBox->count(), 2);
     QCOMPARE(host.panel->partnerBox->currentText(), QStringLiteral("乙"));
-    db::Query query(LoginState().Connection);
+    db::Query query(testing::loginState().Connection);
     host.host->fillOwners(query);
     QCOMPARE(host.panel->ownerBox->itemText(0), QString());
     QVERIFY(host.panel->ownerBox->findText(QStringLiteral("888(系统管理员)")) > 0);
