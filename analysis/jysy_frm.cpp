@@ -42,8 +42,9 @@ QComboBox* makeCombo(QWidget* parent, const char* name) {
 } // namespace
 
 Tfrm_jysy::Tfrm_jysy(const LoginState& login, QWidget* parent)
-    // The profit screen's parts, and 增 加, which adds a ledger entry here.
-    : Tfrm_splr(login, parent, ScreenParts::keeping({"LbButton1"})) {
+    // The profit screen's parts, and 增 加, which adds a ledger entry here; of the period
+    // panel's buttons only 查询 (刷 新) and 关闭, no 所有记录.
+    : Tfrm_splr(login, parent, ScreenParts::keeping({"LbButton1"}).with({"LbButton10"})) {
     setObjectName(QStringLiteral("Tfrm_jysy"));
     setWindowTitle(QStringLiteral("经营收益"));
     buildPeriodPanel();
@@ -52,11 +53,6 @@ Tfrm_jysy::Tfrm_jysy(const LoginState& login, QWidget* parent)
 }
 
 Tfrm_jysy::~Tfrm_jysy() = default;
-
-QList<QWidget*> Tfrm_jysy::UnusedParts() const {
-    // Of the period panel only 查询 (刷 新) is used.
-    return {Panel4->LbButton10};
-}
 
 void Tfrm_jysy::buildPeriodPanel() {
     PeriodQueryPanel* panel = Panel4;

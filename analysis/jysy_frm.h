@@ -100,7 +100,6 @@ public:
 
 protected:
     void FormCreate() override;
-    QList<QWidget*> UnusedParts() const override;
 
 private:
     void buildPeriodPanel();

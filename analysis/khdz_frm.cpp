@@ -36,6 +36,7 @@ Tfrm_khdz::Tfrm_khdz(const LoginState& login, QWidget* parent)
           {.objectName = QStringLiteral("frm_khdz"),
            .title = kStatementName,
            .panelTitle = QStringLiteral("客户对账单查询窗"),
+           // The panel asks for the customer only: no owner box.
            .partnerLabel = QStringLiteral("客户名称"),
            .partners = CustomerNamesSql(),
            // Nothing is entered here: the panel chooses, the buttons print and
@@ -55,11 +56,6 @@ Tfrm_khdz::Tfrm_khdz(const LoginState& login, QWidget* parent)
 }
 
 Tfrm_khdz::~Tfrm_khdz() = default;
-
-QList<QWidget*> Tfrm_khdz::UnusedParts() const {
-    // The panel asks for the customer only.
-    return {Panel4->ownerBox};
-}
 
 std::vector<GridColumn> Tfrm_khdz::StatementColumns() {
     return {

@@ -64,7 +64,6 @@ public:
 
 protected:
     void FormCreate() override;
-    QList<QWidget*> UnusedParts() const override;
     // The export's log module: the statement with its customer, or the summary.
     QString ExportModule() const override;
 

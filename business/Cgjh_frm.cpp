@@ -32,8 +32,8 @@ TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, QWidget* parent)
     : TFrm_Cgjh(login, QString(), parent) {}
 
 TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, const QString& docKind, QWidget* parent,
-                     const QString& partnerKind)
-    : TMb_Public_Unit(login, parent, docKind, partnerKind) {
+                     const QString& partnerKind, const ScreenParts& parts)
+    : TMb_Public_Unit(login, parent, docKind, partnerKind, parts) {
     setObjectName(QStringLiteral("TFrm_Cgjh"));
     buildScreen();
     setWindowTitle(IsReturnMode() ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));
@@ -54,33 +54,45 @@ QString TFrm_Cgjh::boxText(const QComboBox* box) {
 }
 
 void TFrm_Cgjh::buildScreen() {
-    m_entry->setLabelText(DBComboBoxEh3, QStringLiteral("规格(型号颜色口味)"));
-    for (NumberEdit* edit : {djdb, sldb, sumdb})
-        edit->setDecimalPlaces(4);
-    djdb->setValue(0.0);
-    sldb->setValue(1.0);
+    // The product editors, price, quantity and total come together: a screen built on this
+    // one (the partner screens) leaves them all out.
+    const bool productEntry = DBComboBoxEh1 != nullptr;
+    if (productEntry) {
+        m_entry->setLabelText(DBComboBoxEh3, QStringLiteral("规格(型号颜色口味)"));
+        for (NumberEdit* edit : {djdb, sldb, sumdb})
+            edit->setDecimalPlaces(4);
+        djdb->setValue(0.0);
+        sldb->setValue(1.0);
+    }
 
-    SpeedButton1 = new QToolButton(m_entry);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    SpeedButton1->setToolTip(QStringLiteral("快速查找以前录入的商品"));
-    m_entry->grid()->addWidget(SpeedButton1, 0, 8);
-    Bind(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    // The quick look-up of products entered before: its button and its panel.
+    if (m_parts.has("Panel4")) {
+        SpeedButton1 = new QToolButton(m_entry);
+        SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+        SpeedButton1->setAutoRaise(true);
+        SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        SpeedButton1->setToolTip(QStringLiteral("快速查找以前录入的商品"));
+        m_entry->grid()->addWidget(SpeedButton1, 0, 8);
+        Bind(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    }
 
     LbButton4->setText(QStringLiteral("所有记录"));
 
-    buildLookupPanel();
+    if (SpeedButton1)
+        buildLookupPanel();
     buildListPart();
     applyReturnLabels();
     setTabOrder();
 
-    Bind(DBComboBoxEh1, &QComboBox::currentTextChanged, [this] { DBComboBoxEh1Change(); });
-    Bind(DBComboBoxEh2, &QComboBox::currentTextChanged, [this] { DBComboBoxEh2Change(); });
-    Bind(DBComboBoxEh3, &QComboBox::currentTextChanged, [this] { DBComboBoxEh3Change(); });
-    Bind(DBComboBoxEh4, &QComboBox::currentTextChanged, [this] { DBComboBoxEh4Change(); });
+    if (productEntry) {
+        Bind(DBComboBoxEh1, &QComboBox::currentTextChanged, [this] { DBComboBoxEh1Change(); });
+        Bind(DBComboBoxEh2, &QComboBox::currentTextChanged, [this] { DBComboBoxEh2Change(); });
+        Bind(DBComboBoxEh3, &QComboBox::currentTextChanged, [this] { DBComboBoxEh3Change(); });
+        Bind(DBComboBoxEh4, &QComboBox::currentTextChanged, [this] { DBComboBoxEh4Change(); });
+    }
     Bind(DBGridEh1, &DataGrid::clicked, [this] { DBGridEh1CellClick(); });
-    SetScanCodeBox(DBComboBoxEh4);
+    if (productEntry)
+        SetScanCodeBox(DBComboBoxEh4);
 }
 
 void TFrm_Cgjh::buildLookupPanel() {
@@ -140,10 +152,11 @@ void TFrm_Cgjh::applyReturnLabels() {
 }
 
 void TFrm_Cgjh::setTabOrder() {
-    const QList<QWidget*> order = {
+    QList<QWidget*> order = {
         DBComboBoxEh1, DBComboBoxEh2,     DBComboBoxEh3, DBComboBoxEh4, djdb,      sldb,
         sumdb,         DBDateTimeEditEh1, DBComboBoxEh5, LbButton1,     LbButton3, LbButton2,
         LbButton4,     LbButton6,         LbButton7,     Memo1,         LbButton5, KlLbButton11};
+    order.removeAll(nullptr); // the parts the screen leaves out
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -62,9 +62,10 @@ public:
     QString DocumentReportFile() const override;
 
 protected:
-    // Return mode passes its kind before the screen is built.
+    // Return mode passes its kind before the screen is built; a screen built on this one passes
+    // its partner kind and the parts it has.
     TFrm_Cgjh(const LoginState& login, const QString& docKind, QWidget* parent,
-              const QString& partnerKind = {});
+              const QString& partnerKind = {}, const ScreenParts& parts = {});
 
     void FormShow() override;
 
@@ -74,14 +75,14 @@ protected:
     // 确定 puts it there.
     int LookUpCode(const QString& code) override;
 
-    QToolButton* SpeedButton1;
-    QFrame* Panel4;
-    QLineEdit* mmEdit1;
-    QLineEdit* mmEdit2;
-    QLineEdit* mmEdit3;
-    QComboBox* mmCb1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    QToolButton* SpeedButton1 = nullptr; // the quick look-up (part "Panel4") and its panel
+    QFrame* Panel4 = nullptr;
+    QLineEdit* mmEdit1 = nullptr;
+    QLineEdit* mmEdit2 = nullptr;
+    QLineEdit* mmEdit3 = nullptr;
+    QComboBox* mmCb1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
 
     PeriodQueryPanel* Panel3;
 

@@ -23,10 +23,11 @@ void TFrm_Cgjh::buildListPart() {
     Panel3->setHideOnFocusLeave(true);
     SetQueryPanel(Panel3, QPoint(8, 4));
 
-    BuildReportMenus({QStringLiteral("Tab_cgjh"), lines::PrintedLinesSql(PurchaseLines()),
-                      QStringLiteral("打印日/周/年进货报表"),
-                      QStringLiteral("打印进货单据(先过滤供货商再打印)"),
-                      QStringLiteral("设置进货单据报表")});
+    if (m_parts.has("PopupMenu1"))
+        BuildReportMenus({QStringLiteral("Tab_cgjh"), lines::PrintedLinesSql(PurchaseLines()),
+                          QStringLiteral("打印日/周/年进货报表"),
+                          QStringLiteral("打印进货单据(先过滤供货商再打印)"),
+                          QStringLiteral("设置进货单据报表")});
 }
 
 std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {

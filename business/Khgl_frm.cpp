@@ -44,7 +44,13 @@ Tfrm_Khgl::Tfrm_Khgl(const LoginState& login, QWidget* parent)
     : Tfrm_Khgl(login, QString(), parent) {}
 
 Tfrm_Khgl::Tfrm_Khgl(const LoginState& login, const QString& partnerKind, QWidget* parent)
-    : TFrm_Cgjh(login, partnerKind, parent, partnerKind) {
+    // Of the purchase screen: the supplier box (职务 here), the remark, the list and its query
+    // panel, and the list and record buttons; no product editors, price, quantity, total, date
+    // or owner, no quick look-up, no printing.
+    : TFrm_Cgjh(login, partnerKind, parent, partnerKind,
+                {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3", "DBComboBoxEh4", "djdb", "sldb",
+                 "sumdb", "DBDateTimeEditEh1", "DBComboBoxEh6", "Panel4", "LbButton5",
+                 "KlLbButton11", "PopupMenu1"}) {
     setObjectName(QStringLiteral("Tfrm_Khgl"));
     buildEntryPanel();
     buildQueryPanel();
@@ -92,18 +98,7 @@ std::vector<GridColumn> Tfrm_Khgl::PartnerColumns() {
     };
 }
 
-QList<QWidget*> Tfrm_Khgl::UnusedParts() const {
-    // The product editors, price, quantity, total, date and owner, the purchase look-up, the
-    // print and design buttons, and the phone box (the address box holds the phone).
-    return {DBComboBoxEh1, DBComboBoxEh2,     DBComboBoxEh3, DBComboBoxEh4, djdb,      sldb,
-            sumdb,         DBDateTimeEditEh1, DBComboBoxEh6, SpeedButton1,  LbButton5, KlLbButton11,
-            Edit3};
-}
-
 void Tfrm_Khgl::buildEntryPanel() {
-    // The line total does nothing here: its editors are hidden and unused.
-    m_entry->setLineTotalMode(EntryPanel::LineTotal::Off);
-
     QWidget* panel = m_entry;
     Edit1 = makeEdit(panel, "Edit1");
     Edit10 = makeEdit(panel, "Edit10");
@@ -114,7 +109,6 @@ void Tfrm_Khgl::buildEntryPanel() {
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女")});
     ComboBox1->setCurrentIndex(0);
-    Edit3 = makeEdit(panel, "Edit3");
     Edit11 = makeEdit(panel, "Edit11");
     Edit4 = makeEdit(panel, "Edit4");
     Edit8 = makeEdit(panel, "Edit8");
@@ -131,7 +125,7 @@ void Tfrm_Khgl::buildEntryPanel() {
     DBComboBoxEh5->setCurrentIndex(-1);
 
     // The reused editors move to their places in the partner layout; the template's rows
-    // above hold only hidden controls and take no room.
+    // above are empty and take no room.
     for (QWidget* reused : {static_cast<QWidget*>(DBComboBoxEh5), static_cast<QWidget*>(Memo1)}) {
         m_entry->grid()->removeWidget(reused);
         m_entry->grid()->removeWidget(labelOf(reused));
@@ -157,7 +151,6 @@ void Tfrm_Khgl::buildEntryPanel() {
     place(Edit9, QStringLiteral("电子邮箱"), 6, 0);
     place(Edit7, QStringLiteral("邮编"), 6, 2);
     place(dDBComboBoxEh6, QStringLiteral("业务员"), 6, 4);
-    place(Edit3, QStringLiteral("联系电话"), 6, 6);
     place(Memo1, QStringLiteral("备注"), 7, 0, 4);
 
     const QList<QWidget*> order = {
@@ -244,22 +237,11 @@ bool Tfrm_Khgl::LbButton9Click() {
 // ---- add, modify, delete -------------------------------------------------------------------
 
 partners::Partner Tfrm_Khgl::EnteredPartner() const {
-    return {Edit1->text(),
-            Edit10->text(),
-            Edit2->text(),
-            Edit3->text(),
-            Edit11->text(),
-            Edit4->text(),
-            DBComboBoxEh5->currentText(),
-            ComboBox1->currentText(),
-            Edit12->text(),
-            Edit8->text(),
-            Edit5->text(),
-            Edit6->text(),
-            Edit9->text(),
-            Edit7->text(),
-            dDBComboBoxEh6->text(),
-            Memo1->toPlainText()};
+    return {Edit1->text(), Edit10->text(), Edit2->text(),
+            // No phone box: the address box holds the phone, and the phone is written empty.
+            QStringLiteral(""), Edit11->text(), Edit4->text(), DBComboBoxEh5->currentText(),
+            ComboBox1->currentText(), Edit12->text(), Edit8->text(), Edit5->text(), Edit6->text(),
+            Edit9->text(), Edit7->text(), dDBComboBoxEh6->text(), Memo1->toPlainText()};
 }
 
 bool Tfrm_Khgl::LbButton1Click() {

@@ -11,8 +11,8 @@ class QLineEdit;
 // 客户管理: the customers of Tab_khgl (类型 "客户资料"), one row per partner, identified by its
 // short name 客户简称, which is unique over customers and suppliers together.
 //
-// Built on the purchase screen: the product editors, price, quantity, total, date and the
-// print and design buttons are hidden, DBComboBoxEh5 becomes 职务 and Memo1 the remark. The
+// Built on the purchase screen without its product editors, price, quantity, total, date,
+// quick look-up and printing: DBComboBoxEh5 becomes 职务 and Memo1 the remark. The
 // query panel searches every column of the grid for one text. Add, modify and delete check
 // no rights: the main menu opens the screen only for users holding 客户资料.
 //
@@ -54,13 +54,11 @@ protected:
 
     // Replaces the purchase creation: the list of every partner of the list kind.
     void FormCreate() override;
-    QList<QWidget*> UnusedParts() const override;
 
     QLineEdit* Edit1;  // 客户简称
     QLineEdit* Edit10; // 公司名
     QLineEdit* Edit2;  // 主联系人
     QComboBox* ComboBox1;
-    QLineEdit* Edit3;          // 联系电话, hidden and always empty
     QLineEdit* Edit11;         // 通讯地址
     QLineEdit* Edit4;          // 手机
     QLineEdit* Edit8;          // 住宅电话

@@ -168,8 +168,6 @@ void TMb_Public_Unit::Create() {
     if (m_created)
         return;
     m_created = true;
-    for (QWidget* part : UnusedParts())
-        hideControl(part);
     const std::vector<GridColumn> columns = ListColumns();
     if (!columns.empty())
         DBGridEh1->setColumns(columns);
@@ -190,12 +188,6 @@ void TMb_Public_Unit::PutButtonsFirst(std::initializer_list<LbButton*> buttons) 
 
 void TMb_Public_Unit::bindButton(LbButton* button, std::function<bool()> handler) {
     m_commands->bind(button, std::move(handler));
-}
-
-void TMb_Public_Unit::hideControl(QWidget* control) {
-    control->hide();
-    if (QLabel* label = labelOf(control))
-        label->hide();
 }
 
 void TMb_Public_Unit::showEvent(QShowEvent* event) {

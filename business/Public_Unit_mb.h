@@ -54,9 +54,8 @@ class ScannerEntry;
 // screen declares once what it has of the template's parts (ScreenParts, passed down its
 // constructors) and the template builds only those. A derived screen re-labels what it reuses
 // (m_entry->setLabelText, m_entry->move, button texts) and adds its own controls
-// (m_entry->add, NewButton + bindButton, widgets in m_mainLayout). A control a screen keeps
-// but does not show (a value its handlers still read) is listed in UnusedParts(), hidden at
-// creation.
+// (m_entry->add, NewButton + bindButton, widgets in m_mainLayout). Nothing is built to be
+// hidden: a value a screen computes but does not show is kept in a field, not in a control.
 //
 // Mode and login. What a screen is (purchase or its return, customers or suppliers) is given
 // to the constructor and kept in the const DocKind and PartnerKind. The LoginState its factory
@@ -315,8 +314,6 @@ public:
     QLabel* labelOf(QWidget* control) const {
         return m_entry ? m_entry->labelOf(control) : nullptr;
     }
-    // Hides a control with its label.
-    void hideControl(QWidget* control);
 
     // The query panel of the screen (may be none).
     PeriodQueryPanel* QueryPanel() const;
@@ -342,12 +339,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-    // Controls the screen has but does not show: an editor whose value its handlers still
-    // read, a control of its query panel it does not offer. The template hides each, with its
-    // label, when it creates the screen. What a screen does not have at all it leaves out of
-    // its ScreenParts instead.
-    virtual QList<QWidget*> UnusedParts() const { return {}; }
 
     // FormCreate: what a screen loads once before it is first shown (nothing here).
     virtual void FormCreate() {}

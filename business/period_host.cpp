@@ -53,7 +53,8 @@ void PeriodHost::bind(std::function<bool()> query, std::function<bool()> all,
         return [run = std::move(run)] { return run ? run() : true; };
     };
     m_panel->LbButton9->setClickHandler(handler(std::move(query)));
-    m_panel->LbButton10->setClickHandler(handler(std::move(all)));
+    if (m_panel->LbButton10)
+        m_panel->LbButton10->setClickHandler(handler(std::move(all)));
     m_panel->LbButton8->setClickHandler(handler(std::move(close)));
 }
 
@@ -72,5 +73,6 @@ void PeriodHost::refillPartners(const QStringList& partners) {
 }
 
 void PeriodHost::fillOwners(db::Query& query) {
-    FillUserCombo(m_panel->ownerBox, query);
+    if (m_panel->ownerBox)
+        FillUserCombo(m_panel->ownerBox, query);
 }

@@ -14,10 +14,11 @@ PeriodListScreen::PeriodListScreen(const LoginState& login, const Setup& setup, 
     : TMb_Public_Unit(login, parent, {}, {}, setup.parts)
     , m_setup(setup) {
     setObjectName(setup.objectName);
-    Panel4 = new PeriodQueryPanel(
-        PeriodQueryPanel::Names::numbered(QStringLiteral("Panel4"), setup.panelTitle, 11,
-                                          setup.partnerLabel, setup.ownerLabel),
-        this);
+    PeriodQueryPanel::Names names = PeriodQueryPanel::Names::numbered(
+        QStringLiteral("Panel4"), setup.panelTitle, 11, setup.partnerLabel, setup.ownerLabel);
+    if (setup.ownerLabel.isEmpty())
+        names.owner.clear();
+    Panel4 = new PeriodQueryPanel(names, this);
     Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
     SetQueryPanel(Panel4, setup.offset);
     if (setup.docked)

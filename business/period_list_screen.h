@@ -30,10 +30,12 @@ class PeriodListScreen : public TMb_Public_Unit {
 
 public:
     struct Setup {
-        QString objectName;   // of the screen
-        QString title;        // the window title, the export's file name and log module
-        QString panelTitle;   // the period panel's caption
-        QString partnerLabel; // the captions of its partner and owner boxes
+        QString objectName; // of the screen
+        QString title;      // the window title, the export's file name and log module
+        QString panelTitle; // the period panel's caption
+        // The captions of its partner and owner boxes; without an owner caption the panel has
+        // no owner box.
+        QString partnerLabel;
         QString ownerLabel = {};
         bool docked = true;     // docked above the list, or popped up by 查 询 ...
         QPoint offset = {};     // ... at this offset from the list's top left corner

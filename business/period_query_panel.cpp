@@ -140,17 +140,21 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
 
     auto* persons = m_personsGroup = new QGroupBox(QStringLiteral("按人员查询记录"), this);
     partnerBox = makeBox(persons, names.partner);
-    ownerBox = makeBox(persons, names.owner);
     auto* personsLayout = new QGridLayout(persons);
     personsLayout->addWidget(addFieldLabel(partnerBox, names.partnerLabel, persons), 0, 0);
     personsLayout->addWidget(partnerBox, 0, 1);
-    personsLayout->addWidget(addFieldLabel(ownerBox, names.ownerLabel, persons), 0, 2);
-    personsLayout->addWidget(ownerBox, 0, 3);
+    if (!names.owner.isEmpty()) {
+        ownerBox = makeBox(persons, names.owner);
+        personsLayout->addWidget(addFieldLabel(ownerBox, names.ownerLabel, persons), 0, 2);
+        personsLayout->addWidget(ownerBox, 0, 3);
+    }
 
     LbButton9 = new LbButton(QStringLiteral("查询"), this);
     LbButton9->setObjectName(names.query);
-    LbButton10 = new LbButton(QStringLiteral("所有记录"), this);
-    LbButton10->setObjectName(names.all);
+    if (!names.all.isEmpty()) {
+        LbButton10 = new LbButton(QStringLiteral("所有记录"), this);
+        LbButton10->setObjectName(names.all);
+    }
     LbButton8 = new LbButton(QStringLiteral("关闭"), this);
     LbButton8->setObjectName(names.close);
     LbButton8->setClickHandler([this] {
@@ -160,7 +164,8 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(LbButton9);
-    buttons->addWidget(LbButton10);
+    if (LbButton10)
+        buttons->addWidget(LbButton10);
     buttons->addWidget(LbButton8);
 
     m_layout = new QVBoxLayout(this);
@@ -309,8 +314,9 @@ void PeriodQueryPanel::presetMonth(const QDate& date) {
 }
 
 ListFilters PeriodQueryPanel::filters() const {
-    return {categoryBox->currentText(), nameBox->currentText(),    specBox->currentText(),
-            codeBox->currentText(),     partnerBox->currentText(), ownerBox->currentText()};
+    return {categoryBox->currentText(), nameBox->currentText(),
+            specBox->currentText(),     codeBox->currentText(),
+            partnerBox->currentText(),  ownerBox ? ownerBox->currentText() : QString()};
 }
 
 void PeriodQueryPanel::toggle() {

@@ -38,7 +38,7 @@ public:
         QString panel;                      // objectName of the panel
         QString title;                      // caption shown on the panel
         QString category, name, spec, code; // product boxes
-        QString partner, owner;             // persons boxes
+        QString partner, owner;             // persons boxes; no owner box when owner is empty
         QString partnerLabel, ownerLabel;
         QString specLabel = QStringLiteral("规格(型号颜色口味)");
         // objectName of the title; "<panel>_title" when empty.
@@ -52,7 +52,7 @@ public:
         QString month = QStringLiteral("cbmos");
         QString from = QStringLiteral("dt1");
         QString to = QStringLiteral("dt2");
-        // The buttons 查询, 所有记录 and 关闭.
+        // The buttons 查询, 所有记录 and 关闭; no 所有记录 when all is empty.
         QString query = QStringLiteral("LbButton9");
         QString all = QStringLiteral("LbButton10");
         QString close = QStringLiteral("LbButton8");
@@ -133,10 +133,10 @@ public:
     QComboBox* specBox;
     QComboBox* codeBox;
     QComboBox* partnerBox;
-    QComboBox* ownerBox;
-    LbButton* LbButton9;  // 查询
-    LbButton* LbButton10; // 所有记录
-    LbButton* LbButton8;  // 关闭
+    QComboBox* ownerBox = nullptr;  // none when the panel was built without one
+    LbButton* LbButton9;            // 查询
+    LbButton* LbButton10 = nullptr; // 所有记录, none when the panel was built without it
+    LbButton* LbButton8;            // 关闭
 
 Q_SIGNALS:
     // The 规格 list changed (sales screens copy it to their entry panel).

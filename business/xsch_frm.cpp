@@ -116,8 +116,10 @@ void Tfrm_xsch::buildEntryPanel() {
     Edit3 = new QLineEdit(m_entry);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEnabled(false);
-    Qkje = new NumberEdit(m_entry);
-    Qkje->setObjectName(QStringLiteral("Qkje"));
+    if (m_parts.has("Qkje")) {
+        Qkje = new NumberEdit(m_entry);
+        Qkje->setObjectName(QStringLiteral("Qkje"));
+    }
     DBNumberEditEh2 = new NumberEdit(m_entry);
     DBNumberEditEh2->setObjectName(QStringLiteral("DBNumberEditEh2"));
     DBNumberEditEh2->setReadOnly(true);
@@ -156,7 +158,8 @@ void Tfrm_xsch::buildEntryPanel() {
     m_entry->move(djdb, QStringLiteral("出货单价(必填)"), 1, 0);
     m_entry->move(sldb, QStringLiteral("出货数量(必填)"), 1, 2);
     m_entry->move(sumdb, QStringLiteral("合计(付款金额)"), 1, 4);
-    m_entry->add(Qkje, QStringLiteral("欠款金额"), 1, 6);
+    if (Qkje)
+        m_entry->add(Qkje, QStringLiteral("欠款金额"), 1, 6);
 
     m_entry->move(DBDateTimeEditEh1, QStringLiteral("出货日期"), 2, 0);
     m_entry->move(DBComboBoxEh5, QStringLiteral("客户名称"), 2, 2);
@@ -173,8 +176,12 @@ void Tfrm_xsch::buildEntryPanel() {
     QWidget::setTabOrder(sldb, sumdb);
     QWidget::setTabOrder(sumdb, DBDateTimeEditEh1);
     QWidget::setTabOrder(DBDateTimeEditEh1, DBComboBoxEh5);
-    QWidget::setTabOrder(DBComboBoxEh5, Qkje);
-    QWidget::setTabOrder(Qkje, Memo1);
+    if (Qkje) {
+        QWidget::setTabOrder(DBComboBoxEh5, Qkje);
+        QWidget::setTabOrder(Qkje, Memo1);
+    } else {
+        QWidget::setTabOrder(DBComboBoxEh5, Memo1);
+    }
 
     // Entering the price or the total does not recompute the total here; the quantity does.
     m_entry->setLineTotalMode(EntryPanel::LineTotal::OnChange);
@@ -432,7 +439,7 @@ void Tfrm_xsch::sumdbChange() {
     const std::optional<double> quantity = sldb->value();
     const std::optional<double> total = sumdb->value();
     if (djdb->isEmpty() || sldb->isEmpty() || sumdb->isEmpty()) {
-        Qkje->clearValue();
+        setDebt(std::nullopt);
         return;
     }
     if (!price || !quantity || !total)
@@ -445,7 +452,23 @@ void Tfrm_xsch::sumdbChange() {
         return;
     const double debt = asShown(asShown(product) - *total);
     if (std::isfinite(debt))
-        Qkje->setValue(debt);
+        setDebt(debt);
+}
+
+std::optional<double> Tfrm_xsch::debt() const {
+    return Qkje ? Qkje->value() : m_debt;
+}
+
+void Tfrm_xsch::setDebt(std::optional<double> value) {
+    if (Qkje) {
+        Qkje->setValue(value);
+        return;
+    }
+    // Kept as the editor would give it back: in its shortest text form.
+    m_debt.reset();
+    bool ok = false;
+    if (const double shown = value ? shortestNumberText(*value).toDouble(&ok) : 0.0; ok)
+        m_debt = shown;
 }
 
 void Tfrm_xsch::ShowProductStock() {
@@ -480,7 +503,7 @@ void Tfrm_xsch::DBGridEh1CellClick() {
         sumdb->setValue(NumberOf(field("合计")));
         DBDateTimeEditEh1->setDate(field("出货日期").toDate());
         DBComboBoxEh5->setEditText(field("客户").toString());
-        Qkje->setValue(NumberOf(field("欠款金额")));
+        setDebt(NumberOf(field("欠款金额")));
         Memo1->setPlainText(field("备注").toString());
     }
     // The owner box keeps the logged-in user. The spec list follows the product.
@@ -502,7 +525,7 @@ lines::Line Tfrm_xsch::EnteredLine() const {
             DBComboBoxEh5->currentText(),
             DBComboBoxEh6->currentText().trimmed(),
             Memo1->toPlainText(),
-            Qkje->value()};
+            debt()};
 }
 
 lines::LineFlow Tfrm_xsch::lineFlow() {

@@ -87,7 +87,7 @@ protected:
     QToolButton* SpeedButton1 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
-    NumberEdit* Qkje = nullptr;
+    NumberEdit* Qkje = nullptr; // the debt, shown and typed where the screen has it
     NumberEdit* DBNumberEditEh2 = nullptr;
     QLabel* MLabel14 = nullptr;
 
@@ -108,10 +108,15 @@ private:
     lines::Line EnteredLine() const;
     // The flow of Tab_xsch's lines under the sales side's rule (sales::Rules).
     lines::LineFlow lineFlow();
+    // The debt of the line: the editor's where the screen shows one, else the one computed.
+    std::optional<double> debt() const;
+    void setDebt(std::optional<double> value);
     void buildEntryPanel();
     void buildLookupPanel();
     void buildListPart();
     void fillSpecList(const QStringList& specs, const QString& text);
     QStringList specsOf(const QString& name, const QString& code);
     void showPopup(QWidget* panel, QWidget* below);
+
+    std::optional<double> m_debt; // the debt of a screen without its editor
 };

@@ -11,10 +11,13 @@
 #include <QLineEdit>
 
 void Tfrm_xsch::buildListPart() {
-    Panel4 = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(
-                                      QStringLiteral("Panel4"), QStringLiteral("销售记录查询窗"),
-                                      11, QStringLiteral("客户名称"), QStringLiteral("出货人")),
-                                  this);
+    PeriodQueryPanel::Names names = PeriodQueryPanel::Names::numbered(
+        QStringLiteral("Panel4"), QStringLiteral("销售记录查询窗"), 11, QStringLiteral("客户名称"),
+        QStringLiteral("出货人"));
+    // The panel's 所有记录 is a part a screen may leave out.
+    if (!m_parts.has("LbButton10"))
+        names.all.clear();
+    Panel4 = new PeriodQueryPanel(names, this);
     Panel4->setLookupQuery(&Append_Ado);
     SetQueryPanel(Panel4, QPoint(24, 24));
 

@@ -16,8 +16,9 @@ const QString kReturnKind = QStringLiteral("销售退库");
 } // namespace
 
 Tfrm_xsth::Tfrm_xsth(const LoginState& login, QWidget* parent)
-    // No hint about entering a debt: the debt of a return is computed.
-    : Tfrm_xsch(login, parent, kReturnKind, {"MLabel14"}) {
+    // No debt editor and no hint about entering one: the debt of a return is computed and
+    // written, not shown.
+    : Tfrm_xsch(login, parent, kReturnKind, {"MLabel14", "Qkje"}) {
     setObjectName(QStringLiteral("frm_xsth"));
     setWindowTitle(QStringLiteral("销售退货"));
     m_entry->setLabelText(djdb, QStringLiteral("退货单价(必填)"));
@@ -30,11 +31,6 @@ Tfrm_xsth::Tfrm_xsth(const LoginState& login, QWidget* parent)
     Panel4->setFieldLabel(Panel4->ownerBox, QStringLiteral(" 退货人"));
     m_reportMenus->N1->setText(QStringLiteral("打印日/周/年销售退货报表"));
     m_reportMenus->N2->setText(QStringLiteral("打印销售退单据(先过滤客户再打印)"));
-}
-
-QList<QWidget*> Tfrm_xsth::UnusedParts() const {
-    // The debt is computed and written, not shown.
-    return {Qkje};
 }
 
 std::vector<GridColumn> Tfrm_xsth::ListColumns() const {

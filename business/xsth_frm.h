@@ -14,7 +14,4 @@ public:
     bool LbButton7Click() override;
 
     std::vector<GridColumn> ListColumns() const override;
-
-protected:
-    QList<QWidget*> UnusedParts() const override;
 };

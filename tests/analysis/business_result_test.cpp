@@ -131,7 +131,7 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
     QVERIFY(panel->isVisible());
     QVERIFY(panel->rb5->isChecked());
     QCOMPARE(panel->LbButton9->text(), QStringLiteral("刷 新"));
-    QVERIFY(!panel->LbButton10->isVisible());
+    QVERIFY(!panel->LbButton10);
     QVERIFY(!panel->LbButton8->isVisible());
     QVERIFY(!panel->categoryBox->isVisible());
     QVERIFY(!panel->partnerBox->isVisible());

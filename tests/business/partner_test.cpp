@@ -232,30 +232,23 @@ void PartnerTest::screenOfEachKind() {
     QCOMPARE(screen->labelOf(edit(screen, "Edit1"))->text(), shortLabel);
     QCOMPARE(screen->labelOf(edit(screen, "Edit10"))->text(), companyLabel);
     QCOMPARE(screen->labelOf(edit(screen, "Edit11"))->text(), QStringLiteral("通讯地址和联系电话"));
-    QVERIFY(!edit(screen, "Edit3")->isVisible());
     for (const char* visible :
          {"LbButton1", "LbButton2", "LbButton3", "LbButton4", "LbButton6", "LbButton7"})
         QVERIFY2(child<LbButton>(screen, visible)->isVisible(), visible);
     QCOMPARE(child<LbButton>(screen, "LbButton4")->text(), QStringLiteral("所有记录"));
-    for (const char* hidden : {"LbButton5", "KlLbButton11"})
-        QVERIFY2(!child<LbButton>(screen, hidden)->isVisible(), hidden);
-    QVERIFY(!child<QToolButton>(screen, "SpeedButton1")->isVisible());
-    for (const char* hidden :
-         {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3", "DBComboBoxEh4", "DBComboBoxEh6"})
-        QVERIFY2(!child<QComboBox>(screen, hidden)->isVisible(), hidden);
+    // Nothing of the purchase screen it does not use is built: no phone box (the address box
+    // holds the phone), printing, quick look-up, product editors, price, date or owner.
+    for (const char* absent :
+         {"Edit3", "LbButton5", "KlLbButton11", "PopupMenu1", "SpeedButton1", "Panel4",
+          "DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3", "DBComboBoxEh4", "DBComboBoxEh6",
+          "djdb", "sldb", "sumdb", "DBDateTimeEditEh1"})
+        QVERIFY2(!screen->findChild<QObject*>(QLatin1String(absent)), absent);
     auto* position = child<QComboBox>(screen, "DBComboBoxEh5");
     QVERIFY(position->isVisible());
     QCOMPARE(screen->labelOf(position)->text(), QStringLiteral("职务"));
     QCOMPARE(position->count(), 3);
     QCOMPARE(position->itemText(2), QStringLiteral("其它"));
     QCOMPARE(child<QComboBox>(screen, "ComboBox1")->currentText(), QStringLiteral("男"));
-
-    // The line total does nothing here.
-    NumberEdit* sum = child<NumberEdit>(screen, "sumdb");
-    const QString sumBefore = sum->text();
-    child<NumberEdit>(screen, "djdb")->setText(QStringLiteral("3"));
-    child<NumberEdit>(screen, "sldb")->setText(QStringLiteral("4"));
-    QCOMPARE(sum->text(), sumBefore);
 
     // Grid: every column, some hidden, the kind's titles and title buttons, an empty footer.
     QStringList fields;
@@ -307,8 +300,7 @@ void PartnerTest::addWritesEveryEditorAndLogs() {
     QCOMPARE(app.count(QStringLiteral("Tab_khgl")), 0);
 
     fillAll(screen, QStringLiteral("新伙伴"), QStringLiteral("a"));
-    // The hidden phone box never shows a value; whatever it holds is written as it is.
-    QCOMPARE(edit(screen, "Edit3")->text(), QString());
+    // There is no phone box: the phone is written empty, not null.
     click(screen, "LbButton1");
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("增加记录成功!")});
 
@@ -521,13 +513,12 @@ void PartnerTest::rowClickThenModifyUpdatesPartner() {
     const int row = testing::gridColumn(grid, QStringLiteral("客户简称")).indexOf("乙");
     QVERIFY(row >= 0);
 
-    // The row click copies every column but the phone into the editors.
+    // The row click copies every column into its editor (the phone has none).
     clickRow(screen, row);
     QCOMPARE(grid->selectedRows(), QList<int>{row});
     QCOMPARE(edit(screen, "Edit1")->text(), QStringLiteral("乙"));
     for (const Field& f : kFields)
         QCOMPARE(fieldText(screen, f.control), QString::fromUtf8(f.column) + "-旧");
-    QCOMPARE(edit(screen, "Edit3")->text(), QString());
 
     fillAll(screen, QStringLiteral("乙"), QStringLiteral("新"));
     app.boxes().clear();

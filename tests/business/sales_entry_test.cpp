@@ -216,9 +216,11 @@ void SalesEntryTest::lastPrice() {
     number(screen, "djdb")->setValue(7.5);
     child<QComboBox>(screen, "DBComboBoxEh5")->setCurrentText(QStringLiteral("张三超市"));
     QCOMPARE(number(screen, "djdb")->value(), std::optional<double>(expected));
-    // The total and the debt follow the price.
+    // The total and the debt follow the price (the return screen does not show its debt;
+    // returnScreenWritesReturns checks the one it writes).
     QCOMPARE(number(screen, "sumdb")->value(), std::optional<double>(expected));
-    QCOMPARE(number(screen, "Qkje")->value(), std::optional<double>(0.0));
+    if (command == QStringLiteral("销售出货"))
+        QCOMPARE(number(screen, "Qkje")->value(), std::optional<double>(0.0));
 }
 
 void SalesEntryTest::stockField_data() {
@@ -591,7 +593,7 @@ void SalesEntryTest::returnScreenWritesReturns() {
     QCOMPARE(screen->labelOf(number(screen, "sumdb"))->text(), QStringLiteral("合计(退款金额)"));
     QCOMPARE(screen->labelOf(child<DateEdit>(screen, "DBDateTimeEditEh1"))->text(),
              QStringLiteral("退货日期"));
-    QVERIFY(!number(screen, "Qkje")->isVisible());
+    QVERIFY(!screen->findChild<NumberEdit*>(QStringLiteral("Qkje")));
     QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("MLabel14")));
     auto* grid = child<DataGrid>(screen, "DBGridEh1");
     QCOMPARE(grid->rowCount(), 0); // the sale is not a return

@@ -7,9 +7,12 @@
 #include "analysis/khdz_frm.h"
 #include "analysis/mxz_frm.h"
 #include "business/Cgjh_frm.h"
+#include "business/Gsgl_frm.h"
+#include "business/Khgl_frm.h"
 #include "business/Public_Unit_mb.h"
 #include "business/period_query_panel.h"
 #include "business/xshk_frm.h"
+#include "business/xsth_frm.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
@@ -377,9 +380,10 @@ void TemplateTest::screensBuildOnlyTheirParts_data() {
     const LoginState login = testing::loginState();
     QTest::newRow("customer statement")
         << std::function<QWidget*()>([login] { return new Tfrm_khdz(login); })
-        << QStringList{"LbButton7", "LbButton5", "KlLbButton11", "DBGridEh1", "Panel4"}
-        << QStringList{"Panel1",    "DBComboBoxEh1", "sldb",      "LbButton1",
-                       "LbButton2", "LbButton3",     "LbButton4", "LbButton6"};
+        << QStringList{"LbButton7", "LbButton5",      "KlLbButton11", "DBGridEh1",
+                       "Panel4",    "DBComboBoxEh15", "LbButton10"}
+        << QStringList{"Panel1",    "DBComboBoxEh1", "sldb",      "LbButton1",     "LbButton2",
+                       "LbButton3", "LbButton4",     "LbButton6", "DBComboBoxEh16"};
     QTest::newRow("ledger") << std::function<QWidget*()>([login] { return new Tfrm_mxz(login); })
                             << QStringList{"LbButton12", "LbButton7", "DBGridEh2"}
                             << QStringList{"Panel1", "LbButton1", "LbButton5", "KlLbButton11"};
@@ -391,8 +395,44 @@ void TemplateTest::screensBuildOnlyTheirParts_data() {
     // The income screen keeps 增 加, which the profit screen it is built on leaves out.
     QTest::newRow("income") << std::function<QWidget*()>([login] { return new Tfrm_jysy(login); })
                             << QStringList{"LbButton1", "LbButton11", "Panel2", "DBGridEh2"}
-                            << QStringList{"Panel1",       "Edit1",       "LbButton5",
-                                           "KlLbButton11", "LabelButton", "PopupMenu1"};
+                            << QStringList{"Panel1",      "Edit1",      "LbButton5", "KlLbButton11",
+                                           "LabelButton", "PopupMenu1", "LbButton10"};
+    // The partner screens keep of the purchase screen only the boxes they re-label, the list
+    // with its query panel and the list and record buttons.
+    const QStringList partnerPresent = {"Panel1",    "Edit1",     "Edit11",    "DBComboBoxEh5",
+                                        "Memo1",     "Panel3",    "LbButton1", "LbButton3",
+                                        "LbButton2", "LbButton4", "LbButton6", "LbButton7"};
+    const QStringList partnerAbsent = {"DBComboBoxEh1",
+                                       "DBComboBoxEh2",
+                                       "DBComboBoxEh3",
+                                       "DBComboBoxEh4",
+                                       "djdb",
+                                       "sldb",
+                                       "sumdb",
+                                       "DBComboBoxEh6",
+                                       "SpeedButton1",
+                                       "Panel4",
+                                       "LbButton5",
+                                       "KlLbButton11",
+                                       "PopupMenu1",
+                                       "Edit3",
+                                       "mmEdit1",
+                                       "BitBtn1",
+                                       "DBDateTimeEditEh1"};
+    QTest::newRow("customers") << std::function<QWidget*()>([login] {
+        return new Tfrm_Khgl(login);
+    }) << partnerPresent << partnerAbsent;
+    QTest::newRow("suppliers") << std::function<QWidget*()>([login] {
+        return new Tfrm_Gsgl(login);
+    }) << partnerPresent << partnerAbsent;
+    // The debt of a return is computed, not entered: no editor and no hint for it.
+    QTest::newRow("sales") << std::function<QWidget*()>([login] { return new Tfrm_xsch(login); })
+                           << QStringList{"Qkje", "MLabel14", "sumdb", "Panel4", "LbButton10"}
+                           << QStringList{"DBComboBoxEh1", "DBComboBoxEh4"};
+    QTest::newRow("sales return") << std::function<QWidget*()>([login] {
+        return new Tfrm_xsth(login);
+    }) << QStringList{"sumdb", "Edit1", "Panel4", "LbButton10", "PopupMenu1"}
+                                  << QStringList{"Qkje", "MLabel14"};
 }
 
 // A screen has the parts it declares and no others: nothing is built to be hidden.
@@ -402,9 +442,9 @@ void TemplateTest::screensBuildOnlyTheirParts() {
     QFETCH(QStringList, absent);
     const std::unique_ptr<QWidget> screen(make());
     for (const QString& name : present)
-        QVERIFY2(screen->findChild<QWidget*>(name), qPrintable(name));
+        QVERIFY2(screen->findChild<QObject*>(name), qPrintable(name));
     for (const QString& name : absent)
-        QVERIFY2(!screen->findChild<QWidget*>(name), qPrintable(name));
+        QVERIFY2(!screen->findChild<QObject*>(name), qPrintable(name));
 }
 
 #include "template_test.moc"
