@@ -100,7 +100,8 @@ class ScannerEntry;
 //         DBGridEh2 = AddSummaryStrip(QStringLiteral("TotalsPanel"), {}, TotalColumns(), 1).grid;
 //     }
 //     bool Tfrm_mxz::LbButton9Click() {      // 查询: the lines of the panel's period
-//         m_list->open(product_ledger::LinesSql(m_product, {Panel4->period(), ...}));
+//         m_list->open(product_ledger::LinesSql(Login.Connection.dialect(), m_product,
+//                                               {Panel4->period(), ...}));
 //         ...
 //     }
 //     QString Tfrm_mxz::ExportModule() const { return kTitle + "--" + m_product.name; }
