@@ -4,6 +4,7 @@
 #include "analysis/hdgl_frm.h"
 #include "analysis/jysy_frm.h"
 #include "analysis/ledger_statements.h"
+#include "business/line_entry.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/period_query_panel.h"
@@ -248,7 +249,7 @@ bool Tfrm_jysy::LbButton12Click() {
         return false;
     }
     const QList<int> rows = DBGridEh2->selectedRows();
-    if (rows.isEmpty() || !AskDeleteLines(int(rows.size())))
+    if (rows.isEmpty() || !AskDeleteLines(this, int(rows.size())))
         return false;
     try {
         // Every selected entry goes, or none does; the ledger writes no log row.

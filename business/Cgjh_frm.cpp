@@ -33,7 +33,15 @@ TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, QWidget* parent)
 
 TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, const QString& docKind, QWidget* parent,
                      const QString& partnerKind, const ScreenParts& parts)
-    : TMb_Public_Unit(login, parent, docKind, partnerKind, parts) {
+    : TMb_Public_Unit(login, parent, docKind, partnerKind, parts)
+    , m_lines({.widget = this,
+               .list = m_list,
+               .mayAdd = [this] { return CheckAddRight(); },
+               .mayChange = [this] { return TMb_Public_Unit::LbButton3Click(); },
+               .add = [this] { return LbButton1Click(); },
+               .forgetLastScan = [this] { ForgetLastScan(); },
+               .todayList = [this] { return TodayListSql(); },
+               .hideQueryPanel = [this] { HideQueryPanel(); }}) {
     setObjectName(QStringLiteral("TFrm_Cgjh"));
     buildScreen();
     setWindowTitle(IsReturnMode() ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));
@@ -277,23 +285,24 @@ bool TFrm_Cgjh::LbButton1Click() {
     const QDate date = DBDateTimeEditEh1->date();
     if (!date.isValid())
         return false;
-    if (!ConfirmLineDate(date, QStringLiteral("入单")))
+    if (!m_lines.ConfirmLineDate(date, QStringLiteral("入单")))
         return false;
     const lines::Line line = EnteredLine();
     if (line.category.isEmpty() || line.name.isEmpty() || line.code.isEmpty() || djdb->isEmpty() ||
         sldb->isEmpty())
         return false;
     lines::LineFlow flow = lineFlow();
-    return AddEnteredLine(flow, line, LineKind(), DBComboBoxEh4, "TFrm_Cgjh::LbButton1Click");
+    return m_lines.AddEnteredLine(flow, line, LineKind(), DBComboBoxEh4,
+                                  "TFrm_Cgjh::LbButton1Click");
 }
 
 bool TFrm_Cgjh::LbButton3Click() {
     lines::LineFlow flow = lineFlow();
-    return ModifySelectedLine(flow, EnteredLine(), LineKind(), "TFrm_Cgjh::LbButton3Click");
+    return m_lines.ModifySelectedLine(flow, EnteredLine(), LineKind(), "TFrm_Cgjh::LbButton3Click");
 }
 
 bool TFrm_Cgjh::LbButton2Click() {
-    return DeleteSelectedLines(lineFlow(), "TFrm_Cgjh::LbButton2Click");
+    return m_lines.DeleteSelectedLines(lineFlow(), "TFrm_Cgjh::LbButton2Click");
 }
 
 // ---- row click and lookup panel ------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Public_Unit_mb.h"
+#include "business/line_entry.h"
 #include "business/line_flow.h"
 #include "business/product_lookups.h"
 #include "business/purchase_statements.h"
@@ -91,6 +92,8 @@ private:
     lines::Line EnteredLine() const;
     // The flow of Tab_Cgjh's lines under the purchase side's rule (purchase::Rules).
     lines::LineFlow lineFlow();
+    // Adding, changing and deleting the lines.
+    LineEntry m_lines;
     // Puts a product into the entry panel's boxes (category, name, 规格, code, in that order).
     void putProduct(const ProductKey& product);
     void buildScreen();

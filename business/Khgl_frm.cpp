@@ -1,5 +1,6 @@
 #include "business/Khgl_frm.h"
 
+#include "business/line_entry.h"
 #include "business/list_part.h"
 #include "business/partner_statements.h"
 #include "business/period_query_panel.h"
@@ -299,7 +300,7 @@ bool Tfrm_Khgl::LbButton3Click() {
 }
 
 bool Tfrm_Khgl::LbButton2Click() {
-    const QList<int> rows = ConfirmedRowsToDelete();
+    const QList<int> rows = ConfirmedRowsToDelete(this, *DBGridEh1);
     if (rows.isEmpty())
         return false;
     try {

@@ -2,7 +2,6 @@
 
 #include "business/command_bar.h"
 #include "business/entry_panel.h"
-#include "business/line_flow.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/period_query_panel.h"
@@ -13,13 +12,11 @@
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
-#include "platform/widgets/message_box.h"
 #include "platform/widgets/number_edit.h"
 #include "shell/grid_export.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "shell/report_printing.h"
-#include "shell/sql_values.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -267,15 +264,19 @@ bool TMb_Public_Unit::warnUnlessRight(const QString& right, const QString& messa
     return false;
 }
 
-bool TMb_Public_Unit::MayAddLines() {
-    if (m_scanner)
-        m_scanner->forgetLastScan();
+bool TMb_Public_Unit::CheckAddRight() {
     return warnUnlessRight(QStringLiteral("新增单据"),
                            QStringLiteral("对不起,你没有增加单据的权限,请您联系-系统管理员"));
 }
 
+void TMb_Public_Unit::ForgetLastScan() {
+    if (m_scanner)
+        m_scanner->forgetLastScan();
+}
+
 bool TMb_Public_Unit::LbButton1Click() {
-    if (!MayAddLines())
+    ForgetLastScan();
+    if (!CheckAddRight())
         return false;
     db::Query query(Login.Connection);
     NewDocNo = NewDocumentNo(TableName, query);
@@ -306,118 +307,6 @@ bool TMb_Public_Unit::KlLbButton11Click() {
 
 bool TMb_Public_Unit::ExportGrid(DataGrid* grid, const QString& defaultFileName) {
     return ExportDataGrid(this, grid, defaultFileName);
-}
-
-bool TMb_Public_Unit::AskDeleteLines(int count) {
-    MessageBox::Box box;
-    box.caption = QStringLiteral("单据删除");
-    box.text =
-        QStringLiteral("真的要删除这") + QString::number(count) + QStringLiteral("行单据吗？");
-    box.buttons = QMessageBox::Yes | QMessageBox::No;
-    box.defaultButton = QMessageBox::No;
-    return MessageBox::show(this, box) == QMessageBox::Yes;
-}
-
-bool TMb_Public_Unit::ConfirmLineDate(const QDate& date, const QString& dateWord) {
-    return date == QDate::currentDate() ||
-           AskYesNo(QStringLiteral("信息"),
-                    QStringLiteral("当前") + dateWord + QStringLiteral("日期:") + ShortDate(date) +
-                        QStringLiteral("不等于今天的日期,确定要增加记录吗？"),
-                    this);
-}
-
-void TMb_Public_Unit::ShowAddedLines(const db::Statement& dayList) {
-    ShowInformation(QStringLiteral("增加记录成功!"), this);
-    HideQueryPanel();
-    m_list->open(dayList);
-}
-
-QList<int> TMb_Public_Unit::ConfirmedRowsToDelete() {
-    const QList<int> rows = DBGridEh1->selectedRows();
-    if (rows.isEmpty() || !AskDeleteLines(int(rows.size())))
-        return {};
-    return rows;
-}
-
-bool TMb_Public_Unit::AddEnteredLine(lines::LineFlow& flow, const lines::Line& line,
-                                     const QString& kind, QWidget* refusalFocus,
-                                     const char* handler) {
-    try {
-        const QString refusal = flow.refusalOfNew(line, kind);
-        if (!refusal.isEmpty()) {
-            ShowInformation(refusal, this);
-            refusalFocus->setFocus();
-            return false;
-        }
-        if (!MayAddLines())
-            return false;
-        flow.add(line, kind);
-        ShowAddedLines(TodayListSql());
-        return true;
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, QString::fromUtf8(handler));
-        return false;
-    }
-}
-
-bool TMb_Public_Unit::ModifySelectedLine(lines::LineFlow& flow, const lines::Line& line,
-                                         const QString& kind, const char* handler) {
-    if (!TMb_Public_Unit::LbButton3Click())
-        return false;
-    try {
-        int row = DBGridEh1->currentRow();
-        const QList<int> selected = DBGridEh1->selectedRows();
-        if (!flow.knowsCode(line.code.trimmed()) || selected.isEmpty())
-            return LbButton1Click();
-        if (row < 0)
-            row = selected.first();
-        const QString number = DBGridEh1->value(row, QStringLiteral("编号")).toString();
-        const QString refusal = flow.modify(line, number, kind);
-        if (!refusal.isEmpty()) {
-            ShowInformation(refusal, this);
-            return false;
-        }
-        if (!m_list->reload(handler))
-            return false;
-        ShowInformation(QStringLiteral("修改成功!"), this);
-        return true;
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, QString::fromUtf8(handler));
-        return false;
-    }
-}
-
-bool TMb_Public_Unit::DeleteSelectedLines(const lines::LineFlow& flow, const char* handler) {
-    if (!TMb_Public_Unit::LbButton2Click())
-        return false;
-    const QList<int> rows = ConfirmedRowsToDelete();
-    if (rows.isEmpty())
-        return false;
-    return DeleteRowsTogether(
-        rows,
-        [this, &flow](int row) {
-            auto field = [this, row](const char* name) {
-                return DBGridEh1->value(row, QString::fromUtf8(name)).toString();
-            };
-            return flow.deleteStatement(field("商品大类"), field("商品名称"), field("商品编码"),
-                                        field("编号"));
-        },
-        flow.deletedLogText(), handler);
-}
-
-bool TMb_Public_Unit::DeleteRowsTogether(const QList<int>& rows,
-                                         const std::function<db::Statement(int row)>& statementOf,
-                                         const QString& logText, const char* handler) {
-    try {
-        m_list->deleteRows(rows, statementOf, logText);
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-        return false;
-    }
-    if (!m_list->reload(handler))
-        return false;
-    ShowInformation(QStringLiteral("删除成功!"), this);
-    return true;
 }
 
 QString TMb_Public_Unit::QueryErrorText() {

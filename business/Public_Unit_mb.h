@@ -22,11 +22,6 @@
 #include <optional>
 #include <vector>
 
-namespace lines {
-struct Line;
-class LineFlow;
-} // namespace lines
-
 class CommandBar;
 class DataGrid;
 class DateEdit;
@@ -50,7 +45,9 @@ class ScannerEntry;
 // bar (CommandBar: the button row LbButton1 … KlLbButton11, each bound to its virtual handler),
 // the list part (ListPart: DBGridEh1 on its query, with the timing), the period panel's host
 // (PeriodHost, given a panel with SetQueryPanel), the report menus (ReportMenus, from
-// BuildReportMenus) and scanner entry (ScannerEntry, from SetScanCodeBox). The most-derived
+// BuildReportMenus) and scanner entry (ScannerEntry, from SetScanCodeBox). The purchase and
+// sales screens make their own line entry (LineEntry: adding, changing and deleting their
+// lines through a LineFlow), given the list part and the checks it needs. The most-derived
 // screen declares once what it has of the template's parts (ScreenParts, passed down its
 // constructors) and the template builds only those. A derived screen re-labels what it reuses
 // (m_entry->setLabelText, m_entry->move, button texts) and adds its own controls
@@ -261,45 +258,6 @@ public:
     // The statement of the list shown in the grid, its values written in (as the reports run it).
     QString CurrentListSql() const;
 
-    // The question before deleting the selected lines: "真的要删除这<n>行单据吗？" with the
-    // caption "单据删除", no icon, Yes and No. True only for Yes.
-    bool AskDeleteLines(int count);
-    // Before adding a line dated other than today: "当前<dateWord>日期:<date>不等于今天的日期,
-    // 确定要增加记录吗？" (caption "信息"). True to go on: the date is today's, or Yes.
-    bool ConfirmLineDate(const QDate& date, const QString& dateWord);
-    // After a line was added: "增加记录成功!", the query panel closed and the list of the
-    // statement (the day's lines) shown.
-    void ShowAddedLines(const db::Statement& dayList);
-    // The selected rows of the grid once the user has confirmed their deletion with
-    // AskDeleteLines; empty when no row is selected or the answer is No.
-    QList<int> ConfirmedRowsToDelete();
-    // Deletes the given rows of the list with the log line (ListPart::deleteRows): every row
-    // goes, or none does and the database's message is shown. Then the list is reloaded and
-    // "删除成功!" shown. False when nothing was deleted or the list could not be reloaded (that
-    // error is logged, the rows stay).
-    bool DeleteRowsTogether(const QList<int>& rows,
-                            const std::function<db::Statement(int row)>& statementOf,
-                            const QString& logText, const char* handler);
-    // The screens of business lines (purchase and sales) run their lines through a LineFlow:
-    //
-    // 增 加 once the screen's own checks passed: the flow's refusal of the new line shown
-    // (focus then to refusalFocus), the right 新增单据, the line and its log row written, then
-    // ShowAddedLines of the day's list. A statement error is logged (handler) and ends the add
-    // without a message.
-    bool AddEnteredLine(lines::LineFlow& flow, const lines::Line& line, const QString& kind,
-                        QWidget* refusalFocus, const char* handler);
-    // 修 改: the right 删除修改; a code no line has, or no row selected, adds the line instead
-    // (LbButton1Click); otherwise the line of the current (or first selected) row changed by
-    // the flow, its refusal shown, or the list reopened and "修改成功!" shown.
-    bool ModifySelectedLine(lines::LineFlow& flow, const lines::Line& line, const QString& kind,
-                            const char* handler);
-    // 删 除: the template's check (LbButton2Click), the confirmed rows, then DeleteRowsTogether
-    // with the flow's delete of each row's 商品大类, 商品名称, 商品编码 and 编号 and its log row.
-    bool DeleteSelectedLines(const lines::LineFlow& flow, const char* handler);
-    // The right 新增单据 (the warning shown without it); a code scanned after this starts a new
-    // line.
-    bool MayAddLines();
-
     // Writes the grid to a file the user chooses (ExportDataGrid of shell/grid_export.h).
     // Returns false when the list is closed or the dialog was cancelled.
     bool ExportGrid(DataGrid* grid, const QString& defaultFileName);
@@ -350,6 +308,11 @@ protected:
 
     // Hides the query panel unless it is docked.
     void HideQueryPanel();
+
+    // The right 新增单据, its warning shown without it.
+    bool CheckAddRight();
+    // A code scanned after this starts a new line (nothing without scanner entry).
+    void ForgetLastScan();
 
     // The query panel: bound to 查询, 所有记录 and 关闭, and opened by 查 询 at the offset from
     // the grid's top left corner.

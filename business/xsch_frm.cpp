@@ -64,7 +64,15 @@ Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent)
 Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& docKind,
                      const ScreenParts& parts)
     : TMb_Public_Unit(login, parent, docKind, {},
-                      ScreenParts{"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh4"}.with(parts)) {
+                      ScreenParts{"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh4"}.with(parts))
+    , m_lines({.widget = this,
+               .list = m_list,
+               .mayAdd = [this] { return CheckAddRight(); },
+               .mayChange = [this] { return TMb_Public_Unit::LbButton3Click(); },
+               .add = [this] { return LbButton1Click(); },
+               .forgetLastScan = [this] { ForgetLastScan(); },
+               .todayList = [this] { return TodayListSql(); },
+               .hideQueryPanel = [this] { HideQueryPanel(); }}) {
     setObjectName(QStringLiteral("frm_xsch"));
     if (m_entry) {
         buildEntryPanel();
@@ -535,20 +543,21 @@ lines::LineFlow Tfrm_xsch::lineFlow() {
 bool Tfrm_xsch::LbButton1Click() {
     if (DBComboBoxEh3->currentText().trimmed().isEmpty())
         return false;
-    if (!ConfirmLineDate(DBDateTimeEditEh1->date(), QStringLiteral("开单")))
+    if (!m_lines.ConfirmLineDate(DBDateTimeEditEh1->date(), QStringLiteral("开单")))
         return false;
     if (Edit1->text().trimmed().isEmpty() || Edit2->text().trimmed().isEmpty() ||
         Edit3->text().trimmed().isEmpty() || djdb->text().isEmpty() || sldb->text().isEmpty())
         return false;
     lines::LineFlow flow = lineFlow();
-    return AddEnteredLine(flow, EnteredLine(), LineType(), Edit1, "Tfrm_xsch::LbButton1Click");
+    return m_lines.AddEnteredLine(flow, EnteredLine(), LineType(), Edit1,
+                                  "Tfrm_xsch::LbButton1Click");
 }
 
 bool Tfrm_xsch::LbButton3Click() {
     lines::LineFlow flow = lineFlow();
-    return ModifySelectedLine(flow, EnteredLine(), LineType(), "Tfrm_xsch::LbButton3Click");
+    return m_lines.ModifySelectedLine(flow, EnteredLine(), LineType(), "Tfrm_xsch::LbButton3Click");
 }
 
 bool Tfrm_xsch::LbButton2Click() {
-    return DeleteSelectedLines(lineFlow(), "Tfrm_xsch::LbButton2Click");
+    return m_lines.DeleteSelectedLines(lineFlow(), "Tfrm_xsch::LbButton2Click");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Public_Unit_mb.h"
+#include "business/line_entry.h"
 #include "business/line_flow.h"
 #include "business/sales_statements.h"
 #include "platform/grid/grid_column.h"
@@ -108,6 +109,8 @@ private:
     lines::Line EnteredLine() const;
     // The flow of Tab_xsch's lines under the sales side's rule (sales::Rules).
     lines::LineFlow lineFlow();
+    // Adding, changing and deleting the lines.
+    LineEntry m_lines;
     // The debt of the line: the editor's where the screen shows one, else the one computed.
     std::optional<double> debt() const;
     void setDebt(std::optional<double> value);
