@@ -34,14 +34,7 @@ TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, QWidget* parent)
 TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, const QString& docKind, QWidget* parent,
                      const QString& partnerKind, const ScreenParts& parts)
     : TMb_Public_Unit(login, parent, docKind, partnerKind, parts)
-    , m_lines({.widget = this,
-               .list = m_list,
-               .mayAdd = [this] { return CheckAddRight(); },
-               .mayChange = [this] { return TMb_Public_Unit::LbButton3Click(); },
-               .add = [this] { return LbButton1Click(); },
-               .forgetLastScan = [this] { ForgetLastScan(); },
-               .todayList = [this] { return TodayListSql(); },
-               .hideQueryPanel = [this] { HideQueryPanel(); }}) {
+    , m_lines(LineEntryScreen()) {
     setObjectName(QStringLiteral("TFrm_Cgjh"));
     buildScreen();
     setWindowTitle(IsReturnMode() ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));

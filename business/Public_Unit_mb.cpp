@@ -470,3 +470,14 @@ void RefillKeepingText(QComboBox* box, const QStringList& items) {
     if (box->isEditable())
         box->setEditText(shown);
 }
+
+LineEntry::Screen TMb_Public_Unit::LineEntryScreen() {
+    return {.widget = this,
+            .list = m_list,
+            .mayAdd = [this] { return CheckAddRight(); },
+            .mayChange = [this] { return TMb_Public_Unit::LbButton3Click(); },
+            .add = [this] { return LbButton1Click(); },
+            .forgetLastScan = [this] { ForgetLastScan(); },
+            .todayList = [this] { return TodayListSql(); },
+            .hideQueryPanel = [this] { HideQueryPanel(); }};
+}

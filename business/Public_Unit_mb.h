@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/entry_panel.h"
+#include "business/line_entry.h"
 #include "business/line_requests.h"
 #include "business/report_menus.h"
 #include "db/query.h"
@@ -313,6 +314,9 @@ protected:
     bool CheckAddRight();
     // A code scanned after this starts a new line (nothing without scanner entry).
     void ForgetLastScan();
+    // What a line part (LineEntry) needs of this screen: its list, the rights, its 增 加 and
+    // today's lines, the scanner reset and the query panel.
+    LineEntry::Screen LineEntryScreen();
 
     // The query panel: bound to 查询, 所有记录 and 关闭, and opened by 查 询 at the offset from
     // the grid's top left corner.

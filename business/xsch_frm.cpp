@@ -65,14 +65,7 @@ Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& do
                      const ScreenParts& parts)
     : TMb_Public_Unit(login, parent, docKind, {},
                       ScreenParts{"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh4"}.with(parts))
-    , m_lines({.widget = this,
-               .list = m_list,
-               .mayAdd = [this] { return CheckAddRight(); },
-               .mayChange = [this] { return TMb_Public_Unit::LbButton3Click(); },
-               .add = [this] { return LbButton1Click(); },
-               .forgetLastScan = [this] { ForgetLastScan(); },
-               .todayList = [this] { return TodayListSql(); },
-               .hideQueryPanel = [this] { HideQueryPanel(); }}) {
+    , m_lines(LineEntryScreen()) {
     setObjectName(QStringLiteral("frm_xsch"));
     if (m_entry) {
         buildEntryPanel();
