@@ -3,6 +3,7 @@
 #include "analysis/stock_count_statements.h"
 #include "business/command_bar.h"
 #include "business/list_part.h"
+#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_engine.h"
 #include "platform/sys/program_folder.h"
@@ -131,8 +132,14 @@ Tfrm_kcpd::Tfrm_kcpd(const LoginState& login, QWidget* parent)
 
     m_showTimer = new QTimer(this);
     m_showTimer->setSingleShot(true);
-    m_showTimer->setInterval(0);
+    // While a scanner goes on, the list is shown again a few times a second and the scans are
+    // written within a twentieth of a second; a pause does both at once.
+    m_showTimer->setInterval(250);
     connect(m_showTimer, &QTimer::timeout, this, [this] { showLines(); });
+    m_saveTimer = new QTimer(this);
+    m_saveTimer->setSingleShot(true);
+    m_saveTimer->setInterval(50);
+    connect(m_saveTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { SaveScans(); }); });
 }
 
 Tfrm_kcpd::~Tfrm_kcpd() = default;
@@ -228,6 +235,8 @@ bool Tfrm_kcpd::StartForProducts(const QList<ProductKey>& products) {
 }
 
 void Tfrm_kcpd::ShowCount(const QString& number) {
+    if (number != m_number)
+        SaveScans();
     m_number = number;
     loadCount();
     fillCounts();
@@ -303,10 +312,12 @@ void Tfrm_kcpd::showState() {
 
 void Tfrm_kcpd::scheduleShowLines() {
     m_linesShown = false;
-    m_showTimer->start();
+    if (!m_showTimer->isActive())
+        m_showTimer->start();
 }
 
 void Tfrm_kcpd::ShowLinesNow() {
+    SaveScans();
     if (!m_linesShown)
         showLines();
 }
@@ -374,20 +385,20 @@ void Tfrm_kcpd::CodeScanned(const QString& scanned) {
     const QString code = scanned.trimmed();
     if (code.isEmpty() || m_state != stock_count::counting())
         return;
+    // Written shortly (SaveScans), the codes that came meanwhile in one transaction.
+    if (!m_saveTimer->isActive())
+        m_saveTimer->start();
     const auto found = m_lineOfCode.constFind(code);
     if (found == m_lineOfCode.cend()) {
         QApplication::beep();
-        Append_Ado.exec(stock_count::AddUnknownCodeSql(m_number, code));
+        m_unsavedUnknownCodes << code;
         ++m_unknownCodes[code];
         showState();
         Q_EMIT statusText(UnknownCodeText() + QStringLiteral("：") + code);
         return;
     }
     Line& line = m_lines[*found];
-    if (Append_Ado.exec(stock_count::AddQuantitySql(m_number, line.row, 1)) != 1) {
-        countMovedOn();
-        return;
-    }
+    ++m_unsavedScans[line.row];
     line.counted = line.counted.value_or(0) + 1;
     Q_EMIT statusText(productText(line.product) + QStringLiteral("  盘点数量：") +
                       quantityText(*line.counted));
@@ -396,8 +407,39 @@ void Tfrm_kcpd::CodeScanned(const QString& scanned) {
     scheduleShowLines();
 }
 
+bool Tfrm_kcpd::SaveScans() {
+    m_saveTimer->stop();
+    if (m_unsavedScans.isEmpty() && m_unsavedUnknownCodes.isEmpty())
+        return true;
+    {
+        db::Transaction transaction(Append_Ado.connection());
+        for (auto it = m_unsavedScans.cbegin(); it != m_unsavedScans.cend(); ++it) {
+            if (Append_Ado.exec(stock_count::AddQuantitySql(m_number, it.key(), it.value())) != 1) {
+                // Posted or cancelled elsewhere: nothing of the burst is kept.
+                m_unsavedScans.clear();
+                m_unsavedUnknownCodes.clear();
+                countMovedOn();
+                return false;
+            }
+        }
+        for (const QString& code : std::as_const(m_unsavedUnknownCodes))
+            Append_Ado.exec(stock_count::AddUnknownCodeSql(m_number, code));
+        transaction.commit();
+    }
+    m_unsavedScans.clear();
+    m_unsavedUnknownCodes.clear();
+    return true;
+}
+
+void Tfrm_kcpd::FormClose() {
+    RunGuarded([this] { SaveScans(); });
+    TMb_Public_Unit::FormClose();
+}
+
 bool Tfrm_kcpd::EnterCountClick() {
     if (m_state != stock_count::counting())
+        return false;
+    if (!SaveScans())
         return false;
     ShowLinesNow();
     const int index = currentLineIndex();
@@ -431,6 +473,8 @@ bool Tfrm_kcpd::EnterCountClick() {
 bool Tfrm_kcpd::ClearCountClick() {
     if (m_state != stock_count::counting())
         return false;
+    if (!SaveScans())
+        return false;
     ShowLinesNow();
     const int index = currentLineIndex();
     if (index < 0)
@@ -447,6 +491,8 @@ bool Tfrm_kcpd::ClearCountClick() {
 
 bool Tfrm_kcpd::PostClick() {
     if (m_state != stock_count::counting() || !CheckAddRight())
+        return false;
+    if (!SaveScans())
         return false;
     ShowLinesNow();
     // What the count found against the books as they are now.
@@ -546,11 +592,14 @@ bool Tfrm_kcpd::CancelClick() {
 }
 
 bool Tfrm_kcpd::RefreshClick() {
+    if (!SaveScans())
+        return false;
     ShowCount(m_number);
     return true;
 }
 
 bool Tfrm_kcpd::LbButton5Click() {
+    SaveScans();
     if (m_lines.isEmpty())
         return true;
     report::ReportEngine engine;

@@ -55,8 +55,11 @@ public:
     bool RefreshClick();
     // 打 印: the count sheet (kcpd.frf) of the shown count.
     bool LbButton5Click() override;
-    // Shows the list at once, instead of when the program next has time (after a burst of
-    // scans).
+    // Writes the scans not yet written (a burst of scans is written when the scanner pauses,
+    // in one transaction); false when the count was posted or cancelled elsewhere meanwhile
+    // (the burst is dropped and the count shown as it is).
+    bool SaveScans();
+    // Writes the scans and shows the list at once, instead of when the program next has time.
     void ShowLinesNow();
 
     std::vector<GridColumn> ListColumns() const override;
@@ -82,6 +85,8 @@ protected:
     // Enter in the scan box and the quantity box is theirs (a code or a quantity entered), not
     // the move to the next editor of the rest of the screen.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The scans not yet written are written first.
+    void FormClose() override;
 
 private:
     struct Line {
@@ -113,6 +118,10 @@ private:
     QHash<QString, int> m_lineOfCode;
     QMap<QString, int> m_unknownCodes;
     QTimer* m_showTimer;
+    QTimer* m_saveTimer;
+    // Scans not yet written: what each row gained, and the unknown codes in order.
+    QMap<int, int> m_unsavedScans;
+    QStringList m_unsavedUnknownCodes;
     bool m_linesShown = true;
     // The line the list selects when it is next shown (the one scanned last), or -1.
     int m_selectAfterShow = -1;

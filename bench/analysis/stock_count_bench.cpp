@@ -22,10 +22,12 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -102,8 +104,9 @@ int main(int argc, char** argv) {
                              {number}});
              }));
         stock_count::PostResult result;
-        line(QStringLiteral("count of 20,000 products posted"),
-             timed([&] { result = stock_count::PostCount(login, number, query); }),
+        const double posting =
+            timed([&] { result = stock_count::PostCount(login, number, query); });
+        line(QStringLiteral("count of 20,000 products posted"), posting,
              QStringLiteral("盘盈 %1 lines, 盘亏 %2 lines; goal under 3000 ms")
                  .arg(result.gains)
                  .arg(result.losses));
@@ -128,9 +131,30 @@ int main(int argc, char** argv) {
                 scan(box, codeOf((i * 7919) % kProducts), at);
             screen->ShowLinesNow();
         });
-        line(QStringLiteral("1,000 codes scanned (20 characters and Enter each)"), scanning,
+        line(QStringLiteral("1,000 codes scanned in one burst, then written"), scanning,
              QStringLiteral("%1 ms a code; a scanner types one in 21 ms")
                  .arg(scanning / kScans, 0, 'f', 2));
+
+        // As a scanner types them: a code every 21 ms, the program's timers (writing the scans,
+        // showing the list) running between codes. How far behind the scanner the screen is
+        // when it has handled the last code.
+        QElapsedTimer clock;
+        clock.start();
+        double worstLag = 0;
+        for (int i = 0; i < kScans; ++i) {
+            const double due = 21.0 * i;
+            while (double(clock.elapsed()) < due)
+                QCoreApplication::processEvents(QEventLoop::AllEvents,
+                                                int(due - double(clock.elapsed())) + 1);
+            worstLag = std::max(worstLag, double(clock.elapsed()) - due);
+            scan(box, codeOf((i * 104729) % kProducts), at);
+        }
+        const double paced = double(clock.elapsed());
+        screen->ShowLinesNow();
+        line(QStringLiteral("1,000 codes at a scanner's pace (one each 21 ms)"), paced,
+             QStringLiteral("the scanner takes %1 ms; the worst lag behind it %2 ms")
+                 .arg(21.0 * (kScans - 1), 0, 'f', 0)
+                 .arg(worstLag, 0, 'f', 1));
         memory(QStringLiteral("after scanning"));
         delete screen;
     } catch (const db::SqlError& e) {

@@ -129,7 +129,8 @@ void ResultStatementsTest::resultMixesAllTimeAndPeriod() {
     db::Query query(db::sharedConnection());
     // A stand-in for the profit view: the period profit of 2007 as one row.
     const QString view = ResultViewName(QStringLiteral("888"));
-    ReplaceView(query, view, QStringLiteral("select 25.5 as 累计利润1"));
+    ReplaceView(query, view,
+                QStringLiteral("select 25.5 as 累计利润1, 0 as 盘盈金额1, 0 as 盘亏金额1"));
 
     struct Case {
         const char* year;
