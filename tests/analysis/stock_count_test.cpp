@@ -10,7 +10,10 @@
 #include "db/query.h"
 #include "platform/grid/data_grid.h"
 #include "tests/analysis/support/stock_lines.h"
+#include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/pdf_barcodes.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/screen_support.h"
 
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -128,6 +132,7 @@ private Q_SLOTS:
     void countedQuantitiesAsTyped_data();
     void countedQuantitiesAsTyped();
     void countingOnTheScreen();
+    void countSheetPrinted();
 };
 
 void StockCountTest::postingThroughTheBooks_data() {
@@ -510,6 +515,50 @@ void StockCountTest::countingOnTheScreen() {
     QCOMPARE(app.boxes().texts().value(1), QStringLiteral("过账成功!盘盈0种，盘亏1种。"));
     QCOMPARE(valueOf(app.rows(QStringLiteral("select 数量 from Tab_kctz")).value(0), "数量"), 3.0);
     QVERIFY(!grid->value(0, QStringLiteral("账面数量")).isNull());
+}
+
+// The count sheet: every product of the count by category, with its code as a barcode a
+// scanner reads and the count's number at the top.
+void StockCountTest::countSheetPrinted() {
+    AppFixture app;
+    stock::addLine(app, {.code = QStringLiteral("VT-0042a"),
+                         .name = QStringLiteral("螺丝"),
+                         .spec = QStringLiteral("M4"),
+                         .category = QStringLiteral("五金类")});
+    stock::addLine(app, {.code = QStringLiteral("KB-7"),
+                         .name = QStringLiteral("饼干"),
+                         .spec = QStringLiteral("500g"),
+                         .category = QStringLiteral("食品类")});
+    stock::addLine(app, {.code = QStringLiteral("AX-1"),
+                         .name = QStringLiteral("扳手"),
+                         .spec = QStringLiteral("大号"),
+                         .category = QStringLiteral("五金类")});
+    sales::copyLayoutFile(app, QStringLiteral("kcpd.frf"));
+    Tfrm_kcpd* screen = openCount(app);
+    QVERIFY(screen);
+    testing::clickButton(screen, "StartAllButton");
+    const QString pdf = app.home() + QStringLiteral("/sheet.pdf");
+    QVERIFY2(testing::printToPdf(pdf, [&] { testing::clickButton(screen, "LbButton5"); }),
+             qPrintable(app.boxes().texts().join(QLatin1Char('\n'))));
+    if (!testing::havePdfToText())
+        QSKIP("pdftotext is not installed");
+    QString text = testing::pdfText(pdf);
+    text.remove(QRegularExpression(QStringLiteral("\\s+")));
+    QVERIFY2(text.contains(QStringLiteral("盘点表")), qPrintable(text));
+    QVERIFY2(text.contains(screen->CurrentCount()), qPrintable(text));
+    // By category: 五金类 (扳手 before 螺丝), then 食品类.
+    const qsizetype wrench = text.indexOf(QStringLiteral("五金类扳手大号AX-1"));
+    const qsizetype screw = text.indexOf(QStringLiteral("五金类螺丝M4VT-0042a"));
+    const qsizetype biscuit = text.indexOf(QStringLiteral("食品类饼干500gKB-7"));
+    QVERIFY2(wrench >= 0 && screw > wrench && biscuit > screw, qPrintable(text));
+    if (!testing::haveBarcodeReader())
+        QSKIP("pdftoppm or zbarimg is not installed");
+    const QList<QStringList> pages = testing::pdfBarcodes(pdf);
+    QCOMPARE(pages.size(), 1);
+    QStringList codes = pages[0];
+    codes.sort();
+    QCOMPARE(codes, (QStringList{QStringLiteral("CODE-128:AX-1"), QStringLiteral("CODE-128:KB-7"),
+                                 QStringLiteral("CODE-128:VT-0042a")}));
 }
 
 QTEST_MAIN(StockCountTest)
