@@ -1,3 +1,4 @@
+#include "analysis/kcck_frm.h"
 #include "analysis/kcpd_frm.h"
 #include "analysis/product_ledger_statements.h"
 #include "analysis/result_statements.h"
@@ -9,6 +10,8 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "platform/grid/data_grid.h"
+#include "shell/main_frm.h"
+#include "shell/screen_host.h"
 #include "tests/analysis/support/stock_lines.h"
 #include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"
@@ -133,6 +136,7 @@ private Q_SLOTS:
     void countedQuantitiesAsTyped();
     void countingOnTheScreen();
     void countSheetPrinted();
+    void countOfRowsChosenInTheStockView();
 };
 
 void StockCountTest::postingThroughTheBooks_data() {
@@ -559,6 +563,37 @@ void StockCountTest::countSheetPrinted() {
     codes.sort();
     QCOMPARE(codes, (QStringList{QStringLiteral("CODE-128:AX-1"), QStringLiteral("CODE-128:KB-7"),
                                  QStringLiteral("CODE-128:VT-0042a")}));
+}
+
+// 盘点所选商品 in the stock view: a count of the selected rows' products opens on the count
+// screen; without a selection nothing is started.
+void StockCountTest::countOfRowsChosenInTheStockView() {
+    AppFixture app;
+    for (const char* code : {"A1", "B2", "C3"})
+        addBookOfFour(app, QString::fromUtf8(code));
+    auto* stock =
+        testing::openScreen<Tfrm_kcck>(app, QStringLiteral("库存查看"), QStringLiteral("库存查看"));
+    QVERIFY(stock);
+    testing::clickButton(stock, "LbButton11");
+    DataGrid* grid = child<DataGrid>(stock, "DBGridEh1");
+    QCOMPARE(grid->rowCount(), 3);
+    app.boxes().clear();
+    testing::clickButton(stock, "CountButton");
+    QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("请先选择要盘点的商品!")});
+    QCOMPARE(app.count(QStringLiteral("Tab_pd")), 0);
+
+    testing::clickRow(grid, gridRowOf(grid, QStringLiteral("C3")));
+    testing::clickRow(grid, gridRowOf(grid, QStringLiteral("A1")), Qt::ControlModifier);
+    testing::clickButton(stock, "CountButton");
+    auto* count =
+        qobject_cast<Tfrm_kcpd*>(app.mainWindow()->host().openScreen(CommandId::StockCount));
+    QVERIFY(count);
+    QCOMPARE(testing::gridColumn(child<DataGrid>(count, "DBGridEh1"), QStringLiteral("商品编码")),
+             (QStringList{QStringLiteral("A1"), QStringLiteral("C3")}));
+    QCOMPARE(app.scalar({QStringLiteral("select 范围 from Tab_pd where 编号=?"),
+                         {count->CurrentCount()}})
+                 .toString(),
+             QStringLiteral("所选商品2种"));
 }
 
 QTEST_MAIN(StockCountTest)
