@@ -71,17 +71,18 @@ void Tfrm_jysy::buildPeriodPanel() {
 }
 
 std::vector<GridColumn> Tfrm_jysy::ResultColumns() {
-    return {GridColumn(QStringLiteral("经营收入")),
-            GridColumn(QStringLiteral("经营支出")),
+    return {GridColumn(QStringLiteral("经营收入")), GridColumn(QStringLiteral("经营支出")),
             GridColumn(QStringLiteral("进货金额")),
             GridColumn(QStringLiteral("采购退货金额"), QStringLiteral("采购退货")),
             GridColumn(QStringLiteral("销售出货数金额"), QStringLiteral("销售出货")),
             GridColumn(QStringLiteral("销售退货金额1"), QStringLiteral("销售退货")),
             GridColumn(QStringLiteral("累计利润1"), QStringLiteral("商品利润")),
-            GridColumn(QStringLiteral("经营利润")),
-            GridColumn(QStringLiteral("累计收入")),
-            GridColumn(QStringLiteral("累计支出")),
-            GridColumn(QStringLiteral("最终收益"))};
+            GridColumn(QStringLiteral("经营利润")), GridColumn(QStringLiteral("累计收入")),
+            GridColumn(QStringLiteral("累计支出")), GridColumn(QStringLiteral("最终收益")),
+            // The gains and losses at cost of the stock counts posted in the period, which
+            // 经营利润 takes in.
+            GridColumn(QStringLiteral("盘盈金额1"), QStringLiteral("盘盈")),
+            GridColumn(QStringLiteral("盘亏金额1"), QStringLiteral("盘亏"))};
 }
 
 std::vector<GridColumn> Tfrm_jysy::LedgerColumns() {

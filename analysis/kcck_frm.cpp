@@ -44,6 +44,10 @@ Tfrm_kcck::Tfrm_kcck(const LoginState& login, QWidget* parent, const ScreenParts
         LabelButton = NewButton("LabelButton", QStringLiteral("打印商品标签…"));
         bindButton(LabelButton, [this] { return LabelButtonClick(); });
     }
+    if (m_parts.has("CountButton")) {
+        CountButton = NewButton("CountButton", QStringLiteral("盘点所选商品"));
+        bindButton(CountButton, [this] { return CountButtonClick(); });
+    }
     arrangeButtons();
 
     Panel4->setTitle(QStringLiteral("库存查询窗"));
@@ -54,7 +58,7 @@ Tfrm_kcck::~Tfrm_kcck() = default;
 
 void Tfrm_kcck::arrangeButtons() {
     // 查 询, 刷新, 导出Excel, 打 印 and 打印商品标签…, from the left.
-    PutButtonsFirst({LbButton6, LbButton11, LbButton7, LbButton5, LabelButton});
+    PutButtonsFirst({LbButton6, LbButton11, LbButton7, LbButton5, LabelButton, CountButton});
 }
 
 std::vector<GridColumn> Tfrm_kcck::ListColumns() const {
@@ -80,6 +84,10 @@ std::vector<GridColumn> Tfrm_kcck::ListColumns() const {
             .withFooterSum(),
         GridColumn(QStringLiteral("销售退货数"), QStringLiteral("销售统计|销售退货数"))
             .withFooterSum(),
+        GridColumn(QStringLiteral("盘盈数量"), QStringLiteral("盘点统计|累计盘盈数"))
+            .withFooterSum(),
+        GridColumn(QStringLiteral("盘亏数量"), QStringLiteral("盘点统计|累计盘亏数"))
+            .withFooterSum(),
     };
     return columns;
 }
@@ -96,7 +104,8 @@ QStringList Tfrm_kcck::WholeNumberFields() const {
             QStringLiteral("采购进货数"), QStringLiteral("采购退货数量"),
             QStringLiteral("采购退货数"), QStringLiteral("销售数量"),
             QStringLiteral("销售出货数"), QStringLiteral("销售退货数量"),
-            QStringLiteral("销售退货数")};
+            QStringLiteral("销售退货数"), QStringLiteral("盘盈数量"),
+            QStringLiteral("盘亏数量")};
 }
 
 void Tfrm_kcck::FormCreate() {
@@ -162,6 +171,8 @@ StockQueryParts Tfrm_kcck::QueryParts() const {
         Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("进货日期"));
     parts.salesPeriod =
         Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("出货日期"));
+    parts.adjustmentPeriod =
+        Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("调整日期"));
     const QString partner = Panel4->partnerBox->currentText();
     const QString owner = Panel4->ownerBox->currentText();
     parts.purchasePersons = PurchasePersonFilterSql(Login.Connection.dialect(), partner, owner);
@@ -320,4 +331,14 @@ bool Tfrm_kcck::LabelButtonClick() {
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return PrintProductLabels(this, products, dialog.intValue(), Append_Ado);
+}
+
+bool Tfrm_kcck::CountButtonClick() {
+    const QList<ProductKey> products = SelectedProducts(*DBGridEh1);
+    if (products.isEmpty()) {
+        ShowInformation(QStringLiteral("请先选择要盘点的商品!"), this);
+        return false;
+    }
+    Q_EMIT stockCountRequested(products);
+    return true;
 }

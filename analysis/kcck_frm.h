@@ -1,7 +1,10 @@
 #pragma once
 
 #include "business/xsch_frm.h"
+#include "store/product_lookups.h"
 #include "store/stock_statements.h"
+
+#include <QList>
 
 #include <vector>
 
@@ -35,6 +38,8 @@ public:
     // 打印商品标签…: asks how many labels per product, then previews the labels of the
     // selected rows' products (analysis/product_labels.h).
     bool LabelButtonClick();
+    // 盘点所选商品: a stock count of the selected rows' products (stockCountRequested).
+    bool CountButtonClick();
     // 刷新: the query, then the list reopened with the same statement.
     virtual bool LbButton11Click();
     void DBGridEh1CellClick() override;
@@ -65,6 +70,10 @@ public:
     // even neighbour), as plain digits with its sign; empty for 0 and for no value.
     static QString WholeNumberText(const QVariant& value);
 
+Q_SIGNALS:
+    // A stock count of these products was asked for.
+    void stockCountRequested(const QList<ProductKey>& products);
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -94,6 +103,7 @@ protected:
 
     LbButton* LbButton11;
     LbButton* LabelButton = nullptr;
+    LbButton* CountButton = nullptr;
 
 private:
     void arrangeButtons();

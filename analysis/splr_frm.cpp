@@ -11,8 +11,8 @@ Tfrm_splr::Tfrm_splr(const LoginState& login, QWidget* parent)
     : Tfrm_splr(login, parent, {}) {}
 
 Tfrm_splr::Tfrm_splr(const LoginState& login, QWidget* parent, const ScreenParts& parts)
-    // No printing: neither the list nor labels.
-    : Tfrm_kcck(login, parent, ScreenParts{"LbButton5", "LabelButton"}.with(parts)) {
+    // No printing: neither the list nor labels; no stock count.
+    : Tfrm_kcck(login, parent, ScreenParts{"LbButton5", "LabelButton", "CountButton"}.with(parts)) {
     setObjectName(QStringLiteral("frm_splr"));
     setWindowTitle(QStringLiteral("商品利润查看"));
     Panel4->setTitle(QStringLiteral("商品利润查询窗"));
@@ -41,6 +41,11 @@ std::vector<GridColumn> Tfrm_splr::ListColumns() const {
         sum("销售出货数金额", "销售统计|出货金额"),
         sum("累计利润", "利润统计|累计利润"),
         sum("累计利润1", "利润统计|利润"),
+        // Stock counts: the gains and losses at cost, never part of purchases or sales.
+        sum("盘盈金额", "盘点统计|累计盘盈金额"),
+        sum("盘亏金额", "盘点统计|累计盘亏金额"),
+        sum("盘盈金额1", "盘点统计|盘盈金额"),
+        sum("盘亏金额1", "盘点统计|盘亏金额"),
     };
     // The other columns of the statement are fetched but not shown.
     for (const char* field :
@@ -52,11 +57,10 @@ std::vector<GridColumn> Tfrm_splr::ListColumns() const {
 }
 
 std::vector<Tfrm_kcck::PeriodColumn> Tfrm_splr::PeriodColumns() const {
-    return {{"采购进货数", "进货统计", "采购进货数"},
-            {"采购进货数金额", "进货统计", "进货金额"},
-            {"销售出货数", "销售统计", "销售出货数"},
-            {"销售出货数金额", "销售统计", "出货金额"},
-            {"累计利润1", "利润统计", "利润"}};
+    return {{"采购进货数", "进货统计", "采购进货数"}, {"采购进货数金额", "进货统计", "进货金额"},
+            {"销售出货数", "销售统计", "销售出货数"}, {"销售出货数金额", "销售统计", "出货金额"},
+            {"累计利润1", "利润统计", "利润"},        {"盘盈金额1", "盘点统计", "盘盈金额"},
+            {"盘亏金额1", "盘点统计", "盘亏金额"}};
 }
 
 QStringList Tfrm_splr::WholeNumberFields() const {
@@ -65,7 +69,9 @@ QStringList Tfrm_splr::WholeNumberFields() const {
             QStringLiteral("累计采购进货金额"), QStringLiteral("采购进货数金额"),
             QStringLiteral("累计销售数量"),     QStringLiteral("销售出货数"),
             QStringLiteral("累计销售金额"),     QStringLiteral("销售出货数金额"),
-            QStringLiteral("累计利润"),         QStringLiteral("累计利润1")};
+            QStringLiteral("累计利润"),         QStringLiteral("累计利润1"),
+            QStringLiteral("盘盈金额"),         QStringLiteral("盘亏金额"),
+            QStringLiteral("盘盈金额1"),        QStringLiteral("盘亏金额1")};
 }
 
 QString Tfrm_splr::ListSqlOf(const StockQueryParts& parts) const {

@@ -35,6 +35,8 @@ enum class CommandId {
     ShowVertical,
     CloseAllWindows,
     ExitProgram,
+    // 库存盘点 (under 库存管理).
+    StockCount,
     // A screen no menu names, opened from another screen's row (the 明细账 of a product).
     ProductLedger,
 };

@@ -6,6 +6,7 @@
 #include "admin/user_add_frm.h"
 #include "analysis/jysy_frm.h"
 #include "analysis/kcck_frm.h"
+#include "analysis/kcpd_frm.h"
 #include "analysis/khdz_frm.h"
 #include "analysis/mxz_frm.h"
 #include "analysis/rjxstj_frm.h"
@@ -103,6 +104,15 @@ void WireScreen(ScreenHost& host, TMb_Public_Unit* screen) {
                      [&host](CommandId command, const QString& number, const QDate& date) {
                          openLineList(host, command, number, date);
                      });
+    // A count of the products chosen in the stock view, on the count screen.
+    if (auto* stock = qobject_cast<Tfrm_kcck*>(screen))
+        QObject::connect(
+            stock, &Tfrm_kcck::stockCountRequested, &host,
+            [&host](const QList<ProductKey>& products) {
+                host.runCommand(CommandId::StockCount);
+                if (auto* count = qobject_cast<Tfrm_kcpd*>(host.openScreen(CommandId::StockCount)))
+                    count->RunGuarded([&] { count->StartForProducts(products); });
+            });
     // A change of the customers or suppliers (the partner screen's) reaches the lists of every
     // open screen.
     QObject::connect(screen, &TMb_Public_Unit::partnersChanged, &host,
@@ -132,6 +142,8 @@ QList<CommandEntry> CommandTable(TFrm_Main& main) {
         {C::CustomerReceipts, "销售管理", "客户回款", "销售出货", {}, screenOf<Tfrm_xshk>(host)},
         {C::StockView, "库存管理", "库存查看", "库存查看", "执行查询库存操作!",
          screenOf<Tfrm_kcck>(host)},
+        {C::StockCount, "库存管理", "库存盘点", "库存查看", "执行库存盘点操作!",
+         screenOf<Tfrm_kcpd>(host)},
         {C::ProductProfit, "利润统计", "商品利润", "商品利润", "执行商品利润查询操作!",
          screenOf<Tfrm_splr>(host)},
         {C::BusinessResult, "利润统计", "经营收营", "经营利润", "执行经营收益操作!",

@@ -128,6 +128,56 @@ QStringList receiptStatements(const SqlDialect& d) {
     };
 }
 
+// ---- Stock counts ----------------------------------------------------------------------------
+//
+// Created with the schema, and added at start-up to a database made before them.
+//
+// Tab_pd holds one row per stock count (库存盘点): its number 编号, what it covers 范围, who
+// started it and when, its state 状态 ("盘点中", "已过账", "已作废"), whether the book quantity
+// is hidden while counting (盲盘), and once posted who posted it, when, and the running order
+// of postings 过账序号. Tab_pdmx holds the products of a count, one row each by 序号 in sheet
+// order: the counted quantity 盘点数量 (NULL while not counted; 0 is a count of none), the book
+// quantity when first counted 计数账面, and at posting the book quantity 账面数量 and the unit
+// cost 单位成本. Tab_pdwm keeps the codes scanned into a count that none of its products
+// carries, with how often each came. Tab_kctz holds the adjustments a posted count made, one
+// line per product whose counted quantity differed from the book: 类型 "盘盈" (stock raised)
+// or "盘亏" (stock lowered), the quantity 数量 (positive), valued at the unit cost, under the
+// count's number 编号; reversing the count deletes them.
+QStringList stockCountStatements(const SqlDialect& d) {
+    const QString text = d.textType();
+    const QString number = d.numberType();
+    const QString integer = d.integerType();
+    const QString key = QStringLiteral(",商品大类 ") + text + QStringLiteral(",商品名称 ") + text +
+                        QStringLiteral(",规格 ") + text + QStringLiteral(",商品编码 ") + text;
+    return {
+        QStringLiteral("create table if not exists Tab_pd(编号 ") + text +
+            QStringLiteral(",范围 ") + text + QStringLiteral(",盘点人 ") + text +
+            QStringLiteral(",开始日期 ") + d.dateType() + QStringLiteral(",开始时间 ") + text +
+            QStringLiteral(",状态 ") + text + QStringLiteral(",盲盘 ") + integer +
+            QStringLiteral(",过账人 ") + text + QStringLiteral(",过账日期 ") + d.dateType() +
+            QStringLiteral(",过账时间 ") + text + QStringLiteral(",过账序号 ") + integer +
+            QLatin1Char(')'),
+        QStringLiteral("create unique index if not exists ux_pd_bh on Tab_pd(编号)"),
+        QStringLiteral("create table if not exists Tab_pdmx(盘点编号 ") + text +
+            QStringLiteral(",序号 ") + integer + key + QStringLiteral(",盘点数量 ") + number +
+            QStringLiteral(",计数账面 ") + number + QStringLiteral(",账面数量 ") + number +
+            QStringLiteral(",单位成本 ") + number + QLatin1Char(')'),
+        QStringLiteral("create unique index if not exists ux_pdmx_row on Tab_pdmx(盘点编号,序号)"),
+        QStringLiteral("create table if not exists Tab_pdwm(盘点编号 ") + text +
+            QStringLiteral(",条码 ") + text + QStringLiteral(",次数 ") + integer + QLatin1Char(')'),
+        QStringLiteral("create unique index if not exists ux_pdwm_code on Tab_pdwm(盘点编号,条码)"),
+        QStringLiteral("create table if not exists Tab_kctz(编号 ") + text + key +
+            QStringLiteral(",类型 ") + text + QStringLiteral(",数量 ") + number +
+            QStringLiteral(",单价 ") + number + QStringLiteral(",金额 ") + number +
+            QStringLiteral(",调整日期 ") + d.dateType() + QStringLiteral(",经手人 ") + text +
+            QStringLiteral(",账面数量 ") + number + QStringLiteral(",实盘数量 ") + number +
+            QLatin1Char(')'),
+        QStringLiteral("create index if not exists ix_kctz_product on "
+                       "Tab_kctz(商品大类,商品名称,规格,商品编码,类型,调整日期,数量,金额)"),
+        QStringLiteral("create index if not exists ix_kctz_bh on Tab_kctz(编号)"),
+    };
+}
+
 // Runs statements that add to an existing database what it may lack ("if not exists"). A
 // failure (another computer adding the same at this moment) leaves it to that computer, which
 // the program does not wait for: the queries are only slower until it exists.
@@ -299,6 +349,7 @@ QStringList schemaObjectStatements(const SqlDialect& d) {
     s << stockIndexStatements() << stockStatisticsStatements(d);
     s << receivablesAndWarningStatements(d);
     s << receiptStatements(d);
+    s << stockCountStatements(d);
     return s;
 }
 
@@ -606,7 +657,9 @@ QStringList olderIndexDefinitions() {
 }
 
 QStringList tablesAddedToOlderDatabases() {
-    return {QStringLiteral("Tab_kcyj"), QStringLiteral("Tab_xshk"), QStringLiteral("Tab_xshkmx")};
+    return {QStringLiteral("Tab_kcyj"), QStringLiteral("Tab_xshk"), QStringLiteral("Tab_xshkmx"),
+            QStringLiteral("Tab_pd"),   QStringLiteral("Tab_pdmx"), QStringLiteral("Tab_pdwm"),
+            QStringLiteral("Tab_kctz")};
 }
 
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
@@ -621,6 +674,7 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             addMissingStockStatistics(db, dialect);
             addMissing(db, receivablesAndWarningStatements(dialect));
             addMissing(db, receiptStatements(dialect));
+            addMissing(db, stockCountStatements(dialect));
             ensureOwnIndexes(db, dialect);
             addContainsIndexes(db, dialect);
             // Passwords written as typed (an older version, a row written by hand) are stored

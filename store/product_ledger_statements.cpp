@@ -68,7 +68,7 @@ struct Table {
     const char* inType;  // counted positive
     const char* outType; // counted negative
     const char* amount;
-    int source; // 1 purchases, 2 sales: the order of lines of one date and number
+    int source; // 1 purchases, 2 sales, 3 count adjustments: the order of lines of one date
     bool persons;
     db::Statement ownerFilter; // " and <owner column>=?" or empty
 };
@@ -142,11 +142,16 @@ db::Statement LinesSql(const db::SqlDialect& dialect, const Product& product,
                          2,
                          filter.persons != Persons::None,
                          filter.salesOwnerFilter};
+    // The adjustments of posted stock counts, under the count's number.
+    const Table adjustments = {"tab_kctz", "调整日期", "'库存盘点'", "经手人", "数量", "单价",
+                               "盘盈",     "盘亏",     "金额",       3,        false,  {}};
     db::Statement statement;
     // One after the other: the values follow the text's order.
     QString lines = linesOf(dialect, purchases, product, filter, statement.values);
     lines +=
         QStringLiteral(" union all ") + linesOf(dialect, sales, product, filter, statement.values);
+    lines += QStringLiteral(" union all ") +
+             linesOf(dialect, adjustments, product, filter, statement.values);
     const QString columns =
         QStringLiteral("日期,类型,编号,往来单位,经手人,入库数量,出库数量,单价,金额");
     const QString order = QStringLiteral("日期,编号,来源");

@@ -56,11 +56,14 @@ db::Statement StockSumsSql(const db::Statement& sameProduct) {
     return sum("tab_cgjh", "进货数量", "采购入库", "进货数量") + comma +
            sum("tab_cgjh", "进货数量", "采购退货", "采购退货数量") + comma +
            sum("tab_xsch", "出货数量", "销售出库", "销售数量") + comma +
-           sum("tab_xsch", "出货数量", "销售退库", "销售退货数量");
+           sum("tab_xsch", "出货数量", "销售退库", "销售退货数量") + comma +
+           sum("tab_kctz", "数量", "盘盈", "盘盈数量") + comma +
+           sum("tab_kctz", "数量", "盘亏", "盘亏数量");
 }
 
 QString StockQuantitySql() {
-    return QStringLiteral("(进货数量-采购退货数量-销售数量+销售退货数量) as 库存数量");
+    return QStringLiteral(
+        "(进货数量-采购退货数量-销售数量+销售退货数量+盘盈数量-盘亏数量) as 库存数量");
 }
 
 db::Statement ProductExistsSql(const ProductKey& product) {

@@ -129,14 +129,18 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
                   pass(salesInPeriod, "tab_xsch", salesPeriod, "s1");
     const QString base =
         QStringLiteral("select ") + sums +
-        QStringLiteral(",v.累计利润1,j.经营支出,j.经营收入 from ") + lines +
-        QStringLiteral(",(select sum(累计利润1) as 累计利润1 from ") + viewName +
+        QStringLiteral(",v.累计利润1,v.盘盈金额1,v.盘亏金额1,j.经营支出,j.经营收入 from ") + lines +
+        QStringLiteral(
+            ",(select sum(累计利润1) as 累计利润1,coalesce(sum(盘盈金额1),0) as 盘盈金额1,"
+            "coalesce(sum(盘亏金额1),0) as 盘亏金额1 from ") +
+        viewName +
         QStringLiteral(") as v,(select coalesce(sum(case when 活动名称 like '%经营支出%' then 金额 "
                        "end),0) as 经营支出,coalesce(sum(case when 活动名称 like '%经营收入%' "
                        "then 金额 end),0) as 经营收入 from Tab_jysy) as j");
     // The net figures, then what is formed from them.
     const QString net = QStringLiteral("select ") + sums +
-                        QStringLiteral(",累计利润1,经营支出,经营收入,") + NetMovementColumnsSql() +
+                        QStringLiteral(",累计利润1,盘盈金额1,盘亏金额1,经营支出,经营收入,") +
+                        NetMovementColumnsSql() +
                         QStringLiteral(",销售金额1 as 销售出货数金额 from (") + base +
                         QStringLiteral(") as b");
     return QStringLiteral("select ") + AllTimeSumsSql() +
@@ -144,11 +148,11 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
            CumulativeProfitSql() + QLatin1Char(',') + PeriodSumsSql() +
            QStringLiteral(
                ",采购进货数,采购进货数金额,销售出货数,销售出货数金额,"
-               "累计利润1,经营支出,经营收入,"
+               "累计利润1,盘盈金额1,盘亏金额1,(盘盈金额1-盘亏金额1) as 盘点损益1,经营支出,经营收入,"
                "(-进货金额+采购退货金额1+销售出货数金额-销售退货金额1+经营收入-经营支出) as "
                "最终收益,"
                "(进货金额+经营支出+销售退货金额1) as 累计支出,"
                "(经营收入+采购退货金额1+销售出货数金额) as 累计收入,"
-               "(累计利润1-经营支出+经营收入) as 经营利润 from (") +
+               "(累计利润1+盘盈金额1-盘亏金额1-经营支出+经营收入) as 经营利润 from (") +
            net + QStringLiteral(") as n");
 }

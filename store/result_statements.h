@@ -37,8 +37,11 @@ QString CreateViewSql(const QString& viewName, const QString& select);
 // 累计销售金额, 累计利润 (all time, at the business-wide average net purchase price), 进货数量1 …
 // 销售退货金额1 (the period), 采购进货数, 采购进货数金额, 销售出货数, 销售出货数金额 (the period's
 // sales amount, returns not deducted), 累计利润1 (the sum of the view's 累计利润1, empty when the
-// view has no row), 经营支出, 经营收入 (every ledger entry whose activity text holds the type,
-// all dates), 最终收益, 累计支出, 累计收入 and 经营利润.
+// view has no row), 盘盈金额1, 盘亏金额1 and 盘点损益1 (the gains and losses at cost of the stock
+// counts posted in the period, the sums of the view's columns of those names), 经营支出, 经营收入
+// (every ledger entry whose activity text holds the type, all dates), 最终收益, 累计支出, 累计收入
+// and 经营利润 (the goods profit with the counts' gains less their losses, plus business income
+// less business expense).
 QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPeriod,
                           const QString& viewName);
 

@@ -85,6 +85,8 @@ struct LineTable {
     // Sales lines: the pass also sums 欠款金额 (欠款, 期间欠款), so that a sale's value, what was
     // paid plus what is owed, is added up per product and type instead of on every line.
     bool owed = false;
+    // The amount column summed for profit.
+    QString amount = QStringLiteral("合计");
 };
 
 // The period's conditions as one condition, or empty when they hold for every line (all
@@ -110,8 +112,8 @@ QString typePass(const LineTable& t, const FilterTerms& filter, bool amounts) {
                   t.quantity + QStringLiteral(") as 数量,") + periodSum(t.quantity) +
                   QStringLiteral(" as 期间数量");
     if (amounts)
-        sql += QStringLiteral(",sum(合计) as 金额,") + periodSum(QStringLiteral("合计")) +
-               QStringLiteral(" as 期间金额");
+        sql += QStringLiteral(",sum(") + t.amount + QStringLiteral(") as 金额,") +
+               periodSum(t.amount) + QStringLiteral(" as 期间金额");
     if (amounts && t.owed)
         sql += QStringLiteral(",sum(欠款金额) as 欠款,") + periodSum(QStringLiteral("欠款金额")) +
                QStringLiteral(" as 期间欠款");
@@ -149,12 +151,20 @@ QString productRows(const LineTable& t, const std::vector<Column>& columns,
     return sql;
 }
 
-// The purchase columns of each listed product with its sales columns beside it (0 for a
-// product never sold), as the select "m". The sales pass sees the same product filter: the
-// filter tests only the product's key, so every line of a listed product passes it.
+// A line table whose per-product columns are joined to the purchased products.
+struct JoinedTable {
+    LineTable table;
+    std::vector<Column> columns;
+    const char* alias;
+};
+
+// The purchase columns of each listed product with the columns of the joined tables (sales,
+// stock-count adjustments) beside them (0 for a product without such lines), as the select
+// "m". The joined passes see the same product filter: the filter tests only the product's key,
+// so every line of a listed product passes it.
 QString movements(const db::SqlDialect& dialect, const LineTable& purchases,
-                  const std::vector<Column>& purchaseColumns, const LineTable& sales,
-                  const std::vector<Column>& salesColumns, const ProductFilter& products,
+                  const std::vector<Column>& purchaseColumns,
+                  const std::vector<JoinedTable>& joined, const ProductFilter& products,
                   bool amounts, const QString& purchaseHaving) {
     const FilterTerms filter = filterTerms(dialect, products);
     QStringList list;
@@ -162,16 +172,31 @@ QString movements(const db::SqlDialect& dialect, const LineTable& purchases,
         list << QStringLiteral("p.") + key + QStringLiteral(" as ") + key;
     for (const Column& c : purchaseColumns)
         list << QStringLiteral("p.") + c.alias + QStringLiteral(" as ") + c.alias;
-    for (const Column& c : salesColumns)
-        list << QStringLiteral("coalesce(s.") + c.alias + QStringLiteral(",0) as ") + c.alias;
-    QStringList same;
-    for (const QString& key : keyColumns())
-        same << QStringLiteral("s.") + key + QStringLiteral("=p.") + key;
-    return QStringLiteral("(select ") + list.join(QLatin1Char(',')) + QStringLiteral(" from (") +
-           productRows(purchases, purchaseColumns, filter, amounts, purchaseHaving) +
-           QStringLiteral(") as p left join (") +
-           productRows(sales, salesColumns, filter, amounts) + QStringLiteral(") as s on ") +
-           same.join(QStringLiteral(" and ")) + QStringLiteral(") as m");
+    QString from = QStringLiteral(" from (") +
+                   productRows(purchases, purchaseColumns, filter, amounts, purchaseHaving) +
+                   QStringLiteral(") as p");
+    for (const JoinedTable& j : joined) {
+        const QString alias = QString::fromUtf8(j.alias);
+        for (const Column& c : j.columns)
+            list << QStringLiteral("coalesce(") + alias + QLatin1Char('.') + c.alias +
+                        QStringLiteral(",0) as ") + c.alias;
+        QStringList same;
+        for (const QString& key : keyColumns())
+            same << alias + QLatin1Char('.') + key + QStringLiteral("=p.") + key;
+        from += QStringLiteral(" left join (") + productRows(j.table, j.columns, filter, amounts) +
+                QStringLiteral(") as ") + alias + QStringLiteral(" on ") +
+                same.join(QStringLiteral(" and "));
+    }
+    return QStringLiteral("(select ") + list.join(QLatin1Char(',')) + from +
+           QStringLiteral(") as m");
+}
+
+// The adjustments of posted stock counts, as a line table: their date is 调整日期, their
+// quantity 数量 (always positive, 类型 盘盈 or 盘亏) and their value at cost 金额.
+LineTable adjustmentLines(const StockQueryParts& parts) {
+    LineTable t{QStringLiteral("tab_kctz"), QStringLiteral("数量"), parts.adjustmentPeriod};
+    t.amount = QStringLiteral("金额");
+    return t;
 }
 
 } // namespace
@@ -284,11 +309,16 @@ QString StockSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
         {QStringLiteral("销售出货数"), "销售出库", "期间数量"},
         {QStringLiteral("销售退货数"), "销售退库", "期间数量"},
     };
+    const std::vector<Column> adjustmentColumns = {
+        {QStringLiteral("盘盈数量"), "盘盈", "数量"},
+        {QStringLiteral("盘亏数量"), "盘亏", "数量"},
+    };
     return QStringLiteral("select ") + keyList() +
            QStringLiteral(",进货数量,采购退货数量,销售数量,销售退货数量,") + StockQuantitySql() +
-           QStringLiteral(",采购进货数,采购退货数,销售出货数,销售退货数 from ") +
-           movements(dialect, purchases, purchaseColumns, sales, salesColumns, parts.products,
-                     false, QString());
+           QStringLiteral(",采购进货数,采购退货数,销售出货数,销售退货数,盘盈数量,盘亏数量 from ") +
+           movements(dialect, purchases, purchaseColumns,
+                     {{sales, salesColumns, "s"}, {adjustmentLines(parts), adjustmentColumns, "k"}},
+                     parts.products, false, QString());
 }
 
 QString ProfitSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
@@ -317,16 +347,27 @@ QString ProfitSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
         {QStringLiteral("销售退货数量1"), "销售退库", "期间数量"},
         {QStringLiteral("销售退货金额1"), "销售退库", "期间金额"},
     };
+    const std::vector<Column> adjustmentColumns = {
+        {QStringLiteral("盘盈数量"), "盘盈", "数量"},
+        {QStringLiteral("盘亏数量"), "盘亏", "数量"},
+        {QStringLiteral("盘盈金额"), "盘盈", "金额"},
+        {QStringLiteral("盘亏金额"), "盘亏", "金额"},
+        {QStringLiteral("盘盈金额1"), "盘盈", "期间金额"},
+        {QStringLiteral("盘亏金额1"), "盘亏", "期间金额"},
+    };
     const QString sums = AllTimeSumsSql();
     const QString periodSums = PeriodSumsSql();
+    const QString adjustments = AdjustmentSumsSql();
     // The net quantities and amounts, over all dates and within the period. Only products
     // with a stock-in line are listed.
     const QString net =
         QStringLiteral("select ") + keyList() + QLatin1Char(',') + sums + QLatin1Char(',') +
-        periodSums + QLatin1Char(',') + StockQuantitySql() + QLatin1Char(',') +
-        NetMovementColumnsSql() +
+        periodSums + QLatin1Char(',') + adjustments + QLatin1Char(',') + StockQuantitySql() +
+        QLatin1Char(',') + NetMovementColumnsSql() +
         QStringLiteral(",(销售金额1-销售退货金额1) as 销售出货数金额 from ") +
-        movements(dialect, purchases, purchaseColumns, sales, salesColumns, parts.products, true,
+        movements(dialect, purchases, purchaseColumns,
+                  {{sales, salesColumns, "s"}, {adjustmentLines(parts), adjustmentColumns, "k"}},
+                  parts.products, true,
                   QStringLiteral("count(case when 类型='采购入库' then 1 end)>0"));
     return QStringLiteral("select ") + keyList() + QLatin1Char(',') + sums +
            QStringLiteral(",库存数量,(case when 进货数量=0 then null else "
@@ -335,7 +376,14 @@ QString ProfitSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
            CumulativeProfitSql() + QLatin1Char(',') + periodSums +
            QStringLiteral(",采购进货数,采购进货数金额,销售出货数,销售出货数金额,"
                           "(销售出货数金额-销售出货数*") +
-           UnitCostSql() + QStringLiteral(") as 累计利润1 from (") + net + QStringLiteral(") as n");
+           UnitCostSql() + QStringLiteral(") as 累计利润1,") + adjustments +
+           QStringLiteral(
+               ",(盘盈金额-盘亏金额) as 盘点损益,(盘盈金额1-盘亏金额1) as 盘点损益1 from (") +
+           net + QStringLiteral(") as n");
+}
+
+QString AdjustmentSumsSql() {
+    return QStringLiteral("盘盈数量,盘亏数量,盘盈金额,盘亏金额,盘盈金额1,盘亏金额1");
 }
 
 QString AllTimeSumsSql() {

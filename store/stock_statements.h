@@ -57,6 +57,9 @@ struct StockQueryParts {
     // " and 进货日期=…", …, or empty for all time.
     QString purchasePeriod;
     QString salesPeriod;
+    // The same over 调整日期, for the adjustments of posted stock counts (Tab_kctz); empty
+    // counts them over all time.
+    QString adjustmentPeriod;
     // " and 供货商 like … and 进货人 like …" (the stock view's purchase person filter; an empty
     // box is written "is not null", which selects the same lines).
     QString purchasePersons;
@@ -105,7 +108,8 @@ QString SalesPersonFilterSql(const db::SqlDialect& dialect, const QString& partn
 
 // The stock view: one row per product found in the purchase lines (any type) that passes the
 // product filter, with the columns 商品大类, 商品名称, 规格, 商品编码, 进货数量, 采购退货数量,
-// 销售数量, 销售退货数量, 库存数量, 采购进货数, 采购退货数, 销售出货数 and 销售退货数. The
+// 销售数量, 销售退货数量, 库存数量, 采购进货数, 采购退货数, 销售出货数, 销售退货数, 盘盈数量 and
+// 盘亏数量 (the adjustments of posted stock counts, all dates, which 库存数量 includes). The
 // period columns count the lines that meet the movement condition and the person filter of
 // their table; the cumulative columns see only the product filter.
 QString StockSql(const db::SqlDialect& dialect, const StockQueryParts& parts);
@@ -115,9 +119,12 @@ QString StockSql(const db::SqlDialect& dialect, const StockQueryParts& parts);
 // 销售金额, 销售退货数量, 销售退货金额, 库存数量, 库存金额, 累计进货数量, 累计采购进货金额,
 // 累计销售数量, 累计销售金额, 累计利润, 进货数量1, 进货金额1, 采购退货数量1, 采购退货金额1,
 // 销售数量1, 销售金额1, 销售退货数量1, 销售退货金额1, 采购进货数, 采购进货数金额, 销售出货数,
-// 销售出货数金额 and 累计利润1. The person filter (salesPersons) reaches only the period sale
-// and sales-return columns; purchases in the period count whoever made them (purchasePersons
-// is not used).
+// 销售出货数金额, 累计利润1, then the adjustments of posted stock counts (AdjustmentSumsSql)
+// and their net gain 盘点损益 (盘盈金额 − 盘亏金额, all dates) and 盘点损益1 (the period's). The
+// adjustments are valued at the cost the count was posted at and never count as purchases or
+// sales; 库存数量 (and so 库存金额) includes their quantities. The person filter (salesPersons)
+// reaches only the period sale and sales-return columns; purchases in the period count whoever made
+// them (purchasePersons is not used).
 //
 // The unit cost of both profit columns is the net purchased amount over the net purchased
 // quantity, all dates, and 0 when that quantity is 0. 库存金额 is empty (NULL) for a product
@@ -129,6 +136,10 @@ QString ProfitSql(const db::SqlDialect& dialect, const StockQueryParts& parts);
 // followed by 1), separated by commas.
 QString AllTimeSumsSql();
 QString PeriodSumsSql();
+
+// The sums of the adjustments of posted stock counts in the profit statement: 盘盈数量,
+// 盘亏数量, 盘盈金额, 盘亏金额 over all dates and 盘盈金额1, 盘亏金额1 within the period.
+QString AdjustmentSumsSql();
 
 // The average net purchase price over all dates, from 累计进货数量 and 累计采购进货金额; 0 when
 // nothing was bought on balance.

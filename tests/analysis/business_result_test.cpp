@@ -158,9 +158,9 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
     QStringList titles;
     for (const GridColumn& c : resultGrid(screen)->columns())
         titles << c.title;
-    QCOMPARE(titles,
-             (QStringList{"经营收入", "经营支出", "进货金额", "采购退货", "销售出货", "销售退货",
-                          "商品利润", "经营利润", "累计收入", "累计支出", "最终收益"}));
+    QCOMPARE(titles, (QStringList{"经营收入", "经营支出", "进货金额", "采购退货", "销售出货",
+                                  "销售退货", "商品利润", "经营利润", "累计收入", "累计支出",
+                                  "最终收益", "盘盈", "盘亏"}));
     QCOMPARE(resultGrid(screen)->rowCount(), 1);
     QCOMPARE(result(screen, "经营收入").toDouble(), 50.0);
     QCOMPARE(result(screen, "经营支出").toDouble(), 20.0);

@@ -146,7 +146,10 @@ void ProductLabelsTest::labelsOfSelectedProductsScan() {
     QCOMPARE(app.boxes().count(), 0);
     // Two labels of each, one a page, in the grid's order.
     QCOMPARE(run.pages.size(), 4);
-    const int cola = gridOf(screen)->value(0, QStringLiteral("商品编码")).toString() == ean ? 0 : 2;
+    // The cola's labels first when its row comes before the screw's (rows come in the order the
+    // database returns them).
+    const QStringList codes = testing::gridColumn(gridOf(screen), QStringLiteral("商品编码"));
+    const int cola = codes.indexOf(ean) < codes.indexOf(QStringLiteral("VT-0042a")) ? 0 : 2;
     const int screw = 2 - cola;
     for (int copy = 0; copy < 2; ++copy) {
         QCOMPARE(run.pages[cola + copy].split(QLatin1Char('\n')),

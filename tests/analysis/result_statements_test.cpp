@@ -129,7 +129,8 @@ void ResultStatementsTest::resultMixesAllTimeAndPeriod() {
     db::Query query(db::sharedConnection());
     // A stand-in for the profit view: the period profit of 2007 as one row.
     const QString view = ResultViewName(QStringLiteral("888"));
-    ReplaceView(query, view, QStringLiteral("select 25.5 as 累计利润1"));
+    ReplaceView(query, view,
+                QStringLiteral("select 25.5 as 累计利润1, 0 as 盘盈金额1, 0 as 盘亏金额1"));
 
     struct Case {
         const char* year;
@@ -209,7 +210,9 @@ void ResultStatementsTest::noStockInLeavesProfitEmpty() {
     db::Query query(db::sharedConnection());
     const QString view = ResultViewName(QStringLiteral("888"));
     // An empty view, as the profit statement gives without stock-in lines.
-    ReplaceView(query, view, QStringLiteral("select 商品大类, 合计 as 累计利润1 from tab_cgjh"));
+    ReplaceView(query, view,
+                QStringLiteral("select 商品大类, 合计 as 累计利润1, 0 as 盘盈金额1, 0 as 盘亏金额1 "
+                               "from tab_cgjh"));
     const auto rows = app.rows(BusinessResultSql(QString(), QString(), view));
     QCOMPARE(rows.size(), 1);
     QVERIFY(rows[0].value(QStringLiteral("累计利润1")).isNull());

@@ -1,11 +1,14 @@
 #include "tests/screenshots/comfort_shots.h"
 
 #include "analysis/kcck_frm.h"
+#include "analysis/kcpd_frm.h"
 #include "analysis/khdz_frm.h"
 #include "platform/grid/data_grid.h"
 #include "shell/main_frm.h"
 #include "tests/screenshots/sample_data.h"
 #include "tests/support/app_fixture.h"
+
+#include <QLineEdit>
 
 namespace screenshots {
 
@@ -36,6 +39,24 @@ void saveProductLedger(TFrm_Main* main, void (*save)(QWidget*, const QString&)) 
     // The double click on the row opens the product's 明细账 over the stock view.
     stock->DBGridEh1DblClick();
     save(main, QStringLiteral("78_product_ledger"));
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+}
+
+void saveStockCount(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
+    main->runCommand(QStringLiteral("关闭所有窗口"));
+    auto* count = commandScreen<Tfrm_kcpd>(main, QStringLiteral("库存盘点"));
+    if (!count)
+        return;
+    count->StartAllClick();
+    auto* grid = count->findChild<DataGrid*>(QStringLiteral("DBGridEh1"));
+    if (grid->rowCount() > 0) {
+        grid->selectRow(0);
+        count->findChild<QLineEdit*>(QStringLiteral("CountEdit"))->setText(QStringLiteral("3"));
+        count->EnterCountClick();
+    }
+    count->CodeScanned(QStringLiteral("0000000000"));
+    count->ShowLinesNow();
+    save(main, QStringLiteral("79_stock_count"));
     main->runCommand(QStringLiteral("关闭所有窗口"));
 }
 

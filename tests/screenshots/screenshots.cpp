@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
     screenshots::saveReceiptScreens(main, &save);
     screenshots::saveStockWarningScreens(main, &save);
     screenshots::saveProductLedger(main, &save);
+    screenshots::saveStockCount(main, &save);
     screenshots::saveArrangedScreens(main, &save);
     screenshots::saveUpdaterScreens(&save);
 
