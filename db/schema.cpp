@@ -135,11 +135,13 @@ QStringList receiptStatements(const SqlDialect& d) {
 // A purchase line owes its supplier 欠款金额 (Tab_Cgjh; a database made before the column gets
 // it at start-up with 0 on every line, see addPurchaseDebt). Tab_cgfk holds one row per payment
 // (付款单) to a supplier, Tab_cgfkmx what it paid on each purchase line, with a copy of the
-// line's day and owner, as Tab_xshk and Tab_xshkmx do for customers. The partial index holds
-// the owed purchase lines alone.
+// line's day and owner, as Tab_xshk and Tab_xshkmx do for customers. A supplier statement reads
+// one supplier's lines by type and date; the partial index holds the owed purchase lines alone.
 QStringList paymentStatements(const SqlDialect& d) {
     const QString text = d.textType();
     return {
+        QStringLiteral(
+            "create index if not exists ix_cgjh_supplier on Tab_Cgjh(供货商,类型,进货日期)"),
         QStringLiteral(
             "create index if not exists ix_cgjh_owed on Tab_Cgjh(供货商,进货日期,欠款金额,进货人) "
             "where 类型='采购入库' and 欠款金额<>0"),
