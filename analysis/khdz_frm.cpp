@@ -21,31 +21,51 @@
 namespace {
 
 const QString kMoney = QStringLiteral("0.00");
-const QString kStatementName = QStringLiteral("客户对账单");
-const QString kSummaryName = QStringLiteral("应收账款汇总");
 
 GridColumn money(const char* field, const QString& title) {
     return GridColumn(QString::fromUtf8(field), title).withFormat(kMoney);
 }
 
+GridColumn money(const QString& field, const QString& title) {
+    return GridColumn(field, title).withFormat(kMoney);
+}
+
 } // namespace
 
+const Tfrm_khdz::Kind& Tfrm_khdz::Customers() {
+    static const Kind kind{settlement::Customers(),
+                           QStringLiteral("frm_khdz"),
+                           QStringLiteral("客户对账单"),
+                           QStringLiteral("应收账款汇总"),
+                           QStringLiteral("应收账款账龄"),
+                           CustomerNamesSql(),
+                           &SalesOwnerFilter,
+                           QStringLiteral("销售出货"),
+                           QStringLiteral("statement.frf"),
+                           QStringLiteral("receivables.frf")};
+    return kind;
+}
+
 Tfrm_khdz::Tfrm_khdz(const LoginState& login, QWidget* parent)
+    : Tfrm_khdz(login, Customers(), parent) {}
+
+Tfrm_khdz::Tfrm_khdz(const LoginState& login, const Kind& kind, QWidget* parent)
     : PeriodListScreen(
           login,
-          {.objectName = QStringLiteral("frm_khdz"),
-           .title = kStatementName,
-           .panelTitle = QStringLiteral("客户对账单查询窗"),
-           // The panel asks for the customer only: no owner box.
-           .partnerLabel = QStringLiteral("客户名称"),
-           .partners = CustomerNamesSql(),
+          {.objectName = kind.objectName,
+           .title = kind.statementName,
+           .panelTitle = kind.statementName + QStringLiteral("查询窗"),
+           // The panel asks for the partner only: no owner box.
+           .partnerLabel = kind.side.words.partner + QStringLiteral("名称"),
+           .partners = kind.partners,
            // Nothing is entered here: the panel chooses, the buttons print and
            // export.
            .parts = {"Panel1", "LbButton1", "LbButton2", "LbButton3", "LbButton4", "LbButton6"}},
           parent)
+    , m_kind(kind)
     , m_agingQuery(login.Connection) {
     Panel4->LbButton9->setText(QStringLiteral("查询对账单"));
-    Panel4->LbButton10->setText(kSummaryName);
+    Panel4->LbButton10->setText(kind.summaryName);
     const SummaryStrip aging = AddSummaryStrip(QStringLiteral("AgingPanel"),
                                                QStringLiteral("AgingTitle"), AgingColumns(), 2);
     m_agingPanel = aging.panel;
@@ -57,25 +77,25 @@ Tfrm_khdz::Tfrm_khdz(const LoginState& login, QWidget* parent)
 
 Tfrm_khdz::~Tfrm_khdz() = default;
 
-std::vector<GridColumn> Tfrm_khdz::StatementColumns() {
+std::vector<GridColumn> Tfrm_khdz::StatementColumns(const settlement::Side& side) {
     return {
         GridColumn(QStringLiteral("序")).hidden(),
-        GridColumn(QStringLiteral("出货日期"), QStringLiteral("日期")).withWidth(90),
+        GridColumn(side.lines.date, QStringLiteral("日期")).withWidth(90),
         GridColumn(QStringLiteral("编号"), QStringLiteral("单号")).withWidth(130),
         GridColumn(QStringLiteral("摘要")).withFooterText(QStringLiteral("本期合计：")),
         GridColumn(QStringLiteral("商品名称")).withWidth(120),
         GridColumn(QStringLiteral("规格")).withWidth(100),
         GridColumn(QStringLiteral("商品编码")).withWidth(90),
-        GridColumn(QStringLiteral("出货数量"), QStringLiteral("数量")).withFooterSum(),
-        money("出货单价", QStringLiteral("单价")),
+        GridColumn(side.lines.quantity, QStringLiteral("数量")).withFooterSum(),
+        money(side.lines.price, QStringLiteral("单价")),
         money("合计", QStringLiteral("金额")).withFooterSum(),
         money("欠款金额", QStringLiteral("欠款金额")),
     };
 }
 
-std::vector<GridColumn> Tfrm_khdz::SummaryColumns() {
+std::vector<GridColumn> Tfrm_khdz::SummaryColumns(const settlement::Side& side) {
     return {
-        GridColumn(QStringLiteral("客户")).withWidth(160).withFooterText(QStringLiteral("合计：")),
+        GridColumn(side.partner()).withWidth(160).withFooterText(QStringLiteral("合计：")),
         money("欠款合计", QStringLiteral("欠款合计")).withFooterSum(),
         money("三十天内", QStringLiteral("账龄|0-30天")).withFooterSum(),
         money("三十一至六十天", QStringLiteral("账龄|31-60天")).withFooterSum(),
@@ -115,24 +135,24 @@ StatementPeriod Tfrm_khdz::panelPeriod() const {
 QString Tfrm_khdz::OwnerFilterText() const {
     // The statements of the statement and the summary are also the reports' data sets, which
     // run as text.
-    return db::inlined(SalesOwnerFilter(Login));
+    return db::inlined(m_kind.ownerFilter(Login));
 }
 
 db::Statement Tfrm_khdz::AllListSql() const {
     const StatementPeriod period = panelPeriod();
-    return ReceivablesSummarySql(Login.Connection.dialect(), period,
+    return ReceivablesSummarySql(m_kind.side, Login.Connection.dialect(), period,
                                  period.agingDate(QDate::currentDate()), OwnerFilterText());
 }
 
 db::Statement Tfrm_khdz::QueryListSql() const {
-    return StatementSql(Login.Connection.dialect(), Panel4->partnerBox->currentText(),
+    return StatementSql(m_kind.side, Login.Connection.dialect(), Panel4->partnerBox->currentText(),
                         panelPeriod(), OwnerFilterText());
 }
 
 void Tfrm_khdz::showView(View view) {
     m_view = view;
     m_agingPanel->setVisible(view == View::Statement);
-    ExportFileName = view == View::Statement ? kStatementName : kSummaryName;
+    ExportFileName = view == View::Statement ? m_kind.statementName : m_kind.summaryName;
     if (view == View::Summary) {
         m_customer.clear();
         m_agingQuery.close();
@@ -142,10 +162,12 @@ void Tfrm_khdz::showView(View view) {
 bool Tfrm_khdz::LbButton9Click() {
     const QString customer = Panel4->partnerBox->currentText().trimmed();
     if (customer.isEmpty()) {
-        ShowInformation(QStringLiteral("请选择或输入客户名称!"), this);
+        ShowInformation(QStringLiteral("请选择或输入") + m_kind.side.words.partner +
+                            QStringLiteral("名称!"),
+                        this);
         return false;
     }
-    DBGridEh1->setColumns(StatementColumns());
+    DBGridEh1->setColumns(StatementColumns(m_kind.side));
     showView(View::Statement);
     m_customer.clear();
     m_agingQuery.close();
@@ -156,10 +178,10 @@ bool Tfrm_khdz::LbButton9Click() {
     m_period = panelPeriod();
     m_queriedPeriod = Panel4->period();
     m_agingDate = m_period.agingDate(QDate::currentDate());
-    m_agingTitle->setText(QStringLiteral("应收账款账龄（") + customer + QStringLiteral("，截止") +
-                          ShortDate(m_agingDate) + QStringLiteral("）"));
-    m_agingQuery.open(CustomerAgingSql(Login.Connection.dialect(), customer, m_period, m_agingDate,
-                                       OwnerFilterText()));
+    m_agingTitle->setText(m_kind.agingTitle + QStringLiteral("（") + customer +
+                          QStringLiteral("，截止") + ShortDate(m_agingDate) + QStringLiteral("）"));
+    m_agingQuery.open(CustomerAgingSql(m_kind.side, Login.Connection.dialect(), customer, m_period,
+                                       m_agingDate, OwnerFilterText()));
     return true;
 }
 
@@ -171,7 +193,7 @@ bool Tfrm_khdz::LbButton4Click() {
         ShowInformation(QueryErrorText(), this);
         return false;
     }
-    DBGridEh1->setColumns(SummaryColumns());
+    DBGridEh1->setColumns(SummaryColumns(m_kind.side));
     showView(View::Summary);
     m_period = *period;
     return TMb_Public_Unit::LbButton4Click();
@@ -187,7 +209,7 @@ void Tfrm_khdz::DBGridEh1DblClick() {
     if (row < 0)
         return;
     if (m_view == View::Summary) {
-        ShowStatement(DBGridEh1->value(row, QStringLiteral("客户")).toString());
+        ShowStatement(DBGridEh1->value(row, m_kind.side.partner()).toString());
         return;
     }
     // A line of the statement: the 明细账 of its product over the statement's period, on that
@@ -197,8 +219,9 @@ void Tfrm_khdz::DBGridEh1DblClick() {
         return;
     ProductLedgerRequest request;
     request.number = number;
+    request.numberTable = m_kind.side.lines.table;
     request.period = m_queriedPeriod;
-    request.right = QStringLiteral("销售出货");
+    request.right = m_kind.right;
     // A user who sees only his own lines on the statement sees only those in the ledger too.
     request.purchaseOwnerFilter = PurchaseOwnerFilter(Login);
     request.salesOwnerFilter = SalesOwnerFilter(Login);
@@ -207,14 +230,14 @@ void Tfrm_khdz::DBGridEh1DblClick() {
 
 QList<ReportDataSql> Tfrm_khdz::statementData() const {
     const QDate agingDate = m_agingDate.isValid() ? m_agingDate : QDate::currentDate();
-    return {
-        {QStringLiteral("statement"), CustomerAgingSql(Login.Connection.dialect(), m_customer,
-                                                       m_period, agingDate, OwnerFilterText())}};
+    return {{QStringLiteral("statement"),
+             CustomerAgingSql(m_kind.side, Login.Connection.dialect(), m_customer, m_period,
+                              agingDate, OwnerFilterText())}};
 }
 
 QList<ReportDataSql> Tfrm_khdz::summaryData() const {
     return {{QStringLiteral("receivables"),
-             ReceivablesTotalsSql(Login.Connection.dialect(), m_period,
+             ReceivablesTotalsSql(m_kind.side, Login.Connection.dialect(), m_period,
                                   m_period.agingDate(QDate::currentDate()), OwnerFilterText())}};
 }
 
@@ -222,31 +245,32 @@ bool Tfrm_khdz::LbButton5Click() {
     if (!m_list->isOpen())
         return false;
     if (m_view == View::Summary) {
-        PreviewReport(this, SummaryLayoutFile(), m_list->shownSql(), Append_Ado, summaryData());
+        PreviewReport(this, m_kind.summaryLayout, m_list->shownSql(), Append_Ado, summaryData());
         return true;
     }
     if (m_customer.isEmpty())
         return false;
-    PreviewReport(this, StatementLayoutFile(), m_list->shownSql(), Append_Ado, statementData());
+    PreviewReport(this, m_kind.statementLayout, m_list->shownSql(), Append_Ado, statementData());
     return true;
 }
 
 QString Tfrm_khdz::ExportModule() const {
-    return m_view == View::Statement ? kStatementName + db::quoted(m_customer) : kSummaryName;
+    return m_view == View::Statement ? m_kind.statementName + db::quoted(m_customer)
+                                     : m_kind.summaryName;
 }
 
 bool Tfrm_khdz::KlLbButton11Click() {
     if (!TMb_Public_Unit::KlLbButton11Click())
         return false;
     if (m_view == View::Summary) {
-        DesignReport(this, SummaryLayoutFile(), m_list->shownSql(), Append_Ado, summaryData());
+        DesignReport(this, m_kind.summaryLayout, m_list->shownSql(), Append_Ado, summaryData());
         return true;
     }
     // The designer offers the statement's fields, with the statement shown when there is one.
     const QString linesSql = m_view == View::Statement && !m_customer.isEmpty()
                                  ? m_list->shownSql()
-                                 : StatementSql(Login.Connection.dialect(), QString(),
+                                 : StatementSql(m_kind.side, Login.Connection.dialect(), QString(),
                                                 StatementPeriod{}, OwnerFilterText());
-    DesignReport(this, StatementLayoutFile(), linesSql, Append_Ado, statementData());
+    DesignReport(this, m_kind.statementLayout, linesSql, Append_Ado, statementData());
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "business/period_list_screen.h"
 #include "business/period_query_panel.h"
+#include "store/receipt_statements.h"
 #include "platform/grid/grid_column.h"
 #include "shell/grid_query.h"
 #include "shell/report_printing.h"
@@ -20,11 +21,29 @@ class QLabel;
 // The query panel stays docked: its period group and its customer box (the customers of the
 // sales screens). The screen opens on the summary of all time. It writes no business data;
 // the export writes its log row.
+//
+// The same screen on the suppliers' side is 供应商对账单 with 应付账款汇总 (Tfrm_gysdz): the
+// purchase lines and the payments to suppliers.
 class Tfrm_khdz : public PeriodListScreen {
     Q_OBJECT
 
 public:
     enum class View { Statement, Summary };
+
+    // What a side's statement screen is made of.
+    struct Kind {
+        const settlement::Side& side;
+        QString objectName;
+        QString statementName;                           // 客户对账单
+        QString summaryName;                             // 应收账款汇总
+        QString agingTitle;                              // 应收账款账龄
+        QString partners;                                // the partner look-up
+        db::Statement (*ownerFilter)(const LoginState&); // of the side's lines
+        QString right;                                   // of the 明细账 opened from a line
+        QString statementLayout;
+        QString summaryLayout;
+    };
+    static const Kind& Customers();
 
     explicit Tfrm_khdz(const LoginState& login, QWidget* parent = nullptr);
     ~Tfrm_khdz() override;
@@ -50,19 +69,23 @@ public:
     // The statement of a customer for the panel's period (as if chosen and queried).
     bool ShowStatement(const QString& customer);
 
-    static std::vector<GridColumn> StatementColumns();
-    static std::vector<GridColumn> SummaryColumns();
+    static std::vector<GridColumn> StatementColumns(const settlement::Side& side);
+    static std::vector<GridColumn> SummaryColumns(const settlement::Side& side);
+    static std::vector<GridColumn> StatementColumns() { return StatementColumns(Customers().side); }
+    static std::vector<GridColumn> SummaryColumns() { return SummaryColumns(Customers().side); }
     static std::vector<GridColumn> AgingColumns();
-    static QString StatementLayoutFile() { return QStringLiteral("statement.frf"); }
-    static QString SummaryLayoutFile() { return QStringLiteral("receivables.frf"); }
+    static QString StatementLayoutFile() { return Customers().statementLayout; }
+    static QString SummaryLayoutFile() { return Customers().summaryLayout; }
 
-    std::vector<GridColumn> ListColumns() const override { return SummaryColumns(); }
+    std::vector<GridColumn> ListColumns() const override { return SummaryColumns(m_kind.side); }
     // The summary and the statement for the panel's settings; a period that cannot be read
     // throws db::SqlError.
     db::Statement AllListSql() const override;
     db::Statement QueryListSql() const override;
 
 protected:
+    Tfrm_khdz(const LoginState& login, const Kind& kind, QWidget* parent);
+
     void FormCreate() override;
     // The export's log module: the statement with its customer, or the summary.
     QString ExportModule() const override;
@@ -80,6 +103,7 @@ private:
     // The data set "receivables" of the printed summary: period, aging date and totals.
     QList<ReportDataSql> summaryData() const;
 
+    const Kind& m_kind;
     View m_view = View::Summary;
     QString m_customer;
     StatementPeriod m_period;

@@ -101,8 +101,8 @@ std::vector<GridColumn> Tfrm_mxz::TotalColumns() {
 bool Tfrm_mxz::ShowLedger(const ProductLedgerRequest& request) {
     m_product = {request.category, request.name, request.spec, request.code};
     if (!request.number.isEmpty()) {
-        // A line of a statement: the product of its sales line.
-        Append_Ado.open(product_ledger::ProductOfSalesLineSql(request.number));
+        // A line of a statement: the product of its line.
+        Append_Ado.open(product_ledger::ProductOfLineSql(request.numberTable, request.number));
         const bool found = !Append_Ado.eof();
         if (found)
             m_product = {Append_Ado.text(QStringLiteral("商品大类")),

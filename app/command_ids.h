@@ -7,6 +7,8 @@
 enum class CommandId {
     PurchaseIn,
     PurchaseReturn,
+    SupplierPayments,
+    SupplierStatement,
     SalesOut,
     SalesReturn,
     CustomerStatement,

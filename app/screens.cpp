@@ -4,6 +4,7 @@
 #include "admin/databack_frm.h"
 #include "admin/rzhi_frm.h"
 #include "admin/user_add_frm.h"
+#include "analysis/gysdz_frm.h"
 #include "analysis/jysy_frm.h"
 #include "analysis/kcck_frm.h"
 #include "analysis/kcpd_frm.h"
@@ -17,6 +18,7 @@
 #include "business/Cgth_frm.h"
 #include "business/Gsgl_frm.h"
 #include "business/Khgl_frm.h"
+#include "business/cgfk_frm.h"
 #include "business/xsch_frm.h"
 #include "business/xshk_frm.h"
 #include "business/xsth_frm.h"
@@ -136,6 +138,13 @@ QList<CommandEntry> CommandTable(TFrm_Main& main) {
     return {
         {C::PurchaseIn, "采购管理", "采购进货", "采购进货", {}, screenOf<TFrm_Cgjh>(host)},
         {C::PurchaseReturn, "采购管理", "采购退货", "采购退货", {}, screenOf<TFrm_Cgth>(host)},
+        {C::SupplierStatement,
+         "采购管理",
+         "供应商对账单",
+         "采购进货",
+         {},
+         screenOf<Tfrm_gysdz>(host)},
+        {C::SupplierPayments, "采购管理", "供应商付款", "采购进货", {}, screenOf<Tfrm_cgfk>(host)},
         {C::SalesOut, "销售管理", "销售出货", "销售出货", {}, screenOf<Tfrm_xsch>(host)},
         {C::SalesReturn, "销售管理", "销售退货", "销售退货", {}, screenOf<Tfrm_xsth>(host)},
         {C::CustomerStatement, "销售管理", "客户对账单", "销售出货", {}, screenOf<Tfrm_khdz>(host)},

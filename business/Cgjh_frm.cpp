@@ -64,6 +64,8 @@ void TFrm_Cgjh::buildScreen() {
             edit->setDecimalPlaces(4);
         djdb->setValue(0.0);
         sldb->setValue(1.0);
+        if (!IsReturnMode())
+            buildDebtBox();
     }
 
     // The quick look-up of products entered before: its button and its panel.
@@ -94,6 +96,25 @@ void TFrm_Cgjh::buildScreen() {
     Bind(DBGridEh1, &DataGrid::clicked, [this] { DBGridEh1CellClick(); });
     if (productEntry)
         SetScanCodeBox(DBComboBoxEh4);
+}
+
+void TFrm_Cgjh::buildDebtBox() {
+    m_entry->setLabelText(sumdb, QStringLiteral("合计(付款金额)"));
+    Qkje = new NumberEdit(m_entry);
+    Qkje->setObjectName(QStringLiteral("Qkje"));
+    Qkje->setDecimalPlaces(4);
+    m_entry->add(Qkje, QStringLiteral("欠款金额"), 3, 0);
+    MLabel14 =
+        new QLabel(QStringLiteral("提示:若有欠款则输入欠款金额,若无欠款,则输入\"0\""), m_entry);
+    MLabel14->setObjectName(QStringLiteral("MLabel14"));
+    MLabel14->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    m_entry->grid()->addWidget(MLabel14, 3, 2, 1, 4);
+    // The debt follows the total (which follows price and quantity) until it is typed over.
+    connect(sumdb, &NumberEdit::valueChanged, this, [this] {
+        std::optional<double> owed;
+        if (EnteredDebt(djdb, sldb, sumdb, owed))
+            Qkje->setValue(owed);
+    });
 }
 
 void TFrm_Cgjh::buildLookupPanel() {
@@ -153,10 +174,11 @@ void TFrm_Cgjh::applyReturnLabels() {
 }
 
 void TFrm_Cgjh::setTabOrder() {
-    QList<QWidget*> order = {
-        DBComboBoxEh1, DBComboBoxEh2,     DBComboBoxEh3, DBComboBoxEh4, djdb,      sldb,
-        sumdb,         DBDateTimeEditEh1, DBComboBoxEh5, LbButton1,     LbButton3, LbButton2,
-        LbButton4,     LbButton6,         LbButton7,     Memo1,         LbButton5, KlLbButton11};
+    QList<QWidget*> order = {DBComboBoxEh1, DBComboBoxEh2, DBComboBoxEh3, DBComboBoxEh4,
+                             djdb,          sldb,          sumdb,         DBDateTimeEditEh1,
+                             DBComboBoxEh5, Qkje,          LbButton1,     LbButton3,
+                             LbButton2,     LbButton4,     LbButton6,     LbButton7,
+                             Memo1,         LbButton5,     KlLbButton11};
     order.removeAll(nullptr); // the parts the screen leaves out
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -257,17 +279,12 @@ void TFrm_Cgjh::DBComboBoxEh4Change() {
 // ---- add, modify, delete -------------------------------------------------------------------
 
 lines::Line TFrm_Cgjh::EnteredLine() const {
-    return {boxText(DBComboBoxEh1),
-            boxText(DBComboBoxEh2),
-            DBComboBoxEh3->currentText(),
-            boxText(DBComboBoxEh4),
-            djdb->value(),
-            sldb->value(),
-            sumdb->value(),
-            DBDateTimeEditEh1->date(),
-            DBComboBoxEh5->currentText(),
-            DBComboBoxEh6->currentText(),
-            Memo1->toPlainText()};
+    return {boxText(DBComboBoxEh1), boxText(DBComboBoxEh2), DBComboBoxEh3->currentText(),
+            boxText(DBComboBoxEh4), djdb->value(), sldb->value(), sumdb->value(),
+            DBDateTimeEditEh1->date(), DBComboBoxEh5->currentText(), DBComboBoxEh6->currentText(),
+            Memo1->toPlainText(),
+            // A return owes nothing.
+            Qkje ? Qkje->value() : std::optional<double>(0.0)};
 }
 
 lines::LineFlow TFrm_Cgjh::lineFlow() {
@@ -322,6 +339,8 @@ void TFrm_Cgjh::DBGridEh1CellClick() {
         setNumber(djdb, value("进货单价"));
         setNumber(sldb, value("进货数量"));
         setNumber(sumdb, value("合计"));
+        if (Qkje)
+            setNumber(Qkje, value("欠款金额"));
         DBDateTimeEditEh1->setDate(value("进货日期").toDate());
         Memo1->setPlainText(value("备注").toString());
     } catch (const db::SqlError& e) {

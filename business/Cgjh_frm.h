@@ -86,6 +86,10 @@ protected:
     QPushButton* BitBtn2 = nullptr;
 
     PeriodQueryPanel* Panel3;
+    // The debt of a purchase on credit (欠款金额, price × quantity − what was paid, may be typed
+    // over) and its hint: purchase entry only (a return owes nothing).
+    NumberEdit* Qkje = nullptr;
+    QLabel* MLabel14 = nullptr;
 
 private:
     // What the entry panel holds.
@@ -97,6 +101,7 @@ private:
     // Puts a product into the entry panel's boxes (category, name, 规格, code, in that order).
     void putProduct(const ProductKey& product);
     void buildScreen();
+    void buildDebtBox();
     void buildLookupPanel();
     void buildListPart();
     void applyReturnLabels();

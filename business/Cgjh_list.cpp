@@ -45,10 +45,13 @@ std::vector<GridColumn> TFrm_Cgjh::ListColumns() const {
         GridColumn(QStringLiteral("备注")).withWidth(160),
         GridColumn(QStringLiteral("编号")).hidden(),
     };
-    if (IsReturnMode())
+    if (IsReturnMode()) {
         UseReturnTitles(columns, PurchaseLines());
-    else
+        columns.push_back(GridColumn(QStringLiteral("欠款金额")).hidden());
+    } else {
+        columns.push_back(GridColumn(QStringLiteral("欠款金额")).withFooterSum());
         columns.push_back(GridColumn(QStringLiteral("打印标志")).hidden());
+    }
     return columns;
 }
 

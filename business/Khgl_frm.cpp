@@ -96,6 +96,9 @@ std::vector<GridColumn> Tfrm_Khgl::PartnerColumns() {
         GridColumn(QStringLiteral("邮编")).withWidth(70),
         GridColumn(QStringLiteral("业务员")).withWidth(80),
         GridColumn(QStringLiteral("备注")).withWidth(180),
+        // Where the partner stands: what it owes, what is owed to it.
+        GridColumn(QStringLiteral("应收")).withFormat(QStringLiteral("0.00")),
+        GridColumn(QStringLiteral("应付")).withFormat(QStringLiteral("0.00")),
     };
 }
 
@@ -216,10 +219,12 @@ db::Statement Tfrm_Khgl::AllListSql() const {
 }
 
 db::Statement Tfrm_Khgl::QueryListSql() const {
-    // Partners of either kind with the text in any column of the grid, hidden ones included.
+    // Partners of either kind with the text in any column of the grid, hidden ones included;
+    // the balances are no columns of the records.
     QStringList fields;
     for (const GridColumn& column : DBGridEh1->columns())
-        fields << column.field;
+        if (column.field != QStringLiteral("应收") && column.field != QStringLiteral("应付"))
+            fields << column.field;
     return partners::PartnerSearchSql(Login.Connection.dialect(), ListKind(), fields,
                                       Edit13->text());
 }

@@ -7,11 +7,14 @@
 #include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/number_edit.h"
+#include "platform/widgets/number_text.h"
 #include "shell/message_boxes.h"
 #include "store/sql_values.h"
 
 #include <QDate>
 
+#include <cmath>
 #include <utility>
 
 bool AskDeleteLines(QWidget* parent, int count) {
@@ -29,6 +32,30 @@ QList<int> ConfirmedRowsToDelete(QWidget* parent, const DataGrid& grid) {
     if (rows.isEmpty() || !AskDeleteLines(parent, int(rows.size())))
         return {};
     return rows;
+}
+
+bool EnteredDebt(const NumberEdit* price, const NumberEdit* quantity, const NumberEdit* total,
+                 std::optional<double>& debt) {
+    if (price->isEmpty() || quantity->isEmpty() || total->isEmpty()) {
+        debt.reset();
+        return true;
+    }
+    const std::optional<double> p = price->value();
+    const std::optional<double> q = quantity->value();
+    const std::optional<double> t = total->value();
+    if (!p || !q || !t)
+        return false;
+    // The editors hold their values as text of 15 significant digits, so the product is taken
+    // in that form too.
+    auto asShown = [](double value) { return shortestNumberText(value).toDouble(); };
+    const double product = *p * *q;
+    if (!std::isfinite(product))
+        return false;
+    const double owed = asShown(asShown(product) - *t);
+    if (!std::isfinite(owed))
+        return false;
+    debt = owed;
+    return true;
 }
 
 LineEntry::LineEntry(Screen screen)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace lines {
 struct Line;
@@ -14,6 +15,7 @@ class LineFlow;
 
 class DataGrid;
 class ListPart;
+class NumberEdit;
 class QDate;
 class QWidget;
 
@@ -23,6 +25,13 @@ bool AskDeleteLines(QWidget* parent, int count);
 // The selected rows of the grid once the user has confirmed their deletion with AskDeleteLines;
 // empty when no row is selected or the answer is No.
 QList<int> ConfirmedRowsToDelete(QWidget* parent, const DataGrid& grid);
+
+// The debt of an entered line, price × quantity − total (合计, what was paid), taken in the
+// editors' shortest text form, so that 0.1 × 3 with the total 0.3 owes nothing. True with the
+// debt in `debt` (none when an editor is empty); false when the editors give no finite number,
+// and the debt shown stays as it was.
+bool EnteredDebt(const NumberEdit* price, const NumberEdit* quantity, const NumberEdit* total,
+                 std::optional<double>& debt);
 
 // Adding, changing and deleting the lines of a purchase or sales screen through a LineFlow.
 // The screen gives what the part needs of it once, at construction.

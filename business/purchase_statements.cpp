@@ -1,5 +1,7 @@
 #include "business/purchase_statements.h"
 
+#include "business/settlement.h"
+
 namespace purchase {
 
 lines::LineRules Rules() {
@@ -11,7 +13,7 @@ lines::LineRules Rules() {
             return QString();
         return QStringLiteral("编码重复,不能新增!");
     };
-    return rules;
+    return settlement::KeepSettlementsTrue(settlement::Suppliers(), std::move(rules));
 }
 
 db::Statement CodeLookupSql(const QString& code) {

@@ -8,7 +8,8 @@ namespace purchase {
 
 // The purchase side's rule over its lines: a new product (no line of this kind under its
 // category and name) may not take a code already used by lines of this kind
-// ("编码重复,不能新增!").
+// ("编码重复,不能新增!"); a change keeps the payments to the supplier paid on the line true
+// (settlement::KeepSettlementsTrue with the suppliers' side).
 lines::LineRules Rules();
 
 // The products of a code, for the quick look-up.

@@ -1,20 +1,11 @@
 #include "business/sales_statements.h"
 
-#include "business/receipts.h"
+#include "business/settlement.h"
 
 namespace sales {
 
 lines::LineRules Rules() {
-    lines::LineRules rules;
-    rules.change = [](const lines::Line& line, const QString& number, const QString& kind,
-                      const db::Statement& update, db::Query& query) {
-        return receipts::ChangeSalesLineWithin({number, line.code.trimmed(), kind,
-                                                line.partner.trimmed(), line.date,
-                                                line.total.value_or(0)},
-                                               update, query);
-    };
-    rules.changeKind = db::Transaction::Kind::WriteUpFront;
-    return rules;
+    return settlement::KeepSettlementsTrue(settlement::Customers());
 }
 
 db::Statement SpecsOfProductSql(const QString& name, const QString& code) {

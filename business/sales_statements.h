@@ -7,7 +7,7 @@
 namespace sales {
 
 // The sales side's rule over its lines: a change keeps the receipts paid on the line true
-// (receipts::ChangeSalesLineWithin), under the lock it takes up front.
+// (settlement::KeepSettlementsTrue with the customers' side).
 lines::LineRules Rules();
 
 // The specs under which a product (name and code) was purchased.

@@ -2,7 +2,7 @@
 
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
-#include "business/receipts.h"
+#include "store/product_lookups.h"
 #include "business/sales_statements.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
@@ -35,8 +35,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -436,24 +434,9 @@ void Tfrm_xsch::DBComboBoxEh5Change() {
 }
 
 void Tfrm_xsch::sumdbChange() {
-    const std::optional<double> price = djdb->value();
-    const std::optional<double> quantity = sldb->value();
-    const std::optional<double> total = sumdb->value();
-    if (djdb->isEmpty() || sldb->isEmpty() || sumdb->isEmpty()) {
-        setDebt(std::nullopt);
-        return;
-    }
-    if (!price || !quantity || !total)
-        return;
-    // The editors hold their values as text of 15 significant digits, so the product is taken
-    // in that form too: 0.1 × 3 is the total 0.3 and leaves no debt.
-    auto asShown = [](double value) { return shortestNumberText(value).toDouble(); };
-    const double product = *price * *quantity;
-    if (!std::isfinite(product))
-        return;
-    const double debt = asShown(asShown(product) - *total);
-    if (std::isfinite(debt))
-        setDebt(debt);
+    std::optional<double> owed;
+    if (EnteredDebt(djdb, sldb, sumdb, owed))
+        setDebt(owed);
 }
 
 std::optional<double> Tfrm_xsch::debt() const {

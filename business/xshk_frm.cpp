@@ -24,10 +24,9 @@
 namespace {
 
 const QString kMoney = QStringLiteral("0.00");
-const QString kModule = QStringLiteral("客户回款");
 
-GridColumn money(const char* field, const QString& title = {}) {
-    return GridColumn(QString::fromUtf8(field), title).withFormat(kMoney);
+GridColumn money(const QString& field, const QString& title = {}) {
+    return GridColumn(field, title).withFormat(kMoney);
 }
 
 QString moneyText(double amount) {
@@ -37,23 +36,32 @@ QString moneyText(double amount) {
 } // namespace
 
 Tfrm_xshk::Tfrm_xshk(const LoginState& login, QWidget* parent)
+    : Tfrm_xshk(login, settlement::Customers(), QStringLiteral("frm_xshk"), CustomerNamesSql(),
+                &SalesOwnerFilter, parent) {}
+
+Tfrm_xshk::Tfrm_xshk(const LoginState& login, const settlement::Side& side,
+                     const QString& objectName, const QString& partners,
+                     db::Statement (*lineOwnerFilter)(const LoginState&), QWidget* parent)
     : PeriodListScreen(login,
-                       {.objectName = QStringLiteral("frm_xshk"),
-                        .title = kModule,
-                        .panelTitle = QStringLiteral("回款记录查询窗"),
-                        .partnerLabel = QStringLiteral("客户名称"),
+                       {.objectName = objectName,
+                        .title = side.words.module,
+                        .panelTitle = side.words.act + QStringLiteral("记录查询窗"),
+                        .partnerLabel = side.words.partner + QStringLiteral("名称"),
                         .ownerLabel = QStringLiteral("经手人"),
                         .docked = false,
                         .offset = QPoint(24, 24),
-                        .partners = CustomerNamesSql(),
+                        .partners = partners,
                         .owners = true,
-                        // No product, price or quantity: a receipt has a customer and an
-                        // amount. Nothing is modified: a wrong receipt is deleted and entered
+                        // No product, price or quantity: a document has a partner and an
+                        // amount. Nothing is modified: a wrong document is deleted and entered
                         // again.
                         .parts = {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3",
                                   "DBComboBoxEh4", "djdb", "sldb", "LbButton3"}},
-                       parent) {
-    TableName = QStringLiteral("Tab_xshk");
+                       parent)
+    , m_side(side)
+    , m_lineOwnerFilter(lineOwnerFilter) {
+    TableName = side.documents;
+    const settlement::Words& w = side.words;
 
     Qkze = new NumberEdit(m_entry);
     Qkze->setObjectName(QStringLiteral("Qkze"));
@@ -66,27 +74,28 @@ Tfrm_xshk::Tfrm_xshk(const LoginState& login, QWidget* parent)
     Skfs->setInsertPolicy(QComboBox::NoInsert);
     Skfs->addItems(Methods());
 
-    m_entry->move(DBComboBoxEh5, QStringLiteral("客户名称"), 0, 0);
+    m_entry->move(DBComboBoxEh5, w.partner + QStringLiteral("名称"), 0, 0);
     m_entry->add(Qkze, QStringLiteral("欠款总额"), 0, 2);
-    m_entry->move(DBDateTimeEditEh1, QStringLiteral("回款日期"), 0, 4);
-    m_entry->move(sumdb, QStringLiteral("回款金额(必填)"), 1, 0);
-    m_entry->add(Skfs, QStringLiteral("收款方式"), 1, 2);
+    m_entry->move(DBDateTimeEditEh1, w.act + QStringLiteral("日期"), 0, 4);
+    m_entry->move(sumdb, w.act + QStringLiteral("金额(必填)"), 1, 0);
+    m_entry->add(Skfs, side.method, 1, 2);
     m_entry->move(DBComboBoxEh6, QStringLiteral("经手人"), 1, 4);
     m_entry->move(Memo1, QStringLiteral("备注"), 2, 0, 5);
 
-    auto* owedTitle = new QLabel(QStringLiteral("未付清的出货单（最早的先付）"), m_entry);
+    auto* owedTitle = new QLabel(
+        QStringLiteral("未付清的") + w.lineWord + QStringLiteral("单（最早的先付）"), m_entry);
     owedTitle->setObjectName(QStringLiteral("OwedTitle"));
     m_entry->grid()->addWidget(owedTitle, 3, 0, 1, 6);
     DBGridEh2 = new DataGrid(m_entry);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setColumns(OwedColumns());
+    DBGridEh2->setColumns(OwedColumns(side));
     DBGridEh2->setFooterVisible(true);
     DBGridEh2->setMinimumHeight(150);
     m_entry->grid()->addWidget(DBGridEh2, 4, 0, 1, 6);
 
     m_entry->setLineTotalMode(EntryPanel::LineTotal::Off);
-    LbButton1->setText(QStringLiteral("保存回款"));
-    LbButton2->setText(QStringLiteral("删除回款"));
+    LbButton1->setText(QStringLiteral("保存") + w.act);
+    LbButton2->setText(QStringLiteral("删除") + w.act);
     Bind(DBComboBoxEh5, &QComboBox::currentTextChanged, [this] { ShowOwed(); });
     Bind(DBDateTimeEditEh1, &DateEdit::dateChanged, [this] { ShowOwed(); });
 }
@@ -98,32 +107,31 @@ QStringList Tfrm_xshk::Methods() {
             QStringLiteral("支付宝"), QStringLiteral("其他")};
 }
 
-std::vector<GridColumn> Tfrm_xshk::ReceiptColumns() {
+std::vector<GridColumn> Tfrm_xshk::DocumentColumns(const settlement::Side& side) {
+    const QString& act = side.words.act;
     return {
-        GridColumn(QStringLiteral("编号"), QStringLiteral("回款单号"))
+        GridColumn(QStringLiteral("编号"), act + QStringLiteral("单号"))
             .withWidth(150)
             .withFooterText(QStringLiteral("合计：")),
-        GridColumn(QStringLiteral("收款日期"), QStringLiteral("回款日期")).withWidth(90),
-        GridColumn(QStringLiteral("客户")).withWidth(140),
-        money("金额", QStringLiteral("回款金额")).withFooterSum(),
-        GridColumn(QStringLiteral("收款方式")).withWidth(80),
+        GridColumn(side.documentDate, act + QStringLiteral("日期")).withWidth(90),
+        GridColumn(side.partner()).withWidth(140),
+        money(QStringLiteral("金额"), act + QStringLiteral("金额")).withFooterSum(),
+        GridColumn(side.method).withWidth(80),
         GridColumn(QStringLiteral("经手人")).withWidth(120),
         GridColumn(QStringLiteral("备注")).withWidth(180),
     };
 }
 
-std::vector<GridColumn> Tfrm_xshk::OwedColumns() {
+std::vector<GridColumn> Tfrm_xshk::OwedColumns(const settlement::Side& side) {
     return {
-        GridColumn(QStringLiteral("出货日期"))
-            .withWidth(90)
-            .withFooterText(QStringLiteral("合计：")),
+        GridColumn(side.lines.date).withWidth(90).withFooterText(QStringLiteral("合计：")),
         GridColumn(QStringLiteral("编号"), QStringLiteral("单号")).withWidth(130),
         GridColumn(QStringLiteral("商品名称")).withWidth(120),
         GridColumn(QStringLiteral("规格")).withWidth(100),
-        GridColumn(QStringLiteral("出货数量"), QStringLiteral("数量")),
-        money("金额").withFooterSum(),
-        money("合计", QStringLiteral("已付金额")).withFooterSum(),
-        money("欠款金额").withFooterSum(),
+        GridColumn(side.lines.quantity, QStringLiteral("数量")),
+        money(QStringLiteral("金额")).withFooterSum(),
+        money(QStringLiteral("合计"), QStringLiteral("已付金额")).withFooterSum(),
+        money(QStringLiteral("欠款金额")).withFooterSum(),
     };
 }
 
@@ -141,27 +149,28 @@ void Tfrm_xshk::RefreshPartnerLists() {
 }
 
 db::Statement Tfrm_xshk::AllListSql() const {
-    return receipts::ReceiptListSql(Login.Connection.dialect(), ReceiptOwnerFilter(Login));
+    return settlement::DocumentListSql(m_side, Login.Connection.dialect(),
+                                       ReceiptOwnerFilter(Login));
 }
 
 db::Statement Tfrm_xshk::QueryListSql() const {
-    return receipts::ReceiptQueryListSql(
-        Login.Connection.dialect(),
-        Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("收款日期")),
+    return settlement::DocumentQueryListSql(
+        m_side, Login.Connection.dialect(),
+        Panel4->periodCondition(Login.Connection.dialect(), m_side.documentDate),
         Panel4->partnerBox->currentText(), Panel4->ownerBox->currentText(),
         ReceiptOwnerFilter(Login));
 }
 
 void Tfrm_xshk::ShowOwed() {
-    const QString customer = DBComboBoxEh5->currentText().trimmed();
-    if (customer.isEmpty()) {
+    const QString partner = DBComboBoxEh5->currentText().trimmed();
+    if (partner.isEmpty()) {
         DBGridEh2->clear();
         Qkze->clearValue();
         return;
     }
     const QDate date = DBDateTimeEditEh1->date();
-    Append_Ado.open(receipts::OwedLinesSql(Login.Connection.dialect(), customer, date,
-                                           SalesOwnerFilter(Login)));
+    Append_Ado.open(settlement::OwedLinesSql(m_side, Login.Connection.dialect(), partner, date,
+                                             m_lineOwnerFilter(Login)));
     QStringList fields;
     const QSqlRecord record = Append_Ado.record();
     for (int i = 0; i < record.count(); ++i)
@@ -178,10 +187,10 @@ void Tfrm_xshk::ShowOwed() {
     Append_Ado.close();
     DBGridEh2->loadRows(fields, rows);
     // Money in two decimals, as the lists show it.
-    Qkze->setText(QString::number(double(receipts::Cents(owed)) / 100.0, 'f', 2));
+    Qkze->setText(QString::number(double(settlement::Cents(owed)) / 100.0, 'f', 2));
 }
 
-receipts::Receipt Tfrm_xshk::enteredReceipt() const {
+settlement::Document Tfrm_xshk::enteredDocument() const {
     return {DBComboBoxEh5->currentText(), DBDateTimeEditEh1->date(),    sumdb->value().value_or(0),
             Skfs->currentText(),          DBComboBoxEh6->currentText(), Memo1->toPlainText()};
 }
@@ -194,35 +203,40 @@ void Tfrm_xshk::writeLog(const QString& text) {
 bool Tfrm_xshk::LbButton1Click() {
     if (!TMb_Public_Unit::LbButton1Click())
         return false;
-    const receipts::Receipt receipt = enteredReceipt();
-    if (receipt.customer.trimmed().isEmpty()) {
-        ShowInformation(QStringLiteral("请选择回款的客户!"), this);
+    const settlement::Words& w = m_side.words;
+    const settlement::Document document = enteredDocument();
+    if (document.partner.trimmed().isEmpty()) {
+        ShowInformation(QStringLiteral("请选择") + w.act + QStringLiteral("的") + w.partner +
+                            QStringLiteral("!"),
+                        this);
         return false;
     }
     const std::optional<double> amount = sumdb->value();
-    if (!amount || receipts::Cents(*amount) <= 0) {
-        ShowInformation(QStringLiteral("回款金额必须是大于0的数字!"), this);
+    if (!amount || settlement::Cents(*amount) <= 0) {
+        ShowInformation(w.act + QStringLiteral("金额必须是大于0的数字!"), this);
         sumdb->setFocus();
         return false;
     }
-    const receipts::SaveResult result = receipts::SaveReceipt(
-        receipt, SalesOwnerFilter(Login), Append_Ado, [&](const QString& number) {
-            writeLog(QStringLiteral(" 增加--客户回款单据成功!回款单号为：") + number +
-                     QStringLiteral("，客户：") + receipt.customer.trimmed() +
+    const settlement::SaveResult result = settlement::Save(
+        m_side, document, m_lineOwnerFilter(Login), Append_Ado, [&](const QString& number) {
+            writeLog(QStringLiteral(" 增加--") + w.module + QStringLiteral("单据成功!") + w.act +
+                     QStringLiteral("单号为：") + number + QStringLiteral("，") + w.partner +
+                     QStringLiteral("：") + document.partner.trimmed() +
                      QStringLiteral("，金额：") + moneyText(*amount));
         });
     if (!result.saved) {
-        ShowInformation(QStringLiteral("回款金额大于欠款总额，不能保存!回款金额：") +
-                            moneyText(*amount) + QStringLiteral("，欠款总额：") +
-                            moneyText(result.owed),
+        ShowInformation(w.act + QStringLiteral("金额大于欠款总额，不能保存!") + w.act +
+                            QStringLiteral("金额：") + moneyText(*amount) +
+                            QStringLiteral("，欠款总额：") + moneyText(result.owed),
                         this);
         ShowOwed();
         return false;
     }
     NewDocNo = result.number;
-    ShowInformation(QStringLiteral("回款保存成功!回款单号：") + result.number +
-                        QStringLiteral("，共付清或冲减") + QString::number(result.lines) +
-                        QStringLiteral("笔出货单。"),
+    ShowInformation(w.act + QStringLiteral("保存成功!") + w.act + QStringLiteral("单号：") +
+                        result.number + QStringLiteral("，共付清或冲减") +
+                        QString::number(result.lines) + QStringLiteral("笔") + w.lineWord +
+                        QStringLiteral("单。"),
                     this);
     sumdb->clearValue();
     Memo1->clear();
@@ -232,7 +246,7 @@ bool Tfrm_xshk::LbButton1Click() {
     return true;
 }
 
-QString Tfrm_xshk::selectedReceipt() const {
+QString Tfrm_xshk::selectedDocument() const {
     int row = DBGridEh1->currentRow();
     const QList<int> selected = DBGridEh1->selectedRows();
     if (!selected.isEmpty() && !selected.contains(row))
@@ -245,18 +259,22 @@ QString Tfrm_xshk::selectedReceipt() const {
 bool Tfrm_xshk::LbButton2Click() {
     if (!TMb_Public_Unit::LbButton2Click())
         return false;
-    const QString number = selectedReceipt();
+    const settlement::Words& w = m_side.words;
+    const QString number = selectedDocument();
     if (number.isEmpty()) {
-        ShowInformation(QStringLiteral("请先在列表中选择要删除的回款单!"), this);
+        ShowInformation(
+            QStringLiteral("请先在列表中选择要删除的") + w.document + QStringLiteral("!"), this);
         return false;
     }
-    if (!AskYesNo(QStringLiteral("删除回款"),
-                  QStringLiteral("真的要删除回款单") + number +
-                      QStringLiteral("吗？它付过的出货单将恢复原来的欠款。"),
+    if (!AskYesNo(QStringLiteral("删除") + w.act,
+                  QStringLiteral("真的要删除") + w.document + number +
+                      QStringLiteral("吗？它付过的") + w.lineWord +
+                      QStringLiteral("单将恢复原来的欠款。"),
                   this))
         return false;
-    receipts::DeleteReceipt(number, Append_Ado, [&] {
-        writeLog(QStringLiteral(" 删除--客户回款单据成功!回款单号为：") + number);
+    settlement::Delete(m_side, number, Append_Ado, [&] {
+        writeLog(QStringLiteral(" 删除--") + w.module + QStringLiteral("单据成功!") + w.act +
+                 QStringLiteral("单号为：") + number);
     });
     ShowInformation(QStringLiteral("删除成功!"), this);
     ShowOwed();
@@ -264,29 +282,31 @@ bool Tfrm_xshk::LbButton2Click() {
     return true;
 }
 
-QList<ReportDataSql> Tfrm_xshk::receiptData(const QString& number) const {
-    return {
-        {QStringLiteral("receipt"), receipts::ReceiptHeadSql(Login.Connection.dialect(), number)}};
+QList<ReportDataSql> Tfrm_xshk::documentData(const QString& number) const {
+    return {{m_side.words.dataSet,
+             settlement::DocumentHeadSql(m_side, Login.Connection.dialect(), number)}};
 }
 
 bool Tfrm_xshk::LbButton5Click() {
-    const QString number = selectedReceipt();
+    const QString number = selectedDocument();
     if (number.isEmpty()) {
-        ShowInformation(QStringLiteral("请先在列表中选择要打印的回款单!"), this);
+        ShowInformation(QStringLiteral("请先在列表中选择要打印的") + m_side.words.document +
+                            QStringLiteral("!"),
+                        this);
         return false;
     }
-    PreviewReport(this, ReceiptLayoutFile(),
-                  receipts::ReceiptLinesSql(Login.Connection.dialect(), number), Append_Ado,
-                  receiptData(number));
+    PreviewReport(this, m_side.words.layoutFile,
+                  settlement::DocumentLinesSql(m_side, Login.Connection.dialect(), number),
+                  Append_Ado, documentData(number));
     return true;
 }
 
 bool Tfrm_xshk::KlLbButton11Click() {
     if (!TMb_Public_Unit::KlLbButton11Click())
         return false;
-    const QString number = selectedReceipt();
-    DesignReport(this, ReceiptLayoutFile(),
-                 receipts::ReceiptLinesSql(Login.Connection.dialect(), number), Append_Ado,
-                 receiptData(number));
+    const QString number = selectedDocument();
+    DesignReport(this, m_side.words.layoutFile,
+                 settlement::DocumentLinesSql(m_side, Login.Connection.dialect(), number),
+                 Append_Ado, documentData(number));
     return true;
 }

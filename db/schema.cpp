@@ -178,6 +178,41 @@ QStringList stockCountStatements(const SqlDialect& d) {
     };
 }
 
+// ---- Supplier payments and purchases on credit ----------------------------------------------
+//
+// Created with the schema, and added at start-up to a database made before them.
+//
+// A purchase line owes its supplier 欠款金额 (Tab_Cgjh; a database made before the column gets
+// it at start-up with 0 on every line, see addPurchaseDebt). Tab_cgfk holds one row per payment
+// (付款单) to a supplier, Tab_cgfkmx what it paid on each purchase line, with a copy of the
+// line's day and owner, as Tab_xshk and Tab_xshkmx do for customers. A supplier statement reads
+// one supplier's lines by type and date; the partial index holds the owed purchase lines alone.
+QStringList paymentStatements(const SqlDialect& d) {
+    const QString text = d.textType();
+    return {
+        QStringLiteral(
+            "create index if not exists ix_cgjh_supplier on Tab_Cgjh(供货商,类型,进货日期)"),
+        QStringLiteral(
+            "create index if not exists ix_cgjh_owed on Tab_Cgjh(供货商,进货日期,欠款金额,进货人) "
+            "where 类型='采购入库' and 欠款金额<>0"),
+        QStringLiteral("create table if not exists Tab_cgfk(编号 ") + text +
+            QStringLiteral(",供货商 ") + text + QStringLiteral(",付款日期 ") + d.dateType() +
+            QStringLiteral(",金额 ") + d.numberType() + QStringLiteral(",付款方式 ") + text +
+            QStringLiteral(",经手人 ") + text + QStringLiteral(",备注 ") + d.longTextType() +
+            QLatin1Char(')'),
+        QStringLiteral("create unique index if not exists ux_cgfk_bh on Tab_cgfk(编号)"),
+        QStringLiteral("create index if not exists ix_cgfk_supplier on Tab_cgfk(供货商,付款日期)"),
+        QStringLiteral("create index if not exists ix_cgfk_date on Tab_cgfk(付款日期)"),
+        QStringLiteral("create table if not exists Tab_cgfkmx(付款编号 ") + text +
+            QStringLiteral(",进货编号 ") + text + QStringLiteral(",进货日期 ") + d.dateType() +
+            QStringLiteral(",进货人 ") + text + QStringLiteral(",金额 ") + d.numberType() +
+            QLatin1Char(')'),
+        QStringLiteral("create index if not exists ix_cgfkmx_payment on "
+                       "Tab_cgfkmx(付款编号,进货日期,进货人,金额)"),
+        QStringLiteral("create index if not exists ix_cgfkmx_line on Tab_cgfkmx(进货编号)"),
+    };
+}
+
 // Runs statements that add to an existing database what it may lack ("if not exists"). A
 // failure (another computer adding the same at this moment) leaves it to that computer, which
 // the program does not wait for: the queries are only slower until it exists.
@@ -198,14 +233,15 @@ void addMissing(QSqlDatabase& db, const QStringList& statements) {
 QStringList stockIndexStatements() {
     return {
         QStringLiteral("create index if not exists ix_cgjh_stock on Tab_Cgjh(商品大类,商品名称,"
-                       "规格,商品编码,类型,进货日期,进货数量,合计,供货商,进货人)"),
+                       "规格,商品编码,类型,进货日期,进货数量,合计,欠款金额,供货商,进货人)"),
         QStringLiteral("create index if not exists ix_xsch_stock_value on Tab_xsch(商品大类,"
                        "商品名称,规格,商品编码,类型,出货日期,出货数量,合计,欠款金额,客户,出货人)"),
     };
 }
 
 // Indexes that the ones above replace: the sales one of before did not hold 欠款金额, which a
-// sale's value (what was paid plus what is owed) reads.
+// sale's value (what was paid plus what is owed) reads. (The purchase one of before is made
+// again under its name, see olderIndexDefinitions.)
 QStringList replacedIndexStatements() {
     return {QStringLiteral("drop index if exists ix_xsch_stock")};
 }
@@ -251,7 +287,8 @@ QStringList schemaObjectStatements(const SqlDialect& d) {
                       {"进货人", C::Text},
                       {"备注", C::LongText},
                       {"类型", C::Text},
-                      {"打印标志", C::Integer}});
+                      {"打印标志", C::Integer},
+                      {"欠款金额", C::Number}});
     s << createTable(d, "Tab_xsch",
                      {{"编号", C::Text},
                       {"商品大类", C::Text},
@@ -350,6 +387,7 @@ QStringList schemaObjectStatements(const SqlDialect& d) {
     s << receivablesAndWarningStatements(d);
     s << receiptStatements(d);
     s << stockCountStatements(d);
+    s << paymentStatements(d);
     return s;
 }
 
@@ -373,6 +411,27 @@ void run(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
         throw SqlError(q.lastError(), sql);
+}
+
+// A database made before purchases carried their debt: the column, 0 on every line. Another
+// computer adding it at this moment makes the alter fail here, which leaves it to that one.
+void addPurchaseDebt(QSqlDatabase& db, const SqlDialect& d) {
+    {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("select 欠款金额 from Tab_Cgjh where 1=0")))
+            return;
+    }
+    const bool inTransaction = db.transaction();
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("alter table Tab_Cgjh add column 欠款金额 ") + d.numberType()) &&
+        q.exec(QStringLiteral("update Tab_Cgjh set 欠款金额=0"))) {
+        if (inTransaction && !db.commit())
+            throw SqlError(db.lastError());
+        return;
+    }
+    q.finish();
+    if (inTransaction)
+        db.rollback();
 }
 
 // An existing database: the statistics it lacks, counted at once over its lines.
@@ -653,13 +712,21 @@ QStringList olderIndexDefinitions() {
                        "where 类型='销售出库' and 欠款金额<>0"),
         QStringLiteral("create index ix_xshkmx_receipt on Tab_xshkmx(收款编号)"),
         QStringLiteral("create index ix_xshkmx_line on Tab_xshkmx(出货编号,金额)"),
+        // The purchase lines' stock index before purchases carried their debt.
+        QStringLiteral(
+            "create index ix_cgjh_stock on Tab_Cgjh(商品大类,商品名称,规格,商品编码,类型,"
+            "进货日期,进货数量,合计,供货商,进货人)"),
     };
 }
 
 QStringList tablesAddedToOlderDatabases() {
     return {QStringLiteral("Tab_kcyj"), QStringLiteral("Tab_xshk"), QStringLiteral("Tab_xshkmx"),
             QStringLiteral("Tab_pd"),   QStringLiteral("Tab_pdmx"), QStringLiteral("Tab_pdwm"),
-            QStringLiteral("Tab_kctz")};
+            QStringLiteral("Tab_kctz"), QStringLiteral("Tab_cgfk"), QStringLiteral("Tab_cgfkmx")};
+}
+
+QStringList columnsAddedToOlderDatabases() {
+    return {QStringLiteral("tab_cgjh.欠款金额")};
 }
 
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
@@ -669,12 +736,14 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             throw SqlError(q.lastError());
         if (q.next()) {
             q.finish();
+            addPurchaseDebt(db, dialect);
             addMissing(db, stockIndexStatements());
             addMissing(db, replacedIndexStatements());
             addMissingStockStatistics(db, dialect);
             addMissing(db, receivablesAndWarningStatements(dialect));
             addMissing(db, receiptStatements(dialect));
             addMissing(db, stockCountStatements(dialect));
+            addMissing(db, paymentStatements(dialect));
             ensureOwnIndexes(db, dialect);
             addContainsIndexes(db, dialect);
             // Passwords written as typed (an older version, a row written by hand) are stored

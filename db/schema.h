@@ -50,4 +50,8 @@ QStringList olderIndexDefinitions();
 // them is an older one of this system.
 QStringList tablesAddedToOlderDatabases();
 
+// The columns that start-up adds to a table of a database made before them, as
+// "<table>.<column>" with the table's name in lower case.
+QStringList columnsAddedToOlderDatabases();
+
 } // namespace db

@@ -320,11 +320,14 @@ void tableProblems(QSqlDatabase& db, const SchemaObject& table, const Columns& o
     const QString name = table.name.toLower();
     const Columns present = columnsOf(db, table.name);
     QStringList missing;
+    const QStringList addedLater = db::columnsAddedToOlderDatabases();
     for (auto it = own.constBegin(); it != own.constEnd(); ++it) {
         const auto found = present.constFind(it.key());
-        if (found == present.constEnd())
-            missing << it.key();
-        else if (!(*found == *it))
+        if (found == present.constEnd()) {
+            // A database made before the column: start-up adds it.
+            if (!addedLater.contains(name + QLatin1Char('.') + it.key()))
+                missing << it.key();
+        } else if (!(*found == *it))
             problems
                 << QStringLiteral("数据表 %1 的字段 %2 与本系统的定义不同").arg(name, it.key());
     }

@@ -21,6 +21,8 @@ struct ProductLedgerRequest {
     QString code;     // 商品编码
     // A line to select once the ledger is shown (the customer statement's document), or empty.
     QString number = {};
+    // The line table of that line (Tab_xsch, Tab_Cgjh).
+    QString numberTable = QStringLiteral("Tab_xsch");
     ListPeriod period = {};
     QString partner = {};
     QString owner = {};

@@ -13,7 +13,8 @@ const LineTable& PurchaseLines() {
                                  QStringLiteral("采购退货"),
                                  QStringLiteral("退货"),
                                  QStringLiteral("采购进货/退货"),
-                                 QStringLiteral("新增的商品名称为")};
+                                 QStringLiteral("新增的商品名称为"),
+                                 QStringLiteral("欠款金额")};
     return table;
 }
 

@@ -35,7 +35,7 @@ struct LineTable {
     QString kindFor(const QString& docKind) const { return isReturn(docKind) ? returnKind : kind; }
 };
 
-// Tab_Cgjh: purchases (采购入库) and the goods sent back (采购退货), by supplier.
+// Tab_Cgjh: purchases (采购入库) and the goods sent back (采购退货), by supplier, with the debt.
 const LineTable& PurchaseLines();
 // Tab_xsch: sales (销售出库) and the goods taken back (销售退库), by customer, with the debt.
 const LineTable& SalesLines();

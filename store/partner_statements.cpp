@@ -16,6 +16,17 @@ QVariantList detailValues(const Partner& p) {
     return values;
 }
 
+// Where each partner stands: what it owes on its sales on credit (应收) and what the shop owes
+// it on its purchases on credit (应付), a partner being customer and supplier alike. The owed
+// lines are those of the indexes holding them (db/schema.cpp).
+QString balanceColumns() {
+    return QStringLiteral(
+        "(select coalesce(sum(x.欠款金额),0) from Tab_xsch x where x.客户=Tab_khgl.客户简称 and "
+        "x.类型='销售出库' and x.欠款金额<>0) as 应收,(select coalesce(sum(c.欠款金额),0) from "
+        "Tab_Cgjh c where c.供货商=Tab_khgl.客户简称 and c.类型='采购入库' and c.欠款金额<>0) as "
+        "应付");
+}
+
 } // namespace
 
 db::Statement ShortNameTakenSql(const QString& shortName) {
@@ -51,7 +62,9 @@ db::Statement DeletePartnerSql(const QString& shortName) {
 }
 
 db::Statement PartnerListSql(const QString& kind) {
-    return {QStringLiteral("select * from Tab_khgl where 类型=? order by 客户简称 "), {kind}};
+    return {QStringLiteral("select Tab_khgl.*,") + balanceColumns() +
+                QStringLiteral(" from Tab_khgl where 类型=? order by 客户简称 "),
+            {kind}};
 }
 
 db::Statement PartnerSearchSql(const db::SqlDialect& dialect, const QString& kind,
@@ -64,7 +77,8 @@ db::Statement PartnerSearchSql(const db::SqlDialect& dialect, const QString& kin
         values << pattern;
     }
     values << kind;
-    return {QStringLiteral("select Tab_khgl.* from Tab_khgl,(select * from Tab_khgl where ") +
+    return {QStringLiteral("select Tab_khgl.*,") + balanceColumns() +
+                QStringLiteral(" from Tab_khgl,(select * from Tab_khgl where ") +
                 matches.join(QStringLiteral(" or ")) +
                 QStringLiteral(")as a where Tab_khgl.类型=? and  Tab_khgl.客户简称=a.客户简称 "
                                "order by Tab_khgl.客户简称"),

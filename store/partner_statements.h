@@ -41,10 +41,11 @@ db::Statement DeletePartnerSql(const QString& shortName);
 
 // The lists.
 //
-// The partners of a kind by short name.
+// The partners of a kind by short name, every column with 应收 (what the partner owes on its
+// sales on credit) and 应付 (what is owed to it on purchases on credit).
 db::Statement PartnerListSql(const QString& kind);
 // The partners of a kind with the typed text (trimmed) in any of the columns, matched on the
-// partners of either kind and joined back by short name.
+// partners of either kind and joined back by short name; with 应收 and 应付 as above.
 db::Statement PartnerSearchSql(const db::SqlDialect& dialect, const QString& kind,
                                const QStringList& columns, const QString& typed);
 

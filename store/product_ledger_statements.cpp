@@ -117,18 +117,20 @@ QString linesOf(const db::SqlDialect& dialect, const Table& t, const Product& pr
 
 db::Statement LinesSql(const db::SqlDialect& dialect, const Product& product,
                        const Filter& filter) {
-    const Table purchases = {"tab_cgjh",
-                             "进货日期",
-                             "供货商",
-                             "进货人",
-                             "进货数量",
-                             "进货单价",
-                             "采购入库",
-                             "采购退货",
-                             "合计",
-                             1,
-                             filter.persons == Persons::Both,
-                             filter.purchaseOwnerFilter};
+    const Table purchases = {
+        "tab_cgjh",
+        "进货日期",
+        "供货商",
+        "进货人",
+        "进货数量",
+        "进货单价",
+        "采购入库",
+        "采购退货",
+        "(case when 类型='采购入库' then coalesce(合计,0)+coalesce(欠款金额,0) "
+        "else 合计 end)",
+        1,
+        filter.persons == Persons::Both,
+        filter.purchaseOwnerFilter};
     const Table sales = {"tab_xsch",
                          "出货日期",
                          "客户",
@@ -166,8 +168,9 @@ db::Statement LinesSql(const db::SqlDialect& dialect, const Product& product,
     return statement;
 }
 
-db::Statement ProductOfSalesLineSql(const QString& number) {
-    return {QStringLiteral("select 商品大类,商品名称,规格,商品编码 from Tab_xsch where 编号=?"),
+db::Statement ProductOfLineSql(const QString& table, const QString& number) {
+    return {QStringLiteral("select 商品大类,商品名称,规格,商品编码 from ") + table +
+                QStringLiteral(" where 编号=?"),
             {number}};
 }
 

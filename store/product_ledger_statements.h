@@ -37,8 +37,8 @@ struct Filter {
 // a number throws db::SqlError.
 db::Statement LinesSql(const db::SqlDialect& dialect, const Product& product, const Filter& filter);
 
-// The product of a sales line, by its number.
-db::Statement ProductOfSalesLineSql(const QString& number);
+// The product of a line of a line table (Tab_xsch, Tab_Cgjh), by its number.
+db::Statement ProductOfLineSql(const QString& table, const QString& number);
 
 // The sums of the listed lines, by the names of the screens the ledger opens from.
 struct Totals {

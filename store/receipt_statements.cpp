@@ -4,148 +4,226 @@
 #include "db/sql_text.h"
 #include "store/sql_values.h"
 
-namespace receipts {
+namespace settlement {
+
+const Side& Customers() {
+    static const Side side{SalesLines(),
+                           QStringLiteral("Tab_xshk"),
+                           QStringLiteral("Tab_xshkmx"),
+                           QStringLiteral("收款日期"),
+                           QStringLiteral("收款方式"),
+                           QStringLiteral("收款编号"),
+                           QStringLiteral("出货编号"),
+                           QStringLiteral("SK"),
+                           {QStringLiteral("客户回款"), QStringLiteral("客户"),
+                            QStringLiteral("回款"), QStringLiteral("收回款"),
+                            QStringLiteral("回款单"), QStringLiteral("收款单"),
+                            QStringLiteral("出货"), QStringLiteral("本次收款"),
+                            QStringLiteral("receipt.frf"), QStringLiteral("receipt")}};
+    return side;
+}
+
+const Side& Suppliers() {
+    static const Side side{PurchaseLines(),
+                           QStringLiteral("Tab_cgfk"),
+                           QStringLiteral("Tab_cgfkmx"),
+                           QStringLiteral("付款日期"),
+                           QStringLiteral("付款方式"),
+                           QStringLiteral("付款编号"),
+                           QStringLiteral("进货编号"),
+                           QStringLiteral("FK"),
+                           {QStringLiteral("供应商付款"), QStringLiteral("供应商"),
+                            QStringLiteral("付款"), QStringLiteral("付款"),
+                            QStringLiteral("付款单"), QStringLiteral("付款单"),
+                            QStringLiteral("进货"), QStringLiteral("本次付款"),
+                            QStringLiteral("payment.frf"), QStringLiteral("payment")}};
+    return side;
+}
 
 namespace {
 
-// The owed sales lines of a customer up to a day. The first condition on 欠款金额 is that of
-// the index holding the owed lines (db/schema.cpp), so it stays written this way.
-db::Statement owedLinesOf(const QString& customer, const QDate& date,
+// The owed lines of a partner up to a day. The kind and the first condition on 欠款金额 are
+// those of the index holding the owed lines (db/schema.cpp), so they stay written this way.
+db::Statement owedLinesOf(const Side& s, const QString& partner, const QDate& date,
                           const db::Statement& ownerFilter) {
-    return db::Statement{QStringLiteral(" from Tab_xsch where 客户=? and 类型='销售出库' and "
-                                        "欠款金额<>0 and 欠款金额>0 and 出货日期<=?"),
-                         {db::textValue(customer), DateValue(date)}} +
+    const LineTable& t = s.lines;
+    return db::Statement{QStringLiteral(" from ") + t.table + QStringLiteral(" where ") +
+                             t.partner + QStringLiteral("=? and 类型=") + db::quoted(t.kind) +
+                             QStringLiteral(" and 欠款金额<>0 and 欠款金额>0 and ") + t.date +
+                             QStringLiteral("<=?"),
+                         {db::textValue(partner), DateValue(date)}} +
            ownerFilter;
 }
 
-QString number(const db::SqlDialect& dialect, const char* column) {
-    return dialect.castDouble(QString::fromUtf8(column));
+QString number(const db::SqlDialect& dialect, const QString& column) {
+    return dialect.castDouble(column);
+}
+
+QString asNumber(const db::SqlDialect& dialect, const QString& column) {
+    return number(dialect, column) + QStringLiteral(" as ") + column;
 }
 
 } // namespace
 
-db::Statement OwedTotalSql(const db::SqlDialect& dialect, const QString& customer,
+db::Statement OwedTotalSql(const Side& s, const db::SqlDialect& dialect, const QString& partner,
                            const QDate& date, const db::Statement& ownerFilter) {
-    return db::Statement{QStringLiteral("select coalesce(sum(") + number(dialect, "欠款金额") +
+    return db::Statement{QStringLiteral("select coalesce(sum(") +
+                         number(dialect, QStringLiteral("欠款金额")) +
                          QStringLiteral("),0) as 欠款总额")} +
-           owedLinesOf(customer, date, ownerFilter);
+           owedLinesOf(s, partner, date, ownerFilter);
 }
 
-db::Statement OwedLinesSql(const db::SqlDialect& dialect, const QString& customer,
+db::Statement OwedLinesSql(const Side& s, const db::SqlDialect& dialect, const QString& partner,
                            const QDate& date, const db::Statement& ownerFilter) {
-    return db::Statement{QStringLiteral("select 出货日期,编号,商品名称,规格,") +
-                         number(dialect, "出货数量") +
-                         QStringLiteral(" as 出货数量,(合计+coalesce(欠款金额,0)) as 金额,") +
-                         number(dialect, "合计") + QStringLiteral(" as 合计,") +
-                         number(dialect, "欠款金额") + QStringLiteral(" as 欠款金额")} +
-           owedLinesOf(customer, date, ownerFilter) + QStringLiteral(" order by 出货日期,编号");
+    const LineTable& t = s.lines;
+    return db::Statement{QStringLiteral("select ") + t.date +
+                         QStringLiteral(",编号,商品名称,规格,") + asNumber(dialect, t.quantity) +
+                         QStringLiteral(",(合计+coalesce(欠款金额,0)) as 金额,") +
+                         asNumber(dialect, QStringLiteral("合计")) + QLatin1Char(',') +
+                         asNumber(dialect, QStringLiteral("欠款金额"))} +
+           owedLinesOf(s, partner, date, ownerFilter) +
+           (QStringLiteral(" order by ") + t.date + QStringLiteral(",编号"));
 }
 
-db::Statement OldestOwedLinesSql(const db::SqlDialect& dialect, const QString& customer,
-                                 const QDate& date, const db::Statement& ownerFilter, int count) {
-    return db::Statement{QStringLiteral("select 编号,出货日期,出货人,") +
-                         number(dialect, "欠款金额") + QStringLiteral(" as 欠款金额")} +
-           owedLinesOf(customer, date, ownerFilter) +
-           (QStringLiteral(" order by 出货日期,编号 limit ") + QString::number(count) +
-            dialect.lockRowsClause());
+db::Statement OldestOwedLinesSql(const Side& s, const db::SqlDialect& dialect,
+                                 const QString& partner, const QDate& date,
+                                 const db::Statement& ownerFilter, int count) {
+    const LineTable& t = s.lines;
+    return db::Statement{QStringLiteral("select 编号,") + t.date + QLatin1Char(',') + t.owner +
+                         QLatin1Char(',') + asNumber(dialect, QStringLiteral("欠款金额"))} +
+           owedLinesOf(s, partner, date, ownerFilter) +
+           (QStringLiteral(" order by ") + t.date + QStringLiteral(",编号 limit ") +
+            QString::number(count) + dialect.lockRowsClause());
 }
 
-db::Statement PayLineSql(const QString& lineNumber, double part, double owedAfter) {
-    return {QStringLiteral("update Tab_xsch set 合计=coalesce(合计,0)+?,欠款金额=? where 编号=?"),
+db::Statement PayLineSql(const Side& s, const QString& lineNumber, double part, double owedAfter) {
+    return {QStringLiteral("update ") + s.lines.table +
+                QStringLiteral(" set 合计=coalesce(合计,0)+?,欠款金额=? where 编号=?"),
             {part, owedAfter, lineNumber}};
 }
 
-db::Statement RestoreLineSql(const QString& lineNumber, double part) {
-    return {QStringLiteral("update Tab_xsch set 合计=coalesce(合计,0)-?,"
-                           "欠款金额=coalesce(欠款金额,0)+? where 编号=?"),
+db::Statement RestoreLineSql(const Side& s, const QString& lineNumber, double part) {
+    return {QStringLiteral("update ") + s.lines.table +
+                QStringLiteral(" set 合计=coalesce(合计,0)-?,"
+                               "欠款金额=coalesce(欠款金额,0)+? where 编号=?"),
             {part, part, lineNumber}};
 }
 
-db::Statement InsertReceiptSql(const QString& number, const Receipt& receipt) {
-    return {QStringLiteral("insert into Tab_xshk(编号,客户,收款日期,金额,收款方式,经手人,备注)"
-                           "values(?,?,?,?,?,?,?)"),
-            {number, db::textValue(receipt.customer), DateValue(receipt.date), receipt.amount,
-             db::textValue(receipt.method), db::textValue(receipt.handler),
-             db::textValue(receipt.remark)}};
+db::Statement InsertDocumentSql(const Side& s, const QString& number, const Document& document) {
+    return {QStringLiteral("insert into ") + s.documents + QStringLiteral("(编号,") + s.partner() +
+                QLatin1Char(',') + s.documentDate + QStringLiteral(",金额,") + s.method +
+                QStringLiteral(",经手人,备注)values(?,?,?,?,?,?,?)"),
+            {number, db::textValue(document.partner), DateValue(document.date), document.amount,
+             db::textValue(document.method), db::textValue(document.handler),
+             db::textValue(document.remark)}};
 }
 
-db::Statement InsertAllocationSql(const QString& receiptNumber, const QString& lineNumber,
-                                  const QDate& lineDate, const QString& lineOwner, double part) {
-    return {QStringLiteral(
-                "insert into Tab_xshkmx(收款编号,出货编号,出货日期,出货人,金额)values(?,?,?,?,?)"),
-            {receiptNumber, lineNumber, DateValue(lineDate), lineOwner, part}};
+db::Statement InsertAllocationSql(const Side& s, const QString& documentNumber,
+                                  const QString& lineNumber, const QDate& lineDate,
+                                  const QString& lineOwner, double part) {
+    return {QStringLiteral("insert into ") + s.allocations + QLatin1Char('(') + s.documentRef +
+                QLatin1Char(',') + s.lineRef + QLatin1Char(',') + s.lines.date + QLatin1Char(',') +
+                s.lines.owner + QStringLiteral(",金额)values(?,?,?,?,?)"),
+            {documentNumber, lineNumber, DateValue(lineDate), lineOwner, part}};
 }
 
-db::Statement AllocationsSql(const db::SqlDialect& dialect, const QString& receiptNumber) {
-    return {QStringLiteral("select 出货编号,") + number(dialect, "金额") +
-                QStringLiteral(" as 金额 from Tab_xshkmx where 收款编号=? order by 出货编号"),
-            {db::textValue(receiptNumber)}};
+db::Statement AllocationsSql(const Side& s, const db::SqlDialect& dialect,
+                             const QString& documentNumber) {
+    return {QStringLiteral("select ") + s.lineRef + QLatin1Char(',') +
+                asNumber(dialect, QStringLiteral("金额")) + QStringLiteral(" from ") +
+                s.allocations + QStringLiteral(" where ") + s.documentRef +
+                QStringLiteral("=? order by ") + s.lineRef,
+            {db::textValue(documentNumber)}};
 }
 
-db::Statement DeleteAllocationsSql(const QString& receiptNumber) {
-    return {QStringLiteral("delete from Tab_xshkmx where 收款编号=?"),
-            {db::textValue(receiptNumber)}};
+db::Statement DeleteAllocationsSql(const Side& s, const QString& documentNumber) {
+    return {QStringLiteral("delete from ") + s.allocations + QStringLiteral(" where ") +
+                s.documentRef + QStringLiteral("=?"),
+            {db::textValue(documentNumber)}};
 }
 
-db::Statement DeleteReceiptSql(const QString& receiptNumber) {
-    return {QStringLiteral("delete from Tab_xshk where 编号=?"), {db::textValue(receiptNumber)}};
+db::Statement DeleteDocumentSql(const Side& s, const QString& documentNumber) {
+    return {QStringLiteral("delete from ") + s.documents + QStringLiteral(" where 编号=?"),
+            {db::textValue(documentNumber)}};
 }
 
-db::Statement LockLineSql(const db::SqlDialect& dialect, const QString& lineNumber) {
-    return {QStringLiteral("select 编号 from Tab_xsch where 编号=?") + dialect.lockRowsClause(),
+db::Statement LockLineSql(const Side& s, const db::SqlDialect& dialect, const QString& lineNumber) {
+    return {QStringLiteral("select 编号 from ") + s.lines.table + QStringLiteral(" where 编号=?") +
+                dialect.lockRowsClause(),
             {db::exactText(lineNumber)}};
 }
 
-db::Statement LinePaymentsSql(const db::SqlDialect& dialect, const QString& lineNumber,
-                              const QString& code, const QString& type) {
-    return {QStringLiteral("select r.客户 as 客户,min(r.收款日期) as 收款日期,") +
+db::Statement LinePaymentsSql(const Side& s, const db::SqlDialect& dialect,
+                              const QString& lineNumber, const QString& code, const QString& type) {
+    return {QStringLiteral("select r.") + s.partner() + QStringLiteral(" as 往来单位,min(r.") +
+                s.documentDate + QStringLiteral(") as 日期,") +
                 dialect.castDouble(QStringLiteral("sum(a.金额)")) +
-                QStringLiteral(" as 金额 from Tab_xshkmx a join Tab_xshk r on r.编号=a.收款编号 "
-                               "where a.出货编号=? and exists(select 1 from Tab_xsch x where "
-                               "x.编号=a.出货编号 and x.商品编码=? and x.类型=?) group by r.客户"),
+                QStringLiteral(" as 金额 from ") + s.allocations + QStringLiteral(" a join ") +
+                s.documents + QStringLiteral(" r on r.编号=a.") + s.documentRef +
+                QStringLiteral(" where a.") + s.lineRef +
+                QStringLiteral("=? and exists(select 1 from ") + s.lines.table +
+                QStringLiteral(" x where x.编号=a.") + s.lineRef +
+                QStringLiteral(" and x.商品编码=? and x.类型=?) group by r.") + s.partner(),
             {db::exactText(lineNumber), db::exactText(code), db::exactText(type)}};
 }
 
-db::Statement FollowLineSql(const QString& lineNumber) {
-    return {QStringLiteral("update Tab_xshkmx set 出货日期=(select x.出货日期 from Tab_xsch x "
-                           "where x.编号=Tab_xshkmx.出货编号),出货人=(select x.出货人 from "
-                           "Tab_xsch x where x.编号=Tab_xshkmx.出货编号) where 出货编号=?"),
+db::Statement FollowLineSql(const Side& s, const QString& lineNumber) {
+    const LineTable& t = s.lines;
+    auto copy = [&](const QString& column) {
+        return column + QStringLiteral("=(select x.") + column + QStringLiteral(" from ") +
+               t.table + QStringLiteral(" x where x.编号=") + s.allocations + QLatin1Char('.') +
+               s.lineRef + QLatin1Char(')');
+    };
+    return {QStringLiteral("update ") + s.allocations + QStringLiteral(" set ") + copy(t.date) +
+                QLatin1Char(',') + copy(t.owner) + QStringLiteral(" where ") + s.lineRef +
+                QStringLiteral("=?"),
             {db::exactText(lineNumber)}};
 }
 
-db::Statement ReceiptListSql(const db::SqlDialect& dialect, const db::Statement& condition) {
-    return db::Statement{QStringLiteral("select 编号,收款日期,客户,") + number(dialect, "金额") +
-                         QStringLiteral(" as 金额,收款方式,经手人,备注 from Tab_xshk where 1=1")} +
+db::Statement DocumentListSql(const Side& s, const db::SqlDialect& dialect,
+                              const db::Statement& condition) {
+    return db::Statement{QStringLiteral("select 编号,") + s.documentDate + QLatin1Char(',') +
+                         s.partner() + QLatin1Char(',') +
+                         asNumber(dialect, QStringLiteral("金额")) + QLatin1Char(',') + s.method +
+                         QStringLiteral(",经手人,备注 from ") + s.documents +
+                         QStringLiteral(" where 1=1")} +
            condition + QStringLiteral(" order by 编号 desc");
 }
 
-db::Statement ReceiptQueryListSql(const db::SqlDialect& dialect, const QString& periodCondition,
-                                  const QString& customer, const QString& handler,
-                                  const db::Statement& ownerFilter) {
-    return ReceiptListSql(dialect, db::Statement{periodCondition + QStringLiteral(" and ")} +
-                                       db::contains(dialect, QStringLiteral("客户"), customer) +
-                                       QStringLiteral(" and ") +
-                                       db::contains(dialect, QStringLiteral("经手人"), handler) +
-                                       ownerFilter);
+db::Statement DocumentQueryListSql(const Side& s, const db::SqlDialect& dialect,
+                                   const QString& periodCondition, const QString& partner,
+                                   const QString& handler, const db::Statement& ownerFilter) {
+    return DocumentListSql(
+        s, dialect,
+        db::Statement{periodCondition + QStringLiteral(" and ")} +
+            db::contains(dialect, s.partner(), partner) + QStringLiteral(" and ") +
+            db::contains(dialect, QStringLiteral("经手人"), handler) + ownerFilter);
 }
 
-QString ReceiptHeadSql(const db::SqlDialect& dialect, const QString& receiptNumber) {
-    return db::inlined(
-        {QStringLiteral("select 编号,客户,收款日期,") + number(dialect, "金额") +
-             QStringLiteral(" as 金额,收款方式,经手人,备注 from Tab_xshk where 编号=?"),
-         {db::exactText(receiptNumber.trimmed())}});
+QString DocumentHeadSql(const Side& s, const db::SqlDialect& dialect,
+                        const QString& documentNumber) {
+    return db::inlined({QStringLiteral("select 编号,") + s.partner() + QLatin1Char(',') +
+                            s.documentDate + QLatin1Char(',') +
+                            asNumber(dialect, QStringLiteral("金额")) + QLatin1Char(',') +
+                            s.method + QStringLiteral(",经手人,备注 from ") + s.documents +
+                            QStringLiteral(" where 编号=?"),
+                        {db::exactText(documentNumber.trimmed())}});
 }
 
-QString ReceiptLinesSql(const db::SqlDialect& dialect, const QString& receiptNumber) {
+QString DocumentLinesSql(const Side& s, const db::SqlDialect& dialect,
+                         const QString& documentNumber) {
+    const LineTable& t = s.lines;
     return db::inlined(
-        {QStringLiteral("select x.出货日期,x.编号,x.商品名称,x.规格,") +
-             dialect.castDouble(QStringLiteral("x.出货数量")) +
-             QStringLiteral(" as 出货数量,(x.合计+coalesce(x.欠款金额,0)) as 金额,") +
-             dialect.castDouble(QStringLiteral("a.金额")) + QStringLiteral(" as 本次收款,") +
+        {QStringLiteral("select x.") + t.date + QStringLiteral(",x.编号,x.商品名称,x.规格,") +
+             dialect.castDouble(QStringLiteral("x.") + t.quantity) + QStringLiteral(" as ") +
+             t.quantity + QStringLiteral(",(x.合计+coalesce(x.欠款金额,0)) as 金额,") +
+             dialect.castDouble(QStringLiteral("a.金额")) + QStringLiteral(" as ") +
+             s.words.paidNow + QLatin1Char(',') +
              dialect.castDouble(QStringLiteral("coalesce(x.欠款金额,0)")) +
-             QStringLiteral(" as 尚欠金额 from Tab_xshkmx a join Tab_xsch x on x.编号=a.出货编号 "
-                            "where a.收款编号=? order by x.出货日期,x.编号"),
-         {db::exactText(receiptNumber.trimmed())}});
+             QStringLiteral(" as 尚欠金额 from ") + s.allocations + QStringLiteral(" a join ") +
+             t.table + QStringLiteral(" x on x.编号=a.") + s.lineRef + QStringLiteral(" where a.") +
+             s.documentRef + QStringLiteral("=? order by x.") + t.date + QStringLiteral(",x.编号"),
+         {db::exactText(documentNumber.trimmed())}});
 }
 
-} // namespace receipts
+} // namespace settlement

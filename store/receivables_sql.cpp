@@ -1,5 +1,6 @@
 #include "store/receivables_sql.h"
 
+#include "store/receipt_statements.h"
 #include "db/dialect.h"
 #include "db/sql_text.h"
 #include "store/sql_values.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-const QString kSale = QStringLiteral("'销售出库'");
-const QString kReturn = QStringLiteral("'销售退库'");
 // Lines that owe nothing add nothing to a debt; the condition is that of the index that holds
 // the owing lines (db/schema.cpp), so it must stay written this way.
 const QString kOwing = QStringLiteral(" and 欠款金额<>0");
@@ -31,12 +30,22 @@ QString number(const db::SqlDialect& dialect, const QString& column) {
     return dialect.castDouble(column);
 }
 
-// The receipts (r) and what they paid (a) on the sales lines, with the line's day and owner,
-// up to "where ". The few receipts of a customer or a time are found first: "cross join"
-// keeps that order on an engine that would otherwise start from the many rows of what was
-// paid.
-const QString kFromReceipts =
-    QStringLiteral(" from Tab_xshk r cross join Tab_xshkmx a where a.收款编号=r.编号 and ");
+// The side's line kind and return kind, quoted.
+QString saleOf(const settlement::Side& s) {
+    return db::quoted(s.lines.kind);
+}
+QString returnOf(const settlement::Side& s) {
+    return db::quoted(s.lines.returnKind);
+}
+
+// The documents (r) and what they paid (a) on the lines, with the line's day and owner, up to
+// "where ". The few documents of a partner or a time are found first: "cross join" keeps that
+// order on an engine that would otherwise start from the many rows of what was paid.
+QString fromDocuments(const settlement::Side& s) {
+    return QStringLiteral(" from ") + s.documents + QStringLiteral(" r cross join ") +
+           s.allocations + QStringLiteral(" a where a.") + s.documentRef +
+           QStringLiteral("=r.编号 and ");
+}
 
 // The owed amount of a line (empty counts as 0).
 QString owed(const db::SqlDialect& dialect) {
@@ -44,7 +53,9 @@ QString owed(const db::SqlDialect& dialect) {
            QStringLiteral(",0)");
 }
 
-QString agingColumns(const db::SqlDialect& dialect, const QDate& agingDate) {
+QString agingColumns(const settlement::Side& s, const db::SqlDialect& dialect,
+                     const QDate& agingDate) {
+    const QString& date = s.lines.date;
     const QString d30 = DateSql(agingDate.addDays(-30));
     const QString d60 = DateSql(agingDate.addDays(-60));
     const QString d90 = DateSql(agingDate.addDays(-90));
@@ -53,48 +64,52 @@ QString agingColumns(const db::SqlDialect& dialect, const QDate& agingDate) {
                owed(dialect) + QStringLiteral(" else 0 end),0) as ") + QString::fromUtf8(alias);
     };
     return QStringLiteral("coalesce(sum(") + owed(dialect) + QStringLiteral("),0) as 欠款合计,") +
-           bucket(QStringLiteral("出货日期>=") + d30, "三十天内") + QLatin1Char(',') +
-           bucket(QStringLiteral("出货日期<") + d30 + QStringLiteral(" and 出货日期>=") + d60,
+           bucket(date + QStringLiteral(">=") + d30, "三十天内") + QLatin1Char(',') +
+           bucket(date + QLatin1Char('<') + d30 + QStringLiteral(" and ") + date +
+                      QStringLiteral(">=") + d60,
                   "三十一至六十天") +
            QLatin1Char(',') +
-           bucket(QStringLiteral("出货日期<") + d60 + QStringLiteral(" and 出货日期>=") + d90,
+           bucket(date + QLatin1Char('<') + d60 + QStringLiteral(" and ") + date +
+                      QStringLiteral(">=") + d90,
                   "六十一至九十天") +
-           QLatin1Char(',') + bucket(QStringLiteral("出货日期<") + d90, "九十天以上");
+           QLatin1Char(',') + bucket(date + QLatin1Char('<') + d90, "九十天以上");
 }
 
-QString customerIs(const QString& customer) {
-    return QStringLiteral("客户=") + db::quoted(customer.trimmed()) + QStringLiteral(" and ");
+QString partnerIs(const settlement::Side& s, const QString& partner) {
+    return s.partner() + QLatin1Char('=') + db::quoted(partner.trimmed()) + QStringLiteral(" and ");
 }
 
-// What receipts dated after `day` paid on sales lines dated on or before it: on that day those
-// lines owed that much more than they owe now. Rows of 客户, 出货日期 (the line's) and 欠款金额
-// (the part paid), for one customer or, with a null one, all.
-QString paidLaterRows(const QString& customer, const QDate& day, const QString& ownerFilter) {
-    QString sql =
-        QStringLiteral("select r.客户 as 客户,a.出货日期 as 出货日期,a.金额 as 欠款金额") +
-        kFromReceipts;
-    if (!customer.isNull())
-        sql += QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) + QStringLiteral(" and ");
-    return sql + QStringLiteral("r.收款日期>") + DateSql(day) +
-           QStringLiteral(" and a.出货日期<=") + DateSql(day) + ownerFilter;
+// What documents dated after `day` paid on lines dated on or before it: on that day those lines
+// owed that much more than they owe now. Rows of <partner>, <date> (the line's) and 欠款金额 (the
+// part paid), for one partner or, with a null one, all.
+QString paidLaterRows(const settlement::Side& s, const QString& partner, const QDate& day,
+                      const QString& ownerFilter) {
+    const QString& date = s.lines.date;
+    QString sql = QStringLiteral("select r.") + s.partner() + QStringLiteral(" as ") + s.partner() +
+                  QStringLiteral(",a.") + date + QStringLiteral(" as ") + date +
+                  QStringLiteral(",a.金额 as 欠款金额") + fromDocuments(s);
+    if (!partner.isNull())
+        sql += QStringLiteral("r.") + partnerIs(s, partner);
+    return sql + QStringLiteral("r.") + s.documentDate + QLatin1Char('>') + DateSql(day) +
+           QStringLiteral(" and a.") + date + QStringLiteral("<=") + DateSql(day) + ownerFilter;
 }
 
 // The sum of paidLaterRows, as a value.
-QString paidLater(const db::SqlDialect& dialect, const QString& customer, const QDate& day,
-                  const QString& ownerFilter) {
+QString paidLater(const settlement::Side& s, const db::SqlDialect& dialect, const QString& partner,
+                  const QDate& day, const QString& ownerFilter) {
     return QStringLiteral("(select coalesce(sum(") + owed(dialect) + QStringLiteral("),0) from (") +
-           paidLaterRows(customer, day, ownerFilter) + QStringLiteral(") as p)");
+           paidLaterRows(s, partner, day, ownerFilter) + QStringLiteral(") as p)");
 }
 
-// The sales lines of one customer (or of all, with a null one) that owe something now and
-// whose debt counts at the end of the period.
-QString owedNow(const QString& customer, const StatementPeriod& period,
+// The lines of one partner (or of all, with a null one) that owe something now and whose debt
+// counts at the end of the period.
+QString owedNow(const settlement::Side& s, const QString& partner, const StatementPeriod& period,
                 const QString& ownerFilter) {
-    QString where = QStringLiteral(" from Tab_xsch where ") +
-                    (customer.isNull() ? QString() : customerIs(customer)) +
-                    QStringLiteral("类型=") + kSale + kOwing;
+    QString where = QStringLiteral(" from ") + s.lines.table + QStringLiteral(" where ") +
+                    (partner.isNull() ? QString() : partnerIs(s, partner)) +
+                    QStringLiteral("类型=") + saleOf(s) + kOwing;
     if (period.to.isValid())
-        where += QStringLiteral(" and 出货日期<=") + DateSql(period.to);
+        where += QStringLiteral(" and ") + s.lines.date + QStringLiteral("<=") + DateSql(period.to);
     return where + ownerFilter;
 }
 
@@ -105,13 +120,13 @@ const char* const kAgingNames[] = {"欠款合计", "三十天内", "三十一至
 // what receipts dated after the period paid on them. The two are aged apart (each in one
 // pass of its own index) and added up; per customer (客户 and the columns) with grouped, else
 // one row. An open period has no receipts after it.
-QString agedOwed(const db::SqlDialect& dialect, const QString& customer,
+QString agedOwed(const settlement::Side& s, const db::SqlDialect& dialect, const QString& partner,
                  const StatementPeriod& period, const QDate& agingDate, const QString& ownerFilter,
                  bool grouped) {
-    const QString key = grouped ? QStringLiteral("客户,") : QString();
-    const QString byCustomer = grouped ? QStringLiteral(" group by 客户") : QString();
-    const QString now = QStringLiteral("select ") + key + agingColumns(dialect, agingDate) +
-                        owedNow(customer, period, ownerFilter) + byCustomer;
+    const QString key = grouped ? s.partner() + QLatin1Char(',') : QString();
+    const QString byCustomer = grouped ? QStringLiteral(" group by ") + s.partner() : QString();
+    const QString now = QStringLiteral("select ") + key + agingColumns(s, dialect, agingDate) +
+                        owedNow(s, partner, period, ownerFilter) + byCustomer;
     if (!period.to.isValid())
         return now;
     QStringList sums;
@@ -120,9 +135,9 @@ QString agedOwed(const db::SqlDialect& dialect, const QString& customer,
                     QString::fromUtf8(name);
     return QStringLiteral("select ") + key + sums.join(QLatin1Char(',')) +
            QStringLiteral(" from (") + now + QStringLiteral(" union all select ") + key +
-           agingColumns(dialect, agingDate) + QStringLiteral(" from (") +
-           paidLaterRows(customer, period.to, ownerFilter) + QStringLiteral(") as p") + byCustomer +
-           QStringLiteral(") as t") + byCustomer;
+           agingColumns(s, dialect, agingDate) + QStringLiteral(" from (") +
+           paidLaterRows(s, partner, period.to, ownerFilter) + QStringLiteral(") as p") +
+           byCustomer + QStringLiteral(") as t") + byCustomer;
 }
 
 } // namespace
@@ -170,114 +185,131 @@ std::optional<StatementPeriod> PeriodOfQuery(PeriodMode mode, const QString& yea
     return StatementPeriod{};
 }
 
-QString StatementSql(const db::SqlDialect& dialect, const QString& customer,
-                     const StatementPeriod& period, const QString& ownerFilter) {
-    const QString who = customerIs(customer);
-    // One customer, also when none is named (the designer's empty statement).
+QString StatementSql(const settlement::Side& s, const db::SqlDialect& dialect,
+                     const QString& customer, const StatementPeriod& period,
+                     const QString& ownerFilter) {
+    const LineTable& t = s.lines;
+    const QString& date = t.date;
+    const QString who = partnerIs(s, customer);
+    // One partner, also when none is named (the designer's empty statement).
     const QString named = customer.isNull() ? QStringLiteral("") : customer;
     const QString none = QStringLiteral("null");
     auto owedUntil = [&](const QString& dateCondition) {
         return QStringLiteral("(select coalesce(sum(") + owed(dialect) +
-               QStringLiteral("),0) from Tab_xsch where ") + who + QStringLiteral("类型=") + kSale +
-               kOwing + dateCondition + ownerFilter + QLatin1Char(')');
+               QStringLiteral("),0) from ") + t.table + QStringLiteral(" where ") + who +
+               QStringLiteral("类型=") + saleOf(s) + kOwing + dateCondition + ownerFilter +
+               QLatin1Char(')');
     };
-    auto balanceRow = [&](int order, const QDate& date, const char* text, const QString& amount) {
+    auto balanceRow = [&](int order, const QDate& day, const char* text, const QString& amount) {
         return QStringLiteral("select ") + QString::number(order) + QStringLiteral(" as 序,") +
-               (date.isValid() ? DateSql(date) : none) + QStringLiteral(" as 出货日期,") + none +
-               QStringLiteral(" as 编号,'") + QString::fromUtf8(text) +
+               (day.isValid() ? DateSql(day) : none) + QStringLiteral(" as ") + date +
+               QLatin1Char(',') + none + QStringLiteral(" as 编号,'") + QString::fromUtf8(text) +
                QStringLiteral("' as 摘要,") + none + QStringLiteral(" as 商品名称,") + none +
                QStringLiteral(" as 规格,") + none + QStringLiteral(" as 商品编码,") + none +
-               QStringLiteral(" as 出货数量,") + none + QStringLiteral(" as 出货单价,") + none +
+               QStringLiteral(" as ") + t.quantity + QLatin1Char(',') + none +
+               QStringLiteral(" as ") + t.price + QLatin1Char(',') + none +
                QStringLiteral(" as 合计,") + amount + QStringLiteral(" as 欠款金额");
     };
 
-    // A balance on a day is what the lines of that day and before owe now, and what receipts
+    // A balance on a day is what the lines of that day and before owe now, and what documents
     // dated after it paid on them since.
     const QString opening =
         period.from.isValid()
-            ? owedUntil(QStringLiteral(" and 出货日期<") + DateSql(period.from)) +
-                  QLatin1Char('+') + paidLater(dialect, named, period.from.addDays(-1), ownerFilter)
+            ? owedUntil(QStringLiteral(" and ") + date + QLatin1Char('<') + DateSql(period.from)) +
+                  QLatin1Char('+') +
+                  paidLater(s, dialect, named, period.from.addDays(-1), ownerFilter)
             : number(dialect, QStringLiteral("0"));
-    const QString closing =
-        period.to.isValid()
-            ? owedUntil(QStringLiteral(" and 出货日期<=") + DateSql(period.to)) + QLatin1Char('+') +
-                  paidLater(dialect, named, period.to, ownerFilter)
-            : owedUntil(QString());
+    const QString closing = period.to.isValid()
+                                ? owedUntil(QStringLiteral(" and ") + date + QStringLiteral("<=") +
+                                            DateSql(period.to)) +
+                                      QLatin1Char('+') +
+                                      paidLater(s, dialect, named, period.to, ownerFilter)
+                                : owedUntil(QString());
 
     QString inPeriod;
     if (period.from.isValid())
-        inPeriod += QStringLiteral(" and 出货日期>=") + DateSql(period.from);
+        inPeriod += QStringLiteral(" and ") + date + QStringLiteral(">=") + DateSql(period.from);
     if (period.to.isValid())
-        inPeriod += QStringLiteral(" and 出货日期<=") + DateSql(period.to);
-    auto signedNumber = [&dialect](const char* column) {
-        const QString value = number(dialect, QString::fromUtf8(column));
-        return QStringLiteral("case when 类型=") + kReturn + QStringLiteral(" then -") + value +
-               QStringLiteral(" else ") + value + QStringLiteral(" end as ") +
-               QString::fromUtf8(column);
+        inPeriod += QStringLiteral(" and ") + date + QStringLiteral("<=") + DateSql(period.to);
+    auto signedNumber = [&](const QString& column) {
+        const QString value = number(dialect, column);
+        return QStringLiteral("case when 类型=") + returnOf(s) + QStringLiteral(" then -") + value +
+               QStringLiteral(" else ") + value + QStringLiteral(" end as ") + column;
     };
     const QString lines =
-        QStringLiteral("select 1 as 序,出货日期,编号,类型 as 摘要,商品名称,规格,商品编码,") +
-        signedNumber("出货数量") + QLatin1Char(',') + number(dialect, QStringLiteral("出货单价")) +
-        QStringLiteral(" as 出货单价,case when 类型=") + kReturn + QStringLiteral(" then -") +
+        QStringLiteral("select 1 as 序,") + date +
+        QStringLiteral(",编号,类型 as 摘要,商品名称,规格,商品编码,") + signedNumber(t.quantity) +
+        QLatin1Char(',') + number(dialect, t.price) + QStringLiteral(" as ") + t.price +
+        QStringLiteral(",case when 类型=") + returnOf(s) + QStringLiteral(" then -") +
         number(dialect, QStringLiteral("合计")) + QStringLiteral(" else ") +
         number(dialect, QStringLiteral("合计")) + QStringLiteral("+") + owed(dialect) +
-        QStringLiteral(" end as 合计") + QStringLiteral(",case when 类型=") + kSale +
+        QStringLiteral(" end as 合计") + QStringLiteral(",case when 类型=") + saleOf(s) +
         QStringLiteral(" then ") + owed(dialect) +
-        QStringLiteral("+coalesce(p.已收,0) else 0 end as 欠款金额 from Tab_xsch left join "
-                       "(select a.出货编号 as 行,sum(a.金额) as 已收 from Tab_xshk r cross join "
-                       "Tab_xshkmx a where r.客户=") +
-        db::quoted(named.trimmed()) +
-        QStringLiteral(
-            " and a.收款编号=r.编号 group by a.出货编号) p on p.行=Tab_xsch.编号 where ") +
-        who + QStringLiteral("类型 in (") + kSale + QLatin1Char(',') + kReturn + QLatin1Char(')') +
-        inPeriod + ownerFilter;
+        QStringLiteral("+coalesce(p.已收,0) else 0 end as 欠款金额 from ") + t.table +
+        QStringLiteral(" left join (select a.") + s.lineRef +
+        QStringLiteral(" as 行,sum(a.金额) as 已收 from ") + s.documents +
+        QStringLiteral(" r cross join ") + s.allocations + QStringLiteral(" a where r.") +
+        s.partner() + QLatin1Char('=') + db::quoted(named.trimmed()) + QStringLiteral(" and a.") +
+        s.documentRef + QStringLiteral("=r.编号 group by a.") + s.lineRef +
+        QStringLiteral(") p on p.行=") + t.table + QStringLiteral(".编号 where ") + who +
+        QStringLiteral("类型 in (") + saleOf(s) + QLatin1Char(',') + returnOf(s) +
+        QLatin1Char(')') + inPeriod + ownerFilter;
 
-    // The receipts of the period, each with what it paid on the lines shown, as a debt that
-    // falls: a sales line shows what it owed when sold (what it owes now and what receipts
-    // paid on it), so that the closing balance is the opening one plus the rows' 欠款金额.
-    QString receiptsInPeriod;
+    // The documents of the period, each with what it paid on the lines shown, as a debt that
+    // falls: a line shows what it owed when written (what it owes now and what documents paid
+    // on it), so that the closing balance is the opening one plus the rows' 欠款金额.
+    QString documentsInPeriod;
     if (period.from.isValid())
-        receiptsInPeriod += QStringLiteral(" and r.收款日期>=") + DateSql(period.from);
+        documentsInPeriod += QStringLiteral(" and r.") + s.documentDate + QStringLiteral(">=") +
+                             DateSql(period.from);
     if (period.to.isValid())
-        receiptsInPeriod += QStringLiteral(" and r.收款日期<=") + DateSql(period.to);
-    const QString receiptRows =
-        QStringLiteral("select 1 as 序,r.收款日期 as 出货日期,r.编号 as 编号,'收款' as 摘要,") +
-        none + QStringLiteral(" as 商品名称,") + none + QStringLiteral(" as 规格,") + none +
-        QStringLiteral(" as 商品编码,") + none + QStringLiteral(" as 出货数量,") + none +
-        QStringLiteral(" as 出货单价,") + none + QStringLiteral(" as 合计,-sum(") +
-        number(dialect, QStringLiteral("a.金额")) + QStringLiteral(") as 欠款金额") +
-        kFromReceipts + QStringLiteral("r.客户=") + db::quoted(customer.trimmed()) +
-        receiptsInPeriod + ownerFilter + QStringLiteral(" group by r.收款日期,r.编号");
+        documentsInPeriod +=
+            QStringLiteral(" and r.") + s.documentDate + QStringLiteral("<=") + DateSql(period.to);
+    // "收款" on a customer's statement, "付款" on a supplier's: the method column's word.
+    const QString documentWord = s.method.chopped(2);
+    const QString documentRows =
+        QStringLiteral("select 1 as 序,r.") + s.documentDate + QStringLiteral(" as ") + date +
+        QStringLiteral(",r.编号 as 编号,'") + documentWord + QStringLiteral("' as 摘要,") + none +
+        QStringLiteral(" as 商品名称,") + none + QStringLiteral(" as 规格,") + none +
+        QStringLiteral(" as 商品编码,") + none + QStringLiteral(" as ") + t.quantity +
+        QLatin1Char(',') + none + QStringLiteral(" as ") + t.price + QLatin1Char(',') + none +
+        QStringLiteral(" as 合计,-sum(") + number(dialect, QStringLiteral("a.金额")) +
+        QStringLiteral(") as 欠款金额") + fromDocuments(s) + QStringLiteral("r.") + s.partner() +
+        QLatin1Char('=') + db::quoted(customer.trimmed()) + documentsInPeriod + ownerFilter +
+        QStringLiteral(" group by r.") + s.documentDate + QStringLiteral(",r.编号");
 
     return balanceRow(0, period.from, "期初欠款", opening) + QStringLiteral(" union all ") + lines +
-           QStringLiteral(" union all ") + receiptRows + QStringLiteral(" union all ") +
-           balanceRow(2, period.to, "期末欠款", closing) +
-           QStringLiteral(" order by 序,出货日期,编号");
+           QStringLiteral(" union all ") + documentRows + QStringLiteral(" union all ") +
+           balanceRow(2, period.to, "期末欠款", closing) + QStringLiteral(" order by 序,") + date +
+           QStringLiteral(",编号");
 }
 
-QString CustomerAgingSql(const db::SqlDialect& dialect, const QString& customer,
-                         const StatementPeriod& period, const QDate& agingDate,
-                         const QString& ownerFilter) {
-    return QStringLiteral("select ") + db::quoted(customer.trimmed()) +
-           QStringLiteral(" as 客户,") + db::quoted(period.text()) +
+QString CustomerAgingSql(const settlement::Side& s, const db::SqlDialect& dialect,
+                         const QString& customer, const StatementPeriod& period,
+                         const QDate& agingDate, const QString& ownerFilter) {
+    return QStringLiteral("select ") + db::quoted(customer.trimmed()) + QStringLiteral(" as ") +
+           s.partner() + QLatin1Char(',') + db::quoted(period.text()) +
            QStringLiteral(" as 对账期间,") + DateSql(agingDate) +
            QStringLiteral(" as 账龄日期,a.* from (") +
-           agedOwed(dialect, customer.isNull() ? QStringLiteral("") : customer, period, agingDate,
-                    ownerFilter, false) +
+           agedOwed(s, dialect, customer.isNull() ? QStringLiteral("") : customer, period,
+                    agingDate, ownerFilter, false) +
            QStringLiteral(") as a");
 }
 
-QString ReceivablesSummarySql(const db::SqlDialect& dialect, const StatementPeriod& period,
-                              const QDate& agingDate, const QString& ownerFilter) {
+QString ReceivablesSummarySql(const settlement::Side& s, const db::SqlDialect& dialect,
+                              const StatementPeriod& period, const QDate& agingDate,
+                              const QString& ownerFilter) {
     return QStringLiteral("select * from (") +
-           agedOwed(dialect, QString(), period, agingDate, ownerFilter, true) +
-           QStringLiteral(") as s where abs(欠款合计)>=0.005 order by 欠款合计 desc,客户");
+           agedOwed(s, dialect, QString(), period, agingDate, ownerFilter, true) +
+           QStringLiteral(") as s where abs(欠款合计)>=0.005 order by 欠款合计 desc,") +
+           s.partner();
 }
 
-QString ReceivablesTotalsSql(const db::SqlDialect& dialect, const StatementPeriod& period,
-                             const QDate& agingDate, const QString& ownerFilter) {
+QString ReceivablesTotalsSql(const settlement::Side& s, const db::SqlDialect& dialect,
+                             const StatementPeriod& period, const QDate& agingDate,
+                             const QString& ownerFilter) {
     return QStringLiteral("select ") + db::quoted(period.text()) + QStringLiteral(" as 对账期间,") +
            DateSql(agingDate) + QStringLiteral(" as 账龄日期,a.* from (") +
-           agedOwed(dialect, QString(), period, agingDate, ownerFilter, false) +
+           agedOwed(s, dialect, QString(), period, agingDate, ownerFilter, false) +
            QStringLiteral(") as a");
 }

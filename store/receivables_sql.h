@@ -8,16 +8,25 @@
 
 #include <optional>
 
-// The statements of the customer statement (客户对账单) and the receivables summary
-// (应收账款汇总).
+namespace settlement {
+struct Side;
+}
+
+// The statements of the partner statements and their summaries, on a settlement side
+// (business/receipt_statements.h): the customer statement (客户对账单) and the receivables
+// summary (应收账款汇总) on the customers' side, the supplier statement (供应商对账单) and the
+// payables summary (应付账款汇总) on the suppliers'.
 //
-// What a customer owes is the 欠款金额 of its sales lines (类型 "销售出库"). A customer receipt
-// (客户回款, Tab_xshk) lowers it on the lines it paid and keeps what it paid on each
-// (Tab_xshkmx), so what a line owed on an earlier day is what it owes now and what receipts
-// dated after that day paid on it. Sales returns are listed on a statement, with their quantity
-// and amount negative, but owe nothing. Every statement takes the owner filter of the login
-// (SalesOwnerFilter of the screen's LoginState, " and 出货人=…") so that a user sees no other
-// lines than in the sales lists.
+// What a customer owes is the 欠款金额 of its sales lines (类型 "销售出库"); what the shop owes a
+// supplier the 欠款金额 of its purchase lines (类型 "采购入库"). A document of the side (客户回款,
+// Tab_xshk; 供应商付款, Tab_cgfk) lowers it on the lines it paid and keeps what it paid on each,
+// so what a line owed on an earlier day is what it owes now and what documents dated after that
+// day paid on it. Returns are listed on a statement, with their quantity and amount negative,
+// but owe nothing. Every statement takes the owner filter of the login for the side's lines
+// (" and 出货人=…", " and 进货人=…") so that a user sees no other lines than in the line lists.
+//
+// Below, the sales side's columns name the side's own: 客户 its partner column, 出货日期,
+// 出货数量 and 出货单价 its date, quantity and price.
 
 // The days of a statement: from `from` to `to`, both included. An invalid date leaves that end
 // open (all time).
@@ -44,8 +53,9 @@ std::optional<StatementPeriod> PeriodOfQuery(PeriodMode mode, const QString& yea
 // type or "收款", oldest first; a sale shows what it owed when sold, a receipt what it paid as a
 // negative 欠款金额) and a closing row (序 2, 摘要 "期末欠款": owed at the end of the period).
 // Columns 序, 出货日期, 编号, 摘要, 商品名称, 规格, 商品编码, 出货数量, 出货单价, 合计, 欠款金额.
-QString StatementSql(const db::SqlDialect& dialect, const QString& customer,
-                     const StatementPeriod& period, const QString& ownerFilter);
+QString StatementSql(const settlement::Side& side, const db::SqlDialect& dialect,
+                     const QString& customer, const StatementPeriod& period,
+                     const QString& ownerFilter);
 
 // The aging columns of what is owed at the end of a period, by the age of the lines on
 // agingDate: 三十天内 (0–30 days), 三十一至六十天, 六十一至九十天, 九十天以上 and their sum
@@ -53,16 +63,18 @@ QString StatementSql(const db::SqlDialect& dialect, const QString& customer,
 
 // One row for one customer, also when it owes nothing: 客户, 对账期间 (the period's text), 账龄日期
 // and the aging columns. Layouts read it as the data set "statement".
-QString CustomerAgingSql(const db::SqlDialect& dialect, const QString& customer,
-                         const StatementPeriod& period, const QDate& agingDate,
-                         const QString& ownerFilter);
+QString CustomerAgingSql(const settlement::Side& side, const db::SqlDialect& dialect,
+                         const QString& customer, const StatementPeriod& period,
+                         const QDate& agingDate, const QString& ownerFilter);
 
 // One row per customer that owes something at the end of the period: 客户 and the aging columns,
 // the largest debt first.
-QString ReceivablesSummarySql(const db::SqlDialect& dialect, const StatementPeriod& period,
-                              const QDate& agingDate, const QString& ownerFilter);
+QString ReceivablesSummarySql(const settlement::Side& side, const db::SqlDialect& dialect,
+                              const StatementPeriod& period, const QDate& agingDate,
+                              const QString& ownerFilter);
 
 // The heading of the printed summary: one row with 对账期间, 账龄日期 and the aging columns over
 // every customer. Layouts read it as the data set "receivables".
-QString ReceivablesTotalsSql(const db::SqlDialect& dialect, const StatementPeriod& period,
-                             const QDate& agingDate, const QString& ownerFilter);
+QString ReceivablesTotalsSql(const settlement::Side& side, const db::SqlDialect& dialect,
+                             const StatementPeriod& period, const QDate& agingDate,
+                             const QString& ownerFilter);

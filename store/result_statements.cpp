@@ -89,7 +89,7 @@ QString BusinessResultSql(const QString& purchasePeriod, const QString& salesPer
     const auto purchaseSums = [&](const QString& suffix) {
         return QStringList{
             sumOf(in, kind("采购入库"), QStringLiteral("进货数量") + suffix),
-            sumOf(amount, kind("采购入库"), QStringLiteral("进货金额") + suffix),
+            sumOf(PurchaseValueSql(), kind("采购入库"), QStringLiteral("进货金额") + suffix),
             sumOf(in, kind("采购退货"), QStringLiteral("采购退货数量") + suffix),
             sumOf(amount, kind("采购退货"), QStringLiteral("采购退货金额") + suffix),
         };

@@ -12,3 +12,10 @@
 inline QString SaleValueSql() {
     return QStringLiteral("(合计+coalesce(欠款金额,0))");
 }
+
+// A purchase (采购入库) is worth what was bought in the same way: 合计 is what was paid the
+// supplier and 欠款金额 what is still owed; a purchase return (采购退货) counts its 合计, the
+// amount paid back.
+inline QString PurchaseValueSql() {
+    return SaleValueSql();
+}

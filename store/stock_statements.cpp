@@ -82,8 +82,9 @@ struct LineTable {
     QString table;
     QString quantity;
     QString period; // the period's date part and the person filter, each " and …"
-    // Sales lines: the pass also sums 欠款金额 (欠款, 期间欠款), so that a sale's value, what was
-    // paid plus what is owed, is added up per product and type instead of on every line.
+    // Lines with a debt: the pass also sums 欠款金额 (欠款, 期间欠款), so that a sale's or a
+    // purchase's value, what was paid plus what is owed, is added up per product and type
+    // instead of on every line.
     bool owed = false;
     // The amount column summed for profit.
     QString amount = QStringLiteral("合计");
@@ -324,16 +325,16 @@ QString StockSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
 QString ProfitSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
     // Purchases in the period count whoever made them; sales only those of the persons.
     const LineTable purchases = {QStringLiteral("tab_cgjh"), QStringLiteral("进货数量"),
-                                 parts.purchasePeriod};
+                                 parts.purchasePeriod, true};
     const LineTable sales = {QStringLiteral("tab_xsch"), QStringLiteral("出货数量"),
                              parts.salesPeriod + parts.salesPersons, true};
     const std::vector<Column> purchaseColumns = {
         {QStringLiteral("进货数量"), "采购入库", "数量"},
-        {QStringLiteral("进货金额"), "采购入库", "金额"},
+        {QStringLiteral("进货金额"), "采购入库", "(金额+coalesce(欠款,0))"},
         {QStringLiteral("采购退货数量"), "采购退货", "数量"},
         {QStringLiteral("采购退货金额"), "采购退货", "金额"},
         {QStringLiteral("进货数量1"), "采购入库", "期间数量"},
-        {QStringLiteral("进货金额1"), "采购入库", "期间金额"},
+        {QStringLiteral("进货金额1"), "采购入库", "(期间金额+coalesce(期间欠款,0))"},
         {QStringLiteral("采购退货数量1"), "采购退货", "期间数量"},
         {QStringLiteral("采购退货金额1"), "采购退货", "期间金额"},
     };

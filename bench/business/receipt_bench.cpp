@@ -16,7 +16,7 @@
 #include "analysis/khdz_frm.h"
 #include "bench/business/bench_output.h"
 #include "business/period_query_panel.h"
-#include "business/receipts.h"
+#include "business/settlement.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/transaction.h"
@@ -128,16 +128,17 @@ int main(int argc, char** argv) {
         db::Query query(login.Connection);
         QStringList numbers;
         auto save = [&] {
-            const receipts::SaveResult result = receipts::SaveReceipt(
-                {.customer = kCustomer,
-                 .date = QDate::currentDate(),
-                 .amount = 200,
-                 .method = QStringLiteral("现金"),
-                 .handler = QStringLiteral("888(系统管理员)")},
-                SalesOwnerFilter(login), query, [&](const QString& number) {
-                    AddOperationLog(login, QStringLiteral("回款测试 ") + number,
-                                    QStringLiteral("重要"), query);
-                });
+            const settlement::SaveResult result =
+                settlement::Save(settlement::Customers(),
+                                 {.partner = kCustomer,
+                                  .date = QDate::currentDate(),
+                                  .amount = 200,
+                                  .method = QStringLiteral("现金"),
+                                  .handler = QStringLiteral("888(系统管理员)")},
+                                 SalesOwnerFilter(login), query, [&](const QString& number) {
+                                     AddOperationLog(login, QStringLiteral("回款测试 ") + number,
+                                                     QStringLiteral("重要"), query);
+                                 });
             if (!result.saved || result.lines != 50)
                 throw db::SqlError(QStringLiteral("the receipt did not pay 50 lines"));
             numbers << result.number;
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
 
         const double deleting = timed([&] {
             for (const QString& number : numbers)
-                receipts::DeleteReceipt(number, query, {});
+                settlement::Delete(settlement::Customers(), number, query, {});
         });
         line(QStringLiteral("delete the 60 receipts (each gives back 50 lines)"),
              deleting / numbers.size(), QStringLiteral("per receipt"));

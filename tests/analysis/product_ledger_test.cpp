@@ -121,6 +121,7 @@ private Q_SLOTS:
     void stockRowOpensItsLedger_data();
     void stockRowOpensItsLedger();
     void profitRowTotalsEqualTheRow();
+    void statementLineOpensItsProductOnTheLine_data();
     void statementLineOpensItsProductOnTheLine();
     void locateOpensTheListOnTheLine_data();
     void locateOpensTheListOnTheLine();
@@ -252,11 +253,20 @@ void ProductLedgerTest::profitRowTotalsEqualTheRow() {
     QCOMPARE(total(screen, "出货金额").toDouble(), 42.0);
 }
 
+// A line of a customer's statement (a sale) or of a supplier's (a purchase) opens the 明细账 of
+// its product on that line.
+void ProductLedgerTest::statementLineOpensItsProductOnTheLine_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("customer statement") << QStringLiteral("客户对账单");
+    QTest::newRow("supplier statement") << QStringLiteral("供应商对账单");
+}
+
 void ProductLedgerTest::statementLineOpensItsProductOnTheLine() {
+    QFETCH(QString, command);
     AppFixture app;
     addYearsOfLines(app);
-    auto* statement = testing::openScreen<Tfrm_khdz>(app, QStringLiteral("客户对账单"),
-                                                     QStringLiteral("客户对账单"));
+    // 张三超市 is the customer of the sales and the supplier of the purchases.
+    auto* statement = testing::openScreen<Tfrm_khdz>(app, command, command);
     QVERIFY(statement);
     QTest::mouseClick(child<QRadioButton>(statement, "rb4"), Qt::LeftButton);
     child<DateEdit>(statement, "dt1")->setDate(QDate(2007, 1, 1));
@@ -266,13 +276,13 @@ void ProductLedgerTest::statementLineOpensItsProductOnTheLine() {
     // The opening row has no line: nothing opens.
     openRow(lines, 0, false);
     QVERIFY(!ledger(app));
-    int saleRow = -1;
+    int lineRow = -1;
     for (int row = 0; row < lines->rowCount(); ++row)
         if (lines->value(row, QStringLiteral("商品编码")).toString() == QStringLiteral("B1"))
-            saleRow = row;
-    QVERIFY(saleRow > 0);
-    const QString number = lines->value(saleRow, QStringLiteral("编号")).toString();
-    openRow(lines, saleRow, false);
+            lineRow = row;
+    QVERIFY(lineRow > 0);
+    const QString number = lines->value(lineRow, QStringLiteral("编号")).toString();
+    openRow(lines, lineRow, false);
 
     Tfrm_mxz* screen = ledger(app);
     QVERIFY(screen);

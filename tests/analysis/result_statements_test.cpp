@@ -7,7 +7,9 @@
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
+#include "store/product_ledger_statements.h"
 #include "store/result_statements.h"
+#include "store/stock_statements.h"
 #include "tests/analysis/support/stock_lines.h"
 #include "tests/support/app_fixture.h"
 
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void replacingOneViewLeavesTheOthers();
     void resultMixesAllTimeAndPeriod();
     void noStockInLeavesProfitEmpty();
+    void purchaseCountsAtWhatWasBought_data();
+    void purchaseCountsAtWhatWasBought();
 };
 
 void ResultStatementsTest::viewNames_data() {
@@ -220,6 +224,75 @@ void ResultStatementsTest::noStockInLeavesProfitEmpty() {
     QCOMPARE(rows[0].value(QStringLiteral("经营收入")).toDouble(), 30.0);
     QCOMPARE(rows[0].value(QStringLiteral("进货金额")).toDouble(), 0.0);
     QCOMPARE(rows[0].value(QStringLiteral("最终收益")).toDouble(), 39.0);
+}
+
+// A purchase is worth what was bought: what was paid and what is still owed, in product
+// profit (its cost, the stock's value), the business result and the 明细账; a purchase return
+// counts what was paid back.
+void ResultStatementsTest::purchaseCountsAtWhatWasBought_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("paid");
+    QTest::addColumn<double>("owed");
+    QTest::addColumn<double>("bought");   // 进货金额: every stock-in's value
+    QTest::addColumn<double>("returned"); // 采购退货金额
+    // A first stock-in of 10 pieces for 100, paid in cash, under each case.
+    QTest::newRow("cash") << "采购入库" << 100.0 << 0.0 << 200.0 << 0.0;
+    QTest::newRow("part paid") << "采购入库" << 60.0 << 40.0 << 200.0 << 0.0;
+    QTest::newRow("all owed") << "采购入库" << 0.0 << 100.0 << 200.0 << 0.0;
+    QTest::newRow("return") << "采购退货" << 30.0 << 0.0 << 100.0 << 30.0;
+}
+
+void ResultStatementsTest::purchaseCountsAtWhatWasBought() {
+    QFETCH(QString, kind);
+    QFETCH(double, paid);
+    QFETCH(double, owed);
+    QFETCH(double, bought);
+    QFETCH(double, returned);
+    AppFixture app;
+    const QDate day(2007, 3, 1);
+    stock::addLine(
+        app, {.kind = QStringLiteral("采购入库"), .quantity = 10, .amount = 100, .date = day});
+    stock::addLine(app, {.kind = kind,
+                         .quantity = kind == QStringLiteral("采购入库") ? 10.0 : 3.0,
+                         .amount = paid,
+                         .date = day.addDays(1),
+                         .debt = owed});
+    // Five pieces sold at 30 each.
+    stock::addLine(
+        app,
+        {.kind = QStringLiteral("销售出库"), .quantity = 5, .amount = 150, .date = day.addDays(2)});
+
+    const double netQuantity = kind == QStringLiteral("采购入库") ? 20 : 7;
+    const double unitCost = (bought - returned) / netQuantity;
+    const QVariantMap profit = app.rows(ProfitSql(db::dialect(), StockQueryParts{})).value(0);
+    QCOMPARE(profit.value(QStringLiteral("进货金额")).toDouble(), bought);
+    QCOMPARE(profit.value(QStringLiteral("采购退货金额")).toDouble(), returned);
+    QCOMPARE(profit.value(QStringLiteral("累计采购进货金额")).toDouble(), bought - returned);
+    QCOMPARE(profit.value(QStringLiteral("累计利润")).toDouble(), 150 - 5 * unitCost);
+
+    db::Query query(db::sharedConnection());
+    const QString view = ResultViewName(QStringLiteral("888"));
+    ReplaceView(query, view, QStringLiteral("select 0 as 累计利润1"));
+    const QVariantMap result = app.rows(BusinessResultSql(QString(), QString(), view)).value(0);
+    QCOMPARE(result.value(QStringLiteral("进货金额")).toDouble(), bought);
+    QCOMPARE(result.value(QStringLiteral("累计采购进货金额")).toDouble(), bought - returned);
+    QCOMPARE(result.value(QStringLiteral("累计利润")).toDouble(), 150 - 5 * unitCost);
+
+    // The 明细账's amount of the line, and its totals agree with the profit row.
+    const auto lines =
+        app.rows(product_ledger::LinesSql(db::dialect(),
+                                          {QStringLiteral("食品类"), QStringLiteral("饼干"),
+                                           QStringLiteral("500g"), QStringLiteral("A1")},
+                                          {}));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[1].value(QStringLiteral("金额")).toDouble(), paid + owed);
+    product_ledger::Totals totals;
+    for (const QVariantMap& row : lines)
+        product_ledger::AddLine(totals, row.value(QStringLiteral("类型")).toString(),
+                                row.value(QStringLiteral("入库数量")).toDouble(),
+                                row.value(QStringLiteral("出库数量")).toDouble(),
+                                row.value(QStringLiteral("金额")).toDouble());
+    QCOMPARE(totals.purchaseAmount, bought - returned);
 }
 
 QTEST_MAIN(ResultStatementsTest)

@@ -1,5 +1,6 @@
+#include "analysis/gysdz_frm.h"
 #include "analysis/khdz_frm.h"
-#include "business/receipts.h"
+#include "business/settlement.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"
@@ -8,6 +9,7 @@
 #include "platform/widgets/lb_button.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
+#include "tests/business/support/purchase_support.h"
 #include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void agingBuckets();
     void summaryAgreesWithStatements();
     void receiptsAreRowsOfTheStatement();
+    void supplierStatementWithPayments();
     void badInputSaysSo();
     void ownLinesOnlyWithoutTheRightToSeeAll();
     void commandNeedsSalesRight();
@@ -205,8 +208,9 @@ void StatementTest::receiptsAreRowsOfTheStatement() {
     db::Query query(db::sharedConnection());
     for (const auto& [date, amount] :
          {std::pair{QDate(2007, 7, 20), 120.0}, std::pair{QDate(2007, 9, 2), 10.0}})
-        QVERIFY(receipts::SaveReceipt({.customer = customer, .date = date, .amount = amount},
-                                      QString(), query, {})
+        QVERIFY(settlement::Save(settlement::Customers(),
+                                 {.partner = customer, .date = date, .amount = amount}, QString(),
+                                 query, {})
                     .saved);
 
     Tfrm_khdz* screen = openStatements(app);
@@ -257,6 +261,79 @@ void StatementTest::receiptsAreRowsOfTheStatement() {
         // The summary of the same period shows the statement's closing balance.
         clickButton(screen, "LbButton10");
         QCOMPARE(testing::gridColumn(grid, QStringLiteral("客户")), QStringList{customer});
+        QCOMPARE(number(grid, 0, "欠款合计"), c.owed.last());
+    }
+}
+
+// The suppliers' side of the same screen: the purchases on credit, the returns and the payments
+// to a supplier over three periods, each statement's closing balance equal to the payables
+// summary of the period.
+void StatementTest::supplierStatementWithPayments() {
+    AppFixture app;
+    const QString supplier = QStringLiteral("大发批发部");
+    int running = 0;
+    auto buy = [&](const QDate& date, double amount, double owed, const char* kind) {
+        testing::insertPurchaseLine(app, {.number = QStringLiteral("G%1").arg(++running),
+                                          .price = amount,
+                                          .quantity = 1,
+                                          .total = amount - owed,
+                                          .date = date,
+                                          .supplier = supplier,
+                                          .kind = QString::fromUtf8(kind),
+                                          .debt = owed});
+    };
+    buy(QDate(2007, 6, 10), 100, 100, "采购入库");
+    buy(QDate(2007, 7, 5), 50, 50, "采购入库");
+    buy(QDate(2007, 8, 8), 40, 40, "采购入库");
+    buy(QDate(2007, 8, 10), 20, 0, "采购退货");
+    // A customer of the same name owes the shop: not on the supplier's statement.
+    sell(app, supplier, QDate(2007, 7, 1), 999, 999);
+    db::Query query(db::sharedConnection());
+    for (const auto& [date, amount] :
+         {std::pair{QDate(2007, 7, 20), 120.0}, std::pair{QDate(2007, 9, 2), 10.0}})
+        QVERIFY(settlement::Save(settlement::Suppliers(),
+                                 {.partner = supplier, .date = date, .amount = amount}, QString(),
+                                 query, {})
+                    .saved);
+
+    auto* screen = testing::openScreen<Tfrm_gysdz>(app, QStringLiteral("供应商对账单"),
+                                                   QStringLiteral("供应商对账单"));
+    QVERIFY(screen);
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
+    QCOMPARE(testing::gridColumn(grid, QStringLiteral("供货商")), QStringList{supplier});
+    QCOMPARE(number(grid, 0, "欠款合计"), 60.0);
+    const struct {
+        QDate from, to;
+        QStringList rows;
+        QList<double> owed;
+    } cases[] = {
+        {QDate(2007, 7, 1),
+         QDate(2007, 7, 31),
+         {"期初欠款", "采购入库", "付款", "期末欠款"},
+         {100, 50, -120, 30}},
+        {QDate(2007, 9, 1), QDate(2007, 9, 30), {"期初欠款", "付款", "期末欠款"}, {70, -10, 60}},
+        {QDate(2007, 1, 1),
+         QDate(2007, 12, 31),
+         {"期初欠款", "采购入库", "采购入库", "付款", "采购入库", "采购退货", "付款", "期末欠款"},
+         {0, 100, 50, -120, 40, 0, -10, 60}},
+    };
+    for (const auto& c : cases) {
+        chooseRange(screen, c.from, c.to);
+        QVERIFY(showStatement(screen, supplier));
+        QCOMPARE(testing::gridColumn(grid, QStringLiteral("摘要")), c.rows);
+        QList<double> owed;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            owed << number(grid, row, "欠款金额");
+            if (grid->value(row, QStringLiteral("摘要")).toString() == QStringLiteral("付款"))
+                QVERIFY(grid->value(row, QStringLiteral("编号")).toString().startsWith("FK"));
+            if (grid->value(row, QStringLiteral("摘要")).toString() == QStringLiteral("采购退货"))
+                QCOMPARE(number(grid, row, "合计"), -20.0);
+        }
+        QCOMPARE(owed, c.owed);
+        QCOMPARE(aging(screen).last(), c.owed.last());
+
+        clickButton(screen, "LbButton10");
+        QCOMPARE(testing::gridColumn(grid, QStringLiteral("供货商")), QStringList{supplier});
         QCOMPARE(number(grid, 0, "欠款合计"), c.owed.last());
     }
 }

@@ -528,6 +528,9 @@ void StockStatementsTest::agreesWithDefinitionsOnRandomLines() {
         line.kind = kinds[pick(int(kinds.size()))];
         line.quantity = pick(12);
         line.amount = pick(100000) / 100.0;
+        // Some purchases and sales on credit: their value is what was paid and what is owed.
+        if ((line.kind == kIn || line.kind == kOut) && pick(3) == 0)
+            line.debt = pick(50000) / 100.0;
         line.date = QDate(2006, 1, 1).addDays(pick(3 * 365));
         line.code = codes[pick(int(codes.size()))];
         line.spec = specs[pick(int(specs.size()))];
@@ -574,17 +577,17 @@ void StockStatementsTest::agreesWithDefinitionsOnRandomLines() {
                 Sums& sums = expected[key];
                 sums.stockIn = sums.stockIn || line.kind == kIn;
                 sums.all[line.kind] += line.quantity;
-                sums.all[line.kind + amount] += line.amount;
+                sums.all[line.kind + amount] += stock::valueOf(line);
                 if (!c.period.contains(line.date))
                     continue;
                 if (purchases) {
                     sums.bought[line.kind] += line.quantity;
-                    sums.bought[line.kind + amount] += line.amount;
+                    sums.bought[line.kind + amount] += stock::valueOf(line);
                 }
                 if (contains(line.partner, c.filters.partner) &&
                     contains(line.owner, c.filters.owner)) {
                     sums.period[line.kind] += line.quantity;
-                    sums.period[line.kind + amount] += line.amount;
+                    sums.period[line.kind + amount] += stock::valueOf(line);
                 }
             }
         }

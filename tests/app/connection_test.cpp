@@ -149,7 +149,9 @@ void ConnectionTest::statementsFollowTheDialectGiven() {
         QString serverOnly;
     } cases[] = {
         {"lines locked for a receipt",
-         [](const db::SqlDialect& d) { return receipts::LockLineSql(d, QStringLiteral("1")).sql; },
+         [](const db::SqlDialect& d) {
+             return settlement::LockLineSql(settlement::Customers(), d, QStringLiteral("1")).sql;
+         },
          QStringLiteral(" for update")},
         {"a bound pattern",
          [](const db::SqlDialect& d) {

@@ -4,8 +4,8 @@
 
 #include "business/line_flow.h"
 #include "business/purchase_statements.h"
-#include "business/receipts.h"
 #include "business/sales_statements.h"
+#include "business/settlement.h"
 #include "db/sql_error.h"
 #include "shell/login_state.h"
 #include "tests/support/app_fixture.h"
@@ -146,9 +146,8 @@ void LineFlowTest::writesEachLineWithItsLogRow() {
     QCOMPARE(row.value(t.owner).toString(), QStringLiteral("888(系统管理员)"));
     QCOMPARE(row.value(t.quantity).toDouble(), 3.0);
     QCOMPARE(row.value(QStringLiteral("打印标志")).toInt(), 0);
-    QCOMPARE(row.contains(QStringLiteral("欠款金额")), side == Side::Sales);
-    if (side == Side::Sales)
-        QCOMPARE(row.value(QStringLiteral("欠款金额")).toDouble(), 5.0);
+    // Purchases and sales alike carry what is still owed on the line.
+    QCOMPARE(row.value(QStringLiteral("欠款金额")).toDouble(), 5.0);
     QCOMPARE(logRows(addedLog), 2);
 
     // A change of the first line leaves the second as it was.
@@ -236,9 +235,9 @@ void LineFlowTest::receiptRule() {
     line.debt = 40.0;
     line.date = today.addDays(-5);
     const QString number = sales.add(line, QStringLiteral("销售出库"));
-    const receipts::SaveResult paid =
-        receipts::SaveReceipt({QStringLiteral("甲客户"), today.addDays(-3), 40.0},
-                              SalesOwnerFilter(m_login), m_query, [](const QString&) {});
+    const settlement::SaveResult paid = settlement::Save(
+        settlement::Customers(), {QStringLiteral("甲客户"), today.addDays(-3), 40.0},
+        SalesOwnerFilter(m_login), m_query, [](const QString&) {});
     QVERIFY(paid.saved);
     app.exec(QStringLiteral("delete from tab_rz"));
 

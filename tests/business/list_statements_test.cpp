@@ -207,9 +207,10 @@ void ListStatementsTest::columnsOfTheGrid() {
     const QList<QVariantMap> bought =
         app.rows(purchase::DayListSql(db::dialect(), QStringLiteral("采购入库"), kDay, all));
     QCOMPARE(bought.size(), 1);
-    QCOMPARE(bought.first().keys().size(), 13);
+    QCOMPARE(bought.first().keys().size(), 14);
     QCOMPARE(bought.first().value(QStringLiteral("进货数量")).toDouble(), 4.0);
     QCOMPARE(bought.first().value(QStringLiteral("合计")).toDouble(), 10.0);
+    QCOMPARE(bought.first().value(QStringLiteral("欠款金额")).toDouble(), 0.0);
 
     const QList<QVariantMap> sold = app.rows(sales::DayListSql(
         db::dialect(), QStringLiteral("销售出库"), kDay, SalesOwnerFilter(seesEveryLine())));

@@ -171,6 +171,7 @@ private Q_SLOTS:
     void shortNameUniqueAcrossKinds_data();
     void shortNameUniqueAcrossKinds();
     void searchCoversHiddenColumnsAndKeepsKind();
+    void listShowsWhereEachPartnerStands();
     void rowClickThenModifyUpdatesPartner();
     void modifyAfterRenameAddsNewPartner();
     void deleteAsksThenRemovesSelected_data();
@@ -180,6 +181,42 @@ private Q_SLOTS:
     void exportProposesScreenNameAndLogs_data();
     void exportProposesScreenNameAndLogs();
 };
+
+// 应收 and 应付 in the partner list: what the partner owes on its sales on credit and what the
+// shop owes it on purchases on credit, a partner being customer and supplier alike; paid lines
+// and returns count nothing; the search shows them too.
+void PartnerTest::listShowsWhereEachPartnerStands() {
+    AppFixture app;
+    insertPartner(app, QStringLiteral("甲"), kCustomer);
+    insertPartner(app, QStringLiteral("乙"), kCustomer);
+    for (const char* line :
+         {"insert into Tab_xsch(编号,客户,类型,合计,欠款金额)values('S1','甲','销售出库',10,30)",
+          "insert into Tab_xsch(编号,客户,类型,合计,欠款金额)values('S2','甲','销售出库',10,5.5)",
+          "insert into Tab_xsch(编号,客户,类型,合计,欠款金额)values('S3','甲','销售退库',10,7)",
+          "insert into Tab_Cgjh(编号,供货商,类型,合计,欠款金额)values('P1','甲','采购入库',0,12)",
+          "insert into Tab_Cgjh(编号,供货商,类型,合计,欠款金额)values('P2','甲','采购退货',0,9)",
+          "insert into Tab_Cgjh(编号,供货商,类型,合计,欠款金额)values('P3','乙','采购入库',4,0)"})
+        app.exec(QString::fromUtf8(line));
+    Tfrm_Khgl* screen = openPartnerScreen(app, kCustomer);
+    QVERIFY(screen);
+    DataGrid* grid = gridOf(screen);
+    auto balances = [grid](const char* field) {
+        QList<double> values;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            values << grid->value(row, QString::fromUtf8(field)).toDouble();
+        return values;
+    };
+    QCOMPARE(testing::gridColumn(grid, QStringLiteral("客户简称")), (QStringList{"乙", "甲"}));
+    QCOMPARE(balances("应收"), (QList<double>{0, 35.5}));
+    QCOMPARE(balances("应付"), (QList<double>{0, 12}));
+    // The search lists the same balances.
+    click(screen, "LbButton6");
+    edit(screen, "Edit13")->setText(QStringLiteral("甲"));
+    click(screen, "LbButton9");
+    QCOMPARE(testing::gridColumn(grid, QStringLiteral("客户简称")), QStringList{"甲"});
+    QCOMPARE(balances("应收"), QList<double>{35.5});
+    QCOMPARE(balances("应付"), QList<double>{12});
+}
 
 void PartnerTest::screenOfEachKind_data() {
     QTest::addColumn<QString>("kind");
@@ -193,7 +230,8 @@ void PartnerTest::screenOfEachKind_data() {
                                << "客户简称(必填)"
                                << "公司名" << QStringList{"联系电话", "网址"}
                                << QStringList{"客户简称", "公司名", "通讯地址/联系电话"}
-                               << QStringList{"网址", "电子邮箱", "邮编", "业务员", "备注"};
+                               << QStringList{"网址", "电子邮箱", "邮编", "业务员",
+                                              "备注", "应收",     "应付"};
     QTest::newRow("suppliers") << kSupplier << "供应商管理"
                                << "供商简称(必填)"
                                << "供商公司名" << QStringList{"网址"}
@@ -260,7 +298,7 @@ void PartnerTest::screenOfEachKind() {
     }
     QCOMPARE(fields, (QStringList{"客户简称", "公司名", "主联系人", "联系电话", "通讯地址", "手机",
                                   "职务", "性别", "传真", "住宅电话", "QQMSN", "网址", "电子邮箱",
-                                  "邮编", "业务员", "备注"}));
+                                  "邮编", "业务员", "备注", "应收", "应付"}));
     QCOMPARE(grid->column(QStringLiteral("客户简称"))->title, titles[0]);
     QCOMPARE(grid->column(QStringLiteral("公司名"))->title, titles[1]);
     QCOMPARE(grid->column(QStringLiteral("通讯地址"))->title, titles[2]);

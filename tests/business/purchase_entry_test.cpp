@@ -70,6 +70,8 @@ private Q_SLOTS:
     void lineTotal_data();
     void lineTotal();
     void addStoresTypedValuesAndLogs();
+    void purchaseOnCreditKeepsItsDebt_data();
+    void purchaseOnCreditKeepsItsDebt();
     void missingRequiredValueAddsNothing();
     void addFailingHalfWayWritesNothing();
     void duplicateCodeRule_data();
@@ -307,8 +309,7 @@ void PurchaseEntryTest::addFailingHalfWayWritesNothing() {
     e.button("LbButton1")->click();
     QCOMPARE(app.boxes().texts(), QStringList{QStringLiteral("增加记录成功!")});
     QCOMPARE(app.scalar(QStringLiteral("select 编号 from Tab_Cgjh")).toString(),
-             QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-                 QStringLiteral("0000001"));
+             QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000001"));
     QCOMPARE(app.count(QStringLiteral("tab_rz")), 1);
 }
 
@@ -380,13 +381,70 @@ void PurchaseEntryTest::dateQuestionAnsweredNoAddsNothing() {
              yesterday);
 }
 
+// The debt box of a purchase: price × quantity less what was paid (合计(付款金额)), which may be
+// typed over; stored with the line, summed under the list and read back by a row click.
+void PurchaseEntryTest::purchaseOnCreditKeepsItsDebt_data() {
+    QTest::addColumn<QString>("paid"); // typed into 合计, or empty: the computed total
+    QTest::addColumn<QString>("debt"); // typed into 欠款金额, or empty: as computed
+    QTest::addColumn<double>("storedPaid");
+    QTest::addColumn<double>("storedDebt");
+    QTest::newRow("cash") << ""
+                          << "" << 50.0 << 0.0;
+    QTest::newRow("part paid") << "30"
+                               << "" << 30.0 << 20.0;
+    QTest::newRow("all owed") << "0"
+                              << "" << 0.0 << 50.0;
+    QTest::newRow("debt typed over") << ""
+                                     << "12.5" << 50.0 << 12.5;
+}
+
+void PurchaseEntryTest::purchaseOnCreditKeepsItsDebt() {
+    QFETCH(QString, paid);
+    QFETCH(QString, debt);
+    QFETCH(double, storedPaid);
+    QFETCH(double, storedDebt);
+    AppFixture app;
+    insertPurchaseLine(app, PurchaseLine{.number = "1", .code = "P001", .debt = 7});
+    Entry e(testing::openPurchaseScreen(app));
+    QCOMPARE(e.screen->findChild<QLabel*>(QStringLiteral("Label_sumdb"))->text(),
+             QStringLiteral("合计(付款金额)"));
+    QVERIFY(e.get<QLabel>("MLabel14")->text().contains(QStringLiteral("若有欠款则输入欠款金额")));
+    e.fill(QStringLiteral("食品类"), QStringLiteral("饼干"), QStringLiteral("500g"),
+           QStringLiteral("P001"), QStringLiteral("10"), QStringLiteral("5"));
+    QCOMPARE(e.number("Qkje")->value(), 0.0);
+    if (!paid.isEmpty()) {
+        e.number("sumdb")->clear();
+        QTest::keyClicks(e.number("sumdb"), paid);
+    }
+    if (!debt.isEmpty()) {
+        e.number("Qkje")->clear();
+        QTest::keyClicks(e.number("Qkje"), debt);
+    }
+    e.button("LbButton1")->click();
+    const auto row =
+        app.rows(QStringLiteral("select 合计,欠款金额 from Tab_Cgjh where 编号<>'1'")).value(0);
+    QCOMPARE(row.value(QStringLiteral("合计")).toDouble(), storedPaid);
+    QCOMPARE(row.value(QStringLiteral("欠款金额")).toDouble(), storedDebt);
+
+    // The list sums the debt; a click on the older line reads its debt back.
+    e.button("LbButton4")->click();
+    QCOMPARE(e.grid()->footerValue(QStringLiteral("欠款金额")).toDouble(), storedDebt + 7);
+    testing::clickRow(e.grid(), 1);
+    QCOMPARE(e.number("Qkje")->value(), 7.0);
+    QCOMPARE(e.number("sumdb")->value(), 10.0);
+}
+
 void PurchaseEntryTest::returnScreenAddsReturnLines() {
     AppFixture app;
     Entry e(testing::openPurchaseScreen(app, "采购退货"));
     e.fill(QStringLiteral("食品类"), QStringLiteral("饼干"), QString(), QStringLiteral("P1"),
            QStringLiteral("2"), QStringLiteral("3"));
+    // A return owes nothing: no debt box, and the line stores none.
+    QVERIFY(!e.screen->findChild<NumberEdit*>(QStringLiteral("Qkje")));
+    QVERIFY(!e.screen->findChild<QLabel*>(QStringLiteral("MLabel14")));
     e.button("LbButton1")->click();
-    QCOMPARE(app.count(QStringLiteral("Tab_Cgjh"), QStringLiteral("类型='采购退货' and 规格=''")),
+    QCOMPARE(app.count(QStringLiteral("Tab_Cgjh"),
+                       QStringLiteral("类型='采购退货' and 规格='' and 欠款金额=0")),
              1);
     QCOMPARE(app.count(QStringLiteral("tab_rz"),
                        QStringLiteral("操作内容='工号为：888 增加--采购退货 单据成功!"

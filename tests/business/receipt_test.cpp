@@ -1,4 +1,4 @@
-#include "business/receipts.h"
+#include "business/settlement.h"
 #include "business/xsch_frm.h"
 #include "business/xshk_frm.h"
 #include "db/Public_DM.h"

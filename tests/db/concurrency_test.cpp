@@ -1,3 +1,4 @@
+#include "store/receipt_statements.h"
 #include "db/Public_DM.h"
 #include "tests/support/app_fixture.h"
 
@@ -20,7 +21,8 @@ class ConcurrencyTest : public QObject {
 private Q_SLOTS:
     void twoProgramsAddLinesAtOnce_data();
     void twoProgramsAddLinesAtOnce();
-    void twoProgramsReceiveForOneCustomerAtOnce();
+    void twoProgramsSettleWithOnePartnerAtOnce_data();
+    void twoProgramsSettleWithOnePartnerAtOnce();
 };
 
 void ConcurrencyTest::twoProgramsAddLinesAtOnce_data() {
@@ -73,24 +75,35 @@ void ConcurrencyTest::twoProgramsAddLinesAtOnce() {
                  2 * perProgram);
 }
 
-// Two computers taking receipts of the same customer at the same moment: each receipt pays
-// lines no other receipt paid, no line ends owing less than nothing, and the receipts that
-// would pay more than is left are refused.
-void ConcurrencyTest::twoProgramsReceiveForOneCustomerAtOnce() {
+// Two computers settling with the same partner at the same moment (customers' receipts,
+// payments to suppliers): each document pays lines no other document paid, no line ends owing
+// less than nothing, and the documents that would pay more than is left are refused.
+void ConcurrencyTest::twoProgramsSettleWithOnePartnerAtOnce_data() {
+    QTest::addColumn<QString>("side");
+    QTest::newRow("receipts of a customer") << QStringLiteral("customers");
+    QTest::newRow("payments to a supplier") << QStringLiteral("suppliers");
+}
+
+void ConcurrencyTest::twoProgramsSettleWithOnePartnerAtOnce() {
+    QFETCH(QString, side);
+    const settlement::Side& s =
+        side == QStringLiteral("customers") ? settlement::Customers() : settlement::Suppliers();
+    const LineTable& t = s.lines;
     AppFixture app;
     const int lines = 100;
     const QString yesterday =
         QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString partner = QStringLiteral("张三商行");
     // Each line is worth 10.00 and owes 2.50 of it: 250.00 in all.
     for (int i = 0; i < lines; ++i)
-        app.exec(
-            QStringLiteral("insert into Tab_xsch(编号,商品名称,出货单价,出货数量,合计,出货日期,"
-                           "客户,出货人,类型,欠款金额)values('L%1','饼干',10,1,7.5,'%2',"
-                           "'张三超市','888(系统管理员)','销售出库',2.5)")
-                .arg(i, 3, 10, QLatin1Char('0'))
-                .arg(yesterday));
+        app.exec(QStringLiteral("insert into %1(编号,商品名称,%2,%3,合计,%4,%5,%6,类型,欠款金额)"
+                                "values('L%7','饼干',10,1,7.5,'%8','%9','888(系统管理员)','%10',"
+                                "2.5)")
+                     .arg(t.table, t.price, t.quantity, t.date, t.partner, t.owner)
+                     .arg(i, 3, 10, QLatin1Char('0'))
+                     .arg(yesterday, partner, t.kind));
 
-    // 2 × 100 receipts of 1.35: 185 of them fit into 250.00 (249.75).
+    // 2 × 100 documents of 1.35: 185 of them fit into 250.00 (249.75).
     const QString saver = QCoreApplication::applicationDirPath() + QStringLiteral("/receipt_saver");
     std::vector<std::unique_ptr<QProcess>> programs;
     for (const char* tag : {"A", "B"}) {
@@ -99,8 +112,8 @@ void ConcurrencyTest::twoProgramsReceiveForOneCustomerAtOnce() {
         env.insert(QStringLiteral("MERCHDESK_HOME"), app.home());
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(saver, {QStringLiteral("张三超市"), QStringLiteral("100"),
-                               QStringLiteral("1.35"), QLatin1String(tag)});
+        process->start(saver, {partner, QStringLiteral("100"), QStringLiteral("1.35"),
+                               QLatin1String(tag), side});
         programs.push_back(std::move(process));
     }
     // Both have opened the database: they start together.
@@ -123,20 +136,22 @@ void ConcurrencyTest::twoProgramsReceiveForOneCustomerAtOnce() {
     if (testing::usingSharedServer()) {
         // The server locks rows, not the database: the two programs took turns.
         QString turns;
-        for (const auto& row :
-             app.rows(QStringLiteral("select 经手人 from Tab_xshk order by 编号")))
+        for (const auto& row : app.rows(QStringLiteral("select 经手人 from ") + s.documents +
+                                        QStringLiteral(" order by 编号")))
             turns += row.value(QStringLiteral("经手人")).toString();
         QVERIFY2(turns.count(QStringLiteral("AB")) + turns.count(QStringLiteral("BA")) > 1,
                  qPrintable(turns));
     }
     QCOMPARE(saved, 185);
-    QCOMPARE(app.count(QStringLiteral("Tab_xshk")), 185);
-    QCOMPARE(app.scalar(QStringLiteral("select count(distinct 编号) from Tab_xshk")).toInt(), 185);
-    // Every line: what it owes now and what the receipts paid on it make its 2.50; what was
+    QCOMPARE(app.count(s.documents), 185);
+    QCOMPARE(app.scalar(QStringLiteral("select count(distinct 编号) from ") + s.documents).toInt(),
+             185);
+    // Every line: what it owes now and what the documents paid on it make its 2.50; what was
     // paid plus what is owed is still its value.
     const auto rows = app.rows(
-        QStringLiteral("select x.编号,x.合计,x.欠款金额,(select coalesce(sum(a.金额),0) from "
-                       "Tab_xshkmx a where a.出货编号=x.编号) as 已收 from Tab_xsch x"));
+        QStringLiteral("select x.编号,x.合计,x.欠款金额,(select coalesce(sum(a.金额),0) from %1 "
+                       "a where a.%2=x.编号) as 已收 from %3 x")
+            .arg(s.allocations, s.lineRef, t.table));
     QCOMPARE(rows.size(), lines);
     double owed = 0;
     for (const auto& row : rows) {
@@ -149,7 +164,8 @@ void ConcurrencyTest::twoProgramsReceiveForOneCustomerAtOnce() {
     }
     QCOMPARE(qRound(owed * 100), 25);
     QCOMPARE(
-        qRound(app.scalar(QStringLiteral("select sum(金额) from Tab_xshkmx")).toDouble() * 100),
+        qRound(app.scalar(QStringLiteral("select sum(金额) from ") + s.allocations).toDouble() *
+               100),
         24975);
 }
 

@@ -1,8 +1,8 @@
-// A second program for the concurrency test: saves receipts of one customer the way the
-// receipts screen does, and prints how many were saved (the others were refused as more than
-// the customer still owed). It opens the database, prints "ready" and starts when a line comes
-// on its input, so that two of them start saving at the same moment.
-#include "business/receipts.h"
+// A second program for the concurrency test: saves receipts of one customer (or payments to
+// one supplier) the way the settlement screen does, and prints how many were saved (the others
+// were refused as more than the partner was still owed). It opens the database, prints "ready" and
+// starts when a line comes on its input, so that two of them start saving at the same moment.
+#include "business/settlement.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 
@@ -13,10 +13,13 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: receipt_saver CUSTOMER COUNT AMOUNT TAG\n");
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: receipt_saver PARTNER COUNT AMOUNT TAG customers|suppliers\n");
         return 2;
     }
+    const settlement::Side& side = QString::fromLocal8Bit(argv[5]) == QStringLiteral("suppliers")
+                                       ? settlement::Suppliers()
+                                       : settlement::Customers();
     const QString customer = QString::fromLocal8Bit(argv[1]);
     const int count = QString::fromLocal8Bit(argv[2]).toInt();
     const double amount = QString::fromLocal8Bit(argv[3]).toDouble();
@@ -31,13 +34,14 @@ int main(int argc, char** argv) {
         if (!std::fgets(go, sizeof go, stdin))
             return 2;
         for (int i = 0; i < count; ++i) {
-            const receipts::Receipt receipt{.customer = customer,
-                                            .date = QDate::currentDate(),
-                                            .amount = amount,
-                                            .method = QStringLiteral("现金"),
-                                            .handler = tag,
-                                            .remark = tag + QLatin1Char('-') + QString::number(i)};
-            if (receipts::SaveReceipt(receipt, QString(), query, {}).saved)
+            const settlement::Document receipt{.partner = customer,
+                                               .date = QDate::currentDate(),
+                                               .amount = amount,
+                                               .method = QStringLiteral("现金"),
+                                               .handler = tag,
+                                               .remark =
+                                                   tag + QLatin1Char('-') + QString::number(i)};
+            if (settlement::Save(side, receipt, QString(), query, {}).saved)
                 ++saved;
         }
     } catch (const db::SqlError& e) {

@@ -62,10 +62,12 @@ QWidget* commandScreen(TFrm_Main* main, const QString& command) {
 void insertPurchaseLine(const SampleLine& line) {
     db::Query query(db::sharedConnection());
     query.exec(QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
-                              "进货数量,合计,进货日期,供货商,进货人,备注,类型,打印标志)values(") +
+                              "进货数量,合计,进货日期,供货商,进货人,备注,类型,打印标志,欠款金额)"
+                              "values(") +
                lineStart(line) + QLatin1Char(',') + db::quoted(line.partner) + QLatin1Char(',') +
                db::quoted(line.owner) + QLatin1Char(',') + db::quoted(line.remark) +
-               QLatin1Char(',') + db::quoted(line.kind) + QStringLiteral(",0)"));
+               QLatin1Char(',') + db::quoted(line.kind) + QStringLiteral(",0,") +
+               db::quoted(QString::number(line.owed, 'g', 15)) + QLatin1Char(')'));
 }
 
 void insertSalesLine(const SampleLine& line) {

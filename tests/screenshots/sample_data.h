@@ -27,7 +27,7 @@ struct SampleLine {
     QString kind;
     QString remark = {};
     QString owner = QStringLiteral("0001(王经理)");
-    double owed = 0; // sales lines only
+    double owed = 0; // 欠款金额
 };
 void insertPurchaseLine(const SampleLine& line);
 

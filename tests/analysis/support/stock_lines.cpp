@@ -23,6 +23,11 @@ bool isPurchase(const QString& kind) {
     return kind == kIn || kind == kPurchaseReturn;
 }
 
+double valueOf(const Line& line) {
+    const double amount = line.amount == -1 ? 10 * line.quantity : line.amount;
+    return line.kind == kIn || line.kind == kOut ? amount + line.debt : amount;
+}
+
 void addWorkedCase(testing::AppFixture& app, const QString& code) {
     addLine(app, {.kind = kIn, .quantity = 10, .code = code});
     addLine(app, {.kind = kPurchaseReturn, .quantity = 2, .code = code});
@@ -42,8 +47,8 @@ void addLine(testing::AppFixture& app, const Line& line) {
     if (isPurchase(line.kind)) {
         app.exec(QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,"
                                 "进货单价,进货数量,合计,进货日期,供货商,进货人,备注,类型,"
-                                "打印标志)values(") +
-                 product + ",0)");
+                                "打印标志,欠款金额)values(") +
+                 product + ",0," + num(line.debt) + ')');
     } else {
         app.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,"
                                 "出货单价,出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,"

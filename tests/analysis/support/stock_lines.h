@@ -31,11 +31,15 @@ struct Line {
     QString name = QStringLiteral("饼干");
     QString spec = QStringLiteral("500g");
     QString category = QStringLiteral("食品类");
-    double debt = 0; // 欠款金额 of a sales line; its amount is then what was paid
+    double debt = 0; // 欠款金额 of the line; its amount is then what was paid
 };
 void addLine(testing::AppFixture& app, const Line& line);
 
 bool isPurchase(const QString& kind);
+
+// What a line is worth in profit, result and ledger: a purchase (采购入库) or a sale (销售出库)
+// what was paid and what is owed, a return what was paid back.
+double valueOf(const Line& line);
 
 // The worked case of one product, all on 15 August 2007: purchases 10, purchase returns 2,
 // sales 5, sales returns 1; stock 4.

@@ -21,13 +21,14 @@ void insertPurchaseLine(AppFixture& app, PurchaseLine line) {
                       QStringLiteral("%1").arg(++running, 7, 10, QLatin1Char('0'));
     auto q = [](const QString& text) { return db::quoted(text); };
     auto n = [](double value) { return db::quoted(QString::number(value, 'g', 15)); };
-    app.exec(QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
-                            "进货数量,合计,进货日期,供货商,进货人,备注,类型,打印标志)values(") +
-             q(line.number) + ',' + q(line.category) + ',' + q(line.name) + ',' + q(line.spec) +
-             ',' + q(line.code) + ',' + n(line.price) + ',' + n(line.quantity) + ',' +
-             n(line.total) + ',' + q(line.date.toString(QStringLiteral("yyyy-MM-dd"))) + ',' +
-             q(line.supplier) + ',' + q(line.owner) + ',' + q(line.remark) + ',' + q(line.kind) +
-             ',' + QString::number(line.printFlag) + ')');
+    app.exec(
+        QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
+                       "进货数量,合计,进货日期,供货商,进货人,备注,类型,打印标志,欠款金额)values(") +
+        q(line.number) + ',' + q(line.category) + ',' + q(line.name) + ',' + q(line.spec) + ',' +
+        q(line.code) + ',' + n(line.price) + ',' + n(line.quantity) + ',' + n(line.total) + ',' +
+        q(line.date.toString(QStringLiteral("yyyy-MM-dd"))) + ',' + q(line.supplier) + ',' +
+        q(line.owner) + ',' + q(line.remark) + ',' + q(line.kind) + ',' +
+        QString::number(line.printFlag) + ',' + n(line.debt) + ')');
 }
 
 TFrm_Cgjh* openPurchaseScreen(AppFixture& app, const QString& command, const QString& workNo) {

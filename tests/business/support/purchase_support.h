@@ -30,6 +30,7 @@ struct PurchaseLine {
     QString remark = QString();
     QString kind = QStringLiteral("采购入库");
     int printFlag = 0;
+    double debt = 0; // 欠款金额: what the shop still owes on the line
 };
 
 // Writes the line; an empty number gets "<date>" + a running number.

@@ -30,14 +30,14 @@ inline report::ReportDataSet purchaseLines(int count,
         QStringLiteral("规格"),     QStringLiteral("商品编码"), QStringLiteral("进货单价"),
         QStringLiteral("进货数量"), QStringLiteral("合计"),     QStringLiteral("进货日期"),
         QStringLiteral("供货商"),   QStringLiteral("进货人"),   QStringLiteral("备注"),
-        QStringLiteral("类型")};
+        QStringLiteral("类型"),     QStringLiteral("欠款金额")};
     for (int i = 0; i < count; ++i) {
         data.rows.append({1000 + i, QStringLiteral("五金"), QStringLiteral("螺丝%1号").arg(i + 1),
                           QStringLiteral("M%1").arg(i + 4),
                           QStringLiteral("LS%1").arg(i + 1, 3, 10, QLatin1Char('0')), 10.0,
                           double(i + 1), 10.0 * (i + 1), QStringLiteral("2007-08-15"),
                           QStringLiteral("大发五金厂"), QStringLiteral("888(系统管理员)"),
-                          QString(), kind});
+                          QString(), kind, 0.0});
     }
     return data;
 }
