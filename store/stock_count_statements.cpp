@@ -51,12 +51,13 @@ QString BookQuantitySql(const QString& table) {
 
 QString UnitCostOfRowSql(const QString& table) {
     // As the profit screen: the amounts and quantities of stock-in less those of purchase
-    // returns.
+    // returns; a purchase is worth what was paid plus what is still owed, a return what was
+    // paid back.
     return QStringLiteral("coalesce((select case when sum(case when l.类型='采购入库' then "
                           "l.进货数量 else -l.进货数量 end)=0 then 0 else sum(case when "
-                          "l.类型='采购入库' then l.合计 else -l.合计 end)/sum(case when "
-                          "l.类型='采购入库' then l.进货数量 else -l.进货数量 end) end from "
-                          "tab_cgjh l where l.类型 in ('采购入库','采购退货') and ") +
+                          "l.类型='采购入库' then l.合计+coalesce(l.欠款金额,0) else -l.合计 end)/"
+                          "sum(case when l.类型='采购入库' then l.进货数量 else -l.进货数量 end) "
+                          "end from tab_cgjh l where l.类型 in ('采购入库','采购退货') and ") +
            sameProduct(QStringLiteral("l"), table) + QStringLiteral("),0)");
 }
 

@@ -130,6 +130,7 @@ private Q_SLOTS:
     void postingThroughTheBooks();
     void lineSavedElsewhereWhileCounting();
     void deletedProductIsLeftAlone();
+    void purchaseOnCreditValuedAtWhatWasBought();
     void twoProcessesPostAtOnce();
     void reversalAndItsRefusal();
     void countedQuantitiesAsTyped_data();
@@ -301,6 +302,28 @@ void StockCountTest::deletedProductIsLeftAlone() {
     QVERIFY(stock_count::PostCount(login, number, query).posted);
     QCOMPARE(app.count(QStringLiteral("Tab_kctz")), 1);
     QCOMPARE(app.count(QStringLiteral("Tab_kctz"), QStringLiteral("商品编码='A1'")), 1);
+}
+
+// A purchase bought partly on credit counts at what was bought (paid plus owed), as in the
+// profit screen; a purchase return at what was paid back.
+void StockCountTest::purchaseOnCreditValuedAtWhatWasBought() {
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    // 10 bought for 40 paid and 80 owed, 2 returned for 20: unit cost (120 - 20) / 8 = 12.5.
+    stock::addLine(app, {.kind = stock::kIn, .quantity = 10, .amount = 40, .debt = 80});
+    stock::addLine(app, {.kind = stock::kPurchaseReturn, .quantity = 2, .amount = 20});
+    const LoginState login = testing::loginState();
+    db::Query query(db::sharedConnection());
+    const QString number = stock_count::StartCount(login, {}, false, query);
+    setCounted(app, number, QStringLiteral("A1"), 6);
+    QVERIFY(stock_count::PostCount(login, number, query).posted);
+
+    const auto lines = app.rows({QStringLiteral("select 类型,数量,单价,金额 from Tab_kctz"), {}});
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0].value(QStringLiteral("类型")).toString(), QStringLiteral("盘亏"));
+    QCOMPARE(valueOf(lines[0], "数量"), 2.0);
+    QCOMPARE(valueOf(lines[0], "单价"), 12.5);
+    QCOMPARE(valueOf(lines[0], "金额"), 25.0);
 }
 
 // Two programs posting the same count at the same moment: one posts it, the other is told it
