@@ -47,11 +47,12 @@ Tfrm_Khgl::Tfrm_Khgl(const LoginState& login, QWidget* parent)
 Tfrm_Khgl::Tfrm_Khgl(const LoginState& login, const QString& partnerKind, QWidget* parent)
     // Of the purchase screen: the supplier box (职务 here), the remark, the list and its query
     // panel, and the list and record buttons; no product editors, price, quantity, total, date
-    // or owner, no quick look-up, no printing.
+    // or owner, no quick look-up, no printing; the query panel searches its own way, without
+    // the period, product and persons groups.
     : TFrm_Cgjh(login, partnerKind, parent, partnerKind,
                 {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3", "DBComboBoxEh4", "djdb", "sldb",
                  "sumdb", "DBDateTimeEditEh1", "DBComboBoxEh6", "Panel4", "LbButton5",
-                 "KlLbButton11", "PopupMenu1"}) {
+                 "KlLbButton11", "PopupMenu1", "PeriodGroup", "ProductGroup", "PersonsGroup"}) {
     setObjectName(QStringLiteral("Tfrm_Khgl"));
     buildEntryPanel();
     buildQueryPanel();

@@ -18,8 +18,8 @@ PeriodListScreen::PeriodListScreen(const LoginState& login, const Setup& setup, 
         QStringLiteral("Panel4"), setup.panelTitle, 11, setup.partnerLabel, setup.ownerLabel);
     if (setup.ownerLabel.isEmpty())
         names.owner.clear();
+    names.productGroup = false;
     Panel4 = new PeriodQueryPanel(names, this);
-    Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
     SetQueryPanel(Panel4, setup.offset);
     if (setup.docked)
         DockQueryPanel();

@@ -9,7 +9,7 @@
 
 class QLabel;
 
-// A list screen over a period: the period panel Panel4 (the product group left out) above the
+// A list screen over a period: the period panel Panel4 (without the product group) above the
 // list, docked or popped up by 查 询, its partner box filled from a look-up and refilled when
 // the partners change, its owner box with the users, the year and month preset when docked,
 // an optional summary strip under the list, and the export of the list with its log row.

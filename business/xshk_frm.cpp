@@ -1,5 +1,6 @@
 #include "business/xshk_frm.h"
 
+#include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "business/product_lookups.h"
