@@ -6,6 +6,7 @@
 #include "analysis/ledger_statements.h"
 #include "analysis/result_statements.h"
 #include "analysis/stock_statements.h"
+#include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/period_query_panel.h"
@@ -31,12 +32,7 @@
 namespace {
 
 QComboBox* makeCombo(QWidget* parent, const char* name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(120);
-    return box;
+    return NewTypingBox(parent, QLatin1String(name), 120);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "business/Khgl_frm.h"
 
+#include "business/combo_fill.h"
 #include "business/line_entry.h"
 #include "business/list_part.h"
 #include "business/partner_statements.h"
@@ -105,10 +106,7 @@ void Tfrm_Khgl::buildEntryPanel() {
     Edit1 = makeEdit(panel, "Edit1");
     Edit10 = makeEdit(panel, "Edit10");
     Edit2 = makeEdit(panel, "Edit2");
-    ComboBox1 = new QComboBox(panel);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1 = NewTypingBox(panel, QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女")});
     ComboBox1->setCurrentIndex(0);
     Edit11 = makeEdit(panel, "Edit11");
@@ -269,11 +267,10 @@ bool Tfrm_Khgl::LbButton1Click() {
             return false;
         }
         ShowInformation(QStringLiteral("增加记录成功!"), this);
-        AddOperationLog(Login,
-                        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
-                            QStringLiteral("执行--新增") + kind +
-                            QStringLiteral("成功!新增的简称为：") + shortName,
-                        QStringLiteral("重要"), Append_Ado);
+        AddUserLog(Login,
+                   QStringLiteral("执行--新增") + kind + QStringLiteral("成功!新增的简称为：") +
+                       shortName,
+                   Append_Ado);
         Q_EMIT partnersChanged();
         m_list->query().reopen(GridQuery::OnError::KeepRows);
     } catch (const db::SqlError& e) {

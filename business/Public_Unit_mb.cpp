@@ -206,10 +206,7 @@ bool TMb_Public_Unit::ExportAndLog(const QString& module) {
     if (!TMb_Public_Unit::LbButton7Click())
         return false;
     RunGuarded([&] {
-        AddOperationLog(Login,
-                        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
-                            QStringLiteral("导出表格数据成功!导出的模块为--") + module,
-                        QStringLiteral("重要"), Append_Ado);
+        AddUserLog(Login, QStringLiteral("导出表格数据成功!导出的模块为--") + module, Append_Ado);
     });
     return true;
 }

@@ -3,6 +3,16 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+QComboBox* NewTypingBox(QWidget* parent, const QString& name, int minimumWidth) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    if (minimumWidth > 0)
+        box->setMinimumWidth(minimumWidth);
+    return box;
+}
+
 void SetItemsQuietly(QComboBox* box, const QStringList& items) {
     const QSignalBlocker blocker(box);
     box->clear();

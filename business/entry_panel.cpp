@@ -1,5 +1,6 @@
 #include "business/entry_panel.h"
 
+#include "business/combo_fill.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/number_edit.h"
 #include "shell/login_state.h"
@@ -37,10 +38,7 @@ EntryEditors EntryPanel::buildEditors(const ScreenParts& parts) {
         return editor;
     };
     auto combo = [this](bool editable = true) {
-        auto* box = new QComboBox(this);
-        box->setEditable(editable);
-        if (editable)
-            box->setInsertPolicy(QComboBox::NoInsert);
+        QComboBox* box = editable ? NewTypingBox(this, {}) : new QComboBox(this);
         box->setMinimumWidth(120);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         return box;

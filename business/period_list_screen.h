@@ -37,16 +37,17 @@ public:
         // no owner box.
         QString partnerLabel;
         QString ownerLabel = {};
-        bool docked = true;     // docked above the list, or popped up by 查 询 ...
-        QPoint offset = {};     // ... at this offset from the list's top left corner
-        QString partners = {};  // the partner look-up (none: the screen fills the box)
-        bool owners = false;    // the owner box lists the users
-        ScreenParts parts = {}; // what it has of the template's parts
+        bool docked = true;         // docked above the list, or popped up by 查 询 ...
+        QPoint offset = {};         // ... at this offset from the list's top left corner
+        QString partners = {};      // the partner look-up (none: the screen fills the box)
+        bool entryPartners = false; // the entry panel's partner box DBComboBoxEh5 lists them too
+        bool owners = false;        // the owner box lists the users
+        ScreenParts parts = {};     // what it has of the template's parts
     };
 
     PeriodListScreen(const LoginState& login, const Setup& setup, QWidget* parent = nullptr);
 
-    // The partner box read again, keeping what it shows.
+    // The partner boxes read again, keeping what they show.
     void RefreshPartnerLists() override;
     // 导出Excel: the grid, then the log row of ExportModule().
     bool LbButton7Click() override;

@@ -25,12 +25,7 @@
 namespace {
 
 QComboBox* makeBox(QWidget* parent, const QString& name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(130);
-    return box;
+    return NewTypingBox(parent, name, 130);
 }
 
 // A year or month of the period group: digits only, blanks around them trimmed, quoted.

@@ -42,12 +42,7 @@
 namespace {
 
 QComboBox* makeBox(QWidget* parent, const char* name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(130);
-    return box;
+    return NewTypingBox(parent, QLatin1String(name), 130);
 }
 
 // Replaces the items and selects the first one, which raises the box's change handler.

@@ -47,6 +47,7 @@ Tfrm_xshk::Tfrm_xshk(const LoginState& login, QWidget* parent)
                         .docked = false,
                         .offset = QPoint(24, 24),
                         .partners = CustomerNamesSql(),
+                        .entryPartners = true,
                         .owners = true,
                         // No product, price or quantity: a receipt has a customer and an
                         // amount. Nothing is modified: a wrong receipt is deleted and entered
@@ -61,10 +62,7 @@ Tfrm_xshk::Tfrm_xshk(const LoginState& login, QWidget* parent)
     Qkze->setReadOnly(true);
     Qkze->setStyleSheet(QStringLiteral("QLineEdit { background-color: #ffff00; color: #ff0000; "
                                        "font-weight: bold; }"));
-    Skfs = new QComboBox(m_entry);
-    Skfs->setObjectName(QStringLiteral("Skfs"));
-    Skfs->setEditable(true);
-    Skfs->setInsertPolicy(QComboBox::NoInsert);
+    Skfs = NewTypingBox(m_entry, QStringLiteral("Skfs"));
     Skfs->addItems(Methods());
 
     m_entry->move(DBComboBoxEh5, QStringLiteral("客户名称"), 0, 0);
@@ -130,15 +128,9 @@ std::vector<GridColumn> Tfrm_xshk::OwedColumns() {
 
 void Tfrm_xshk::FormCreate() {
     DBDateTimeEditEh1->setDate(QDate::currentDate());
-    SetItemsQuietly(DBComboBoxEh5, Partners());
     Skfs->setCurrentIndex(0);
     ShowOwed();
     PeriodListScreen::FormCreate();
-}
-
-void Tfrm_xshk::RefreshPartnerLists() {
-    RefillKeepingText(DBComboBoxEh5, Partners());
-    PeriodListScreen::RefreshPartnerLists();
 }
 
 db::Statement Tfrm_xshk::AllListSql() const {
@@ -187,11 +179,6 @@ receipts::Receipt Tfrm_xshk::enteredReceipt() const {
             Skfs->currentText(),          DBComboBoxEh6->currentText(), Memo1->toPlainText()};
 }
 
-void Tfrm_xshk::writeLog(const QString& text) {
-    AddOperationLog(Login, QStringLiteral("工号为：") + Login.CurUserNo.trimmed() + text,
-                    QStringLiteral("重要"), Append_Ado);
-}
-
 bool Tfrm_xshk::LbButton1Click() {
     if (!TMb_Public_Unit::LbButton1Click())
         return false;
@@ -208,9 +195,11 @@ bool Tfrm_xshk::LbButton1Click() {
     }
     const receipts::SaveResult result = receipts::SaveReceipt(
         receipt, SalesOwnerFilter(Login), Append_Ado, [&](const QString& number) {
-            writeLog(QStringLiteral(" 增加--客户回款单据成功!回款单号为：") + number +
-                     QStringLiteral("，客户：") + receipt.customer.trimmed() +
-                     QStringLiteral("，金额：") + moneyText(*amount));
+            AddUserLog(Login,
+                       QStringLiteral(" 增加--客户回款单据成功!回款单号为：") + number +
+                           QStringLiteral("，客户：") + receipt.customer.trimmed() +
+                           QStringLiteral("，金额：") + moneyText(*amount),
+                       Append_Ado);
         });
     if (!result.saved) {
         ShowInformation(QStringLiteral("回款金额大于欠款总额，不能保存!回款金额：") +
@@ -257,7 +246,8 @@ bool Tfrm_xshk::LbButton2Click() {
                   this))
         return false;
     receipts::DeleteReceipt(number, Append_Ado, [&] {
-        writeLog(QStringLiteral(" 删除--客户回款单据成功!回款单号为：") + number);
+        AddUserLog(Login, QStringLiteral(" 删除--客户回款单据成功!回款单号为：") + number,
+                   Append_Ado);
     });
     ShowInformation(QStringLiteral("删除成功!"), this);
     ShowOwed();

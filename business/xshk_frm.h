@@ -29,8 +29,6 @@ public:
     // 打 印: the 收款单 of the selected receipt.
     bool LbButton5Click() override;
     bool KlLbButton11Click() override;
-    // The customer lists of the entry panel and the period panel read again.
-    void RefreshPartnerLists() override;
 
     // The customer's owed lines and total for the customer and day of the entry panel.
     void ShowOwed();
@@ -55,7 +53,5 @@ protected:
 private:
     receipts::Receipt enteredReceipt() const;
     QString selectedReceipt() const;
-    // One row of the operation log, nature 重要.
-    void writeLog(const QString& text);
     QList<ReportDataSql> receiptData(const QString& number) const;
 };
