@@ -225,10 +225,7 @@ void Tfrm_user_add::NewClick() {
             return;
         }
         ShowInformation(QStringLiteral("新的工号已经生成了,请及时更改密码和工号!"), this);
-        AddOperationLog(m_login,
-                        QStringLiteral("工号为：") + m_login.CurUserNo.trimmed() +
-                            QStringLiteral("执行--新增操作用户!"),
-                        QStringLiteral("重要"), query);
+        AddUserLog(m_login, QStringLiteral("执行--新增操作用户!"), query);
         list(PlaceholderListSql());
         ModifyClick();
     } catch (const db::SqlError& e) {
@@ -335,10 +332,8 @@ void Tfrm_user_add::DiscardClick() {
     setEditMode(false);
     showSelectedRowIgnoringErrors();
     try {
-        AddOperationLog(m_login,
-                        QStringLiteral("工号为：") + m_login.CurUserNo.trimmed() +
-                            QStringLiteral("执行--放弃新增操作员操作!"),
-                        QStringLiteral("一般"), m_query);
+        AddUserLog(m_login, QStringLiteral("执行--放弃新增操作员操作!"), m_query,
+                   QStringLiteral("一般"));
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
     }

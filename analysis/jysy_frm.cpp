@@ -3,6 +3,7 @@
 
 #include "analysis/jysy_frm.h"
 
+#include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/period_query_panel.h"
@@ -31,20 +32,17 @@
 namespace {
 
 QComboBox* makeCombo(QWidget* parent, const char* name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(120);
-    return box;
+    return NewTypingBox(parent, QLatin1String(name), 120);
 }
 
 } // namespace
 
 Tfrm_jysy::Tfrm_jysy(const LoginState& login, QWidget* parent)
     // The profit screen's parts, and 增 加, which adds a ledger entry here; of the period
-    // panel's buttons only 查询 (刷 新) and 关闭, no 所有记录.
-    : Tfrm_splr(login, parent, ScreenParts::keeping({"LbButton1"}).with({"LbButton10"})) {
+    // panel's buttons only 查询 (刷 新) and 关闭, no 所有记录; of its groups only the period.
+    : Tfrm_splr(login, parent,
+                ScreenParts::keeping({"LbButton1"})
+                    .with({"LbButton10", "ProductGroup", "PersonsGroup"})) {
     setObjectName(QStringLiteral("Tfrm_jysy"));
     setWindowTitle(QStringLiteral("经营收益"));
     buildPeriodPanel();
@@ -57,10 +55,8 @@ Tfrm_jysy::~Tfrm_jysy() = default;
 void Tfrm_jysy::buildPeriodPanel() {
     PeriodQueryPanel* panel = Panel4;
     panel->setTitle(QStringLiteral("按时间查询收益信息"));
-    // The period panel stays at the top; product and person filters are not used here.
+    // The period panel stays at the top.
     DockQueryPanel();
-    panel->setGroupVisible(PeriodQueryPanel::Group::Product, false);
-    panel->setGroupVisible(PeriodQueryPanel::Group::Persons, false);
     panel->LbButton9->setText(QStringLiteral("刷 新"));
 
     // The result grid: one row, right below the period panel; amounts keep their decimals.
@@ -189,11 +185,12 @@ QString Tfrm_jysy::ViewName() const {
 }
 
 QString Tfrm_jysy::ViewSelectSql() const {
-    // The product profit statement of the period, the person filter on sales returns only.
+    // The product profit statement of the period, the person filter on sales returns only
+    // (the panel has no persons group: no filter).
     StockQueryParts parts = QueryParts();
+    const ListFilters filters = Panel4->filters();
     parts.salesPersons =
-        SalesReturnPersonFilterSql(Login.Connection.dialect(), Panel4->partnerBox->currentText(),
-                                   Panel4->ownerBox->currentText());
+        SalesReturnPersonFilterSql(Login.Connection.dialect(), filters.partner, filters.owner);
     return ProfitSql(Login.Connection.dialect(), parts);
 }
 

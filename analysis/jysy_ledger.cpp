@@ -67,16 +67,10 @@ void Tfrm_jysy::buildEntryQueryPanel() {
     names.query = QStringLiteral("LbButton14");
     names.all = QStringLiteral("LbButton15");
     names.close = QStringLiteral("LbButton13");
-    // The product and persons groups stay hidden: the ledger asks by class and person below.
-    names.category = QStringLiteral("Panel5_category");
-    names.name = QStringLiteral("Panel5_name");
-    names.spec = QStringLiteral("Panel5_spec");
-    names.code = QStringLiteral("Panel5_code");
-    names.partner = QStringLiteral("Panel5_partner");
-    names.owner = QStringLiteral("Panel5_owner");
+    // No product or persons group: the ledger asks by class and person below.
+    names.productGroup = false;
+    names.personsGroup = false;
     Panel5 = new PeriodQueryPanel(names, this);
-    Panel5->setGroupVisible(PeriodQueryPanel::Group::Product, false);
-    Panel5->setGroupVisible(PeriodQueryPanel::Group::Persons, false);
     // The panel opens over the entries grid.
     m_entryPeriod = new PeriodHost(Panel5, this);
     m_entryPeriod->popUp(DBGridEh2, QPoint(24, 8));

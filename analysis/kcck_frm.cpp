@@ -2,6 +2,7 @@
 
 #include "analysis/product_labels.h"
 #include "analysis/stock_warnings_view.h"
+#include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "db/sql_error.h"
@@ -134,7 +135,8 @@ void Tfrm_kcck::FormCreate() {
 
 void Tfrm_kcck::FormShow() {
     TMb_Public_Unit::FormShow();
-    FillUserCombo(Panel4->ownerBox, Append_Ado);
+    if (Panel4->ownerBox)
+        FillUserCombo(Panel4->ownerBox, Append_Ado);
 }
 
 QString Tfrm_kcck::WholeNumberText(const QVariant& value) {
@@ -173,16 +175,12 @@ StockQueryParts Tfrm_kcck::QueryParts() const {
         Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("出货日期"));
     parts.adjustmentPeriod =
         Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("调整日期"));
-    const QString partner = Panel4->partnerBox->currentText();
-    const QString owner = Panel4->ownerBox->currentText();
-    parts.purchasePersons = PurchasePersonFilterSql(Login.Connection.dialect(), partner, owner);
-    parts.salesPersons = SalesPersonFilterSql(Login.Connection.dialect(), partner, owner);
-    parts.products = {Panel4->categoryBox->currentText(),
-                      Panel4->nameBox->currentText(),
-                      Panel4->specBox->currentText(),
-                      Panel4->codeBox->currentText(),
-                      {},
-                      {}};
+    const ListFilters filters = Panel4->filters();
+    parts.purchasePersons =
+        PurchasePersonFilterSql(Login.Connection.dialect(), filters.partner, filters.owner);
+    parts.salesPersons =
+        SalesPersonFilterSql(Login.Connection.dialect(), filters.partner, filters.owner);
+    parts.products = {filters.category, filters.name, filters.spec, filters.code, {}, {}};
     LookUpProductFilter(Login.Connection, parts.products);
     return parts;
 }
@@ -213,8 +211,8 @@ bool Tfrm_kcck::LbButton9Click() {
         m_warnings->LoadMinimums();
     const int rows = m_list->query().open(QueryListParts());
     m_queriedPeriod = Panel4->period();
-    m_queriedPartner = Panel4->partnerBox->currentText();
-    m_queriedOwner = Panel4->ownerBox->currentText();
+    m_queriedPartner = Panel4->filters().partner;
+    m_queriedOwner = Panel4->filters().owner;
     m_list->reportTiming(rows);
     HideQueryPanel();
     return true;
@@ -231,6 +229,8 @@ void Tfrm_kcck::ClearFilters() {
     Panel4->setMode(PeriodQueryPanel::Mode::AllTime);
     for (QComboBox* box : {Panel4->categoryBox, Panel4->nameBox, Panel4->specBox, Panel4->codeBox,
                            Panel4->partnerBox, Panel4->ownerBox}) {
+        if (!box)
+            continue;
         const QSignalBlocker blocker(box);
         box->setCurrentIndex(-1);
         box->setEditText(QString());

@@ -123,10 +123,13 @@ void Tfrm_khdz::FormCreate() {
     PeriodListScreen::FormCreate();
 }
 
+std::optional<StatementPeriod> Tfrm_khdz::periodOfPanel() const {
+    return PeriodOfQuery(Panel4->mode(), Panel4->cbyear->currentText(),
+                         Panel4->cbmos->currentText(), Panel4->dt1->date(), Panel4->dt2->date());
+}
+
 StatementPeriod Tfrm_khdz::panelPeriod() const {
-    const std::optional<StatementPeriod> period =
-        PeriodOfQuery(Panel4->mode(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
-                      Panel4->dt1->date(), Panel4->dt2->date());
+    const std::optional<StatementPeriod> period = periodOfPanel();
     if (!period)
         throw db::SqlError(QueryErrorText());
     return *period;
@@ -186,9 +189,7 @@ bool Tfrm_khdz::LbButton9Click() {
 }
 
 bool Tfrm_khdz::LbButton4Click() {
-    const std::optional<StatementPeriod> period =
-        PeriodOfQuery(Panel4->mode(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
-                      Panel4->dt1->date(), Panel4->dt2->date());
+    const std::optional<StatementPeriod> period = periodOfPanel();
     if (!period) {
         ShowInformation(QueryErrorText(), this);
         return false;

@@ -96,6 +96,8 @@ protected:
 private:
     // The login's owner filter with its value written in.
     QString OwnerFilterText() const;
+    // The panel's period (none when it cannot be read), or, from panelPeriod(), the query error.
+    std::optional<StatementPeriod> periodOfPanel() const;
     StatementPeriod panelPeriod() const;
     void showView(View view);
     // The data set "statement" of the printed statement: customer, period, aging.

@@ -107,9 +107,7 @@ QList<ProductKey> StockWarningsView::selectedProducts() const {
 }
 
 void StockWarningsView::log(const QString& content) {
-    AddOperationLog(m_screen->Login,
-                    QStringLiteral("工号为：") + m_screen->Login.CurUserNo.trimmed() + content,
-                    QStringLiteral("重要"), m_query);
+    AddUserLog(m_screen->Login, content, m_query);
 }
 
 bool StockWarningsView::SetMinimumStock() {

@@ -1,5 +1,6 @@
 #include "business/Cgjh_frm.h"
 
+#include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "business/purchase_statements.h"
@@ -207,7 +208,8 @@ void TFrm_Cgjh::RefreshPartnerLists() {
 
 void TFrm_Cgjh::FormShow() {
     TMb_Public_Unit::FormShow();
-    FillUserCombo(Panel3->ownerBox, Append_Ado);
+    if (Panel3->ownerBox)
+        FillUserCombo(Panel3->ownerBox, Append_Ado);
 }
 
 // ---- cascade -------------------------------------------------------------------------------

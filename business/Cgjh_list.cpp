@@ -14,11 +14,14 @@
 void TFrm_Cgjh::buildListPart() {
     DBGridEh1->setFooterVisible(true);
 
-    Panel3 = new PeriodQueryPanel(
-        PeriodQueryPanel::Names::numbered(
-            QStringLiteral("Panel3"), QStringLiteral("记录查询窗"), 7, QStringLiteral("供货商"),
-            IsReturnMode() ? QStringLiteral("退货人") : QStringLiteral("进货人")),
-        this);
+    PeriodQueryPanel::Names names = PeriodQueryPanel::Names::numbered(
+        QStringLiteral("Panel3"), QStringLiteral("记录查询窗"), 7, QStringLiteral("供货商"),
+        IsReturnMode() ? QStringLiteral("退货人") : QStringLiteral("进货人"));
+    // A screen that searches in its own way leaves the panel's groups out.
+    names.periodGroup = m_parts.has("PeriodGroup");
+    names.productGroup = m_parts.has("ProductGroup");
+    names.personsGroup = m_parts.has("PersonsGroup");
+    Panel3 = new PeriodQueryPanel(names, this);
     Panel3->setLookupQuery(&Append_Ado);
     Panel3->setHideOnFocusLeave(true);
     SetQueryPanel(Panel3, QPoint(8, 4));

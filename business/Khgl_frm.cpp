@@ -1,5 +1,6 @@
 #include "business/Khgl_frm.h"
 
+#include "business/combo_fill.h"
 #include "business/line_entry.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
@@ -47,11 +48,12 @@ Tfrm_Khgl::Tfrm_Khgl(const LoginState& login, QWidget* parent)
 Tfrm_Khgl::Tfrm_Khgl(const LoginState& login, const QString& partnerKind, QWidget* parent)
     // Of the purchase screen: the supplier box (职务 here), the remark, the list and its query
     // panel, and the list and record buttons; no product editors, price, quantity, total, date
-    // or owner, no quick look-up, no printing.
+    // or owner, no quick look-up, no printing; the query panel searches its own way, without
+    // the period, product and persons groups.
     : TFrm_Cgjh(login, partnerKind, parent, partnerKind,
                 {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3", "DBComboBoxEh4", "djdb", "sldb",
                  "sumdb", "DBDateTimeEditEh1", "DBComboBoxEh6", "Panel4", "LbButton5",
-                 "KlLbButton11", "PopupMenu1"}) {
+                 "KlLbButton11", "PopupMenu1", "PeriodGroup", "ProductGroup", "PersonsGroup"}) {
     setObjectName(QStringLiteral("Tfrm_Khgl"));
     buildEntryPanel();
     buildQueryPanel();
@@ -107,10 +109,7 @@ void Tfrm_Khgl::buildEntryPanel() {
     Edit1 = makeEdit(panel, "Edit1");
     Edit10 = makeEdit(panel, "Edit10");
     Edit2 = makeEdit(panel, "Edit2");
-    ComboBox1 = new QComboBox(panel);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1 = NewTypingBox(panel, QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女")});
     ComboBox1->setCurrentIndex(0);
     Edit11 = makeEdit(panel, "Edit11");
@@ -273,11 +272,10 @@ bool Tfrm_Khgl::LbButton1Click() {
             return false;
         }
         ShowInformation(QStringLiteral("增加记录成功!"), this);
-        AddOperationLog(Login,
-                        QStringLiteral("工号为：") + Login.CurUserNo.trimmed() +
-                            QStringLiteral("执行--新增") + kind +
-                            QStringLiteral("成功!新增的简称为：") + shortName,
-                        QStringLiteral("重要"), Append_Ado);
+        AddUserLog(Login,
+                   QStringLiteral("执行--新增") + kind + QStringLiteral("成功!新增的简称为：") +
+                       shortName,
+                   Append_Ado);
         Q_EMIT partnersChanged();
         m_list->query().reopen(GridQuery::OnError::KeepRows);
     } catch (const db::SqlError& e) {

@@ -10,6 +10,18 @@ class LbButton;
 class QHBoxLayout;
 class QWidget;
 
+// The family's buttons of the row; each is there when the screen has it (by its objectName).
+struct CommandButtons {
+    LbButton* LbButton1 = nullptr;    // 增 加
+    LbButton* LbButton2 = nullptr;    // 删 除
+    LbButton* LbButton3 = nullptr;    // 修 改
+    LbButton* LbButton4 = nullptr;    // 全部记录
+    LbButton* LbButton6 = nullptr;    // 查 询
+    LbButton* LbButton7 = nullptr;    // 导出Excel
+    LbButton* LbButton5 = nullptr;    // 打 印
+    LbButton* KlLbButton11 = nullptr; // 设计报表
+};
+
 // The button row of a screen: buttons of one kind, each bound to a handler that runs through
 // the screen's guard (a database error is shown there); a handler that refuses (returns false)
 // abandons the click, so a drop-down menu stays closed.

@@ -1,11 +1,33 @@
 #pragma once
 
+#include "business/screen_parts.h"
+
 #include <QHash>
 #include <QWidget>
 
+class DateEdit;
 class NumberEdit;
+class QComboBox;
 class QGridLayout;
 class QLabel;
+class QPlainTextEdit;
+struct LoginState;
+
+// The standard editors of the entry panel; each is there when the screen has it (by its
+// objectName), else null.
+struct EntryEditors {
+    QComboBox* DBComboBoxEh1 = nullptr; // 商品大类
+    QComboBox* DBComboBoxEh2 = nullptr; // 商品名称
+    QComboBox* DBComboBoxEh3 = nullptr; // 规格
+    QComboBox* DBComboBoxEh4 = nullptr; // 商品编码
+    QComboBox* DBComboBoxEh5 = nullptr; // the partner
+    QComboBox* DBComboBoxEh6 = nullptr; // the owner box: the logged-in user, hidden
+    NumberEdit* djdb = nullptr;         // price
+    NumberEdit* sldb = nullptr;         // quantity
+    NumberEdit* sumdb = nullptr;        // the line total
+    QPlainTextEdit* Memo1 = nullptr;    // 备注
+    DateEdit* DBDateTimeEditEh1 = nullptr;
+};
 
 // The entry panel of a screen (Panel1): controls with their labels on a grid of label and
 // control columns, and the line total that follows price and quantity.
@@ -14,6 +36,14 @@ class EntryPanel : public QWidget {
 
 public:
     explicit EntryPanel(QWidget* parent);
+
+    // Builds the standard editors the screen has, with their labels, at their places: the
+    // product (category, name, 规格, code), price, quantity, total, partner, date, the owner
+    // box and the remark; the total follows price and quantity. The owner box is hidden with
+    // its label and takes no typed keys.
+    EntryEditors buildEditors(const ScreenParts& parts);
+    // The owner box gets the logged-in user as its only entry.
+    void showOwner(const LoginState& login);
 
     QGridLayout* grid() const { return m_layout; }
 
@@ -37,6 +67,9 @@ public:
     void setLineTotalMode(LineTotal mode) { m_lineTotal = mode; }
     void computeTotal();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QGridLayout* m_layout;
     QHash<QWidget*, QLabel*> m_labels;
@@ -44,4 +77,5 @@ private:
     NumberEdit* m_quantity = nullptr;
     NumberEdit* m_total = nullptr;
     LineTotal m_lineTotal = LineTotal::Full;
+    QComboBox* m_owner = nullptr;
 };

@@ -23,8 +23,10 @@ QString LineFlow::add(const Line& line, const QString& kind) {
     const QString number = InsertUnderNewDocumentNo(
         m_table.table,
         [&](const QString& drawn) { return InsertLineSql(m_table, drawn, line, kind); }, m_query);
-    writeLog(QStringLiteral("工号为：") + m_login.CurUserNo.trimmed() + QStringLiteral(" 增加--") +
-             kind + QStringLiteral(" 单据成功!") + m_table.addedNameLabel + line.name.trimmed());
+    AddUserLog(m_login,
+               QStringLiteral(" 增加--") + kind + QStringLiteral(" 单据成功!") +
+                   m_table.addedNameLabel + line.name.trimmed(),
+               m_query);
     transaction.commit();
     return number;
 }
@@ -44,8 +46,10 @@ QString LineFlow::modify(const Line& line, const QString& number, const QString&
     } else {
         m_query.exec(update);
     }
-    writeLog(QStringLiteral("工号为：") + m_login.CurUserNo.trimmed() + QStringLiteral(" 修改--!") +
-             kind + QStringLiteral("单据成功!商品编码为：") + db::quoted(code));
+    AddUserLog(m_login,
+               QStringLiteral(" 修改--!") + kind + QStringLiteral("单据成功!商品编码为：") +
+                   db::quoted(code),
+               m_query);
     transaction.commit();
     return {};
 }
@@ -56,12 +60,8 @@ db::Statement LineFlow::deleteStatement(const QString& category, const QString& 
 }
 
 QString LineFlow::deletedLogText() const {
-    return QStringLiteral("工号为：") + m_login.CurUserNo.trimmed() + QStringLiteral(" 删除--") +
-           m_table.logName + QStringLiteral("单据成功!");
-}
-
-void LineFlow::writeLog(const QString& content) {
-    AddOperationLog(m_login, content, QStringLiteral("重要"), m_query);
+    return UserLogText(m_login,
+                       QStringLiteral(" 删除--") + m_table.logName + QStringLiteral("单据成功!"));
 }
 
 } // namespace lines

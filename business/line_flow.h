@@ -51,8 +51,6 @@ public:
     QString deletedLogText() const;
 
 private:
-    void writeLog(const QString& content);
-
     const LineTable& m_table;
     LineRules m_rules;
     const LoginState& m_login;

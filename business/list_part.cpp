@@ -25,6 +25,14 @@ ListPart::ListPart(const LoginState& login, QWidget* parent, const QString& grid
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &ListPart::activated);
 }
 
+std::vector<GridColumn> ListPart::lineColumns() {
+    std::vector<GridColumn> columns;
+    for (const char* title : {"商品大类", "商品名称", "规格", "商品编码", "进货人", "进货日期",
+                              "进货单价", "进货数量", "合计", "供货商", "备注"})
+        columns.emplace_back(QString::fromUtf8(title));
+    return columns;
+}
+
 void ListPart::setTitleClick(std::function<void(const QString&)> handler) {
     m_titleClick = std::move(handler);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/sql_text.h"
+#include "platform/grid/grid_column.h"
 #include "shell/grid_query.h"
 #include "shell/login_state.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class DataGrid;
 class QWidget;
@@ -32,6 +34,8 @@ public:
              const QString& gridName = QStringLiteral("DBGridEh1"));
 
     DataGrid* grid() const { return m_grid; }
+    // The columns of a list of lines, until its screen gives its own.
+    static std::vector<GridColumn> lineColumns();
     GridQuery& query() { return m_query; }
     const GridQuery& query() const { return m_query; }
 

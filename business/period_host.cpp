@@ -1,6 +1,7 @@
 #include "business/period_host.h"
 
 #include "business/Public_Unit_mb.h"
+#include "business/combo_fill.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/public_unit.h"

@@ -1,5 +1,6 @@
 #include "business/period_list_screen.h"
 
+#include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/period_query_panel.h"
@@ -18,8 +19,8 @@ PeriodListScreen::PeriodListScreen(const LoginState& login, const Setup& setup, 
         QStringLiteral("Panel4"), setup.panelTitle, 11, setup.partnerLabel, setup.ownerLabel);
     if (setup.ownerLabel.isEmpty())
         names.owner.clear();
+    names.productGroup = false;
     Panel4 = new PeriodQueryPanel(names, this);
-    Panel4->setGroupVisible(PeriodQueryPanel::Group::Product, false);
     SetQueryPanel(Panel4, setup.offset);
     if (setup.docked)
         DockQueryPanel();
@@ -33,8 +34,12 @@ QStringList PeriodListScreen::Partners() {
 }
 
 void PeriodListScreen::FormCreate() {
-    if (!m_setup.partners.isEmpty())
-        m_periodHost->fillPartners(Partners());
+    if (!m_setup.partners.isEmpty()) {
+        const QStringList partners = Partners();
+        m_periodHost->fillPartners(partners);
+        if (m_setup.entryPartners)
+            SetItemsQuietly(DBComboBoxEh5, partners);
+    }
     if (m_setup.owners)
         m_periodHost->fillOwners(Append_Ado);
     if (m_setup.docked)
@@ -45,8 +50,12 @@ void PeriodListScreen::FormCreate() {
 }
 
 void PeriodListScreen::RefreshPartnerLists() {
-    if (!m_setup.partners.isEmpty())
-        m_periodHost->refillPartners(Partners());
+    if (m_setup.partners.isEmpty())
+        return;
+    const QStringList partners = Partners();
+    m_periodHost->refillPartners(partners);
+    if (m_setup.entryPartners)
+        RefillKeepingText(DBComboBoxEh5, partners);
 }
 
 bool PeriodListScreen::LbButton7Click() {

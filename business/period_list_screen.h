@@ -9,7 +9,7 @@
 
 class QLabel;
 
-// A list screen over a period: the period panel Panel4 (the product group left out) above the
+// A list screen over a period: the period panel Panel4 (without the product group) above the
 // list, docked or popped up by 查 询, its partner box filled from a look-up and refilled when
 // the partners change, its owner box with the users, the year and month preset when docked,
 // an optional summary strip under the list, and the export of the list with its log row.
@@ -37,16 +37,17 @@ public:
         // no owner box.
         QString partnerLabel;
         QString ownerLabel = {};
-        bool docked = true;     // docked above the list, or popped up by 查 询 ...
-        QPoint offset = {};     // ... at this offset from the list's top left corner
-        QString partners = {};  // the partner look-up (none: the screen fills the box)
-        bool owners = false;    // the owner box lists the users
-        ScreenParts parts = {}; // what it has of the template's parts
+        bool docked = true;         // docked above the list, or popped up by 查 询 ...
+        QPoint offset = {};         // ... at this offset from the list's top left corner
+        QString partners = {};      // the partner look-up (none: the screen fills the box)
+        bool entryPartners = false; // the entry panel's partner box DBComboBoxEh5 lists them too
+        bool owners = false;        // the owner box lists the users
+        ScreenParts parts = {};     // what it has of the template's parts
     };
 
     PeriodListScreen(const LoginState& login, const Setup& setup, QWidget* parent = nullptr);
 
-    // The partner box read again, keeping what it shows.
+    // The partner boxes read again, keeping what they show.
     void RefreshPartnerLists() override;
     // 导出Excel: the grid, then the log row of ExportModule().
     bool LbButton7Click() override;

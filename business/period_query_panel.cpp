@@ -1,6 +1,7 @@
 #include "business/period_query_panel.h"
 
 #include "business/Public_Unit_mb.h"
+#include "business/combo_fill.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
@@ -24,12 +25,7 @@
 namespace {
 
 QComboBox* makeBox(QWidget* parent, const QString& name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(130);
-    return box;
+    return NewTypingBox(parent, name, 130);
 }
 
 // A year or month of the period group: digits only, blanks around them trimmed, quoted.
@@ -79,6 +75,47 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
     titleFont.setBold(true);
     m_title->setFont(titleFont);
 
+    m_layout = new QVBoxLayout(this);
+    m_layout->addWidget(m_title);
+    if (names.periodGroup)
+        buildPeriodGroup(names);
+    if (names.productGroup)
+        buildProductGroup(names);
+    if (names.personsGroup)
+        buildPersonsGroup(names);
+
+    LbButton9 = new LbButton(QStringLiteral("查询"), this);
+    LbButton9->setObjectName(names.query);
+    if (!names.all.isEmpty()) {
+        LbButton10 = new LbButton(QStringLiteral("所有记录"), this);
+        LbButton10->setObjectName(names.all);
+    }
+    LbButton8 = new LbButton(QStringLiteral("关闭"), this);
+    LbButton8->setObjectName(names.close);
+    LbButton8->setClickHandler([this] {
+        hide();
+        return true;
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(LbButton9);
+    if (LbButton10)
+        buttons->addWidget(LbButton10);
+    buttons->addWidget(LbButton8);
+
+    m_layout->addLayout(buttons);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (m_hideOnFocusLeave && isVisible() && now && !isAncestorOf(now) &&
+            now->window() == window())
+            hide();
+    });
+
+    applyMode();
+    hide();
+}
+
+void PeriodQueryPanel::buildPeriodGroup(const Names& names) {
     auto* period = m_periodGroup = new QGroupBox(QStringLiteral("按时间查询记录"), this);
     rb1 = new QRadioButton(QStringLiteral("按年查询"), period);
     rb2 = new QRadioButton(QStringLiteral("按月查询"), period);
@@ -119,7 +156,12 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
         inputs->addWidget(w);
     inputs->addStretch();
     periodLayout->addLayout(inputs, 1, 0, 1, 5);
+    m_layout->addWidget(period);
+    for (QRadioButton* rb : {rb1, rb2, rb3, rb4, rb5})
+        connect(rb, &QRadioButton::clicked, this, [this] { applyMode(); });
+}
 
+void PeriodQueryPanel::buildProductGroup(const Names& names) {
     auto* product = m_productGroup = new QGroupBox(QStringLiteral("按商品内容查询记录"), this);
     categoryBox = makeBox(product, names.category);
     nameBox = makeBox(product, names.name);
@@ -137,7 +179,16 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
     productLayout->addWidget(addFieldLabel(codeBox, QStringLiteral("商品编码(必填）"), product), 1,
                              2);
     productLayout->addWidget(codeBox, 1, 3);
+    m_layout->addWidget(product);
+    connect(categoryBox, &QComboBox::currentTextChanged, this,
+            [this] { RunHandler(this, [this] { categoryChanged(); }); });
+    connect(nameBox, &QComboBox::currentTextChanged, this,
+            [this] { RunHandler(this, [this] { nameChanged(); }); });
+    connect(specBox, &QComboBox::currentTextChanged, this,
+            [this] { RunHandler(this, [this] { specChanged(); }); });
+}
 
+void PeriodQueryPanel::buildPersonsGroup(const Names& names) {
     auto* persons = m_personsGroup = new QGroupBox(QStringLiteral("按人员查询记录"), this);
     partnerBox = makeBox(persons, names.partner);
     auto* personsLayout = new QGridLayout(persons);
@@ -148,50 +199,7 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
         personsLayout->addWidget(addFieldLabel(ownerBox, names.ownerLabel, persons), 0, 2);
         personsLayout->addWidget(ownerBox, 0, 3);
     }
-
-    LbButton9 = new LbButton(QStringLiteral("查询"), this);
-    LbButton9->setObjectName(names.query);
-    if (!names.all.isEmpty()) {
-        LbButton10 = new LbButton(QStringLiteral("所有记录"), this);
-        LbButton10->setObjectName(names.all);
-    }
-    LbButton8 = new LbButton(QStringLiteral("关闭"), this);
-    LbButton8->setObjectName(names.close);
-    LbButton8->setClickHandler([this] {
-        hide();
-        return true;
-    });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(LbButton9);
-    if (LbButton10)
-        buttons->addWidget(LbButton10);
-    buttons->addWidget(LbButton8);
-
-    m_layout = new QVBoxLayout(this);
-    m_layout->addWidget(m_title);
-    m_layout->addWidget(period);
-    m_layout->addWidget(product);
     m_layout->addWidget(persons);
-    m_layout->addLayout(buttons);
-
-    for (QRadioButton* rb : {rb1, rb2, rb3, rb4, rb5})
-        connect(rb, &QRadioButton::clicked, this, [this] { applyMode(); });
-    connect(categoryBox, &QComboBox::currentTextChanged, this,
-            [this] { RunHandler(this, [this] { categoryChanged(); }); });
-    connect(nameBox, &QComboBox::currentTextChanged, this,
-            [this] { RunHandler(this, [this] { nameChanged(); }); });
-    connect(specBox, &QComboBox::currentTextChanged, this,
-            [this] { RunHandler(this, [this] { specChanged(); }); });
-
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (m_hideOnFocusLeave && isVisible() && now && !isAncestorOf(now) &&
-            now->window() == window())
-            hide();
-    });
-
-    applyMode();
-    hide();
 }
 
 void PeriodQueryPanel::setTitle(const QString& title) {
@@ -223,7 +231,8 @@ QGroupBox* PeriodQueryPanel::groupOf(Group group) const {
 }
 
 void PeriodQueryPanel::setGroupVisible(Group group, bool visible) {
-    groupOf(group)->setVisible(visible);
+    if (QGroupBox* box = groupOf(group))
+        box->setVisible(visible);
 }
 
 void PeriodQueryPanel::addOption(QWidget* option) {
@@ -234,8 +243,6 @@ void PeriodQueryPanel::addOption(QWidget* option) {
 }
 
 void PeriodQueryPanel::setFilterContent(QWidget* content) {
-    for (QGroupBox* group : {m_periodGroup, m_productGroup, m_personsGroup})
-        group->hide();
     content->setParent(this);
     // Below the title, above the buttons.
     m_layout->insertWidget(1, content);
@@ -247,6 +254,8 @@ void PeriodQueryPanel::setHideOnFocusLeave(bool hide) {
 }
 
 PeriodQueryPanel::Mode PeriodQueryPanel::mode() const {
+    if (!m_periodGroup)
+        return Mode::AllTime;
     if (rb1->isChecked())
         return Mode::Year;
     if (rb2->isChecked())
@@ -259,12 +268,16 @@ PeriodQueryPanel::Mode PeriodQueryPanel::mode() const {
 }
 
 void PeriodQueryPanel::setMode(Mode mode) {
+    if (!m_periodGroup)
+        return;
     QRadioButton* buttons[] = {rb1, rb2, rb3, rb4, rb5};
     buttons[int(mode)]->setChecked(true);
     applyMode();
 }
 
 void PeriodQueryPanel::applyMode() {
+    if (!m_periodGroup)
+        return;
     const Mode m = mode();
     m_chooseLabel->setVisible(m != Mode::AllTime);
     cbyear->setVisible(m == Mode::Year || m == Mode::Month);
@@ -282,6 +295,8 @@ void PeriodQueryPanel::applyMode() {
 }
 
 PeriodQueryPanel::Period PeriodQueryPanel::period() const {
+    if (!m_periodGroup)
+        return {};
     return {mode(), cbyear->currentText(), cbmos->currentText(), dt1->date(), dt2->date()};
 }
 
@@ -309,21 +324,25 @@ QString PeriodQueryPanel::conditionOf(const db::SqlDialect& d, const Period& per
 }
 
 void PeriodQueryPanel::presetMonth(const QDate& date) {
+    if (!m_periodGroup)
+        return;
     cbyear->setEditText(date.toString(QStringLiteral("yyyy")));
     cbmos->setEditText(date.toString(QStringLiteral("MM")));
 }
 
 ListFilters PeriodQueryPanel::filters() const {
-    return {categoryBox->currentText(), nameBox->currentText(),
-            specBox->currentText(),     codeBox->currentText(),
-            partnerBox->currentText(),  ownerBox ? ownerBox->currentText() : QString()};
+    auto text = [](const QComboBox* box) { return box ? box->currentText() : QString(); };
+    return {text(categoryBox), text(nameBox),    text(specBox),
+            text(codeBox),     text(partnerBox), text(ownerBox)};
 }
 
 void PeriodQueryPanel::toggle() {
     const QDate today = QDate::currentDate();
-    presetMonth(today);
-    dt1->setDate(dt1->isVisibleTo(this) && dt2->isVisibleTo(this) ? today.addDays(-30) : today);
-    dt2->setDate(today);
+    if (m_periodGroup) {
+        presetMonth(today);
+        dt1->setDate(dt1->isVisibleTo(this) && dt2->isVisibleTo(this) ? today.addDays(-30) : today);
+        dt2->setDate(today);
+    }
     if (isVisible()) {
         hide();
     } else {

@@ -27,7 +27,8 @@ struct Statement;
 // time), a product group whose boxes fill one another from the purchase lines, a persons group
 // (partner and owner), and the buttons 查询, 所有记录 and 关闭.
 //
-// Screens name the boxes their own way; the names and captions come in Names.
+// Screens name the boxes their own way; the names and captions come in Names, with the groups
+// the screen asks by: a group it does not ask by is not built, and its controls are null.
 class PeriodQueryPanel : public QFrame {
     Q_OBJECT
 
@@ -57,6 +58,10 @@ public:
         QString query = QStringLiteral("LbButton9");
         QString all = QStringLiteral("LbButton10");
         QString close = QStringLiteral("LbButton8");
+        // The groups built.
+        bool periodGroup = true;
+        bool productGroup = true;
+        bool personsGroup = true;
 
         // The boxes named DBComboBoxEh<first> to DBComboBoxEh<first + 5>: category, name,
         // 规格, code, partner and owner.
@@ -68,15 +73,15 @@ public:
 
     // The caption shown on the panel.
     void setTitle(const QString& title);
-    // Shows or hides one of the three groups.
+    // Shows or hides one of the three groups (one that was built).
     void setGroupVisible(Group group, bool visible);
     // The caption before a box of the product or persons group.
     void setFieldLabel(QWidget* box, const QString& text);
     // Adds a screen's own option (a check box) below the groups, above the buttons. The panel
     // takes ownership.
     void addOption(QWidget* option);
-    // Puts a screen's own filter content in place of the period, product and persons groups,
-    // which are hidden (screens that search in another way). The panel takes ownership.
+    // Puts a screen's own filter content below the title, above the buttons (screens that
+    // search in another way build none of the groups). The panel takes ownership.
     void setFilterContent(QWidget* content);
 
     Mode mode() const;
@@ -96,7 +101,7 @@ public:
         return conditionOf(dialect, period(), dateColumn);
     }
 
-    // The product and persons boxes as typed.
+    // The product and persons boxes as typed (empty for a group that was not built).
     ListFilters filters() const;
 
     // Opening: year and month preset to now, dates preset; shows or hides the panel.
@@ -114,20 +119,23 @@ public:
     // Hide the panel when the focus moves to another control of the same window.
     void setHideOnFocusLeave(bool hide);
 
-    QRadioButton* rb1;
-    QRadioButton* rb2;
-    QRadioButton* rb3;
-    QRadioButton* rb4;
-    QRadioButton* rb5;
-    QComboBox* cbyear;
-    QComboBox* cbmos;
-    DateEdit* dt1;
-    DateEdit* dt2;
-    QComboBox* categoryBox;
-    QComboBox* nameBox;
-    QComboBox* specBox;
-    QComboBox* codeBox;
-    QComboBox* partnerBox;
+    // The period group.
+    QRadioButton* rb1 = nullptr;
+    QRadioButton* rb2 = nullptr;
+    QRadioButton* rb3 = nullptr;
+    QRadioButton* rb4 = nullptr;
+    QRadioButton* rb5 = nullptr;
+    QComboBox* cbyear = nullptr;
+    QComboBox* cbmos = nullptr;
+    DateEdit* dt1 = nullptr;
+    DateEdit* dt2 = nullptr;
+    // The product group.
+    QComboBox* categoryBox = nullptr;
+    QComboBox* nameBox = nullptr;
+    QComboBox* specBox = nullptr;
+    QComboBox* codeBox = nullptr;
+    // The persons group.
+    QComboBox* partnerBox = nullptr;
     QComboBox* ownerBox = nullptr;  // none when the panel was built without one
     LbButton* LbButton9;            // 查询
     LbButton* LbButton10 = nullptr; // 所有记录, none when the panel was built without it
@@ -139,20 +147,23 @@ Q_SIGNALS:
 
 private:
     void applyMode();
+    void buildPeriodGroup(const Names& names);
+    void buildProductGroup(const Names& names);
+    void buildPersonsGroup(const Names& names);
     void fillBox(QComboBox* box, const db::Statement& sql);
     QGroupBox* groupOf(Group group) const;
     QLabel* addFieldLabel(QWidget* box, const QString& text, QWidget* parent);
 
     QLabel* m_title;
-    QGroupBox* m_periodGroup;
-    QGroupBox* m_productGroup;
-    QGroupBox* m_personsGroup;
+    QGroupBox* m_periodGroup = nullptr;
+    QGroupBox* m_productGroup = nullptr;
+    QGroupBox* m_personsGroup = nullptr;
     QVBoxLayout* m_layout;
-    QLabel* m_chooseLabel;
-    QLabel* m_yearLabel;
-    QLabel* m_monthLabel;
-    QLabel* m_fromLabel;
-    QLabel* m_toLabel;
+    QLabel* m_chooseLabel = nullptr;
+    QLabel* m_yearLabel = nullptr;
+    QLabel* m_monthLabel = nullptr;
+    QLabel* m_fromLabel = nullptr;
+    QLabel* m_toLabel = nullptr;
     QHash<QWidget*, QLabel*> m_fieldLabels;
     db::Query* m_lookup = nullptr;
     bool m_hideOnFocusLeave = false;

@@ -5,7 +5,12 @@
 
 #include <functional>
 
+namespace db {
+class Query;
+}
+
 class LbButton;
+class ListPart;
 class QAction;
 class QMenu;
 class QWidget;
@@ -13,6 +18,10 @@ class QWidget;
 // The print and design menus of a list screen, dropped down by its 打 印 and 设计报表 buttons:
 // PopupMenu1 with N1 (the period report), N2 (the document) and N3 (the company header), and
 // PopupMenu2 with MenuItem1 (design the period report) and MenuItem2 (design the document).
+//
+// Printing flags the selected rows of the list and previews them (or the whole list) with the
+// layout; a statement the database refuses ends the print silently, flags already written stay.
+// Designing opens the designer on the layout with the flagged lines' fields.
 class ReportMenus : public QObject {
     Q_OBJECT
 
@@ -25,13 +34,21 @@ public:
         QString documentDesign;  // MenuItem2
         bool separatorBeforeHeader = false;
     };
-    // What each entry runs.
-    struct Handlers {
-        std::function<void()> periodPrint, documentPrint, header, periodDesign, documentDesign;
+    // What the menus need of their screen.
+    struct Screen {
+        QWidget* widget;
+        LbButton* print;  // 打 印 drops down PopupMenu1
+        LbButton* design; // 设计报表 drops down PopupMenu2
+        ListPart* list;   // the rows to print
+        db::Query* query; // the screen's look-ups
+        // The layout files of the period report and the document.
+        std::function<QString()> periodReport, documentReport;
+        // Runs an entry's handler (showing a database error), and what N3 asks for.
+        std::function<void(const std::function<void()>&)> guard;
+        std::function<void()> header;
     };
 
-    ReportMenus(const Setup& setup, const Handlers& handlers, LbButton* print, LbButton* design,
-                QWidget* screen);
+    ReportMenus(const Setup& setup, const Screen& screen);
 
     const Setup& setup() const { return m_setup; }
 
@@ -42,5 +59,9 @@ public:
     QAction* MenuItem2;
 
 private:
+    void print(const QString& layoutFile);
+    void design(const QString& layoutFile);
+
     const Setup m_setup;
+    const Screen m_screen;
 };

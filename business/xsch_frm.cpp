@@ -1,5 +1,6 @@
 #include "business/xsch_frm.h"
 
+#include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "store/product_lookups.h"
@@ -39,12 +40,7 @@
 namespace {
 
 QComboBox* makeBox(QWidget* parent, const char* name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumWidth(130);
-    return box;
+    return NewTypingBox(parent, QLatin1String(name), 130);
 }
 
 // Replaces the items and selects the first one, which raises the box's change handler.
@@ -267,12 +263,14 @@ void Tfrm_xsch::RefreshPartnerLists() {
     const QStringList customers = Append_Ado.column(CustomerNamesSql());
     if (DBComboBoxEh5)
         RefillKeepingText(DBComboBoxEh5, customers);
-    RefillKeepingText(Panel4->partnerBox, customers);
+    if (Panel4->partnerBox)
+        RefillKeepingText(Panel4->partnerBox, customers);
 }
 
 void Tfrm_xsch::LoadCategoryLists() {
     const QStringList categories = Append_Ado.column(ProductCategoriesSql());
-    SetItemsQuietly(Panel4->categoryBox, categories);
+    if (Panel4->categoryBox)
+        SetItemsQuietly(Panel4->categoryBox, categories);
     if (DBComboBoxEh7)
         SetItemsQuietly(DBComboBoxEh7, categories);
 }

@@ -17,6 +17,9 @@ void Tfrm_xsch::buildListPart() {
     // The panel's 所有记录 is a part a screen may leave out.
     if (!m_parts.has("LbButton10"))
         names.all.clear();
+    // So are its product and persons groups.
+    names.productGroup = m_parts.has("ProductGroup");
+    names.personsGroup = m_parts.has("PersonsGroup");
     Panel4 = new PeriodQueryPanel(names, this);
     Panel4->setLookupQuery(&Append_Ado);
     SetQueryPanel(Panel4, QPoint(24, 24));

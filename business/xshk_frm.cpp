@@ -1,5 +1,6 @@
 #include "business/xshk_frm.h"
 
+#include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "db/sql_error.h"
@@ -51,6 +52,7 @@ Tfrm_xshk::Tfrm_xshk(const LoginState& login, const settlement::Side& side,
                         .docked = false,
                         .offset = QPoint(24, 24),
                         .partners = partners,
+                        .entryPartners = true,
                         .owners = true,
                         // No product, price or quantity: a document has a partner and an
                         // amount. Nothing is modified: a wrong document is deleted and entered
@@ -68,10 +70,7 @@ Tfrm_xshk::Tfrm_xshk(const LoginState& login, const settlement::Side& side,
     Qkze->setReadOnly(true);
     Qkze->setStyleSheet(QStringLiteral("QLineEdit { background-color: #ffff00; color: #ff0000; "
                                        "font-weight: bold; }"));
-    Skfs = new QComboBox(m_entry);
-    Skfs->setObjectName(QStringLiteral("Skfs"));
-    Skfs->setEditable(true);
-    Skfs->setInsertPolicy(QComboBox::NoInsert);
+    Skfs = NewTypingBox(m_entry, QStringLiteral("Skfs"));
     Skfs->addItems(Methods());
 
     m_entry->move(DBComboBoxEh5, w.partner + QStringLiteral("名称"), 0, 0);
@@ -137,15 +136,9 @@ std::vector<GridColumn> Tfrm_xshk::OwedColumns(const settlement::Side& side) {
 
 void Tfrm_xshk::FormCreate() {
     DBDateTimeEditEh1->setDate(QDate::currentDate());
-    SetItemsQuietly(DBComboBoxEh5, Partners());
     Skfs->setCurrentIndex(0);
     ShowOwed();
     PeriodListScreen::FormCreate();
-}
-
-void Tfrm_xshk::RefreshPartnerLists() {
-    RefillKeepingText(DBComboBoxEh5, Partners());
-    PeriodListScreen::RefreshPartnerLists();
 }
 
 db::Statement Tfrm_xshk::AllListSql() const {
@@ -195,11 +188,6 @@ settlement::Document Tfrm_xshk::enteredDocument() const {
             Skfs->currentText(),          DBComboBoxEh6->currentText(), Memo1->toPlainText()};
 }
 
-void Tfrm_xshk::writeLog(const QString& text) {
-    AddOperationLog(Login, QStringLiteral("工号为：") + Login.CurUserNo.trimmed() + text,
-                    QStringLiteral("重要"), Append_Ado);
-}
-
 bool Tfrm_xshk::LbButton1Click() {
     if (!TMb_Public_Unit::LbButton1Click())
         return false;
@@ -219,10 +207,12 @@ bool Tfrm_xshk::LbButton1Click() {
     }
     const settlement::SaveResult result = settlement::Save(
         m_side, document, m_lineOwnerFilter(Login), Append_Ado, [&](const QString& number) {
-            writeLog(QStringLiteral(" 增加--") + w.module + QStringLiteral("单据成功!") + w.act +
-                     QStringLiteral("单号为：") + number + QStringLiteral("，") + w.partner +
-                     QStringLiteral("：") + document.partner.trimmed() +
-                     QStringLiteral("，金额：") + moneyText(*amount));
+            AddUserLog(Login,
+                       QStringLiteral(" 增加--") + w.module + QStringLiteral("单据成功!") + w.act +
+                           QStringLiteral("单号为：") + number + QStringLiteral("，") + w.partner +
+                           QStringLiteral("：") + document.partner.trimmed() +
+                           QStringLiteral("，金额：") + moneyText(*amount),
+                       Append_Ado);
         });
     if (!result.saved) {
         ShowInformation(w.act + QStringLiteral("金额大于欠款总额，不能保存!") + w.act +
@@ -273,8 +263,10 @@ bool Tfrm_xshk::LbButton2Click() {
                   this))
         return false;
     settlement::Delete(m_side, number, Append_Ado, [&] {
-        writeLog(QStringLiteral(" 删除--") + w.module + QStringLiteral("单据成功!") + w.act +
-                 QStringLiteral("单号为：") + number);
+        AddUserLog(Login,
+                   QStringLiteral(" 删除--") + w.module + QStringLiteral("单据成功!") + w.act +
+                       QStringLiteral("单号为：") + number,
+                   Append_Ado);
     });
     ShowInformation(QStringLiteral("删除成功!"), this);
     ShowOwed();

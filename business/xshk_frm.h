@@ -31,8 +31,6 @@ public:
     // 打 印: the printed form of the selected document.
     bool LbButton5Click() override;
     bool KlLbButton11Click() override;
-    // The partner lists of the entry panel and the period panel read again.
-    void RefreshPartnerLists() override;
 
     // The partner's owed lines and total for the partner and day of the entry panel.
     void ShowOwed();
@@ -68,8 +66,6 @@ protected:
 private:
     settlement::Document enteredDocument() const;
     QString selectedDocument() const;
-    // One row of the operation log, nature 重要.
-    void writeLog(const QString& text);
     QList<ReportDataSql> documentData(const QString& number) const;
 
     const settlement::Side& m_side;

@@ -43,3 +43,12 @@ void AddOperationLog(const LoginState& login, const QString& content, const QStr
                      db::Query& query) {
     AddOperationLog(login.CurComputer, login.CurUserName, login.CurUserNo, content, nature, query);
 }
+
+QString UserLogText(const LoginState& login, const QString& what) {
+    return QStringLiteral("工号为：") + login.CurUserNo.trimmed() + what;
+}
+
+void AddUserLog(const LoginState& login, const QString& what, db::Query& query,
+                const QString& nature) {
+    AddOperationLog(login, UserLogText(login, what), nature, query);
+}

@@ -42,3 +42,8 @@ db::Statement ReceiptOwnerFilter(const LoginState& login);
 // number, on the query the caller lends. Statement errors throw db::SqlError.
 void AddOperationLog(const LoginState& login, const QString& content, const QString& nature,
                      db::Query& query);
+// What the user did as the log says it: "工号为：<工号>" followed by the text.
+QString UserLogText(const LoginState& login, const QString& what);
+// The log row of what the user did (UserLogText), nature 重要 unless told otherwise.
+void AddUserLog(const LoginState& login, const QString& what, db::Query& query,
+                const QString& nature = QStringLiteral("重要"));

@@ -133,8 +133,10 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
     QCOMPARE(panel->LbButton9->text(), QStringLiteral("刷 新"));
     QVERIFY(!panel->LbButton10);
     QVERIFY(!panel->LbButton8->isVisible());
-    QVERIFY(!panel->categoryBox->isVisible());
-    QVERIFY(!panel->partnerBox->isVisible());
+    // Only the period group: the product and persons groups are not built.
+    QVERIFY(!panel->categoryBox);
+    QVERIFY(!panel->partnerBox);
+    QVERIFY(!panel->ownerBox);
     QVERIFY(!screen->findChild<LbButton*>(QStringLiteral("LbButton5")));
     QVERIFY(!screen->Panel5->isVisible());
     click(screen, "LbButton6");

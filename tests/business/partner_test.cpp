@@ -309,9 +309,9 @@ void PartnerTest::screenOfEachKind() {
     QVERIFY(panel->isVisible());
     QCOMPARE(child<QLabel>(screen, "Panel3_title")->text(), QStringLiteral("客户资料查询窗"));
     QVERIFY(edit(screen, "Edit13")->isVisible());
-    QVERIFY(!child<QWidget>(screen, "rb1")->isVisible());
-    QVERIFY(!child<QComboBox>(screen, "DBComboBoxEh7")->isVisible());
-    QVERIFY(!child<QComboBox>(screen, "DBComboBoxEh11")->isVisible());
+    // The purchase filters are not built.
+    for (const char* filter : {"rb1", "DBComboBoxEh7", "DBComboBoxEh11", "DBComboBoxEh12"})
+        QVERIFY2(!screen->findChild<QWidget*>(QLatin1String(filter)), filter);
     click(screen, "LbButton6");
     QVERIFY(!panel->isVisible());
 

@@ -1,0 +1,32 @@
+#include "business/combo_fill.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+QComboBox* NewTypingBox(QWidget* parent, const QString& name, int minimumWidth) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    if (minimumWidth > 0)
+        box->setMinimumWidth(minimumWidth);
+    return box;
+}
+
+void SetItemsQuietly(QComboBox* box, const QStringList& items) {
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
+void RefillKeepingText(QComboBox* box, const QStringList& items) {
+    const QString shown = box->currentText();
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(int(items.indexOf(shown)));
+    if (box->isEditable())
+        box->setEditText(shown);
+}
