@@ -3,9 +3,9 @@
 #include "db/sql_error.h"
 #include "db/transaction.h"
 #include "platform/widgets/banner_picture.h"
-#include "shell/company_statements.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "store/company_statements.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

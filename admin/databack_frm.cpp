@@ -1,6 +1,5 @@
 #include "admin/databack_frm.h"
 
-#include "admin/database_files.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "platform/sys/file_lock.h"
@@ -8,6 +7,7 @@
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
 #include "shell/message_boxes.h"
+#include "store/database_files.h"
 
 #include <QDate>
 #include <QFileInfo>

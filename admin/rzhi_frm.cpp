@@ -1,6 +1,5 @@
 #include "admin/rzhi_frm.h"
 
-#include "admin/log_statements.h"
 #include "db/Public_DM.h"
 #include "db/query.h"
 #include "db/sql_error.h"
@@ -8,6 +7,7 @@
 #include "platform/widgets/date_edit.h"
 #include "shell/grid_export.h"
 #include "shell/message_boxes.h"
+#include "store/log_statements.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,6 +1,5 @@
 #include "admin/user_add_frm.h"
 
-#include "admin/user_statements.h"
 #include "db/dialect.h"
 #include "db/passwords.h"
 #include "db/query.h"
@@ -9,6 +8,7 @@
 #include "platform/grid/data_grid.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "store/user_statements.h"
 
 #include <QCheckBox>
 #include <QComboBox>

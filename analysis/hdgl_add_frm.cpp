@@ -1,10 +1,10 @@
 #include "analysis/hdgl_add_frm.h"
 
-#include "analysis/ledger_statements.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
+#include "store/ledger_statements.h"
 
 #include <QComboBox>
 #include <QEvent>

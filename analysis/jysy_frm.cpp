@@ -3,9 +3,6 @@
 
 #include "analysis/jysy_frm.h"
 
-#include "analysis/ledger_statements.h"
-#include "analysis/result_statements.h"
-#include "analysis/stock_statements.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/period_query_panel.h"
@@ -16,6 +13,9 @@
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
 #include "shell/public_unit.h"
+#include "store/ledger_statements.h"
+#include "store/result_statements.h"
+#include "store/stock_statements.h"
 
 #include <QComboBox>
 #include <QDate>

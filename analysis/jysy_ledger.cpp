@@ -3,7 +3,6 @@
 
 #include "analysis/hdgl_frm.h"
 #include "analysis/jysy_frm.h"
-#include "analysis/ledger_statements.h"
 #include "business/line_entry.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
@@ -17,7 +16,8 @@
 #include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
-#include "shell/sql_values.h"
+#include "store/ledger_statements.h"
+#include "store/sql_values.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -4,7 +4,6 @@
 #include "analysis/stock_warnings_view.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
-#include "business/product_lookups.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
@@ -14,6 +13,7 @@
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "store/product_lookups.h"
 
 #include <QCheckBox>
 #include <QComboBox>

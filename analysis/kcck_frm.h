@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis/stock_statements.h"
-#include "business/product_lookups.h"
 #include "business/xsch_frm.h"
+#include "store/product_lookups.h"
+#include "store/stock_statements.h"
 
 #include <QList>
 
@@ -112,7 +112,7 @@ private:
 
     StockWarningsView* m_warnings = nullptr;
     // The period and person boxes of the last query, which the 明细账 of a row takes.
-    PeriodQueryPanel::Period m_queriedPeriod;
+    ListPeriod m_queriedPeriod;
     QString m_queriedPartner;
     QString m_queriedOwner;
 };

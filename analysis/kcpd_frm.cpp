@@ -1,6 +1,5 @@
 #include "analysis/kcpd_frm.h"
 
-#include "analysis/stock_count_statements.h"
 #include "business/command_bar.h"
 #include "business/list_part.h"
 #include "db/transaction.h"
@@ -10,7 +9,8 @@
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
+#include "store/stock_count_statements.h"
 
 #include <QApplication>
 #include <QCheckBox>

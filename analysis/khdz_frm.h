@@ -1,11 +1,11 @@
 #pragma once
 
-#include "analysis/receivables_sql.h"
 #include "business/period_list_screen.h"
 #include "business/period_query_panel.h"
 #include "platform/grid/grid_column.h"
 #include "shell/grid_query.h"
 #include "shell/report_printing.h"
+#include "store/receivables_sql.h"
 
 #include <vector>
 

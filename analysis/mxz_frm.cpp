@@ -8,7 +8,7 @@
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

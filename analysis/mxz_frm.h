@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis/product_ledger_statements.h"
-#include "business/line_requests.h"
 #include "business/period_list_screen.h"
+#include "store/line_requests.h"
+#include "store/product_ledger_statements.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "platform/sys/program_folder.h"
 #include "platform/widgets/number_text.h"
 #include "shell/message_boxes.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 db::Statement LastSalesPriceSql(const ProductKey& product) {
     return QStringLiteral("select 出货单价 from Tab_xsch where 类型='销售出库' and ") +

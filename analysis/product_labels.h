@@ -1,8 +1,8 @@
 #pragma once
 
-#include "business/product_lookups.h"
 #include "db/query.h"
 #include "platform/report/report_renderer.h"
+#include "store/product_lookups.h"
 
 #include <QList>
 

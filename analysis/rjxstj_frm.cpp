@@ -1,11 +1,11 @@
 #include "analysis/rjxstj_frm.h"
 
-#include "analysis/sales_chart_sql.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/public_unit.h"
+#include "store/sales_chart_sql.h"
 
 #include <QChart>
 #include <QChartView>

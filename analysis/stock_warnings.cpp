@@ -1,7 +1,7 @@
 #include "analysis/stock_warnings.h"
 
 #include "db/sql_text.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "business/product_lookups.h"
 #include "platform/grid/grid_model.h"
+#include "store/product_lookups.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "analysis/xs_chart_frm.h"
 
-#include "analysis/sales_chart_sql.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/widgets/lb_button.h"
+#include "store/sales_chart_sql.h"
 
 #include <QBarCategoryAxis>
 #include <QBarLegendMarker>

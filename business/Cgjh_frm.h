@@ -3,8 +3,8 @@
 #include "business/Public_Unit_mb.h"
 #include "business/line_entry.h"
 #include "business/line_flow.h"
-#include "business/product_lookups.h"
 #include "business/purchase_statements.h"
+#include "store/product_lookups.h"
 
 class PeriodQueryPanel;
 class QFrame;

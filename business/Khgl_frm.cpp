@@ -2,7 +2,6 @@
 
 #include "business/line_entry.h"
 #include "business/list_part.h"
-#include "business/partner_statements.h"
 #include "business/period_query_panel.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
@@ -14,7 +13,8 @@
 #include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
-#include "shell/sql_values.h"
+#include "store/partner_statements.h"
+#include "store/sql_values.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "business/Cgjh_frm.h"
-#include "business/partner_statements.h"
 #include "platform/grid/grid_column.h"
+#include "store/partner_statements.h"
 
 #include <vector>
 

@@ -2,7 +2,6 @@
 
 #include "business/entry_panel.h"
 #include "business/line_entry.h"
-#include "business/line_requests.h"
 #include "business/report_menus.h"
 #include "db/query.h"
 #include "db/sql_text.h"
@@ -10,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/grid_query.h"
 #include "shell/login_state.h"
+#include "store/line_requests.h"
 
 #include <QDate>
 #include <QHash>

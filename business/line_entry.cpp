@@ -8,7 +8,7 @@
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/message_box.h"
 #include "shell/message_boxes.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 #include <QDate>
 

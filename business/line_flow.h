@@ -1,9 +1,9 @@
 #pragma once
 
-#include "business/line_statements.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "shell/login_state.h"
+#include "store/line_statements.h"
 
 #include <functional>
 

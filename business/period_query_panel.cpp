@@ -1,14 +1,14 @@
 #include "business/period_query_panel.h"
 
 #include "business/Public_Unit_mb.h"
-#include "business/product_lookups.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
-#include "shell/sql_values.h"
+#include "store/product_lookups.h"
+#include "store/sql_values.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "business/list_filters.h"
 #include "db/dialect.h"
+#include "store/list_filters.h"
+#include "store/list_period.h"
 
 #include <QDate>
 #include <QFrame>
@@ -31,7 +32,7 @@ class PeriodQueryPanel : public QFrame {
     Q_OBJECT
 
 public:
-    enum class Mode { Year, Month, Day, Range, AllTime };
+    using Mode = PeriodMode;
     enum class Group { Period, Product, Persons };
 
     struct Names {
@@ -82,13 +83,7 @@ public:
     void setMode(Mode mode);
 
     // A period as chosen on the panel: the mode, the year and month as typed, the dates.
-    struct Period {
-        Mode mode = Mode::AllTime;
-        QString year = {};
-        QString month = {};
-        QDate from = {};
-        QDate to = {};
-    };
+    using Period = ListPeriod;
     Period period() const;
 
     // The date condition of a period over a date column, beginning with " and ", or empty for

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "business/receipt_statements.h"
+#include "store/receipt_statements.h"
 
 #include <QDate>
 #include <QString>

@@ -2,7 +2,6 @@
 
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
-#include "business/product_lookups.h"
 #include "business/receipts.h"
 #include "business/sales_statements.h"
 #include "db/dialect.h"
@@ -17,7 +16,8 @@
 #include "platform/widgets/number_text.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
-#include "shell/sql_values.h"
+#include "store/product_lookups.h"
+#include "store/sql_values.h"
 
 #include <QApplication>
 #include <QComboBox>

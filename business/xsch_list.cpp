@@ -6,7 +6,7 @@
 #include "db/sql_text.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/public_unit.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 #include <QLineEdit>
 

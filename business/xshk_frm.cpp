@@ -2,7 +2,6 @@
 
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
-#include "business/product_lookups.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "db/sql_text.h"
@@ -12,7 +11,8 @@
 #include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
-#include "shell/sql_values.h"
+#include "store/product_lookups.h"
+#include "store/sql_values.h"
 
 #include <QComboBox>
 #include <QDate>

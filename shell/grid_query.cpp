@@ -4,7 +4,7 @@
 #include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
 #include "platform/grid/row_store.h"
-#include "shell/store_reader.h"
+#include "store/store_reader.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

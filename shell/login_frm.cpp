@@ -5,7 +5,7 @@
 #include "platform/widgets/splash_screen.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
-#include "shell/user_statements.h"
+#include "store/login_statements.h"
 
 #include <QComboBox>
 #include <QGridLayout>

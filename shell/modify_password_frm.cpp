@@ -4,7 +4,7 @@
 #include "db/sql_error.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
-#include "shell/user_statements.h"
+#include "store/login_statements.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

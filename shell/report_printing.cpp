@@ -7,9 +7,9 @@
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_engine.h"
 #include "platform/sys/program_folder.h"
-#include "shell/company_statements.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "store/company_statements.h"
 
 #include <QFileInfo>
 #include <QSqlError>

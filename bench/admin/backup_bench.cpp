@@ -20,7 +20,7 @@
 // the first backup after the computer was started. Without it, every contender finds the file
 // in the page cache.
 
-#include "admin/database_files.h"
+#include "store/database_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,13 +7,13 @@
 // viewer's query of one day, one week and one month, a title click that sorts the month, and
 // the plain statement of the month for comparison.
 
-#include "admin/log_statements.h"
 #include "admin/rzhi_frm.h"
 #include "bench/business/bench_output.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
+#include "store/log_statements.h"
 
 #include <QApplication>
 #include <QDate>

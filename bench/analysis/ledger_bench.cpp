@@ -11,7 +11,6 @@
 // same period.
 
 #include "analysis/jysy_frm.h"
-#include "analysis/stock_statements.h"
 #include "bench/business/bench_output.h"
 #include "business/period_query_panel.h"
 #include "db/Public_DM.h"
@@ -23,6 +22,7 @@
 #include "platform/widgets/lb_button.h"
 #include "shell/grid_query.h"
 #include "shell/public_unit.h"
+#include "store/stock_statements.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,7 +10,6 @@
 // the medians, the worst run and the rows, and the statement's plan.
 
 #include "analysis/mxz_frm.h"
-#include "analysis/product_ledger_statements.h"
 #include "bench/business/bench_output.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
@@ -18,6 +17,7 @@
 #include "db/sql_text.h"
 #include "db/transaction.h"
 #include "platform/grid/data_grid.h"
+#include "store/product_ledger_statements.h"
 
 #include <QApplication>
 #include <QDate>
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
 
         ProductLedgerRequest allTime = benchRequest();
         ProductLedgerRequest oneYear = benchRequest();
-        oneYear.period.mode = PeriodQueryPanel::Mode::Year;
+        oneYear.period.mode = PeriodMode::Year;
         oneYear.period.year = QString::number(QDate::currentDate().year() - 2);
         for (const auto& [name, request] :
              {std::pair{QStringLiteral("明细账, all time"), allTime},

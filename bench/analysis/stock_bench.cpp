@@ -17,7 +17,6 @@
 
 #include "analysis/kcck_frm.h"
 #include "analysis/splr_frm.h"
-#include "analysis/stock_statements.h"
 #include "bench/business/bench_output.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
@@ -26,6 +25,7 @@
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/public_unit.h"
+#include "store/stock_statements.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,4 @@
 #include "admin/databack_frm.h"
-#include "admin/database_files.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -10,6 +9,7 @@
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
+#include "store/database_files.h"
 #include "tests/support/app_fixture.h"
 
 #include <QComboBox>

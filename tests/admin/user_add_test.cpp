@@ -1,5 +1,4 @@
 #include "admin/user_add_frm.h"
-#include "admin/user_statements.h"
 #include "business/Public_Unit_mb.h"
 #include "db/Public_DM.h"
 #include "db/passwords.h"
@@ -7,6 +6,7 @@
 #include "shell/login_frm.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
+#include "store/user_statements.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/screen_support.h"
 

@@ -4,7 +4,6 @@
 
 #include "analysis/hdgl_frm.h"
 #include "analysis/jysy_frm.h"
-#include "analysis/result_statements.h"
 #include "business/period_query_panel.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
@@ -14,6 +13,7 @@
 #include "platform/widgets/number_edit.h"
 #include "shell/main_frm.h"
 #include "shell/public_unit.h"
+#include "store/result_statements.h"
 #include "tests/analysis/support/stock_lines.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/screen_support.h"

@@ -2,12 +2,12 @@
 // work number, replacing a view on both engines, and the one-row result with its mix of
 // all-time and period figures.
 
-#include "analysis/result_statements.h"
 #include "db/Public_DM.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
+#include "store/result_statements.h"
 #include "tests/analysis/support/stock_lines.h"
 #include "tests/support/app_fixture.h"
 

@@ -2,10 +2,11 @@
 // data source is defined): the worked cases, the filters, the errors, and every column against
 // the definitions on random lines.
 
-#include "analysis/stock_statements.h"
+#include "business/period_query_panel.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
+#include "store/stock_statements.h"
 #include "tests/analysis/support/stock_lines.h"
 #include "tests/support/app_fixture.h"
 

@@ -2,13 +2,13 @@
 // which lines each list shows for the kind, the day, the query panel's period and boxes and the
 // owner filter, newest number first, in the grid's columns; and which line a look-up finds.
 
-#include "business/partner_statements.h"
 #include "business/period_query_panel.h"
 #include "business/purchase_statements.h"
 #include "business/sales_statements.h"
 #include "db/sql_text.h"
 #include "shell/login_state.h"
-#include "shell/sql_values.h"
+#include "store/partner_statements.h"
+#include "store/sql_values.h"
 #include "tests/business/support/purchase_support.h"
 #include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"

@@ -8,7 +8,7 @@
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/main_frm.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 #include "tests/business/support/purchase_support.h"
 #include "tests/support/app_fixture.h"
 

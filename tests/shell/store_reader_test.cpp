@@ -3,7 +3,7 @@
 #include "platform/grid/data_grid.h"
 #include "platform/grid/row_store.h"
 #include "shell/grid_query.h"
-#include "shell/store_reader.h"
+#include "store/store_reader.h"
 #include "tests/support/app_fixture.h"
 
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
-#include "analysis/result_statements.h"
+#include "store/result_statements.h"
 
-#include "analysis/sales_value.h"
-#include "analysis/stock_statements.h"
+#include "store/sales_value.h"
+#include "store/stock_statements.h"
 
 #include "db/dialect.h"
 #include "db/query.h"

@@ -1,4 +1,4 @@
-#include "shell/store_reader.h"
+#include "store/store_reader.h"
 
 #include "db/driver_handle.h"
 #include "db/query.h"

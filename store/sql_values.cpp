@@ -1,4 +1,4 @@
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 #include "db/sql_text.h"
 #include "platform/widgets/number_text.h"

@@ -1,7 +1,7 @@
-#include "analysis/stock_count_statements.h"
+#include "store/stock_count_statements.h"
 
 #include "db/sql_text.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "business/product_lookups.h"
+#include "store/product_lookups.h"
 
 #include "db/query.h"
 #include "db/sql_text.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 QString CustomerNamesSql() {
     return QStringLiteral(

@@ -1,9 +1,9 @@
-#include "analysis/product_ledger_statements.h"
+#include "store/product_ledger_statements.h"
 
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 #include <QStringList>
 
@@ -13,7 +13,7 @@ namespace product_ledger {
 
 namespace {
 
-using Mode = PeriodQueryPanel::Mode;
+using Mode = PeriodMode;
 using Persons = ProductLedgerRequest::Persons;
 
 // A year or month as typed: digits only, blanks around them trimmed.
@@ -30,7 +30,7 @@ int periodNumber(const QString& typed) {
 
 // The conditions of the period over a date column, each with its values.
 void addPeriod(const db::SqlDialect& dialect, QStringList& terms, QVariantList& values,
-               const PeriodQueryPanel::Period& period, const QString& dateColumn) {
+               const ListPeriod& period, const QString& dateColumn) {
     using Part = db::SqlDialect::DatePart;
     const db::SqlDialect& d = dialect;
     const QString placeholder = QStringLiteral("?");

@@ -1,4 +1,4 @@
-#include "shell/user_statements.h"
+#include "store/login_statements.h"
 
 db::Statement UserOfWorkNoSql(const QString& workNo) {
     return {QStringLiteral("Select 工号,用户名称,用户密码 From tab_user Where 工号=?"),

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "business/period_query_panel.h"
+#include "db/dialect.h"
 #include "db/query.h"
+#include "store/list_period.h"
 
 #include <QDate>
 #include <QMap>
@@ -154,6 +155,6 @@ QString NetMovementColumnsSql();
 // The period part of the period column titles: "<Y>年", "<Y>年<M>月", "<d1>日",
 // "<d1>日至<d2>日", or empty for all time. year and month are taken trimmed.
 // The query panel's period modes.
-using StockPeriod = PeriodQueryPanel::Mode;
+using StockPeriod = PeriodMode;
 QString PeriodTitleText(StockPeriod period, const QString& year, const QString& month,
                         const QDate& from, const QDate& to);

@@ -1,7 +1,7 @@
-#include "admin/log_statements.h"
+#include "store/log_statements.h"
 
 #include "db/sql_text.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 using db::quoted;
 

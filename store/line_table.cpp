@@ -1,4 +1,4 @@
-#include "business/line_table.h"
+#include "store/line_table.h"
 
 #include "platform/grid/grid_column.h"
 

@@ -1,10 +1,10 @@
-#include "analysis/stock_statements.h"
+#include "store/stock_statements.h"
 
-#include "business/product_lookups.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sql_text.h"
-#include "shell/sql_values.h"
+#include "store/product_lookups.h"
+#include "store/sql_values.h"
 
 #include <QStringList>
 #include <QThread>

@@ -1,9 +1,9 @@
-#include "admin/database_files.h"
+#include "store/database_files.h"
 
-#include "admin/gathering_vfs.h"
 #include "db/dialect.h"
 #include "db/schema.h"
 #include "db/sql_error.h"
+#include "store/gathering_vfs.h"
 
 #include <QDate>
 #include <QDir>

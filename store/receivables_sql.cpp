@@ -1,8 +1,8 @@
-#include "analysis/receivables_sql.h"
+#include "store/receivables_sql.h"
 
 #include "db/dialect.h"
 #include "db/sql_text.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 #include <algorithm>
 
@@ -137,10 +137,10 @@ QString StatementPeriod::text() const {
     return ShortDate(from) + QStringLiteral("至") + ShortDate(to);
 }
 
-std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const QString& yearText,
+std::optional<StatementPeriod> PeriodOfQuery(PeriodMode mode, const QString& yearText,
                                              const QString& monthText, const QDate& from,
                                              const QDate& to) {
-    using Mode = PeriodQueryPanel::Mode;
+    using Mode = PeriodMode;
     switch (mode) {
     case Mode::Year: {
         const std::optional<int> year = numberIn(yearText, 1, 9999);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "business/period_query_panel.h"
+#include "db/dialect.h"
+#include "store/list_period.h"
 
 #include <QDate>
 #include <QString>
@@ -34,7 +35,7 @@ struct StatementPeriod {
 // The period of a query panel's settings: a whole year, a month of a year, one day, a range or
 // all time. Empty when the year or month is not a number (year 1–9999, month 1–12) or a range
 // ends before it starts.
-std::optional<StatementPeriod> PeriodOfQuery(PeriodQueryPanel::Mode mode, const QString& yearText,
+std::optional<StatementPeriod> PeriodOfQuery(PeriodMode mode, const QString& yearText,
                                              const QString& monthText, const QDate& from,
                                              const QDate& to);
 

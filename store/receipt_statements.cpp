@@ -1,8 +1,8 @@
-#include "business/receipt_statements.h"
+#include "store/receipt_statements.h"
 
 #include "db/dialect.h"
 #include "db/sql_text.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 namespace receipts {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "business/line_requests.h"
-#include "business/product_lookups.h"
 #include "db/query.h"
+#include "store/line_requests.h"
+#include "store/product_lookups.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ using Product = ProductKey;
 // Which of the product's lines are listed: those of the period that pass the person boxes,
 // where the boxes reach (persons), as the screen that asked counted them.
 struct Filter {
-    PeriodQueryPanel::Period period = {};
+    ListPeriod period = {};
     QString partner = {};
     QString owner = {};
     ProductLedgerRequest::Persons persons = ProductLedgerRequest::Persons::None;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "business/line_table.h"
-#include "business/list_filters.h"
 #include "db/query.h"
+#include "store/line_table.h"
+#include "store/list_filters.h"
 
 #include <QDate>
 #include <QString>

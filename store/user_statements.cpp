@@ -1,4 +1,4 @@
-#include "admin/user_statements.h"
+#include "store/user_statements.h"
 
 #include "db/sql_text.h"
 

@@ -1,4 +1,4 @@
-#include "admin/gathering_vfs.h"
+#include "store/gathering_vfs.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "shell/company_statements.h"
+#include "store/company_statements.h"
 
 db::Statement CompanyInfoSql() {
     return {QStringLiteral("select 公司名,销售电话,传真,地址 from tab_company_info")};

@@ -1,8 +1,8 @@
-#include "analysis/sales_chart_sql.h"
+#include "store/sales_chart_sql.h"
 
-#include "analysis/sales_value.h"
 #include "db/dialect.h"
 #include "db/sql_text.h"
+#include "store/sales_value.h"
 
 namespace {
 

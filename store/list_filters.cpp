@@ -1,4 +1,4 @@
-#include "business/list_filters.h"
+#include "store/list_filters.h"
 
 #include "db/sql_text.h"
 

@@ -1,4 +1,4 @@
-#include "business/partner_statements.h"
+#include "store/partner_statements.h"
 
 #include "db/sql_text.h"
 

@@ -1,8 +1,8 @@
-#include "analysis/ledger_statements.h"
+#include "store/ledger_statements.h"
 
 #include "db/dialect.h"
 #include "db/sql_text.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 QString ActivityText(const QString& name, const QString& type) {
     return name.trimmed() + QLatin1Char('(') + type.trimmed() + QLatin1Char(')');

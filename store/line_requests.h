@@ -1,7 +1,7 @@
 #pragma once
 
-#include "business/period_query_panel.h"
 #include "db/query.h"
+#include "store/list_period.h"
 
 #include <QDate>
 #include <QString>
@@ -21,7 +21,7 @@ struct ProductLedgerRequest {
     QString code;     // 商品编码
     // A line to select once the ledger is shown (the customer statement's document), or empty.
     QString number = {};
-    PeriodQueryPanel::Period period = {};
+    ListPeriod period = {};
     QString partner = {};
     QString owner = {};
     Persons persons = Persons::None;

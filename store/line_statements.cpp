@@ -1,8 +1,8 @@
-#include "business/line_statements.h"
+#include "store/line_statements.h"
 
 #include "db/dialect.h"
 #include "db/sql_text.h"
-#include "shell/sql_values.h"
+#include "store/sql_values.h"
 
 namespace lines {
 
