@@ -1,6 +1,6 @@
 #include "analysis/kcpd_frm.h"
 
-#include "store/stock_count_statements.h"
+#include "business/combo_fill.h"
 #include "business/command_bar.h"
 #include "business/list_part.h"
 #include "db/transaction.h"
@@ -11,6 +11,7 @@
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "store/sql_values.h"
+#include "store/stock_count_statements.h"
 
 #include <QApplication>
 #include <QCheckBox>

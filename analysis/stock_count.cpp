@@ -1,9 +1,9 @@
 #include "analysis/stock_count.h"
 
-#include "store/stock_count_statements.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "shell/public_unit.h"
+#include "store/stock_count_statements.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

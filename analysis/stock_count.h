@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/product_lookups.h"
 #include "shell/login_state.h"
+#include "store/product_lookups.h"
 
 #include <QList>
 #include <QString>

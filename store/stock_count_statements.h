@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/product_lookups.h"
 #include "db/query.h"
+#include "store/product_lookups.h"
 
 #include <QList>
 #include <QString>

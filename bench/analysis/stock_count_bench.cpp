@@ -13,12 +13,12 @@
 
 #include "analysis/kcpd_frm.h"
 #include "analysis/stock_count.h"
-#include "store/stock_statements.h"
 #include "bench/business/bench_output.h"
 #include "db/Public_DM.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/transaction.h"
+#include "store/stock_statements.h"
 
 #include <QApplication>
 #include <QDateTime>
