@@ -2,10 +2,10 @@
 
 #include "business/period_list_screen.h"
 #include "business/period_query_panel.h"
-#include "store/receipt_statements.h"
 #include "platform/grid/grid_column.h"
 #include "shell/grid_query.h"
 #include "shell/report_printing.h"
+#include "store/receipt_statements.h"
 #include "store/receivables_sql.h"
 
 #include <vector>

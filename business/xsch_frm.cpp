@@ -3,7 +3,6 @@
 #include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
-#include "store/product_lookups.h"
 #include "business/sales_statements.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/line_table.h"
 #include "db/query.h"
+#include "store/line_table.h"
 
 #include <QDate>
 #include <QString>

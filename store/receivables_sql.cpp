@@ -1,8 +1,8 @@
 #include "store/receivables_sql.h"
 
-#include "store/receipt_statements.h"
 #include "db/dialect.h"
 #include "db/sql_text.h"
+#include "store/receipt_statements.h"
 #include "store/sql_values.h"
 
 #include <algorithm>

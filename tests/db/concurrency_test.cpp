@@ -1,5 +1,5 @@
-#include "store/receipt_statements.h"
 #include "db/Public_DM.h"
+#include "store/receipt_statements.h"
 #include "tests/support/app_fixture.h"
 
 #include <QDate>
