@@ -272,7 +272,8 @@ void ResultStatementsTest::purchaseCountsAtWhatWasBought() {
 
     db::Query query(db::sharedConnection());
     const QString view = ResultViewName(QStringLiteral("888"));
-    ReplaceView(query, view, QStringLiteral("select 0 as 累计利润1"));
+    ReplaceView(query, view,
+                QStringLiteral("select 0 as 累计利润1, 0 as 盘盈金额1, 0 as 盘亏金额1"));
     const QVariantMap result = app.rows(BusinessResultSql(QString(), QString(), view)).value(0);
     QCOMPARE(result.value(QStringLiteral("进货金额")).toDouble(), bought);
     QCOMPARE(result.value(QStringLiteral("累计采购进货金额")).toDouble(), bought - returned);
