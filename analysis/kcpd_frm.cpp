@@ -3,6 +3,7 @@
 #include "business/combo_fill.h"
 #include "business/command_bar.h"
 #include "business/list_part.h"
+#include "business/screen_rights.h"
 #include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_engine.h"
@@ -194,11 +195,8 @@ void Tfrm_kcpd::fillCounts() {
     CountBox->setCurrentIndex(CountBox->findData(m_number));
 }
 
-bool Tfrm_kcpd::checkRight(const QString& right, const QString& message) {
-    if (Login.hasRight(right))
-        return true;
-    ShowWarning(QStringLiteral("操作提示"), message, this);
-    return false;
+bool Tfrm_kcpd::mayChangeIn(const QString& state) {
+    return m_state == state && WarnUnlessRight(Login, ScreenRight::ChangeDocuments, this);
 }
 
 bool Tfrm_kcpd::start(const stock_count::Scope& scope) {
@@ -549,9 +547,7 @@ bool Tfrm_kcpd::PostClick() {
 }
 
 bool Tfrm_kcpd::ReverseClick() {
-    if (m_state != stock_count::posted() ||
-        !checkRight(QStringLiteral("删除修改"),
-                    QStringLiteral("对不起,你没有删除修改单据的权限,请您联系-系统管理员")))
+    if (!mayChangeIn(stock_count::posted()))
         return false;
     if (!AskYesNo(
             kCaption,
@@ -577,9 +573,7 @@ bool Tfrm_kcpd::ReverseClick() {
 }
 
 bool Tfrm_kcpd::CancelClick() {
-    if (m_state != stock_count::counting() ||
-        !checkRight(QStringLiteral("删除修改"),
-                    QStringLiteral("对不起,你没有删除修改单据的权限,请您联系-系统管理员")))
+    if (!mayChangeIn(stock_count::counting()))
         return false;
     if (!AskYesNo(kCaption, QStringLiteral("确定要作废盘点单%1吗?").arg(m_number), this))
         return false;

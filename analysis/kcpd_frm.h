@@ -107,7 +107,8 @@ private:
     // Tells that the count is no longer counting (another computer posted or cancelled it) and
     // shows it as it is now.
     void countMovedOn();
-    bool checkRight(const QString& right, const QString& message);
+    // The count is in this state and the user may change documents (warned when not).
+    bool mayChangeIn(const QString& state);
 
     QString m_number;
     QString m_state;
