@@ -19,6 +19,7 @@
 #include "db/sql_error.h"
 #include "db/transaction.h"
 #include "store/stock_statements.h"
+#include "tests/support/scanner_keys.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -56,20 +57,6 @@ void addProducts(db::Query& query) {
                      codeOf(i)}});
     }
     transaction.commit();
-}
-
-void scan(QWidget* box, const QString& code, ulong& at) {
-    auto click = [&](int key, const QString& text) {
-        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, key, Qt::NoModifier, text);
-            event.setTimestamp(at);
-            QApplication::sendEvent(box, &event);
-        }
-        ++at;
-    };
-    for (const QChar c : code)
-        click(c.unicode(), QString(c));
-    click(Qt::Key_Return, QStringLiteral("\r"));
 }
 
 } // namespace
@@ -128,7 +115,7 @@ int main(int argc, char** argv) {
         ulong at = ulong(QDateTime::currentMSecsSinceEpoch());
         const double scanning = timed([&] {
             for (int i = 0; i < kScans; ++i)
-                scan(box, codeOf((i * 7919) % kProducts), at);
+                testing::scanCode(box, codeOf((i * 7919) % kProducts), at);
             screen->ShowLinesNow();
         });
         line(QStringLiteral("1,000 codes scanned in one burst, then written"), scanning,
@@ -147,7 +134,7 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents,
                                                 int(due - double(clock.elapsed())) + 1);
             worstLag = std::max(worstLag, double(clock.elapsed()) - due);
-            scan(box, codeOf((i * 104729) % kProducts), at);
+            testing::scanCode(box, codeOf((i * 104729) % kProducts), at);
         }
         const double paced = double(clock.elapsed());
         screen->ShowLinesNow();

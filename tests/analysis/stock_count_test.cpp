@@ -17,6 +17,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/pdf_barcodes.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/scanner_keys.h"
 #include "tests/support/screen_support.h"
 
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 
 using testing::AppFixture;
 using testing::child;
+using testing::scanCode;
 
 namespace {
 
@@ -88,23 +90,6 @@ QVariantMap businessResult(AppFixture& app) {
 
 double valueOf(const QVariantMap& row, const char* field) {
     return row.value(QString::fromUtf8(field)).toDouble();
-}
-
-// Sends a code and Enter as a scanner does: a press and release per character, 1 ms apart by
-// the times the events carry, with no wait between them.
-void scan(QWidget* box, const QString& code) {
-    ulong at = ulong(QDateTime::currentMSecsSinceEpoch());
-    auto click = [&](int key, const QString& text) {
-        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, key, Qt::NoModifier, text);
-            event.setTimestamp(at);
-            QApplication::sendEvent(box, &event);
-        }
-        ++at;
-    };
-    for (const QChar c : code)
-        click(c.unicode(), QString(c));
-    click(Qt::Key_Return, QStringLiteral("\r"));
 }
 
 Tfrm_kcpd* openCount(AppFixture& app) {
@@ -501,9 +486,9 @@ void StockCountTest::countingOnTheScreen() {
 
     auto* scanBox = child<QLineEdit>(screen, "ScanEdit");
     for (int i = 0; i < 3; ++i)
-        scan(scanBox, QStringLiteral("69012345678901234567"));
-    scan(scanBox, QStringLiteral("69999999999999999999"));
-    scan(scanBox, QStringLiteral("69012345678900000003"));
+        scanCode(scanBox, QStringLiteral("69012345678901234567"));
+    scanCode(scanBox, QStringLiteral("69999999999999999999"));
+    scanCode(scanBox, QStringLiteral("69012345678900000003"));
     screen->ShowLinesNow();
     QCOMPARE(grid->value(gridRowOf(grid, QStringLiteral("69012345678901234567")),
                          QStringLiteral("盘点数量"))
@@ -532,7 +517,7 @@ void StockCountTest::countingOnTheScreen() {
              3.0);
     QCOMPARE(child<QListWidget>(screen, "UnknownList")->count(), 1);
     QVERIFY(child<QCheckBox>(screen, "BlindBox")->isChecked());
-    scan(child<QLineEdit>(screen, "ScanEdit"), QStringLiteral("69012345678901234567"));
+    scanCode(child<QLineEdit>(screen, "ScanEdit"), QStringLiteral("69012345678901234567"));
 
     // Posting through the screen: asked, posted, the books shown again.
     app.boxes().clear();

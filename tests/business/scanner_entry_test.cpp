@@ -8,6 +8,7 @@
 #include "shell/main_frm.h"
 #include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/scanner_keys.h"
 #include "tests/support/screen_support.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 using testing::AppFixture;
 using testing::child;
 using testing::clickButton;
+using testing::scanCode;
 
 namespace {
 
@@ -30,24 +32,6 @@ const QString kCola = QStringLiteral("69012345678901234567");
 const QString kTwoSpecs = QStringLiteral("69000000000000000002");
 const QString kUnknown = QStringLiteral("69999999999999999999");
 const QString kTea = QStringLiteral("69012345678900000003");
-
-// Sends a code and Enter to a box as a scanner does: one key press and release per character,
-// the presses one millisecond apart by the times the events carry (the 20 characters and Enter
-// within 30 ms), sent one after the other with no wait between them.
-void scan(QWidget* box, const QString& code) {
-    ulong at = ulong(QDateTime::currentMSecsSinceEpoch());
-    auto click = [&](int key, const QString& text) {
-        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, key, Qt::NoModifier, text);
-            event.setTimestamp(at);
-            QApplication::sendEvent(box, &event);
-        }
-        ++at;
-    };
-    for (const QChar c : code)
-        click(c.unicode(), QString(c));
-    click(Qt::Key_Return, QStringLiteral("\r"));
-}
 
 struct Entry {
     TMb_Public_Unit* screen = nullptr;
@@ -145,18 +129,18 @@ void ScannerEntryTest::scannedCodes() {
     entry.quantity->setValue(5.0); // what the last line left
 
     // One product: the panel filled, the quantity 1 and the focus on it.
-    scan(entry.codeBox, kCola);
+    scanCode(entry.codeBox, kCola);
     QCOMPARE(entry.product(), (QStringList{QStringLiteral("饮料类"), QStringLiteral("可乐"),
                                            QStringLiteral("330ml")}));
     QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
     QCOMPARE(entry.screen->focusWidget(), entry.quantity);
 
     // The same goods again, landing in the quantity box that has the focus: one more.
-    scan(entry.quantity, kCola);
+    scanCode(entry.quantity, kCola);
     QCOMPARE(entry.quantity->value(), std::optional<double>(2.0));
     QCOMPARE(entry.screen->focusWidget(), entry.quantity);
     // And into the code box: its old code is replaced, one more.
-    scan(entry.codeBox, kCola);
+    scanCode(entry.codeBox, kCola);
     QCOMPARE(entry.quantity->value(), std::optional<double>(3.0));
     QCOMPARE(entry.product().at(1), QStringLiteral("可乐"));
 
@@ -165,17 +149,17 @@ void ScannerEntryTest::scannedCodes() {
                                   quantityColumn + QStringLiteral("=3")),
              1);
     // After 增 加 the same code starts a new line.
-    scan(entry.codeBox, kCola);
+    scanCode(entry.codeBox, kCola);
     QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
     // Other goods landing in the quantity box: they take the panel, the quantity starts at 1.
-    scan(entry.quantity, kCola);
-    scan(entry.quantity, kTea);
+    scanCode(entry.quantity, kCola);
+    scanCode(entry.quantity, kTea);
     QCOMPARE(entry.product().at(1), QStringLiteral("绿茶"));
     QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
     QCOMPARE(entry.screen->focusWidget(), entry.quantity);
 
     // A code of two products: the 规格 chooses, the quantity is left alone.
-    scan(entry.codeBox, kTwoSpecs);
+    scanCode(entry.codeBox, kTwoSpecs);
     QCOMPARE(entry.product().at(1), QStringLiteral("饼干"));
     QCOMPARE(entry.screen->focusWidget(), child<QComboBox>(entry.screen, "DBComboBoxEh3"));
     QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
@@ -196,22 +180,22 @@ void ScannerEntryTest::unknownCodeKeepsTheFocus() {
     addProducts(app);
     Entry entry = openEntry(app, command);
     QVERIFY(entry.screen);
-    scan(entry.codeBox, kCola);
+    scanCode(entry.codeBox, kCola);
     entry.quantity->setValue(4.0);
 
     entry.codeBox->setFocus();
-    scan(entry.codeBox, kUnknown);
+    scanCode(entry.codeBox, kUnknown);
     QVERIFY(codeBoxHasFocus(entry));
     QCOMPARE(selectedCode(entry), kUnknown);
     QCOMPARE(app.mainWindow()->statusPanelText(0), QStringLiteral("没有找到这个商品编码"));
     QCOMPARE(entry.quantity->value(), std::optional<double>(4.0));
     // The next scan replaces the selected code, and the message goes.
-    scan(entry.codeBox, kCola);
+    scanCode(entry.codeBox, kCola);
     QCOMPARE(entry.screen->focusWidget(), entry.quantity);
     QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
     QCOMPARE(app.mainWindow()->statusPanelText(0), QString());
     // An unknown code landing in the quantity box leaves it as it was.
-    scan(entry.quantity, kUnknown);
+    scanCode(entry.quantity, kUnknown);
     QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
     QVERIFY(codeBoxHasFocus(entry));
     QCOMPARE(app.mainWindow()->statusPanelText(0), QStringLiteral("没有找到这个商品编码"));
