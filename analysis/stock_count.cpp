@@ -1,5 +1,6 @@
 #include "analysis/stock_count.h"
 
+#include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "shell/public_unit.h"
@@ -109,10 +110,23 @@ QString StateOf(const QString& number, db::Query& query) {
     return state;
 }
 
+namespace {
+
+// Postings and reversals take turns: two counts of one product posted at the same moment would
+// otherwise both adjust from the same book quantity and draw the same running order.
+void serializeCountPostings(db::Query& query) {
+    const QString statement = query.dialect().serializeWritersOf(QStringLiteral("Tab_pd"));
+    if (!statement.isEmpty())
+        query.exec(statement);
+}
+
+} // namespace
+
 PostResult PostCount(const LoginState& login, const QString& number, db::Query& query) {
     PostResult result;
     const QDateTime now = QDateTime::currentDateTime();
     db::Transaction transaction(query.connection(), db::Transaction::Kind::WriteUpFront);
+    serializeCountPostings(query);
     // Marking it first takes the count's row: a second computer posting the same count waits
     // here and then finds it posted.
     if (query.exec(MarkPostedSql(number, OwnerText(login.CurUserNo, login.CurUserName), now.date(),
@@ -144,6 +158,7 @@ PostResult PostCount(const LoginState& login, const QString& number, db::Query& 
 ReverseResult ReverseCount(const LoginState& login, const QString& number, db::Query& query) {
     ReverseResult result;
     db::Transaction transaction(query.connection(), db::Transaction::Kind::WriteUpFront);
+    serializeCountPostings(query);
     result.state = StateOf(number, query);
     if (result.state != posted())
         return result;

@@ -181,6 +181,7 @@ public:
     // writer committed; an immediate one waits for the write lock (busy timeout) and holds it.
     QString beginWriteTransaction() const override { return QStringLiteral("begin immediate"); }
     QString lockRowsClause() const override { return {}; }
+    QString serializeWritersOf(const QString&) const override { return {}; }
     // A connection about to commit waits for the others to stop reading, so one that asks for
     // the write lock meanwhile is refused at once instead of waiting (they would wait for each
     // other).

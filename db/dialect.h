@@ -95,6 +95,16 @@ public:
     // engine locks rows (empty where the transaction's write lock already holds them all). A
     // row changed by another transaction meanwhile is read again as that one left it.
     virtual QString lockRowsClause() const { return QStringLiteral(" for update"); }
+    // A change that numbers what it writes from what the table holds (the running order of
+    // posted stock counts) and reads what earlier such changes wrote must run after any other
+    // one on the same table. The statement, run first in such a transaction, that makes another
+    // transaction running it on the table wait until this one ends, where the engine locks rows
+    // rather than the database (empty where beginWriteTransaction already holds the whole
+    // database). Plain reads of the table do not wait.
+    virtual QString serializeWritersOf(const QString& table) const {
+        return QStringLiteral("lock table ") + table +
+               QStringLiteral(" in share row exclusive mode");
+    }
     // True when beginWriteTransaction was refused because another connection holds the write
     // lock at this moment (the engine may refuse at once rather than wait): worth beginning
     // again shortly.

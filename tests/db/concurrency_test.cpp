@@ -12,6 +12,53 @@
 
 using testing::AppFixture;
 
+namespace {
+
+// A program of the test folder started on the fixture's database.
+std::unique_ptr<QProcess> startProgram(const AppFixture& app, const char* program,
+                                       const QStringList& arguments) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MERCHDESK_HOME"), app.home());
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                       QLatin1String(program),
+                   arguments);
+    return process;
+}
+
+// Waits until every program has opened the database and says "ready", then lets them all go.
+bool startTogether(const std::vector<std::unique_ptr<QProcess>>& programs) {
+    for (const auto& process : programs) {
+        while (!process->canReadLine())
+            if (!process->waitForReadyRead(60000))
+                return false;
+        if (process->readLine().trimmed() != QByteArray("ready"))
+            return false;
+    }
+    for (const auto& process : programs) {
+        process->write("go\n");
+        if (!process->waitForBytesWritten(10000))
+            return false;
+    }
+    return true;
+}
+
+// Waits for every program to end well and sums the numbers they printed.
+int finishedSum(const std::vector<std::unique_ptr<QProcess>>& programs) {
+    int sum = 0;
+    for (const auto& process : programs) {
+        if (!process->waitForFinished(120000) || process->exitStatus() != QProcess::NormalExit ||
+            process->exitCode() != 0)
+            return -1;
+        sum += QString::fromUtf8(process->readAllStandardOutput()).trimmed().toInt();
+    }
+    return sum;
+}
+
+} // namespace
+
 // Two programs adding lines to the same table at the same moment draw the same numbers; every
 // line must still arrive, each under a number of its own (a purchase or sales line with its
 // log row).
@@ -23,6 +70,7 @@ private Q_SLOTS:
     void twoProgramsAddLinesAtOnce();
     void twoProgramsSettleWithOnePartnerAtOnce_data();
     void twoProgramsSettleWithOnePartnerAtOnce();
+    void twoProgramsPostCountsOfOneProductAtOnce();
 };
 
 void ConcurrencyTest::twoProgramsAddLinesAtOnce_data() {
@@ -36,23 +84,11 @@ void ConcurrencyTest::twoProgramsAddLinesAtOnce() {
     QFETCH(QString, table);
     AppFixture app;
     const int perProgram = 150;
-    const QString adder =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/line_number_adder");
     std::vector<std::unique_ptr<QProcess>> programs;
-    for (const char* tag : {"A", "B"}) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MERCHDESK_HOME"), app.home());
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(adder, {table, QString::number(perProgram), QLatin1String(tag)});
-        programs.push_back(std::move(process));
-    }
-    for (auto& process : programs) {
-        QVERIFY(process->waitForFinished(120000));
-        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process->exitCode(), 0);
-    }
+    for (const char* tag : {"A", "B"})
+        programs.push_back(startProgram(app, "line_number_adder",
+                                        {table, QString::number(perProgram), QLatin1String(tag)}));
+    QVERIFY(finishedSum(programs) >= 0);
 
     const auto rows = app.rows(QStringLiteral("select 编号,备注 from ") + table);
     QCOMPARE(rows.size(), 2 * perProgram);
@@ -104,35 +140,13 @@ void ConcurrencyTest::twoProgramsSettleWithOnePartnerAtOnce() {
                      .arg(yesterday, partner, t.kind));
 
     // 2 × 100 documents of 1.35: 185 of them fit into 250.00 (249.75).
-    const QString saver = QCoreApplication::applicationDirPath() + QStringLiteral("/receipt_saver");
     std::vector<std::unique_ptr<QProcess>> programs;
-    for (const char* tag : {"A", "B"}) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MERCHDESK_HOME"), app.home());
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(saver, {partner, QStringLiteral("100"), QStringLiteral("1.35"),
-                               QLatin1String(tag), side});
-        programs.push_back(std::move(process));
-    }
-    // Both have opened the database: they start together.
-    for (auto& process : programs) {
-        while (!process->canReadLine())
-            QVERIFY(process->waitForReadyRead(60000));
-        QCOMPARE(process->readLine().trimmed(), QByteArray("ready"));
-    }
-    for (auto& process : programs) {
-        process->write("go\n");
-        QVERIFY(process->waitForBytesWritten(10000));
-    }
-    int saved = 0;
-    for (auto& process : programs) {
-        QVERIFY(process->waitForFinished(120000));
-        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process->exitCode(), 0);
-        saved += QString::fromUtf8(process->readAllStandardOutput()).trimmed().toInt();
-    }
+    for (const char* tag : {"A", "B"})
+        programs.push_back(startProgram(
+            app, "receipt_saver",
+            {partner, QStringLiteral("100"), QStringLiteral("1.35"), QLatin1String(tag), side}));
+    QVERIFY(startTogether(programs));
+    const int saved = finishedSum(programs);
     if (testing::usingSharedServer()) {
         // The server locks rows, not the database: the two programs took turns.
         QString turns;
@@ -167,6 +181,58 @@ void ConcurrencyTest::twoProgramsSettleWithOnePartnerAtOnce() {
         qRound(app.scalar(QStringLiteral("select sum(金额) from ") + s.allocations).toDouble() *
                100),
         24975);
+}
+
+// Two computers posting different counts of one product at the same moment: the postings take
+// turns, each takes as its book quantity what the one before it counted, and each gets a
+// running order of its own.
+void ConcurrencyTest::twoProgramsPostCountsOfOneProductAtOnce() {
+    AppFixture app;
+    const QString yesterday =
+        QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    app.exec(QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
+                            "进货数量,合计,欠款金额,进货日期,供货商,进货人,类型)values('L1','食品',"
+                            "'饼干','500g','690001',2,100,200,0,'%1','甲','888(系统管理员)',"
+                            "'采购入库')")
+                 .arg(yesterday));
+    const int counts = 16;
+    QStringList even, odd;
+    for (int i = 0; i < counts; ++i) {
+        const QString number = QStringLiteral("PD%1").arg(i, 3, 10, QLatin1Char('0'));
+        app.exec(QStringLiteral("insert into Tab_pd(编号,范围,盘点人,开始日期,状态,盲盘)values("
+                                "'%1','全部商品','888(系统管理员)','%2','盘点中',0)")
+                     .arg(number, yesterday));
+        app.exec(
+            QStringLiteral("insert into Tab_pdmx(盘点编号,序号,商品大类,商品名称,规格,商品编码,"
+                           "盘点数量)values('%1',1,'食品','饼干','500g','690001',%2)")
+                .arg(number)
+                .arg(50 + i));
+        (i % 2 ? odd : even) << number;
+    }
+    std::vector<std::unique_ptr<QProcess>> programs;
+    programs.push_back(startProgram(app, "count_poster", even));
+    programs.push_back(startProgram(app, "count_poster", odd));
+    QVERIFY(startTogether(programs));
+    QCOMPARE(finishedSum(programs), counts);
+
+    const auto rows = app.rows(QStringLiteral(
+        "select p.编号,p.过账序号,m.账面数量,m.盘点数量 from Tab_pd p join Tab_pdmx m on "
+        "m.盘点编号=p.编号 order by p.过账序号"));
+    QCOMPARE(rows.size(), counts);
+    double book = 100;
+    for (int i = 0; i < counts; ++i) {
+        const auto& row = rows[i];
+        const QString number = row.value(QStringLiteral("编号")).toString();
+        QVERIFY2(row.value(QStringLiteral("过账序号")).toInt() == i + 1, qPrintable(number));
+        QVERIFY2(row.value(QStringLiteral("账面数量")).toDouble() == book, qPrintable(number));
+        book = row.value(QStringLiteral("盘点数量")).toDouble();
+    }
+    // The adjustments bring the stock to what the last posting counted.
+    const double adjusted =
+        app.scalar(QStringLiteral("select coalesce(sum(case when 类型='盘盈' then 数量 else "
+                                  "-数量 end),0) from Tab_kctz"))
+            .toDouble();
+    QCOMPARE(100 + adjusted, book);
 }
 
 QTEST_MAIN(ConcurrencyTest)
