@@ -131,17 +131,25 @@ bool LineEntry::DeleteSelectedLines(const lines::LineFlow& flow, const char* han
     const QList<int> rows = ConfirmedRowsToDelete(m_screen.widget, *grid);
     if (rows.isEmpty())
         return false;
+    auto field = [grid](int row, const char* name) {
+        return grid->value(row, QString::fromUtf8(name)).toString();
+    };
     try {
-        m_screen.list->deleteRows(
+        const QString refusal = m_screen.list->deleteRows(
             rows,
-            [grid, &flow](int row) {
-                auto field = [grid, row](const char* name) {
-                    return grid->value(row, QString::fromUtf8(name)).toString();
-                };
-                return flow.deleteStatement(field("商品大类"), field("商品名称"), field("商品编码"),
-                                            field("编号"));
+            [&](int row) {
+                return flow.deleteStatement(field(row, "商品大类"), field(row, "商品名称"),
+                                            field(row, "商品编码"), field(row, "编号"));
             },
-            flow.deletedLogText());
+            flow.deletedLogText(),
+            [&](int row, db::Query& query) {
+                return flow.refusalOfDelete(field(row, "编号"), query);
+            },
+            flow.deleteKind());
+        if (!refusal.isEmpty()) {
+            ShowInformation(refusal, m_screen.widget);
+            return false;
+        }
     } catch (const db::SqlError& e) {
         ShowError(e.message(), m_screen.widget);
         return false;

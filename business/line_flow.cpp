@@ -59,6 +59,10 @@ db::Statement LineFlow::deleteStatement(const QString& category, const QString& 
     return DeleteLineSql(m_table, category, name, code, number);
 }
 
+QString LineFlow::refusalOfDelete(const QString& number, db::Query& query) const {
+    return m_rules.refuseDelete ? m_rules.refuseDelete(number, query) : QString();
+}
+
 QString LineFlow::deletedLogText() const {
     return UserLogText(m_login,
                        QStringLiteral(" 删除--") + m_table.logName + QStringLiteral("单据成功!"));

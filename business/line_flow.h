@@ -22,6 +22,9 @@ struct LineRules {
         change = {};
     // How the change's transaction begins: WriteUpFront when the rule reads what it then writes.
     db::Transaction::Kind changeKind = db::Transaction::Kind::Deferred;
+    // The refusal of deleting the line `number` (the text to show), read inside the delete's
+    // transaction before the line goes; empty when it may go. No function: every line may go.
+    std::function<QString(const QString& number, db::Query& query)> refuseDelete = {};
 };
 
 // Adding, changing and deleting the lines of a line table for a user, each with its log row
@@ -47,6 +50,10 @@ public:
     // The delete of one listed line (LineEntry::DeleteSelectedLines writes it with its log row).
     db::Statement deleteStatement(const QString& category, const QString& name, const QString& code,
                                   const QString& number) const;
+    // The side's refusal of deleting the listed line, inside the delete's transaction, or empty.
+    QString refusalOfDelete(const QString& number, db::Query& query) const;
+    // How the delete's transaction begins: as a change's, since a refusal reads what it guards.
+    db::Transaction::Kind deleteKind() const { return m_rules.changeKind; }
     // The log row of deleting lines: "工号为：<工号> 删除--<logName>单据成功!".
     QString deletedLogText() const;
 

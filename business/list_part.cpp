@@ -132,17 +132,26 @@ int ListPart::chosenRow() const {
     return selected.contains(row) ? row : selected.first();
 }
 
-void ListPart::deleteRows(const QList<int>& rows,
-                          const std::function<db::Statement(int row)>& statementOf,
-                          const QString& logText) {
+QString ListPart::deleteRows(const QList<int>& rows,
+                             const std::function<db::Statement(int row)>& statementOf,
+                             const QString& logText,
+                             const std::function<QString(int row, db::Query& query)>& refusalOf,
+                             db::Transaction::Kind kind) {
     QList<db::Statement> statements;
     for (int row : rows)
         statements << statementOf(row);
     db::Query query(m_login.Connection);
-    db::Transaction transaction(m_login.Connection);
-    for (const db::Statement& statement : std::as_const(statements))
-        query.exec(statement);
+    db::Transaction transaction(m_login.Connection, kind);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (refusalOf) {
+            const QString refusal = refusalOf(rows[i], query);
+            if (!refusal.isEmpty())
+                return refusal;
+        }
+        query.exec(statements[i]);
+    }
     if (!logText.isEmpty())
         AddOperationLog(m_login, logText, QStringLiteral("重要"), query);
     transaction.commit();
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/sql_text.h"
+#include "db/transaction.h"
 #include "platform/grid/grid_column.h"
 #include "shell/grid_query.h"
 #include "shell/login_state.h"
@@ -68,11 +69,16 @@ public:
     int chosenRow() const;
 
     // Deletes the given rows, one statement each, and writes the log row (nature 重要), all
-    // in one transaction: every row goes, or none does and db::SqlError is thrown. An empty
-    // logText writes no log row. The list is not reloaded here.
-    void deleteRows(const QList<int>& rows,
-                    const std::function<db::Statement(int row)>& statementOf,
-                    const QString& logText);
+    // in one transaction begun as `kind` says: every row goes, or none does and db::SqlError is
+    // thrown. An empty logText writes no log row. refusalOf, when given, is asked for each row
+    // inside the transaction before its statement: the first refusal (the text to show) stops
+    // the delete with nothing deleted and is returned; empty once deleted. The list is not
+    // reloaded here.
+    QString deleteRows(const QList<int>& rows,
+                       const std::function<db::Statement(int row)>& statementOf,
+                       const QString& logText,
+                       const std::function<QString(int row, db::Query& query)>& refusalOf = {},
+                       db::Transaction::Kind kind = db::Transaction::Kind::Deferred);
 
     // What a title click does (sorting by the grid's click rule until this is set).
     void setTitleClick(std::function<void(const QString& field)> handler);

@@ -183,6 +183,21 @@ lines::LineRules KeepSettlementsTrue(const Side& side, lines::LineRules rules) {
                                 update, query);
     };
     rules.changeKind = db::Transaction::Kind::WriteUpFront;
+    // A line that documents paid on stays: deleting it would leave them paying on nothing.
+    rules.refuseDelete = [&side](const QString& number, db::Query& query) {
+        query.open(LockLineSql(side, query.dialect(), number));
+        query.close();
+        QStringList documents;
+        for (query.open(DocumentsOfLineSql(side, number)); !query.eof(); query.next())
+            documents << query.text(QStringLiteral("编号"));
+        query.close();
+        if (documents.isEmpty())
+            return QString();
+        const Words& w = side.words;
+        return QStringLiteral(
+                   "编号为 %1 的%2单已%3（%4：%5），不能删除。如需删除，请先删除相关的%4。")
+            .arg(number, w.lineWord, w.settled, w.document, documents.join(QStringLiteral("、")));
+    };
     return rules;
 }
 

@@ -67,7 +67,8 @@ QString ChangeLineWithin(const Side& side, const LineChange& change, const db::S
                          db::Query& query);
 
 // The rule of a line table's flow that keeps the side's documents true of a changed line
-// (ChangeLineWithin, under the lock it takes up front).
+// (ChangeLineWithin, under the lock it takes up front), and refuses deleting a line that
+// documents paid on, naming them.
 lines::LineRules KeepSettlementsTrue(const Side& side, lines::LineRules rules = {});
 
 } // namespace settlement

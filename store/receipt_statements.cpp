@@ -147,6 +147,13 @@ db::Statement DeleteDocumentSql(const Side& s, const QString& documentNumber) {
             {db::textValue(documentNumber)}};
 }
 
+db::Statement DocumentsOfLineSql(const Side& s, const QString& lineNumber) {
+    return {QStringLiteral("select distinct ") + s.documentRef + QStringLiteral(" as 编号 from ") +
+                s.allocations + QStringLiteral(" where ") + s.lineRef +
+                QStringLiteral("=? order by 1"),
+            {db::exactText(lineNumber)}};
+}
+
 db::Statement LockLineSql(const Side& s, const db::SqlDialect& dialect, const QString& lineNumber) {
     return {QStringLiteral("select 编号 from ") + s.lines.table + QStringLiteral(" where 编号=?") +
                 dialect.lockRowsClause(),

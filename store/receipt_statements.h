@@ -93,6 +93,8 @@ db::Statement DeleteAllocationsSql(const Side& s, const QString& documentNumber)
 db::Statement DeleteDocumentSql(const Side& s, const QString& documentNumber);
 
 // A line by number, locked for the transaction where the engine locks rows: 编号.
+// The numbers of the documents that paid on the line (one row each), for refusing its delete.
+db::Statement DocumentsOfLineSql(const Side& s, const QString& lineNumber);
 db::Statement LockLineSql(const Side& s, const db::SqlDialect& dialect, const QString& lineNumber);
 // What documents paid on the line of this number, code and type, per partner of the documents:
 // 往来单位, 日期 (the earliest document's day) and 金额 (the sum paid). No row for a line no

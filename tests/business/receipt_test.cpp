@@ -78,6 +78,7 @@ private Q_SLOTS:
     void refusesAmountsItCannotTake();
     void deletingGivesTheLinesBack();
     void changingAPaidLineKeepsTheReceiptsTrue();
+    void deletingAPaidLineIsRefused();
     void sellerPaysOwnLinesOnly();
     void listPrintsAndExports();
     void olderDatabaseGetsTheTables();
@@ -266,6 +267,52 @@ void ReceiptTest::deletingGivesTheLinesBack() {
 // stays true of it: the same customer, a day not after the receipt's, at least as much paid
 // (合计) as the receipt paid. Anything else is refused and changes nothing; an allowed change
 // carries the line's new day and owner to what the receipt keeps of it.
+// A sales line that a receipt paid on stays, with every other line of the same delete; the
+// message names the receipt. Lines no receipt touched go.
+void ReceiptTest::deletingAPaidLineIsRefused() {
+    AppFixture app;
+    const QStringList lines = sellOnCredit(app);
+    Tfrm_xshk* receipts = openReceipts(app);
+    QVERIFY(receipts);
+    enter(receipts, kCustomer, QStringLiteral("5")); // on the oldest line only
+    clickButton(receipts, "LbButton1");
+    const QString receipt = app.scalar(QStringLiteral("select 编号 from Tab_xshk")).toString();
+    QVERIFY(!receipt.isEmpty());
+
+    app.mainWindow()->runCommand(QStringLiteral("销售出货"));
+    Tfrm_xsch* screen = sales::openScreen(app);
+    QVERIFY(screen);
+    auto* grid = child<DataGrid>(screen, "DBGridEh1");
+    clickButton(screen, "LbButton4");
+    const QStringList listed = testing::gridColumn(grid, QStringLiteral("编号"));
+    const int paid = int(listed.indexOf(lines[0]));
+    const int unpaid = int(listed.indexOf(lines[2]));
+    QVERIFY(paid >= 0 && unpaid >= 0);
+    const int salesLines = app.count(QStringLiteral("Tab_xsch"));
+
+    grid->clearSelection();
+    grid->setRowSelected(unpaid, true);
+    grid->setRowSelected(paid, true);
+    app.boxes().clear();
+    clickButton(screen, "LbButton2");
+    QCOMPARE(app.boxes().texts(),
+             (QStringList{QStringLiteral("真的要删除这2行单据吗？"),
+                          QStringLiteral("编号为 ") + lines[0] +
+                              QStringLiteral(" 的出货单已收回款（回款单：") + receipt +
+                              QStringLiteral("），不能删除。如需删除，请先删除相关的回款单。")}));
+    QCOMPARE(app.count(QStringLiteral("Tab_xsch")), salesLines);
+    QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '%删除--%'")), 0);
+
+    grid->clearSelection();
+    grid->setRowSelected(int(testing::gridColumn(grid, QStringLiteral("编号")).indexOf(lines[2])),
+                         true);
+    app.boxes().clear();
+    clickButton(screen, "LbButton2");
+    QCOMPARE(app.boxes().texts().last(), QStringLiteral("删除成功!"));
+    QCOMPARE(app.count(QStringLiteral("Tab_xsch")), salesLines - 1);
+    QCOMPARE(app.count(QStringLiteral("Tab_xshkmx")), 1);
+}
+
 void ReceiptTest::changingAPaidLineKeepsTheReceiptsTrue() {
     AppFixture app;
     const QStringList lines = sellOnCredit(app);
