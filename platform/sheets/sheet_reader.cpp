@@ -114,8 +114,14 @@ FileFormat DetectFormat(const QString& path, QString* error) {
                                                     : FileFormat::Xls;
     }
     // Text: anything without NUL bytes, or UTF-16 announced by its byte order mark.
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || !head.contains('\0'))
+    const bool text =
+        head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || !head.contains('\0');
+    // A text file named as a workbook is not what its name says: refuse it rather than guess.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (text && suffix != u"xlsx" && suffix != u"xlsm" && suffix != u"xls")
         return FileFormat::Text;
+    if (error)
+        *error = notATableMessage(path);
     return FileFormat::Unknown;
 }
 

@@ -213,6 +213,8 @@ ReadResult readText(const QString& path, const ReadOptions& options) {
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text[i];
         if (inQuotes) {
+            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+                continue; // a line break inside a field is kept as the spreadsheets keep it: \n
             if (c != u'"')
                 field += c;
             else if (i + 1 < size && text[i + 1] == u'"')

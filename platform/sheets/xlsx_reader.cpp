@@ -1,14 +1,15 @@
-// Workbooks of the .xlsx kind: a zip (read with QuaZip) of XML parts (read with
+// Workbooks of the .xlsx kind: a zip (read with zlib's minizip, the library the .xlsx writer
+// uses too) of XML parts (read with
 // QXmlStreamReader). The sheet is read as a stream straight from the zip; every part read
 // counts against one budget of uncompressed bytes so that a zip bomb stops early.
 
 #include "platform/sheets/readers_p.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <minizip/unzip.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -22,42 +23,54 @@ namespace {
 
 constexpr int kMaxColumns = 16384; // XFD, the last column a workbook can have
 
-// Reads from a part of the zip while counting the bytes against the shared budget; reading
-// fails once the budget is spent.
-class BudgetDevice : public QIODevice {
+QString sizeText(qint64 bytes) {
+    return bytes >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
+                                : QStringLiteral("%1 KB").arg(bytes / 1024);
+}
+
+// The part of the zip that is open, read as it inflates, counting the bytes against the budget
+// all parts share; reading fails once the budget is spent or the zip is damaged.
+class ZipEntryDevice : public QIODevice {
 public:
-    BudgetDevice(QIODevice* source, qint64* budget)
-        : m_source(source)
+    ZipEntryDevice(unzFile zip, qint64* budget)
+        : m_zip(zip)
         , m_budget(budget) {
         open(QIODevice::ReadOnly);
     }
     bool exceeded() const { return m_exceeded; }
+    bool failed() const { return m_failed; }
     qint64 consumed() const { return m_consumed; }
     bool isSequential() const override { return true; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
         if (*m_budget <= 0) {
-            // Only an error if the part still has bytes to give.
+            // Only over the budget if the part still has bytes to give.
             char probe;
-            if (m_source->read(&probe, 1) == 1)
+            if (unzReadCurrentFile(m_zip, &probe, 1) > 0)
                 m_exceeded = true;
             return -1;
         }
-        const qint64 n = m_source->read(data, std::min(maxSize, *m_budget));
-        if (n > 0) {
-            *m_budget -= n;
-            m_consumed += n;
+        const qint64 wanted = std::min({maxSize, *m_budget, qint64(1) << 20});
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(wanted));
+        if (n < 0) {
+            m_failed = true;
+            return -1;
         }
+        if (n == 0)
+            return -1; // the end of the part
+        *m_budget -= n;
+        m_consumed += n;
         return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    QIODevice* m_source;
+    unzFile m_zip;
     qint64* m_budget;
     qint64 m_consumed = 0;
     bool m_exceeded = false;
+    bool m_failed = false;
 };
 
 struct SheetEntry {
@@ -161,9 +174,14 @@ bool parseCellRef(QStringView ref, int* column, int* row) {
 
 class XlsxWorkbook {
 public:
+    ~XlsxWorkbook() {
+        if (m_zip)
+            unzClose(m_zip);
+    }
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
     XlsxWorkbook(const QString& path, const ReadLimits& limits)
         : m_path(path)
-        , m_zip(path)
         , m_budget(limits.maxXmlBytes)
         , m_limits(limits) {}
 
@@ -188,9 +206,12 @@ private:
     Cell cellValue(QStringView type, int style, const QString& value) const;
     QString fileName() const { return QFileInfo(m_path).fileName(); }
     void setDamaged(const QString& part, const QString& detail);
+    bool locate(const QString& part) {
+        return unzLocateFile(m_zip, part.toUtf8().constData(), 2 /* any case */) == UNZ_OK;
+    }
 
     QString m_path;
-    QuaZip m_zip;
+    unzFile m_zip = nullptr;
     qint64 m_budget;
     ReadLimits m_limits;
     QString m_error;
@@ -212,35 +233,41 @@ void XlsxWorkbook::setDamaged(const QString& part, const QString& detail) {
 
 template <typename Body>
 bool XlsxWorkbook::readPart(const QString& part, bool required, Body body, qint64* total) {
-    if (!m_zip.setCurrentFile(part, QuaZip::csInsensitive)) {
+    if (!locate(part)) {
         if (required)
             setDamaged(part, QStringLiteral("缺少这一部分"));
         return !required;
     }
-    QuaZipFile file(&m_zip);
-    if (!file.open(QIODevice::ReadOnly)) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzOpenCurrentFile(m_zip) != UNZ_OK) {
         setDamaged(part, QStringLiteral("无法解压"));
         return false;
     }
     if (total)
-        *total = file.usize();
-    BudgetDevice device(&file, &m_budget);
+        *total = qint64(info.uncompressed_size);
+    ZipEntryDevice device(m_zip, &m_budget);
     QXmlStreamReader xml(&device);
     const bool bodyOk = body(xml, device);
+    // A part read to its end is checked against its CRC on closing.
+    const bool wholeAndSound = unzCloseCurrentFile(m_zip) == UNZ_OK;
     if (device.exceeded()) {
-        m_error = QStringLiteral("工作簿“%1”解压后超过 %2 MB，已停止读取。文件可能已损坏，或是"
+        m_error = QStringLiteral("工作簿“%1”解压后超过 %2，已停止读取。文件可能已损坏，或是"
                                  "恶意构造的文件。")
-                      .arg(fileName())
-                      .arg(m_limits.maxXmlBytes / (1024 * 1024));
+                      .arg(fileName(), sizeText(m_limits.maxXmlBytes));
         return false;
     }
     if (!bodyOk)
         return false; // the body has said why
+    if (device.failed() || !wholeAndSound) {
+        setDamaged(part, QStringLiteral("无法解压"));
+        return false;
+    }
     if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
         setDamaged(part, xml.errorString());
         return false;
     }
-    if (xml.hasError() || file.getZipError() != UNZ_OK) {
+    if (xml.hasError()) {
         setDamaged(part, QStringLiteral("内容不完整"));
         return false;
     }
@@ -268,7 +295,8 @@ bool XlsxWorkbook::readRelationships(const QString& part, QHash<QString, QString
 }
 
 bool XlsxWorkbook::open() {
-    if (!m_zip.open(QuaZip::mdUnzip)) {
+    m_zip = unzOpen64(QFile::encodeName(m_path).constData());
+    if (!m_zip) {
         m_error =
             QStringLiteral("文件“%1”已损坏或不是完整的 .xlsx 工作簿，无法打开。").arg(fileName());
         return false;
@@ -282,7 +310,7 @@ bool XlsxWorkbook::open() {
             m_workbookPart = it.value();
     if (m_workbookPart.isEmpty())
         m_workbookPart = QStringLiteral("xl/workbook.xml");
-    if (!m_zip.setCurrentFile(m_workbookPart, QuaZip::csInsensitive)) {
+    if (!locate(m_workbookPart)) {
         m_error = QStringLiteral("文件“%1”是一个压缩包，但其中没有 Excel 工作簿。").arg(fileName());
         return false;
     }
@@ -447,7 +475,7 @@ bool XlsxWorkbook::readSheet(int index, const ReadOptions& options, Table* table
                     builder.addRow(rowNumber, std::move(cells));
                     cells = {};
                     if (++rowsSeen % 1000 == 0 &&
-                        !reportProgress(options, static_cast<BudgetDevice&>(device).consumed(),
+                        !reportProgress(options, static_cast<ZipEntryDevice&>(device).consumed(),
                                         total)) {
                         m_cancelled = true;
                         m_error = cancelledMessage();
