@@ -332,7 +332,9 @@ bool XlsxWorkbook::open() {
     if (m_workbookPart.isEmpty())
         m_workbookPart = QStringLiteral("xl/workbook.xml");
     if (!locate(m_workbookPart)) {
-        m_error = QStringLiteral("文件“%1”是一个压缩包，但其中没有 Excel 工作簿。").arg(fileName());
+        m_error = QStringLiteral("文件“%1”是一个压缩包，但其中没有 Excel 工作簿。如果它是其他软件的"
+                                 "表格，请先另存为 .xlsx 再导入。")
+                      .arg(fileName());
         return false;
     }
     return readWorkbook(m_workbookPart);
