@@ -89,6 +89,8 @@ std::vector<GridColumn> Tfrm_kcck::ListColumns() const {
             .withFooterSum(),
         GridColumn(QStringLiteral("盘亏数量"), QStringLiteral("盘点统计|累计盘亏数"))
             .withFooterSum(),
+        // What the shop had when it started with the system (the data import), in 库存数.
+        GridColumn(QStringLiteral("期初数量"), QStringLiteral("期初库存数")).withFooterSum(),
     };
     return columns;
 }
@@ -106,7 +108,7 @@ QStringList Tfrm_kcck::WholeNumberFields() const {
             QStringLiteral("采购退货数"), QStringLiteral("销售数量"),
             QStringLiteral("销售出货数"), QStringLiteral("销售退货数量"),
             QStringLiteral("销售退货数"), QStringLiteral("盘盈数量"),
-            QStringLiteral("盘亏数量")};
+            QStringLiteral("盘亏数量"),   QStringLiteral("期初数量")};
 }
 
 void Tfrm_kcck::FormCreate() {

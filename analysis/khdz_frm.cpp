@@ -9,6 +9,7 @@
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "store/opening_lines.h"
 #include "store/product_lookups.h"
 #include "store/sql_values.h"
 
@@ -214,9 +215,10 @@ void Tfrm_khdz::DBGridEh1DblClick() {
         return;
     }
     // A line of the statement: the 明细账 of its product over the statement's period, on that
-    // line. The opening and closing rows have no line.
+    // line. The opening and closing rows have no line, and an opening balance (期初) no product.
     const QString number = DBGridEh1->value(row, QStringLiteral("编号")).toString().trimmed();
-    if (number.isEmpty())
+    if (number.isEmpty() ||
+        DBGridEh1->value(row, QStringLiteral("摘要")).toString() == opening::Caption())
         return;
     ProductLedgerRequest request;
     request.number = number;

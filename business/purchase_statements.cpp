@@ -1,6 +1,7 @@
 #include "business/purchase_statements.h"
 
 #include "business/settlement.h"
+#include "store/opening_lines.h"
 
 namespace purchase {
 
@@ -17,9 +18,10 @@ lines::LineRules Rules() {
 }
 
 db::Statement CodeLookupSql(const QString& code) {
-    return {
-        QStringLiteral("Select  商品编码,商品大类,商品名称,规格 From Tab_Cgjh Where 商品编码=?"),
-        {db::textValue(code)}};
+    return {QStringLiteral(
+                "Select  商品编码,商品大类,商品名称,规格 From Tab_Cgjh Where 商品编码=? and ") +
+                opening::NamesProductSql(),
+            {db::textValue(code)}};
 }
 
 db::Statement LastPurchasePriceSql(const QString& code) {

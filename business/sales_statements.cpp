@@ -1,6 +1,7 @@
 #include "business/sales_statements.h"
 
 #include "business/settlement.h"
+#include "store/opening_lines.h"
 
 namespace sales {
 
@@ -9,15 +10,18 @@ lines::LineRules Rules() {
 }
 
 db::Statement SpecsOfProductSql(const QString& name, const QString& code) {
-    return {
-        QStringLiteral("Select 规格 From Tab_Cgjh Where 商品名称=? and 商品编码=? Group By 规格 "
-                       "Order by 规格 limit 1000"),
-        {db::textValue(name), db::textValue(code)}};
+    return {QStringLiteral("Select 规格 From Tab_Cgjh Where 商品名称=? and 商品编码=? and ") +
+                opening::NamesProductSql() +
+                QStringLiteral(" Group By 规格 Order by 规格 limit 1000"),
+            {db::textValue(name), db::textValue(code)}};
 }
 
 db::Statement ProductOfCodeSql(const QString& code) {
-    return {QStringLiteral("Select 商品大类,商品名称,规格,商品编码 From Tab_cgjh Where 商品编码=? "
-                           "Group By 商品编码,商品大类,商品名称,规格 Order by 商品名称 limit 1000"),
+    return {QStringLiteral(
+                "Select 商品大类,商品名称,规格,商品编码 From Tab_cgjh Where 商品编码=? and ") +
+                opening::NamesProductSql() +
+                QStringLiteral(
+                    " Group By 商品编码,商品大类,商品名称,规格 Order by 商品名称 limit 1000"),
             {db::textValue(code)}};
 }
 

@@ -77,18 +77,14 @@ QString createTable(const SqlDialect& d, const char* table, std::initializer_lis
 // exists" makes that a no-op afterwards).
 //
 // A statement reads one customer's lines by type and date; what is owed is summed over the
-// sales lines whose 欠款金额 is not 0, a tenth of them or less, which the partial index holds
-// alone, with the owner that the login's filter reads (the statements repeat its condition so
-// that both engines use it).
+// sales lines whose 欠款金额 is not 0, a tenth of them or less, which a partial index holds
+// alone (see owedLineStatements).
 //
 // Tab_kcyj keeps the minimum stock 库存下限 of a product, one row per product key.
 QStringList receivablesAndWarningStatements(const SqlDialect& d) {
     return {
         QStringLiteral(
             "create index if not exists ix_xsch_customer on Tab_xsch(客户,类型,出货日期)"),
-        QStringLiteral(
-            "create index if not exists ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额,出货人) "
-            "where 类型='销售出库' and 欠款金额<>0"),
         QStringLiteral("create table if not exists Tab_kcyj(商品大类 ") + d.textType() +
             QStringLiteral(",商品名称 ") + d.textType() + QStringLiteral(",规格 ") + d.textType() +
             QStringLiteral(",商品编码 ") + d.textType() + QStringLiteral(",库存下限 ") +
@@ -187,15 +183,13 @@ QStringList stockCountStatements(const SqlDialect& d) {
 // it at start-up with 0 on every line, see addPurchaseDebt). Tab_cgfk holds one row per payment
 // (付款单) to a supplier, Tab_cgfkmx what it paid on each purchase line, with a copy of the
 // line's day and owner, as Tab_xshk and Tab_xshkmx do for customers. A supplier statement reads
-// one supplier's lines by type and date; the partial index holds the owed purchase lines alone.
+// one supplier's lines by type and date; a partial index holds the owed purchase lines alone (see
+// owedLineStatements).
 QStringList paymentStatements(const SqlDialect& d) {
     const QString text = d.textType();
     return {
         QStringLiteral(
             "create index if not exists ix_cgjh_supplier on Tab_Cgjh(供货商,类型,进货日期)"),
-        QStringLiteral(
-            "create index if not exists ix_cgjh_owed on Tab_Cgjh(供货商,进货日期,欠款金额,进货人) "
-            "where 类型='采购入库' and 欠款金额<>0"),
         QStringLiteral("create table if not exists Tab_cgfk(编号 ") + text +
             QStringLiteral(",供货商 ") + text + QStringLiteral(",付款日期 ") + d.dateType() +
             QStringLiteral(",金额 ") + d.numberType() + QStringLiteral(",付款方式 ") + text +
@@ -265,6 +259,30 @@ void addImportRight(QSqlDatabase& db, const SqlDialect& d) {
     q.finish();
     if (inTransaction)
         db.rollback();
+}
+
+// ---- Owed lines ------------------------------------------------------------------------------
+//
+// What is owed is summed over the lines whose 欠款金额 is not 0 among the sales (销售出库) and
+// opening receivables (期初应收) of a customer, and the purchases (采购入库) and opening payables
+// (期初应付) of a supplier. These partial indexes hold those lines alone, with the owner that the
+// login's filter reads; the statements repeat their condition, written alike, so that both
+// engines use them. They replace the indexes of before, which held sales and purchases only and
+// are dropped at start-up (replacedOwedIndexStatements).
+QStringList owedLineStatements() {
+    return {
+        QStringLiteral("create index if not exists ix_xsch_owed_kinds on "
+                       "Tab_xsch(客户,出货日期,欠款金额,出货人) "
+                       "where 类型 in ('销售出库','期初应收') and 欠款金额<>0"),
+        QStringLiteral("create index if not exists ix_cgjh_owed_kinds on "
+                       "Tab_Cgjh(供货商,进货日期,欠款金额,进货人) "
+                       "where 类型 in ('采购入库','期初应付') and 欠款金额<>0"),
+    };
+}
+
+QStringList replacedOwedIndexStatements() {
+    return {QStringLiteral("drop index if exists ix_xsch_owed"),
+            QStringLiteral("drop index if exists ix_cgjh_owed")};
 }
 
 // Runs statements that add to an existing database what it may lack ("if not exists"). A
@@ -443,6 +461,7 @@ QStringList schemaObjectStatements(const SqlDialect& d) {
     s << stockCountStatements(d);
     s << paymentStatements(d);
     s << importStatements(d);
+    s << owedLineStatements();
     return s;
 }
 
@@ -766,6 +785,12 @@ QStringList olderIndexDefinitions() {
         QStringLiteral("create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额) "
                        "where 类型='销售出库' and 欠款金额<>0"),
         QStringLiteral("create index ix_xshkmx_receipt on Tab_xshkmx(收款编号)"),
+        // The owed lines before opening balances, replaced by ix_xsch_owed_kinds and
+        // ix_cgjh_owed_kinds and dropped at start-up.
+        QStringLiteral("create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额,出货人) "
+                       "where 类型='销售出库' and 欠款金额<>0"),
+        QStringLiteral("create index ix_cgjh_owed on Tab_Cgjh(供货商,进货日期,欠款金额,进货人) "
+                       "where 类型='采购入库' and 欠款金额<>0"),
         QStringLiteral("create index ix_xshkmx_line on Tab_xshkmx(出货编号,金额)"),
         // The purchase lines' stock index before purchases carried their debt.
         QStringLiteral(
@@ -802,6 +827,8 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             addMissing(db, paymentStatements(dialect));
             addImportRight(db, dialect);
             addMissing(db, importStatements(dialect));
+            addMissing(db, owedLineStatements());
+            addMissing(db, replacedOwedIndexStatements());
             ensureOwnIndexes(db, dialect);
             addContainsIndexes(db, dialect);
             // Passwords written as typed (an older version, a row written by hand) are stored

@@ -1,6 +1,8 @@
 #include "store/line_table.h"
 
+#include "db/sql_text.h"
 #include "platform/grid/grid_column.h"
+#include "store/opening_lines.h"
 
 const LineTable& PurchaseLines() {
     static const LineTable table{QStringLiteral("Tab_Cgjh"),
@@ -14,7 +16,9 @@ const LineTable& PurchaseLines() {
                                  QStringLiteral("退货"),
                                  QStringLiteral("采购进货/退货"),
                                  QStringLiteral("新增的商品名称为"),
-                                 QStringLiteral("欠款金额")};
+                                 QStringLiteral("欠款金额"),
+                                 QString(),
+                                 opening::PayableKind()};
     return table;
 }
 
@@ -31,8 +35,14 @@ const LineTable& SalesLines() {
                                  QStringLiteral("销售进货/退货"),
                                  QStringLiteral("新增的商品名称为："),
                                  QStringLiteral("欠款金额"),
-                                 QStringLiteral("客户地址电话")};
+                                 QStringLiteral("客户地址电话"),
+                                 opening::ReceivableKind()};
     return table;
+}
+
+QString OwedKindsSql(const LineTable& t) {
+    return QStringLiteral("类型 in (") + db::quoted(t.kind) + QLatin1Char(',') +
+           db::quoted(t.opening) + QLatin1Char(')');
 }
 
 void UseReturnTitles(std::vector<GridColumn>& columns, const LineTable& t) {

@@ -29,6 +29,9 @@ struct LineTable {
     // every write (客户地址电话). Empty: the table has none.
     QString debt = {};
     QString clearedText = {};
+    // The kind of the table's opening balances (期初应付, 期初应收, store/opening_lines.h): owed
+    // lines of their own kind, paid and listed on statements like the lines of `kind`.
+    QString opening = {};
 
     // The 类型 of the lines of a screen built with this DocKind.
     bool isReturn(const QString& docKind) const { return docKind == returnMarker; }
@@ -39,6 +42,10 @@ struct LineTable {
 const LineTable& PurchaseLines();
 // Tab_xsch: sales (销售出库) and the goods taken back (销售退库), by customer, with the debt.
 const LineTable& SalesLines();
+
+// The kinds of line that can owe something: "类型 in (<kind>,<opening>)". The partial indexes of
+// the owed lines (db/schema.cpp) carry the same condition, written alike.
+QString OwedKindsSql(const LineTable& t);
 
 // The columns of a list in return mode: the owner, the date, the price and the quantity under
 // the titles 退货人, 退货日期, 退货单价 and 退货数量.

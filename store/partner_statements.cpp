@@ -1,6 +1,7 @@
 #include "store/partner_statements.h"
 
 #include "db/sql_text.h"
+#include "store/line_table.h"
 
 namespace partners {
 
@@ -16,15 +17,17 @@ QVariantList detailValues(const Partner& p) {
     return values;
 }
 
-// Where each partner stands: what it owes on its sales on credit (应收) and what the shop owes
-// it on its purchases on credit (应付), a partner being customer and supplier alike. The owed
-// lines are those of the indexes holding them (db/schema.cpp).
+// Where each partner stands: what it owes on its sales on credit and its opening receivables
+// (应收) and what the shop owes it on its purchases on credit and its opening payables (应付), a
+// partner being customer and supplier alike. The owed lines are those of the indexes holding
+// them (db/schema.cpp), their condition written alike.
 QString balanceColumns() {
-    return QStringLiteral(
-        "(select coalesce(sum(x.欠款金额),0) from Tab_xsch x where x.客户=Tab_khgl.客户简称 and "
-        "x.类型='销售出库' and x.欠款金额<>0) as 应收,(select coalesce(sum(c.欠款金额),0) from "
-        "Tab_Cgjh c where c.供货商=Tab_khgl.客户简称 and c.类型='采购入库' and c.欠款金额<>0) as "
-        "应付");
+    return QStringLiteral("(select coalesce(sum(x.欠款金额),0) from Tab_xsch x where "
+                          "x.客户=Tab_khgl.客户简称 and x.") +
+           OwedKindsSql(SalesLines()) +
+           QStringLiteral(" and x.欠款金额<>0) as 应收,(select coalesce(sum(c.欠款金额),0) from "
+                          "Tab_Cgjh c where c.供货商=Tab_khgl.客户简称 and c.") +
+           OwedKindsSql(PurchaseLines()) + QStringLiteral(" and c.欠款金额<>0) as 应付");
 }
 
 } // namespace

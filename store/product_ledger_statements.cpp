@@ -3,6 +3,7 @@
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_text.h"
+#include "store/opening_lines.h"
 #include "store/sql_values.h"
 
 #include <QStringList>
@@ -71,6 +72,8 @@ struct Table {
     int source; // 1 purchases, 2 sales, 3 count adjustments: the order of lines of one date
     bool persons;
     db::Statement ownerFilter; // " and <owner column>=?" or empty
+    // A second type counted positive, shown as "期初": the opening stock of the purchases.
+    const char* openingIn = nullptr;
 };
 
 QString text(const char* utf8) {
@@ -99,16 +102,22 @@ QString linesOf(const db::SqlDialect& dialect, const Table& t, const Product& pr
                                    QStringLiteral(" then 1 else 0 end");
     const db::Statement sameProduct = ProductKeyCondition(product);
     values << sameProduct.values;
-    const QString in = db::quoted(text(t.inType));
+    QString in = db::quoted(text(t.inType));
+    QString kind = QStringLiteral("类型");
+    if (t.openingIn) {
+        in += QLatin1Char(',') + db::quoted(text(t.openingIn));
+        kind = opening::ShownKindSql() + QStringLiteral(" as 类型");
+    }
     const QString out = db::quoted(text(t.outType));
-    return QStringLiteral("select ") + text(t.date) + QStringLiteral(" as 日期,类型,编号,") +
-           text(t.partner) + QStringLiteral(" as 往来单位,") + text(t.owner) +
-           QStringLiteral(" as 经手人,case when 类型=") + in + QStringLiteral(" then ") +
-           text(t.quantity) + QStringLiteral(" end as 入库数量,case when 类型=") + out +
-           QStringLiteral(" then -") + text(t.quantity) + QStringLiteral(" end as 出库数量,") +
-           text(t.price) + QStringLiteral(" as 单价,") + text(t.amount) +
-           QStringLiteral(" as 金额,") + QString::number(t.source) + QStringLiteral(" as 来源,") +
-           flag + QStringLiteral(" as 本期 from ") + text(t.name) + QStringLiteral(" where ") +
+    return QStringLiteral("select ") + text(t.date) + QStringLiteral(" as 日期,") + kind +
+           QStringLiteral(",编号,") + text(t.partner) + QStringLiteral(" as 往来单位,") +
+           text(t.owner) + QStringLiteral(" as 经手人,case when 类型 in (") + in +
+           QStringLiteral(") then ") + text(t.quantity) +
+           QStringLiteral(" end as 入库数量,case when 类型=") + out + QStringLiteral(" then -") +
+           text(t.quantity) + QStringLiteral(" end as 出库数量,") + text(t.price) +
+           QStringLiteral(" as 单价,") + text(t.amount) + QStringLiteral(" as 金额,") +
+           QString::number(t.source) + QStringLiteral(" as 来源,") + flag +
+           QStringLiteral(" as 本期 from ") + text(t.name) + QStringLiteral(" where ") +
            sameProduct.sql + QStringLiteral(" and 类型 in (") + in + QLatin1Char(',') + out +
            QLatin1Char(')');
 }
@@ -130,7 +139,8 @@ db::Statement LinesSql(const db::SqlDialect& dialect, const Product& product,
         "else 合计 end)",
         1,
         filter.persons == Persons::Both,
-        filter.purchaseOwnerFilter};
+        filter.purchaseOwnerFilter,
+        "期初库存"};
     const Table sales = {"tab_xsch",
                          "出货日期",
                          "客户",

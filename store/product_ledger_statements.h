@@ -27,14 +27,14 @@ struct Filter {
 };
 
 // The lines of the product, oldest first (by date, then number; purchases before sales on the
-// same number), with the adjustments of posted stock counts (类型 盘盈 in, 盘亏 out, 编号 the
-// count's number, 往来单位 "库存盘点", 单价 and 金额 at the cost it was posted at): 日期, 类型,
-// 编号, 往来单位 (supplier or customer), 经手人 (purchase owner or seller), 入库数量 (stock-in and
-// sales returns, positive), 出库数量 (purchase returns and sales, negative), 单价, 金额 (a sale's
-// value: what was paid plus what is owed) and 结存数量, the stock after the line. The running stock
-// counts every line of the product, listed or not, so that it is the true stock after each listed
-// line; after the last line of all it equals the stock view's 库存数量. A year or month that is not
-// a number throws db::SqlError.
+// same number), with its opening stock (类型 "期初", in) and the adjustments of posted stock counts
+// (类型 盘盈 in, 盘亏 out, 编号 the count's number, 往来单位 "库存盘点", 单价 and 金额 at the cost
+// it was posted at): 日期, 类型, 编号, 往来单位 (supplier or customer), 经手人 (purchase owner or
+// seller), 入库数量 (stock-in and sales returns, positive), 出库数量 (purchase returns and sales,
+// negative), 单价, 金额 (a sale's value: what was paid plus what is owed) and 结存数量, the stock
+// after the line. The running stock counts every line of the product, listed or not, so that it is
+// the true stock after each listed line; after the last line of all it equals the stock view's
+// 库存数量. A year or month that is not a number throws db::SqlError.
 db::Statement LinesSql(const db::SqlDialect& dialect, const Product& product, const Filter& filter);
 
 // The product of a line of a line table (Tab_xsch, Tab_Cgjh), by its number.
@@ -52,7 +52,8 @@ struct Totals {
     double netPurchased() const { return purchasedIn - purchaseReturns; }
     double netSold() const { return soldOut - salesReturns; }
 };
-// Adds one listed line (its 类型, 入库数量, 出库数量 and 金额) to the totals.
+// Adds one listed line (its 类型, 入库数量, 出库数量 and 金额) to the totals. The opening stock
+// ("期初") is no purchase: it adds to none of them (the running stock holds it).
 void AddLine(Totals& totals, const QString& type, double in, double out, double amount);
 
 } // namespace product_ledger

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/sql_text.h"
+#include "store/opening_lines.h"
 #include "store/sql_values.h"
 
 QString CustomerNamesSql() {
@@ -14,26 +15,31 @@ QString SupplierNamesSql() {
         "Select 客户简称 From Tab_khgl where 类型='供商资料' Order by 客户简称 Desc");
 }
 
+// The opening payables among the purchase lines name no product (their product columns are
+// empty): every look-up of products leaves them out.
 QString ProductCategoriesSql() {
-    return QStringLiteral(
-        "Select 商品大类 From Tab_Cgjh  Group By 商品大类 Order by 商品大类 limit 1000");
+    return QStringLiteral("Select 商品大类 From Tab_Cgjh where ") + opening::NamesProductSql() +
+           QStringLiteral(" Group By 商品大类 Order by 商品大类 limit 1000");
 }
 
 db::Statement ProductNamesSql(const QString& category) {
-    return {QStringLiteral("Select 商品名称 From Tab_Cgjh Where 商品大类=? "
-                           "Group By 商品名称 Order by 商品名称 limit 1000"),
+    return {QStringLiteral("Select 商品名称 From Tab_Cgjh Where 商品大类=? and ") +
+                opening::NamesProductSql() +
+                QStringLiteral(" Group By 商品名称 Order by 商品名称 limit 1000"),
             {db::textValue(category)}};
 }
 
 db::Statement ProductSpecsSql(const QString& name) {
-    return {QStringLiteral("Select 规格 From Tab_Cgjh Where 商品名称=? "
-                           "Group By 规格 Order by 规格 limit 1000"),
+    return {QStringLiteral("Select 规格 From Tab_Cgjh Where 商品名称=? and ") +
+                opening::NamesProductSql() +
+                QStringLiteral(" Group By 规格 Order by 规格 limit 1000"),
             {db::textValue(name)}};
 }
 
 db::Statement NewestCodeOfSpecSql(const QString& spec) {
-    return {QStringLiteral("Select 商品编码,编号 From Tab_Cgjh Where 规格=? "
-                           "Group By 商品编码,编号 Order by 编号 Desc limit 1"),
+    return {QStringLiteral("Select 商品编码,编号 From Tab_Cgjh Where 规格=? and ") +
+                opening::NamesProductSql() +
+                QStringLiteral(" Group By 商品编码,编号 Order by 编号 Desc limit 1"),
             {db::textValue(spec)}};
 }
 
@@ -53,7 +59,8 @@ db::Statement StockSumsSql(const db::Statement& sameProduct) {
                 QString::fromUtf8(alias));
     };
     const QString comma = QStringLiteral(",");
-    return sum("tab_cgjh", "进货数量", "采购入库", "进货数量") + comma +
+    return sum("tab_cgjh", "进货数量", "期初库存", "期初数量") + comma +
+           sum("tab_cgjh", "进货数量", "采购入库", "进货数量") + comma +
            sum("tab_cgjh", "进货数量", "采购退货", "采购退货数量") + comma +
            sum("tab_xsch", "出货数量", "销售出库", "销售数量") + comma +
            sum("tab_xsch", "出货数量", "销售退库", "销售退货数量") + comma +
@@ -63,11 +70,12 @@ db::Statement StockSumsSql(const db::Statement& sameProduct) {
 
 QString StockQuantitySql() {
     return QStringLiteral(
-        "(进货数量-采购退货数量-销售数量+销售退货数量+盘盈数量-盘亏数量) as 库存数量");
+        "(期初数量+进货数量-采购退货数量-销售数量+销售退货数量+盘盈数量-盘亏数量) as 库存数量");
 }
 
 db::Statement ProductExistsSql(const ProductKey& product) {
-    return db::Statement{QStringLiteral("select 商品编码 from tab_cgjh where ")} +
+    return db::Statement{QStringLiteral("select 商品编码 from tab_cgjh where ") +
+                         opening::NamesProductSql() + QStringLiteral(" and ")} +
            ProductKeyCondition(product) + QStringLiteral(" limit 1");
 }
 
@@ -91,7 +99,8 @@ db::Statement MatchingProductStockSql(const db::SqlDialect& dialect, const Produ
            StockSumsSql(QStringLiteral("商品大类=a.商品大类 and 商品名称=a.商品名称 and "
                                        "规格=a.规格 and 商品编码=a.商品编码")) +
            QStringLiteral(" from (select 商品大类,商品名称,规格,商品编码 from tab_cgjh where ") +
-           filter + QStringLiteral(" group by 商品大类,商品名称,规格,商品编码 limit 1) as a) as b");
+           opening::NamesProductSql() + QStringLiteral(" and") + filter +
+           QStringLiteral(" group by 商品大类,商品名称,规格,商品编码 limit 1) as a) as b");
 }
 
 double ReadProductStock(const ProductKey& product, db::Query& query) {
@@ -106,7 +115,8 @@ double ReadProductStock(const ProductKey& product, db::Query& query) {
 }
 
 db::Statement ProductsOfCodeSql(const QString& code) {
-    return {QStringLiteral("select 商品大类,商品名称,规格 from Tab_Cgjh where 商品编码=? group by "
-                           "商品大类,商品名称,规格 order by 商品名称,规格"),
+    return {QStringLiteral("select 商品大类,商品名称,规格 from Tab_Cgjh where 商品编码=? and ") +
+                opening::NamesProductSql() +
+                QStringLiteral(" group by 商品大类,商品名称,规格 order by 商品名称,规格"),
             {db::textValue(code)}};
 }

@@ -5,8 +5,9 @@
 #include <QString>
 
 // The look-ups with which the product boxes of the entry and query panels fill one another.
-// Every product offered comes from the purchase lines. The first column of each result is
-// the value for the box.
+// Every product offered comes from the purchase lines (opening stock included, the opening
+// payables, which name no product, left out). The first column of each result is the value for
+// the box.
 
 // The customers the sales screens offer, as their customer boxes list them.
 QString CustomerNamesSql();
@@ -37,14 +38,16 @@ struct ProductKey {
 // The lines of exactly this product: its four key columns equal to the bound values.
 db::Statement ProductKeyCondition(const ProductKey& product);
 
-// The stock of products: purchases less purchase returns, less sales plus sales returns, plus
-// the gains and less the losses that stock counts posted (Tab_kctz), over all dates and owners.
+// The stock of products: the opening stock and the purchases less purchase returns, less sales
+// plus sales returns, plus the gains and less the losses that stock counts posted (Tab_kctz),
+// over all dates and owners.
 
-// The six sums of the stock as select columns 进货数量, 采购退货数量, 销售数量, 销售退货数量,
-// 盘盈数量 and 盘亏数量, each over the lines that satisfy sameProduct (a condition on the key
-// columns, which tab_cgjh, tab_xsch and tab_kctz share).
+// The seven sums of the stock as select columns 期初数量 (opening stock, store/opening_lines.h),
+// 进货数量, 采购退货数量, 销售数量, 销售退货数量, 盘盈数量 and 盘亏数量, each over the lines that
+// satisfy sameProduct (a condition on the key columns, which tab_cgjh, tab_xsch and tab_kctz
+// share).
 db::Statement StockSumsSql(const db::Statement& sameProduct);
-// The stock from those six sums: "(…) as 库存数量", a select column.
+// The stock from those seven sums: "(…) as 库存数量", a select column.
 QString StockQuantitySql();
 // A purchase line of exactly this product, if any (one row at most).
 db::Statement ProductExistsSql(const ProductKey& product);

@@ -2,6 +2,7 @@
 
 #include "db/dialect.h"
 #include "db/sql_text.h"
+#include "store/opening_lines.h"
 #include "store/sql_values.h"
 
 namespace settlement {
@@ -42,17 +43,25 @@ const Side& Suppliers() {
 
 namespace {
 
-// The owed lines of a partner up to a day. The kind and the first condition on 欠款金额 are
-// those of the index holding the owed lines (db/schema.cpp), so they stay written this way.
+// The owed lines of a partner up to a day: its lines of the side's kind and its opening
+// balances. The kinds and the first condition on 欠款金额 are those of the index holding the owed
+// lines (db/schema.cpp), so they stay written this way.
 db::Statement owedLinesOf(const Side& s, const QString& partner, const QDate& date,
                           const db::Statement& ownerFilter) {
     const LineTable& t = s.lines;
     return db::Statement{QStringLiteral(" from ") + t.table + QStringLiteral(" where ") +
-                             t.partner + QStringLiteral("=? and 类型=") + db::quoted(t.kind) +
+                             t.partner + QStringLiteral("=? and ") + OwedKindsSql(t) +
                              QStringLiteral(" and 欠款金额<>0 and 欠款金额>0 and ") + t.date +
                              QStringLiteral("<=?"),
                          {db::textValue(partner), DateValue(date)}} +
            ownerFilter;
+}
+
+// The product a line names; an opening balance, which names none, shows as "期初".
+QString productNameSql(const LineTable& t, const QString& prefix) {
+    return QStringLiteral("case when ") + prefix + QStringLiteral("类型=") + db::quoted(t.opening) +
+           QStringLiteral(" then ") + db::quoted(opening::Caption()) + QStringLiteral(" else ") +
+           prefix + QStringLiteral("商品名称 end as 商品名称");
 }
 
 QString number(const db::SqlDialect& dialect, const QString& column) {
@@ -76,8 +85,9 @@ db::Statement OwedTotalSql(const Side& s, const db::SqlDialect& dialect, const Q
 db::Statement OwedLinesSql(const Side& s, const db::SqlDialect& dialect, const QString& partner,
                            const QDate& date, const db::Statement& ownerFilter) {
     const LineTable& t = s.lines;
-    return db::Statement{QStringLiteral("select ") + t.date +
-                         QStringLiteral(",编号,商品名称,规格,") + asNumber(dialect, t.quantity) +
+    return db::Statement{QStringLiteral("select ") + t.date + QStringLiteral(",编号,") +
+                         productNameSql(t, QString()) + QStringLiteral(",规格,") +
+                         asNumber(dialect, t.quantity) +
                          QStringLiteral(",(合计+coalesce(欠款金额,0)) as 金额,") +
                          asNumber(dialect, QStringLiteral("合计")) + QLatin1Char(',') +
                          asNumber(dialect, QStringLiteral("欠款金额"))} +
@@ -221,7 +231,8 @@ QString DocumentLinesSql(const Side& s, const db::SqlDialect& dialect,
                          const QString& documentNumber) {
     const LineTable& t = s.lines;
     return db::inlined(
-        {QStringLiteral("select x.") + t.date + QStringLiteral(",x.编号,x.商品名称,x.规格,") +
+        {QStringLiteral("select x.") + t.date + QStringLiteral(",x.编号,") +
+             productNameSql(t, QStringLiteral("x.")) + QStringLiteral(",x.规格,") +
              dialect.castDouble(QStringLiteral("x.") + t.quantity) + QStringLiteral(" as ") +
              t.quantity + QStringLiteral(",(x.合计+coalesce(x.欠款金额,0)) as 金额,") +
              dialect.castDouble(QStringLiteral("a.金额")) + QStringLiteral(" as ") +

@@ -12,10 +12,11 @@
 // to a supplier (供应商付款, Tab_cgfk with what each paid on the purchase lines in Tab_cgfkmx).
 // Both sides work alike; a Side says which tables, columns, number prefix and words are its own.
 //
-// A settlement pays the partner's owed lines (the line table's kind, 销售出库 or 采购入库, with
-// 欠款金额 above 0) dated on or before its own day, oldest first: on each line 欠款金额 falls and
-// 合计 rises by the part paid. The owner filter of the login (" and 出货人=?", " and 进货人=?" or
-// every owner) limits the lines a user sees and pays, as in the line lists.
+// A settlement pays the partner's owed lines (the line table's kind, 销售出库 or 采购入库, and its
+// opening balances, 期初应收 or 期初应付, with 欠款金额 above 0) dated on or before its own day,
+// oldest first: on each line 欠款金额 falls and 合计 rises by the part paid. The owner filter of
+// the login (" and 出货人=?", " and 进货人=?" or every owner) limits the lines a user sees and
+// pays, as in the line lists.
 namespace settlement {
 
 // The words a side's screens and messages are made of.
@@ -67,7 +68,8 @@ struct Document {
 // What the partner owes on the lines a document of that day may pay: one row, 欠款总额.
 db::Statement OwedTotalSql(const Side& s, const db::SqlDialect& dialect, const QString& partner,
                            const QDate& date, const db::Statement& ownerFilter);
-// Those lines for the screen, oldest first: <date>, 编号, 商品名称, 规格, <quantity>, 金额 (the
+// Those lines for the screen, oldest first: <date>, 编号, 商品名称 ("期初" for an opening
+// balance), 规格, <quantity>, 金额 (the
 // line's value), 合计 (paid), 欠款金额.
 db::Statement OwedLinesSql(const Side& s, const db::SqlDialect& dialect, const QString& partner,
                            const QDate& date, const db::Statement& ownerFilter);

@@ -2,6 +2,7 @@
 
 #include "db/dialect.h"
 #include "db/sql_text.h"
+#include "store/opening_lines.h"
 #include "store/receipt_statements.h"
 #include "store/sql_values.h"
 
@@ -106,8 +107,8 @@ QString paidLater(const settlement::Side& s, const db::SqlDialect& dialect, cons
 QString owedNow(const settlement::Side& s, const QString& partner, const StatementPeriod& period,
                 const QString& ownerFilter) {
     QString where = QStringLiteral(" from ") + s.lines.table + QStringLiteral(" where ") +
-                    (partner.isNull() ? QString() : partnerIs(s, partner)) +
-                    QStringLiteral("类型=") + saleOf(s) + kOwing;
+                    (partner.isNull() ? QString() : partnerIs(s, partner)) + OwedKindsSql(s.lines) +
+                    kOwing;
     if (period.to.isValid())
         where += QStringLiteral(" and ") + s.lines.date + QStringLiteral("<=") + DateSql(period.to);
     return where + ownerFilter;
@@ -197,8 +198,7 @@ QString StatementSql(const settlement::Side& s, const db::SqlDialect& dialect,
     auto owedUntil = [&](const QString& dateCondition) {
         return QStringLiteral("(select coalesce(sum(") + owed(dialect) +
                QStringLiteral("),0) from ") + t.table + QStringLiteral(" where ") + who +
-               QStringLiteral("类型=") + saleOf(s) + kOwing + dateCondition + ownerFilter +
-               QLatin1Char(')');
+               OwedKindsSql(t) + kOwing + dateCondition + ownerFilter + QLatin1Char(')');
     };
     auto balanceRow = [&](int order, const QDate& day, const char* text, const QString& amount) {
         return QStringLiteral("select ") + QString::number(order) + QStringLiteral(" as 序,") +
@@ -237,14 +237,14 @@ QString StatementSql(const settlement::Side& s, const db::SqlDialect& dialect,
                QStringLiteral(" else ") + value + QStringLiteral(" end as ") + column;
     };
     const QString lines =
-        QStringLiteral("select 1 as 序,") + date +
-        QStringLiteral(",编号,类型 as 摘要,商品名称,规格,商品编码,") + signedNumber(t.quantity) +
-        QLatin1Char(',') + number(dialect, t.price) + QStringLiteral(" as ") + t.price +
-        QStringLiteral(",case when 类型=") + returnOf(s) + QStringLiteral(" then -") +
-        number(dialect, QStringLiteral("合计")) + QStringLiteral(" else ") +
-        number(dialect, QStringLiteral("合计")) + QStringLiteral("+") + owed(dialect) +
-        QStringLiteral(" end as 合计") + QStringLiteral(",case when 类型=") + saleOf(s) +
-        QStringLiteral(" then ") + owed(dialect) +
+        QStringLiteral("select 1 as 序,") + date + QStringLiteral(",编号,") +
+        opening::ShownKindSql() + QStringLiteral(" as 摘要,商品名称,规格,商品编码,") +
+        signedNumber(t.quantity) + QLatin1Char(',') + number(dialect, t.price) +
+        QStringLiteral(" as ") + t.price + QStringLiteral(",case when 类型=") + returnOf(s) +
+        QStringLiteral(" then -") + number(dialect, QStringLiteral("合计")) +
+        QStringLiteral(" else ") + number(dialect, QStringLiteral("合计")) + QStringLiteral("+") +
+        owed(dialect) + QStringLiteral(" end as 合计") + QStringLiteral(",case when ") +
+        OwedKindsSql(t) + QStringLiteral(" then ") + owed(dialect) +
         QStringLiteral("+coalesce(p.已收,0) else 0 end as 欠款金额 from ") + t.table +
         QStringLiteral(" left join (select a.") + s.lineRef +
         QStringLiteral(" as 行,sum(a.金额) as 已收 from ") + s.documents +
@@ -253,7 +253,7 @@ QString StatementSql(const settlement::Side& s, const db::SqlDialect& dialect,
         s.documentRef + QStringLiteral("=r.编号 group by a.") + s.lineRef +
         QStringLiteral(") p on p.行=") + t.table + QStringLiteral(".编号 where ") + who +
         QStringLiteral("类型 in (") + saleOf(s) + QLatin1Char(',') + returnOf(s) +
-        QLatin1Char(')') + inPeriod + ownerFilter;
+        QLatin1Char(',') + db::quoted(t.opening) + QLatin1Char(')') + inPeriod + ownerFilter;
 
     // The documents of the period, each with what it paid on the lines shown, as a debt that
     // falls: a line shows what it owed when written (what it owes now and what documents paid

@@ -17,8 +17,9 @@ struct Side;
 // summary (应收账款汇总) on the customers' side, the supplier statement (供应商对账单) and the
 // payables summary (应付账款汇总) on the suppliers'.
 //
-// What a customer owes is the 欠款金额 of its sales lines (类型 "销售出库"); what the shop owes a
-// supplier the 欠款金额 of its purchase lines (类型 "采购入库"). A document of the side (客户回款,
+// What a customer owes is the 欠款金额 of its sales lines (类型 "销售出库") and of its opening
+// receivables (期初应收); what the shop owes a supplier the 欠款金额 of its purchase lines (类型
+// "采购入库") and of its opening payables (期初应付). A document of the side (客户回款,
 // Tab_xshk; 供应商付款, Tab_cgfk) lowers it on the lines it paid and keeps what it paid on each,
 // so what a line owed on an earlier day is what it owes now and what documents dated after that
 // day paid on it. Returns are listed on a statement, with their quantity and amount negative,
@@ -49,10 +50,11 @@ std::optional<StatementPeriod> PeriodOfQuery(PeriodMode mode, const QString& yea
                                              const QDate& to);
 
 // The statement of one customer: an opening row (序 0, 摘要 "期初欠款": owed before the
-// period), the sales and sales-return lines and the receipts of the period (序 1, 摘要 the line
-// type or "收款", oldest first; a sale shows what it owed when sold, a receipt what it paid as a
-// negative 欠款金额) and a closing row (序 2, 摘要 "期末欠款": owed at the end of the period).
-// Columns 序, 出货日期, 编号, 摘要, 商品名称, 规格, 商品编码, 出货数量, 出货单价, 合计, 欠款金额.
+// period), the sales and sales-return lines, the opening receivables and the receipts of the
+// period (序 1, 摘要 the line type, "期初" or "收款", oldest first; a sale shows what it owed when
+// sold, a receipt what it paid as a negative 欠款金额) and a closing row (序 2, 摘要 "期末欠款":
+// owed at the end of the period). Columns 序, 出货日期, 编号, 摘要, 商品名称, 规格, 商品编码,
+// 出货数量, 出货单价, 合计, 欠款金额.
 QString StatementSql(const settlement::Side& side, const db::SqlDialect& dialect,
                      const QString& customer, const StatementPeriod& period,
                      const QString& ownerFilter);

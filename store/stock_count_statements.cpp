@@ -1,6 +1,7 @@
 #include "store/stock_count_statements.h"
 
 #include "db/sql_text.h"
+#include "store/opening_lines.h"
 #include "store/sql_values.h"
 
 #include <QStringList>
@@ -21,16 +22,22 @@ QString sameProduct(const QString& alias, const QString& table) {
     return parts.join(QStringLiteral(" and "));
 }
 
-// The signed sum of a quantity over the lines of a table of the row's product.
-QString signedSum(const char* lines, const char* quantity, const char* in, const char* out,
+// The signed sum of a quantity over the lines of a table of the row's product: the lines of the
+// types `in` (a quoted list) count positive, those of `out` negative.
+QString signedSum(const char* lines, const char* quantity, const QString& in, const char* out,
                   const QString& table) {
     const QString q = QString::fromUtf8(quantity);
-    return QStringLiteral("coalesce((select sum(case when l.类型='") + QString::fromUtf8(in) +
-           QStringLiteral("' then ") + q + QStringLiteral(" when l.类型='") +
+    return QStringLiteral("coalesce((select sum(case when l.类型 in (") + in +
+           QStringLiteral(") then ") + q + QStringLiteral(" when l.类型='") +
            QString::fromUtf8(out) + QStringLiteral("' then -") + q +
            QStringLiteral(" else 0 end) from ") + QString::fromUtf8(lines) +
            QStringLiteral(" l where ") + sameProduct(QStringLiteral("l"), table) +
            QStringLiteral("),0)");
+}
+
+// The purchase line types that bring stock in, quoted.
+QString stockInTypes() {
+    return QStringLiteral("'采购入库',") + db::quoted(opening::StockKind());
 }
 
 const QString kCountColumns =
@@ -43,27 +50,35 @@ QString keyList() {
 } // namespace
 
 QString BookQuantitySql(const QString& table) {
-    return QLatin1Char('(') + signedSum("tab_cgjh", "进货数量", "采购入库", "采购退货", table) +
-           QLatin1Char('+') + signedSum("tab_xsch", "出货数量", "销售退库", "销售出库", table) +
-           QLatin1Char('+') + signedSum("tab_kctz", "数量", "盘盈", "盘亏", table) +
+    // The opening stock counts in like a purchase.
+    return QLatin1Char('(') + signedSum("tab_cgjh", "进货数量", stockInTypes(), "采购退货", table) +
+           QLatin1Char('+') +
+           signedSum("tab_xsch", "出货数量", QStringLiteral("'销售退库'"), "销售出库", table) +
+           QLatin1Char('+') +
+           signedSum("tab_kctz", "数量", QStringLiteral("'盘盈'"), "盘亏", table) +
            QLatin1Char(')');
 }
 
 QString UnitCostOfRowSql(const QString& table) {
-    // As the profit screen: the amounts and quantities of stock-in less those of purchase
-    // returns; a purchase is worth what was paid plus what is still owed, a return what was
-    // paid back.
-    return QStringLiteral("coalesce((select case when sum(case when l.类型='采购入库' then "
-                          "l.进货数量 else -l.进货数量 end)=0 then 0 else sum(case when "
-                          "l.类型='采购入库' then l.合计+coalesce(l.欠款金额,0) else -l.合计 end)/"
-                          "sum(case when l.类型='采购入库' then l.进货数量 else -l.进货数量 end) "
-                          "end from tab_cgjh l where l.类型 in ('采购入库','采购退货') and ") +
+    // As the profit screen: the amounts and quantities of stock-in (the opening stock
+    // included) less those of purchase returns; a purchase is worth what was paid plus what is
+    // still owed, a return what was paid back.
+    const QString in = QStringLiteral("l.类型 in (") + stockInTypes() + QLatin1Char(')');
+    return QStringLiteral("coalesce((select case when sum(case when ") + in +
+           QStringLiteral(" then l.进货数量 else -l.进货数量 end)=0 then 0 else sum(case when ") +
+           in +
+           QStringLiteral(" then l.合计+coalesce(l.欠款金额,0) else -l.合计 end)/sum(case when ") +
+           in +
+           QStringLiteral(" then l.进货数量 else -l.进货数量 end) end from tab_cgjh l where l.类型 "
+                          "in (") +
+           stockInTypes() + QStringLiteral(",'采购退货') and ") +
            sameProduct(QStringLiteral("l"), table) + QStringLiteral("),0)");
 }
 
 QString ProductStillListedSql(const QString& table) {
     return QStringLiteral("exists(select 1 from tab_cgjh l where ") +
-           sameProduct(QStringLiteral("l"), table) + QLatin1Char(')');
+           sameProduct(QStringLiteral("l"), table) + QStringLiteral(" and ") +
+           opening::NamesProductSql(QStringLiteral("l")) + QLatin1Char(')');
 }
 
 db::Statement InsertCountSql(const QString& number, const QString& scope, const QString& counter,
@@ -80,9 +95,10 @@ db::Statement InsertProductsSql(const QString& number, const QString* category) 
                             QStringLiteral(") select ") + db::quoted(number) +
                             QStringLiteral(",row_number() over (order by ") + keyList() +
                             QStringLiteral("),") + keyList() + QStringLiteral(" from (select ") +
-                            keyList() + QStringLiteral(" from tab_cgjh")};
+                            keyList() + QStringLiteral(" from tab_cgjh where ") +
+                            opening::NamesProductSql()};
     if (category) {
-        statement.sql += QStringLiteral(" where 商品大类=?");
+        statement.sql += QStringLiteral(" and 商品大类=?");
         statement.values << *category;
     }
     statement.sql += QStringLiteral(" group by ") + keyList() + QStringLiteral(") as g");

@@ -29,12 +29,13 @@ inline QString loss() {
     return QStringLiteral("盘亏");
 }
 
-// The book quantity of the product of a row of `table` (its four key columns): purchases less
-// purchase returns, less sales plus sales returns, plus the gains and less the losses of the
-// counts posted so far; 0 for a product without lines. A select expression.
+// The book quantity of the product of a row of `table` (its four key columns): the opening stock
+// and purchases less purchase returns, less sales plus sales returns, plus the gains and less the
+// losses of the counts posted so far; 0 for a product without lines. A select expression.
 QString BookQuantitySql(const QString& table);
 // The unit cost of the product of a row of `table`, as the product profit screen values stock:
-// the net purchased amount over the net purchased quantity, all dates; 0 when that quantity
+// the net purchased amount over the net purchased quantity (the opening stock counting as
+// purchased), all dates; 0 when that quantity
 // is 0 or the product has no purchase lines. A select expression.
 QString UnitCostOfRowSql(const QString& table);
 // Whether the product of a row of `table` still has a purchase line (it is still a product

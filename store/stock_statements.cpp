@@ -3,6 +3,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sql_text.h"
+#include "store/opening_lines.h"
 #include "store/product_lookups.h"
 #include "store/sql_values.h"
 
@@ -130,7 +131,19 @@ struct Column {
     QString alias;
     const char* lineType;
     const char* sum; // 数量, 期间数量, 金额 or 期间金额, or a sale's value from them
+    // The opening stock (期初库存) counts in the sum as a line of lineType: it enters the
+    // average cost like a purchase at its price.
+    bool withOpening = false;
 };
+
+// The condition of a column's line types.
+QString typesOf(const Column& c) {
+    const QString type = db::quoted(QString::fromUtf8(c.lineType));
+    if (!c.withOpening)
+        return QStringLiteral("类型=") + type;
+    return QStringLiteral("类型 in (") + type + QLatin1Char(',') +
+           db::quoted(opening::StockKind()) + QLatin1Char(')');
+}
 
 // One row per product of a line table, its columns laid out from the per-type sums.
 QString productRows(const LineTable& t, const std::vector<Column>& columns,
@@ -138,8 +151,7 @@ QString productRows(const LineTable& t, const std::vector<Column>& columns,
                     const QString& extraHaving = QString()) {
     QStringList list = keyColumns();
     for (const Column& c : columns)
-        list << QStringLiteral("coalesce(sum(case when 类型=") +
-                    db::quoted(QString::fromUtf8(c.lineType)) + QStringLiteral(" then ") +
+        list << QStringLiteral("coalesce(sum(case when ") + typesOf(c) + QStringLiteral(" then ") +
                     QString::fromUtf8(c.sum) + QStringLiteral(" end),0) as ") + c.alias;
     QString sql = QStringLiteral("select ") + list.join(QLatin1Char(',')) +
                   QStringLiteral(" from (") + typePass(t, filter, amounts) +
@@ -299,6 +311,7 @@ QString StockSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
     const LineTable sales = {QStringLiteral("tab_xsch"), QStringLiteral("出货数量"),
                              parts.salesPeriod + parts.salesPersons};
     const std::vector<Column> purchaseColumns = {
+        {QStringLiteral("期初数量"), "期初库存", "数量"},
         {QStringLiteral("进货数量"), "采购入库", "数量"},
         {QStringLiteral("采购退货数量"), "采购退货", "数量"},
         {QStringLiteral("采购进货数"), "采购入库", "期间数量"},
@@ -314,12 +327,16 @@ QString StockSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
         {QStringLiteral("盘盈数量"), "盘盈", "数量"},
         {QStringLiteral("盘亏数量"), "盘亏", "数量"},
     };
+    // The opening payables among the purchase lines name no product: they list none.
     return QStringLiteral("select ") + keyList() +
            QStringLiteral(",进货数量,采购退货数量,销售数量,销售退货数量,") + StockQuantitySql() +
-           QStringLiteral(",采购进货数,采购退货数,销售出货数,销售退货数,盘盈数量,盘亏数量 from ") +
+           QStringLiteral(",采购进货数,采购退货数,销售出货数,销售退货数,盘盈数量,盘亏数量,"
+                          "期初数量 from ") +
            movements(dialect, purchases, purchaseColumns,
                      {{sales, salesColumns, "s"}, {adjustmentLines(parts), adjustmentColumns, "k"}},
-                     parts.products, false, QString());
+                     parts.products, false,
+                     QStringLiteral("count(case when ") + opening::NamesProductSql() +
+                         QStringLiteral(" then 1 end)>0"));
 }
 
 QString ProfitSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
@@ -329,8 +346,8 @@ QString ProfitSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
     const LineTable sales = {QStringLiteral("tab_xsch"), QStringLiteral("出货数量"),
                              parts.salesPeriod + parts.salesPersons, true};
     const std::vector<Column> purchaseColumns = {
-        {QStringLiteral("进货数量"), "采购入库", "数量"},
-        {QStringLiteral("进货金额"), "采购入库", "(金额+coalesce(欠款,0))"},
+        {QStringLiteral("进货数量"), "采购入库", "数量", true},
+        {QStringLiteral("进货金额"), "采购入库", "(金额+coalesce(欠款,0))", true},
         {QStringLiteral("采购退货数量"), "采购退货", "数量"},
         {QStringLiteral("采购退货金额"), "采购退货", "金额"},
         {QStringLiteral("进货数量1"), "采购入库", "期间数量"},
@@ -363,13 +380,17 @@ QString ProfitSql(const db::SqlDialect& dialect, const StockQueryParts& parts) {
     // with a stock-in line are listed.
     const QString net =
         QStringLiteral("select ") + keyList() + QLatin1Char(',') + sums + QLatin1Char(',') +
-        periodSums + QLatin1Char(',') + adjustments + QLatin1Char(',') + StockQuantitySql() +
+        periodSums + QLatin1Char(',') + adjustments +
+        // 进货数量 holds the opening stock here.
+        QStringLiteral(
+            ",(进货数量-采购退货数量-销售数量+销售退货数量+盘盈数量-盘亏数量) as 库存数量") +
         QLatin1Char(',') + NetMovementColumnsSql() +
         QStringLiteral(",(销售金额1-销售退货金额1) as 销售出货数金额 from ") +
         movements(dialect, purchases, purchaseColumns,
                   {{sales, salesColumns, "s"}, {adjustmentLines(parts), adjustmentColumns, "k"}},
                   parts.products, true,
-                  QStringLiteral("count(case when 类型='采购入库' then 1 end)>0"));
+                  QStringLiteral("count(case when 类型 in ('采购入库',") +
+                      db::quoted(opening::StockKind()) + QStringLiteral(") then 1 end)>0"));
     return QStringLiteral("select ") + keyList() + QLatin1Char(',') + sums +
            QStringLiteral(",库存数量,(case when 进货数量=0 then null else "
                           "进货金额/进货数量*库存数量 end) as 库存金额,"

@@ -106,15 +106,19 @@ QString PurchasePersonFilterSql(const db::SqlDialect& dialect, const QString& pa
 QString SalesPersonFilterSql(const db::SqlDialect& dialect, const QString& partner,
                              const QString& owner);
 
-// The stock view: one row per product found in the purchase lines (any type) that passes the
-// product filter, with the columns 商品大类, 商品名称, 规格, 商品编码, 进货数量, 采购退货数量,
-// 销售数量, 销售退货数量, 库存数量, 采购进货数, 采购退货数, 销售出货数, 销售退货数, 盘盈数量 and
-// 盘亏数量 (the adjustments of posted stock counts, all dates, which 库存数量 includes). The
-// period columns count the lines that meet the movement condition and the person filter of
-// their table; the cumulative columns see only the product filter.
+// The stock view: one row per product found in the purchase lines (any type but the opening
+// payables, which name no product) that passes the product filter, with the columns 商品大类,
+// 商品名称, 规格, 商品编码, 进货数量, 采购退货数量, 销售数量, 销售退货数量, 库存数量, 采购进货数,
+// 采购退货数, 销售出货数, 销售退货数, 盘盈数量 and 盘亏数量 (the adjustments of posted stock
+// counts, all dates) and 期初数量 (the opening stock, all dates); 库存数量 includes the last
+// three. The period columns count the lines that meet the movement condition and the person filter
+// of their table; the cumulative columns see only the product filter.
 QString StockSql(const db::SqlDialect& dialect, const StockQueryParts& parts);
 
-// Product profit: one row per product with a stock-in line that passes the product filter.
+// Product profit: one row per product with a stock-in or opening stock line that passes the
+// product filter. The opening stock (期初库存) counts in 进货数量 and 进货金额 (and so in the net
+// columns of all dates, 库存金额 and the unit cost) like a purchase at its price, and in none of
+// the period's purchase columns.
 // Columns, in this order: the key, 进货数量, 进货金额, 采购退货数量, 采购退货金额, 销售数量,
 // 销售金额, 销售退货数量, 销售退货金额, 库存数量, 库存金额, 累计进货数量, 累计采购进货金额,
 // 累计销售数量, 累计销售金额, 累计利润, 进货数量1, 进货金额1, 采购退货数量1, 采购退货金额1,

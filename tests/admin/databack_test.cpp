@@ -890,7 +890,6 @@ void DatabackTest::restoreAcceptsOwnFiles() {
         changeFile(backup,
                    {QStringLiteral("create index ix_xsch_stock on Tab_xsch(商品大类,商品名称,规格,"
                                    "商品编码,类型,出货日期,出货数量,合计,客户,出货人)"),
-                    QStringLiteral("drop index ix_xsch_owed"),
                     QStringLiteral("CREATE INDEX \"ix_xsch_owed\" ON [Tab_xsch] (客户, 出货日期, "
                                    "欠款金额) WHERE 类型 = '销售出库' AND 欠款金额 <> 0"),
                     QStringLiteral("drop index ix_xshkmx_line"),
@@ -1037,9 +1036,9 @@ void DatabackTest::restoreRefusesPlantedSchema_data() {
         << QStringList{"drop index ux_xsch_bh", "create index ux_xsch_bh on Tab_xsch(编号)"}
         << QStringList() << "索引 ux_xsch_bh 的定义与本系统的不同";
     QTest::newRow("partial index made whole")
-        << QStringList{"drop index ix_xsch_owed",
-                       "create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额,出货人)"}
-        << QStringList() << "索引 ix_xsch_owed 的定义与本系统的不同";
+        << QStringList{"drop index ix_xsch_owed_kinds",
+                       "create index ix_xsch_owed_kinds on Tab_xsch(客户,出货日期,欠款金额,出货人)"}
+        << QStringList() << "索引 ix_xsch_owed_kinds 的定义与本系统的不同";
     QTest::newRow("CHECK on the log")
         << QStringList() << QStringList{last, "工号 varchar(255),check(length(性质)<100))"}
         << "数据表 tab_rz 有本系统没有的约束（CHECK）";

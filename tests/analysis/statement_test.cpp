@@ -1,6 +1,7 @@
 #include "analysis/gysdz_frm.h"
 #include "analysis/khdz_frm.h"
 #include "business/settlement.h"
+#include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"
@@ -509,20 +510,32 @@ void StatementTest::exportWritesFileAndLog() {
              1);
 }
 
+// A database made before the statements, and one made before opening balances: start-up makes
+// the indexes of the owed lines of both kinds and drops those of sales and purchases alone.
 void StatementTest::olderDatabaseGetsTheIndexes() {
     AppFixture app;
-    const QString catalog =
-        testing::usingSharedServer()
-            ? QStringLiteral("select count(*) from pg_indexes where indexname in "
-                             "('ix_xsch_customer','ix_xsch_owed')")
-            : QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
-                             "('ix_xsch_customer','ix_xsch_owed')");
-    QCOMPARE(app.scalar(catalog).toInt(), 2);
-    app.exec(QStringLiteral("drop index ix_xsch_customer"));
-    app.exec(QStringLiteral("drop index ix_xsch_owed"));
-    QCOMPARE(app.scalar(catalog).toInt(), 0);
+    const auto present = [&app](const char* name) {
+        const QString catalog =
+            testing::usingSharedServer()
+                ? QStringLiteral("select count(*) from pg_indexes where indexname=")
+                : QStringLiteral("select count(*) from sqlite_master where type='index' and name=");
+        return app.scalar(catalog + db::quoted(QString::fromUtf8(name))).toInt() == 1;
+    };
+    const char* const current[] = {"ix_xsch_customer", "ix_xsch_owed_kinds", "ix_cgjh_owed_kinds"};
+    for (const char* name : current)
+        QVERIFY2(present(name), name);
+    for (const char* name : current)
+        app.exec(QStringLiteral("drop index ") + QString::fromUtf8(name));
+    app.exec(QStringLiteral("create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额,出货人) "
+                            "where 类型='销售出库' and 欠款金额<>0"));
+    app.exec(
+        QStringLiteral("create index ix_cgjh_owed on Tab_Cgjh(供货商,进货日期,欠款金额,进货人) "
+                       "where 类型='采购入库' and 欠款金额<>0"));
     app.reopenDatabase();
-    QCOMPARE(app.scalar(catalog).toInt(), 2);
+    for (const char* name : current)
+        QVERIFY2(present(name), name);
+    QVERIFY(!present("ix_xsch_owed"));
+    QVERIFY(!present("ix_cgjh_owed"));
 }
 
 QTEST_MAIN(StatementTest)

@@ -339,7 +339,7 @@ void PaymentTest::olderDatabaseGetsTheDebtAndTheTables() {
     AppFixture app;
     app.exec(QStringLiteral("drop table Tab_cgfkmx"));
     app.exec(QStringLiteral("drop table Tab_cgfk"));
-    app.exec(QStringLiteral("drop index ix_cgjh_owed"));
+    app.exec(QStringLiteral("drop index ix_cgjh_owed_kinds"));
     app.exec(QStringLiteral("drop index ix_cgjh_stock"));
     app.exec(QStringLiteral("alter table Tab_Cgjh drop column 欠款金额"));
     app.exec(QStringLiteral("create index ix_cgjh_stock on Tab_Cgjh(商品大类,商品名称,规格,"

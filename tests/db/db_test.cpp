@@ -338,15 +338,16 @@ void DbTest::startUpMakesItsIndexesAgain_data() {
                        "create unique index ux_xsch_bh on Tab_xsch(编号,类型)"};
     QTest::newRow("unique number index missing")
         << "ux_xsch_bh" << QStringList{"drop index ux_xsch_bh"};
-    QTest::newRow("owed lines index of an older version")
-        << "ix_xsch_owed"
-        << QStringList{"drop index ix_xsch_owed",
-                       "create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额) "
-                       "where 类型='销售出库' and 欠款金额<>0"};
+    QTest::newRow("owed lines index on other columns")
+        << "ix_xsch_owed_kinds"
+        << QStringList{"drop index ix_xsch_owed_kinds",
+                       "create index ix_xsch_owed_kinds on Tab_xsch(客户,出货日期,欠款金额) "
+                       "where 类型 in ('销售出库','期初应收') and 欠款金额<>0"};
     QTest::newRow("partial index made whole")
-        << "ix_xsch_owed"
-        << QStringList{"drop index ix_xsch_owed",
-                       "create index ix_xsch_owed on Tab_xsch(客户,出货日期,欠款金额,出货人)"};
+        << "ix_xsch_owed_kinds"
+        << QStringList{
+               "drop index ix_xsch_owed_kinds",
+               "create index ix_xsch_owed_kinds on Tab_xsch(客户,出货日期,欠款金额,出货人)"};
 }
 
 void DbTest::startUpMakesItsIndexesAgain() {
