@@ -12,6 +12,7 @@
 #include "shell/modify_password_frm.h"
 #include "shell/public_unit.h"
 #include "tests/screenshots/comfort_shots.h"
+#include "tests/screenshots/import_shots.h"
 #include "tests/screenshots/receipt_shots.h"
 #include "tests/screenshots/sample_data.h"
 #include "tests/screenshots/statement_shots.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
     screenshots::saveStockWarningScreens(main, &save);
     screenshots::saveProductLedger(main, &save);
     screenshots::saveStockCount(main, &save);
+    screenshots::saveDataImport(main, &save);
     screenshots::saveArrangedScreens(main, &save);
     screenshots::saveUpdaterScreens(&save);
 
