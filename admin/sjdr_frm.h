@@ -17,6 +17,10 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace import {
+struct Problem;
+}
+
 // 数据导入: products with their opening stock, customers and suppliers, and opening receivables
 // and payables read from a workbook or a CSV file. The user chooses the kind and the file (and
 // the sheet), sees how each column is read and may change it, checks every row, and imports
