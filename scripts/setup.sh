@@ -13,6 +13,7 @@ PACKAGES=(
   librsvg2-bin desktop-file-utils dpkg-dev file lintian
   openssl libsodium-dev
   libxlsxwriter-dev libzint-dev python3-openpyxl zbar-tools
+  libminizip-dev libfreexl-dev python3-xlwt
 )
 
 missing=()
