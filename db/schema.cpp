@@ -35,6 +35,7 @@ const QStringList& rightsColumns() {
         QStringLiteral("导出数据"),
         QStringLiteral("打印报表"),
         QStringLiteral("新增单据"),
+        QStringLiteral("数据导入"),
     };
     return columns;
 }
@@ -213,6 +214,59 @@ QStringList paymentStatements(const SqlDialect& d) {
     };
 }
 
+// ---- Data import batches ---------------------------------------------------------------------
+//
+// Created with the schema, and added at start-up to a database made before them.
+//
+// Tab_drpc holds one row per import (导入批次): its number 编号, the kind of rows 种类, the
+// file's name and SHA-256 (文件哈希, to ask before the same file comes in twice), who imported
+// it and when, the rows written 行数, the products and partners new to the database, and the
+// value written 金额. Tab_drmx holds one row per row written: the table (Tab_Cgjh, Tab_xsch or
+// Tab_khgl) and the line's 编号 or the partner's 客户简称, which undoing the batch removes.
+QStringList importStatements(const SqlDialect& d) {
+    const QString text = d.textType();
+    const QString integer = d.integerType();
+    return {
+        QStringLiteral("create table if not exists Tab_drpc(编号 ") + text +
+            QStringLiteral(",种类 ") + text + QStringLiteral(",文件名 ") + text +
+            QStringLiteral(",文件哈希 ") + text + QStringLiteral(",工号 ") + text +
+            QStringLiteral(",用户名称 ") + text + QStringLiteral(",导入日期 ") + d.dateType() +
+            QStringLiteral(",导入时间 ") + text + QStringLiteral(",行数 ") + integer +
+            QStringLiteral(",新增商品 ") + integer + QStringLiteral(",新增单位 ") + integer +
+            QStringLiteral(",金额 ") + d.numberType() + QLatin1Char(')'),
+        QStringLiteral("create unique index if not exists ux_drpc_bh on Tab_drpc(编号)"),
+        QStringLiteral("create index if not exists ix_drpc_hash on Tab_drpc(文件哈希)"),
+        QStringLiteral("create table if not exists Tab_drmx(批次编号 ") + text +
+            QStringLiteral(",表名 ") + text + QStringLiteral(",编号 ") + text + QLatin1Char(')'),
+        QStringLiteral("create index if not exists ix_drmx_batch on Tab_drmx(批次编号)"),
+        QStringLiteral("create index if not exists ix_drmx_row on Tab_drmx(表名,编号)"),
+    };
+}
+
+// A database made before the right 数据导入: the column, granted to the system administrators
+// and to nobody else. Another computer adding it at this moment makes the alter fail here,
+// which leaves it to that one.
+void addImportRight(QSqlDatabase& db, const SqlDialect& d) {
+    {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("select 数据导入 from tab_user where 1=0")))
+            return;
+    }
+    const bool inTransaction = db.transaction();
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("alter table tab_user add column 数据导入 ") + d.integerType() +
+               QStringLiteral(" default 0")) &&
+        q.exec(QStringLiteral("update tab_user set 数据导入=case when 级别='系统管理员' then 1 "
+                              "else 0 end"))) {
+        if (inTransaction && !db.commit())
+            throw SqlError(db.lastError());
+        return;
+    }
+    q.finish();
+    if (inTransaction)
+        db.rollback();
+}
+
 // Runs statements that add to an existing database what it may lack ("if not exists"). A
 // failure (another computer adding the same at this moment) leaves it to that computer, which
 // the program does not wait for: the queries are only slower until it exists.
@@ -388,6 +442,7 @@ QStringList schemaObjectStatements(const SqlDialect& d) {
     s << receiptStatements(d);
     s << stockCountStatements(d);
     s << paymentStatements(d);
+    s << importStatements(d);
     return s;
 }
 
@@ -722,11 +777,12 @@ QStringList olderIndexDefinitions() {
 QStringList tablesAddedToOlderDatabases() {
     return {QStringLiteral("Tab_kcyj"), QStringLiteral("Tab_xshk"), QStringLiteral("Tab_xshkmx"),
             QStringLiteral("Tab_pd"),   QStringLiteral("Tab_pdmx"), QStringLiteral("Tab_pdwm"),
-            QStringLiteral("Tab_kctz"), QStringLiteral("Tab_cgfk"), QStringLiteral("Tab_cgfkmx")};
+            QStringLiteral("Tab_kctz"), QStringLiteral("Tab_cgfk"), QStringLiteral("Tab_cgfkmx"),
+            QStringLiteral("Tab_drpc"), QStringLiteral("Tab_drmx")};
 }
 
 QStringList columnsAddedToOlderDatabases() {
-    return {QStringLiteral("tab_cgjh.欠款金额")};
+    return {QStringLiteral("tab_cgjh.欠款金额"), QStringLiteral("tab_user.数据导入")};
 }
 
 bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
@@ -744,6 +800,8 @@ bool ensureSchema(QSqlDatabase& db, const SqlDialect& dialect) {
             addMissing(db, receiptStatements(dialect));
             addMissing(db, stockCountStatements(dialect));
             addMissing(db, paymentStatements(dialect));
+            addImportRight(db, dialect);
+            addMissing(db, importStatements(dialect));
             ensureOwnIndexes(db, dialect);
             addContainsIndexes(db, dialect);
             // Passwords written as typed (an older version, a row written by hand) are stored

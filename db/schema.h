@@ -9,7 +9,7 @@ namespace db {
 
 class SqlDialect;
 
-// The 21 rights columns of tab_user, in the order of the new-user statement.
+// The 22 rights columns of tab_user, in the order of the new-user statement.
 const QStringList& rightsColumns();
 
 // Creates the tables, indexes and the 权限密码 view with the first administrator when the

@@ -20,10 +20,6 @@ namespace {
 QPointer<QWidget> g_messageOwner;
 }
 
-QString OwnerText(const QString& workNo, const QString& userName) {
-    return workNo + QLatin1Char('(') + userName + QLatin1Char(')');
-}
-
 void SetMessageOwner(QWidget* owner) {
     g_messageOwner = owner;
 }
@@ -32,19 +28,6 @@ QWidget* MessageOwner() {
     if (g_messageOwner)
         return g_messageOwner;
     return QApplication::activeWindow();
-}
-
-void AddOperationLog(const QString& computer, const QString& operatorName, const QString& workNo,
-                     const QString& content, const QString& nature, db::Query& query) {
-    query.close();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
-    query.exec(
-        db::Statement{QStringLiteral("insert into tab_rz(日期,时间,操作电脑名,操作员,操作内容,"
-                                     "性质,工号)values(?,?,?,?,?,?,?)"),
-                      {date, time, db::exactText(computer.trimmed()), db::exactText(operatorName),
-                       db::exactText(content), db::exactText(nature), db::exactText(workNo)}});
 }
 
 bool HasRight(const QString& workNo, const QString& rightName, db::Query& query) {
@@ -67,42 +50,6 @@ void FillUserCombo(QComboBox* comboBox, db::Query& query) {
     for (; !query.eof(); query.next())
         comboBox->addItem(
             OwnerText(query.text(QStringLiteral("工号")), query.text(QStringLiteral("用户名称"))));
-}
-
-QString IncrementDocumentNo(const QString& number) {
-    const QString text = number.trimmed();
-    bool digitsOnly = !text.isEmpty() && text.size() <= 18;
-    for (const QChar c : text)
-        digitsOnly = digitsOnly && c.isDigit() && c.unicode() < 128;
-    if (digitsOnly)
-        return QString::number(text.toULongLong() + 1);
-    // Not a plain run of digits: read it as a number the way the platform would, and give
-    // the sum in plain decimal notation.
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        throw db::SqlError(QStringLiteral("'%1' is not a valid floating point value").arg(number));
-    return QString::number(value + 1, 'f', 15)
-        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
-
-QString NewDocumentNo(const QString& tableName, db::Query& query, const QString& prefix) {
-    query.close();
-    QString serverDate = query.dialect().serverDateYmd();
-    if (!prefix.isEmpty())
-        serverDate = db::quoted(prefix) + QStringLiteral("||") + serverDate;
-    // The first condition only lets the index skip the earlier days; the second is the rule.
-    query.open(QStringLiteral("select  编号 from ") + tableName + QStringLiteral(" where 编号>=") +
-               serverDate + QStringLiteral(" and substring(编号,1,") +
-               QString::number(prefix.size() + 8) + QStringLiteral(")=") + serverDate +
-               QStringLiteral("  order by 编号 desc limit 1"));
-    const QString today = prefix + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    const QString highest = query.text(QStringLiteral("编号"));
-    if (highest.isEmpty())
-        return today + QStringLiteral("0000001");
-    if (highest.trimmed().left(today.size()) != today)
-        return today + QStringLiteral("0000001");
-    return prefix + IncrementDocumentNo(highest.trimmed().mid(prefix.size()));
 }
 
 namespace {

@@ -1,5 +1,10 @@
 #pragma once
 
+// OwnerText, AddOperationLog, NewDocumentNo and IncrementDocumentNo live with the statements
+// (store/), which use them too.
+#include "store/document_numbers.h"
+#include "store/operation_log.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,15 +17,6 @@ class Query;
 struct Statement;
 } // namespace db
 
-// The owner text of a user, as written in the owner columns and the user lists:
-// "<工号>(<用户名称>)" with no blanks added.
-QString OwnerText(const QString& workNo, const QString& userName);
-
-// Appends one row to the operation log, on the query the caller lends. Statement errors
-// throw db::SqlError.
-void AddOperationLog(const QString& computer, const QString& operatorName, const QString& workNo,
-                     const QString& content, const QString& nature, db::Query& query);
-
 // True when the user with this work number holds the right (a tab_user rights column): asked
 // on the query lent.
 bool HasRight(const QString& workNo, const QString& rightName, db::Query& query);
@@ -28,11 +24,6 @@ bool HasRight(const QString& workNo, const QString& rightName, db::Query& query)
 // Fills a combo box with an empty item and one "<工号>(<用户名称>)" item per user, highest
 // work number first.
 void FillUserCombo(QComboBox* comboBox, db::Query& query);
-
-// The next line number of a business table: today's date as yyyymmdd and a 7-digit running
-// number of the day, after the table's prefix (letters; none for the line tables). Throws
-// db::SqlError when the highest number of the day is not a number.
-QString NewDocumentNo(const QString& tableName, db::Query& query, const QString& prefix = {});
 
 // Inserts a new line of a business table under the number drawn for it. Numbers are not
 // reserved, so another computer may have written a line under the same number meanwhile; the
@@ -50,11 +41,6 @@ QString
 InsertUnderNewDocumentNo(const QString& tableName,
                          const std::function<db::Statement(const QString&)>& insertStatement,
                          db::Query& query, const QString& prefix = {});
-
-// Adds one to a line number given as decimal text, exactly, without rounding (the running
-// number carries into the date digits past 9999999). Throws db::SqlError when the text is not
-// a number.
-QString IncrementDocumentNo(const QString& number);
 
 QString IfElseStr(bool flag, const QString& a, const QString& b);
 

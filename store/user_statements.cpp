@@ -30,6 +30,7 @@ const QList<RightBox>& RightBoxes() {
         {QStringLiteral("在线升级"), {}},
         {QStringLiteral("可以查看所有业务单据"), {}},
         {QStringLiteral("设计报表"), {}},
+        {QStringLiteral("数据导入"), {}},
     };
     return boxes;
 }
@@ -48,9 +49,9 @@ QString PlaceholderInsertSql(const QString& storedPassword) {
                "insert into tab_user(工号,用户名称,用户密码,级别,可以查看所有业务单据,设计报表,"
                "采购进货,采购退货,销售出货,销售退货,库存查看,商品利润,经营利润, 用户管理,"
                "客户资料,供商资料,销售统计,数据备份,数据还原,在线升级,操作日志,删除修改,导出数据,"
-               "打印报表,新增单据)values('0000','系统操作员',") +
+               "打印报表,新增单据,数据导入)values('0000','系统操作员',") +
            quoted(storedPassword) +
-           QStringLiteral(",'级别',1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1)");
+           QStringLiteral(",'级别',1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1)");
 }
 
 QString WorkNoTestSql(const QString& workNo) {

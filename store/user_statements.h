@@ -10,7 +10,7 @@ struct RightBox {
     QString caption;
     QString hint;
 };
-// The 21 right check boxes in the dialog's order, which is also the order of the assignments
+// The 22 right check boxes in the dialog's order, which is also the order of the assignments
 // in the save statement.
 const QList<RightBox>& RightBoxes();
 

@@ -65,9 +65,9 @@ void checkBrowseMode(Tfrm_user_add* dialog) {
 
     // The boxes in the dialog's order, each showing its column of the selected row.
     const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
-    QCOMPARE(boxes.size(), 21);
+    QCOMPARE(boxes.size(), 22);
     QCOMPARE(boxes.first()->text(), QStringLiteral("采购进货"));
-    QCOMPARE(boxes.last()->text(), QStringLiteral("设计报表"));
+    QCOMPARE(boxes.last()->text(), QStringLiteral("数据导入"));
     QCOMPARE(child<QCheckBox>(dialog, QStringLiteral("删除修改"))->toolTip(),
              QStringLiteral("如不打勾只允许增加不允许删除修改单据"));
     QCOMPARE(child<QCheckBox>(dialog, QStringLiteral("经营利润"))->toolTip(),

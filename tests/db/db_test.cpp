@@ -143,7 +143,7 @@ void DbTest::schemaHasEveryColumn() {
     q.open(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") +
            table + QStringLiteral(" where 1=1"));
     QCOMPARE(q.record().count(), columns.size());
-    QCOMPARE(db::rightsColumns().size(), 21);
+    QCOMPARE(db::rightsColumns().size(), 22);
 }
 
 void DbTest::firstAdministrator() {
