@@ -42,8 +42,9 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
+// UTF-8 with a byte order mark, as spreadsheets write it: its encoding is never asked.
 QString writeCsv(const QTemporaryDir& dir, const QString& name, const QString& text) {
-    return writeFile(dir, name, text.toUtf8());
+    return writeFile(dir, name, "\xEF\xBB\xBF" + text.toUtf8());
 }
 
 // Products with opening stock: a header and one row per product (code A<n>, quantity n).

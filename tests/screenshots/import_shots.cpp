@@ -15,7 +15,7 @@ QString writeCsv(const QTemporaryDir& dir, const QString& name, const QString& t
     const QString path = dir.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(text.toUtf8());
+        file.write("\xEF\xBB\xBF" + text.toUtf8());
     return path;
 }
 
