@@ -224,6 +224,7 @@ bool Tfrm_sjdr::OpenFile(const QString& fileName) {
     m_fileName = fileName;
     m_fileHash = import::FileHash(fileName);
     m_encoding = encoding;
+    m_sheet = 0;
     edFile->setText(QDir::toNativeSeparators(fileName));
     m_filling = true;
     cbSheet->clear();
@@ -242,10 +243,11 @@ void Tfrm_sjdr::sheetChanged() {
     if (!table) {
         // The sheet shown stays the one chosen before.
         m_filling = true;
-        cbSheet->setCurrentText(m_table.sheetName);
+        cbSheet->setCurrentIndex(m_sheet);
         m_filling = false;
         return;
     }
+    m_sheet = cbSheet->currentIndex();
     showTable(std::move(*table));
 }
 

@@ -101,6 +101,7 @@ private:
     QString m_fileName;
     QString m_fileHash;
     QByteArray m_encoding;
+    int m_sheet = 0;
     sheets::Table m_table;
     import::Mapping m_mapping;
     bool m_filling = false;

@@ -687,10 +687,11 @@ void DataImportTest::workbookSheetChosen() {
         worksheet_write_number(stock, 1, 2, 2.5, nullptr);
         lxw_datetime date = {2026, 1, 5, 0, 0, 0};
         worksheet_write_datetime(stock, 1, 3, &date, day);
+        workbook_add_worksheet(book, "空表");
         QCOMPARE(workbook_close(book), LXW_NO_ERROR);
     }
     s.choose(path);
-    QCOMPARE(s.sheet->count(), 2);
+    QCOMPARE(s.sheet->count(), 3);
     QCOMPARE(s.sheet->currentText(), QStringLiteral("说明"));
     QCOMPARE(s.headers(), QStringList{QStringLiteral("第二张表是库存")});
     QCOMPARE(s.fields(), QStringList{QString()});
@@ -702,6 +703,18 @@ void DataImportTest::workbookSheetChosen() {
     QCOMPARE(s.preview->value(0, QStringLiteral("数量")).toDouble(), 24.0);
     QCOMPARE(s.preview->value(0, QStringLiteral("单价")).toDouble(), 2.5);
     QCOMPARE(s.preview->value(0, QStringLiteral("日期")).toString(), QStringLiteral("2026-01-05"));
+
+    // An empty sheet cannot be read: its message, and the sheet before stays chosen and shown.
+    sheets::ReadOptions third;
+    third.sheet = 2;
+    const sheets::ReadResult empty = sheets::ReadSheet(path, third);
+    QVERIFY(!empty.ok);
+    app.boxes().clear();
+    s.sheet->setCurrentIndex(2);
+    QCOMPARE(app.boxes().texts(), QStringList{empty.error});
+    QCOMPARE(s.sheet->currentIndex(), 1);
+    QCOMPARE(s.headers(), (QStringList{"品名", "库存", "进价", "日期"}));
+
     s.click("btnCheck");
     QVERIFY(s.importButton->isEnabled());
     s.click("btnImport");
