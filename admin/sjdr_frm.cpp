@@ -149,10 +149,10 @@ void Tfrm_sjdr::buildLayout() {
     auto* problemsBox = new QGroupBox(QStringLiteral("问题"), this);
     gridProblems = new DataGrid(problemsBox);
     gridProblems->setObjectName(QStringLiteral("gridProblems"));
-    gridProblems->setColumns({GridColumn(QStringLiteral("行")).withWidth(60),
-                              GridColumn(QStringLiteral("列")).withWidth(110),
-                              GridColumn(QStringLiteral("值")).withWidth(160),
-                              GridColumn(QStringLiteral("原因")).withWidth(360)});
+    gridProblems->setColumns({GridColumn(QStringLiteral("行")).withWidth(50),
+                              GridColumn(QStringLiteral("列")).withWidth(90),
+                              GridColumn(QStringLiteral("值")).withWidth(130),
+                              GridColumn(QStringLiteral("原因")).withWidth(300)});
     btnExportProblems = button(problemsBox, "btnExportProblems", QStringLiteral("导出问题"));
     auto* problemsLayout = new QVBoxLayout(problemsBox);
     problemsLayout->addWidget(gridProblems, 1);
@@ -161,12 +161,12 @@ void Tfrm_sjdr::buildLayout() {
     auto* batchesBox = new QGroupBox(QStringLiteral("导入批次"), this);
     gridBatches = new DataGrid(batchesBox);
     gridBatches->setObjectName(QStringLiteral("gridBatches"));
-    gridBatches->setColumns({GridColumn(QStringLiteral("编号")).withWidth(130),
-                             GridColumn(QStringLiteral("种类")).withWidth(110),
-                             GridColumn(QStringLiteral("文件名")).withWidth(180),
-                             GridColumn(QStringLiteral("用户")).withWidth(110),
-                             GridColumn(QStringLiteral("时间")).withWidth(150),
-                             GridColumn(QStringLiteral("行数")).withWidth(60)});
+    gridBatches->setColumns({GridColumn(QStringLiteral("编号")).withWidth(120),
+                             GridColumn(QStringLiteral("种类")).withWidth(100),
+                             GridColumn(QStringLiteral("文件名")).withWidth(110),
+                             GridColumn(QStringLiteral("用户")).withWidth(100),
+                             GridColumn(QStringLiteral("时间")).withWidth(130),
+                             GridColumn(QStringLiteral("行数")).withWidth(45)});
     gridBatches->setSelectionMode(QAbstractItemView::SingleSelection);
     btnUndo = button(batchesBox, "btnUndo", QStringLiteral("撤销导入"));
     auto* batchesLayout = new QVBoxLayout(batchesBox);
@@ -176,8 +176,8 @@ void Tfrm_sjdr::buildLayout() {
     auto* lower = new QSplitter(Qt::Horizontal, this);
     lower->addWidget(problemsBox);
     lower->addWidget(batchesBox);
-    lower->setStretchFactor(0, 3);
-    lower->setStretchFactor(1, 2);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);

@@ -39,17 +39,17 @@ void saveDataImport(TFrm_Main* main, void (*save)(QWidget*, const QString&)) {
     }
     const QString bad =
         writeCsv(dir, QStringLiteral("旧系统导出.csv"),
-                 QStringLiteral("类别,品名,规格,条码,库存,进价,入库日期,产地\n"
-                                "饮料,橙汁,1L,6900000000042,12,5.5,2026/1/5,杭州\n"
-                                "饮料,,1L,6900000000059,12,5.5,2026/1/5,杭州\n"
-                                "零食,饼干,200g,6900000000066,abc,4,2026/1/5,上海\n"
-                                "零食,糖果,1kg,6900000000073,-3,12,2026-02-30,上海\n"
-                                "零食,果冻,1kg,6900000000073,5,6,2026年1月5日,上海\n"));
+                 QStringLiteral("类别,品名,规格,条码,库存,进价,入库日期,进货单位\n"
+                                "饮料,橙汁,1L,6900000000042,12,5.5,2026/1/5,东方食品厂\n"
+                                "饮料,,1L,6900000000059,12,5.5,2026/1/5,东方食品厂\n"
+                                "零食,饼干,200g,6900000000066,abc,4,2026/1/5,华联批发\n"
+                                "零食,糖果,1kg,6900000000073,-3,12,2026-02-30,华联批发\n"
+                                "零食,果冻,1kg,6900000000073,5,6,2026年1月5日,华联批发\n"));
     if (screen->OpenFile(bad)) {
         screen->setMappedField(7, QStringLiteral("供货商"));
         screen->CheckClick();
     }
-    save(main, QStringLiteral("65_data_import"));
+    save(main, QStringLiteral("66_data_import"));
     main->runCommand(QStringLiteral("关闭所有窗口"));
 }
 
