@@ -34,6 +34,10 @@ QString SqlDialect::statisticsExistQuery(const QString&) const {
     return {};
 }
 
+QString SqlDialect::refreshStatistics(const QString&) const {
+    return {};
+}
+
 QString SqlDialect::estimatedRowCount(const QString&) const {
     return {};
 }
@@ -309,6 +313,10 @@ public:
     QString statisticsExistQuery(const QString& name) const override {
         return QStringLiteral("select stxname from pg_statistic_ext where stxname=lower('") + name +
                QStringLiteral("')");
+    }
+
+    QString refreshStatistics(const QString& table) const override {
+        return QStringLiteral("analyze ") + table;
     }
 
 private:

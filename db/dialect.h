@@ -61,6 +61,10 @@ public:
                                              const QString& columns) const;
     // A statement returning a row when statistics of this name exist (empty: none).
     virtual QString statisticsExistQuery(const QString& name) const;
+    // The statement that counts a table's rows and values again for the planner after many
+    // rows came in at once, where the engine plans from such figures kept apart (empty where
+    // it needs none).
+    virtual QString refreshStatistics(const QString& table) const;
 
     // A statement listing once each value of a column that holds a text anywhere, from a
     // condition "<column> like <pattern>" as containsCondition writes it. Written so that the

@@ -1,5 +1,6 @@
 #include "store/import_engine.h"
 
+#include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/transaction.h"
 #include "store/document_numbers.h"
@@ -336,14 +337,62 @@ private:
     QString m_sql;
 };
 
-QString lineInsertSql(const QString& table) {
+// Rows inserted many at a time: a statement of a chunk of rows, and one of a single row for the
+// rows left at the end, both prepared once. Each round trip to a server then carries a hundred
+// rows rather than one.
+class ChunkedInsert {
+public:
+    static constexpr int kChunk = 100;
+
+    // head: "insert into <table>(<columns>)values"; row: "(?,?,…)" with the row's values.
+    ChunkedInsert(const QSqlDatabase& db, const QString& head, const QString& row)
+        : m_chunk(db, head + QStringList(kChunk, row).join(QLatin1Char(',')))
+        , m_single(db, head + row) {}
+
+    void add(const QVariantList& values) {
+        m_width = int(values.size());
+        m_pending += values;
+        if (++m_rows == kChunk) {
+            m_chunk.run(m_pending);
+            m_pending.clear();
+            m_rows = 0;
+        }
+    }
+    // Writes the rows still waiting.
+    void flush() {
+        for (int r = 0; r < m_rows; ++r)
+            m_single.run(m_pending.mid(qsizetype(r) * m_width, m_width));
+        m_pending.clear();
+        m_rows = 0;
+    }
+
+private:
+    PreparedInsert m_chunk;
+    PreparedInsert m_single;
+    QVariantList m_pending;
+    int m_rows = 0;
+    int m_width = 0;
+};
+
+// The insert of the rows of a table: its head and one row's values.
+std::pair<QString, QString> insertOf(const QString& table) {
     if (table == QLatin1String("Tab_Cgjh"))
-        return QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
-                              "进货数量,合计,进货日期,供货商,进货人,备注,类型,打印标志,欠款金额)"
-                              "values(?,?,?,?,?,?,?,?,?,?,?,?,?,0,?)");
-    return QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货单价,"
-                          "出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,打印标志,"
-                          "客户地址电话)values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,'')");
+        return {QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
+                               "进货数量,合计,进货日期,供货商,进货人,备注,类型,打印标志,欠款金额)"
+                               "values"),
+                QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,0,?)")};
+    if (table == QLatin1String("Tab_xsch"))
+        return {QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货单价,"
+                               "出货数量,合计,出货日期,客户,出货人,备注,类型,欠款金额,打印标志,"
+                               "客户地址电话)values"),
+                QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,'')")};
+    if (table == QLatin1String("Tab_khgl"))
+        return {QStringLiteral("insert into Tab_khgl(客户简称,公司名,主联系人,联系电话,通讯地址,"
+                               "手机,职务,性别,传真,住宅电话,QQMSN,网址,电子邮箱,邮编,业务员,备注,"
+                               "类型)values"),
+                QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")};
+    return {QStringLiteral("insert into Tab_drmx(批次编号,表名,编号)values"),
+            QStringLiteral("(?,?,?)")};
 }
 
 // The product keys already on a line, to count the products new to the database.
@@ -373,6 +422,28 @@ ImportResult Import(const ImportRequest& request, const db::Connection& connecti
     ImportResult result;
 
     db::Query query(connection);
+    const QSqlDatabase db = QSqlDatabase::database(connection.name(), false);
+
+    QString lineTable;
+    switch (kind) {
+    case ImportKind::Products:
+    case ImportKind::OpeningPayables:
+        lineTable = QStringLiteral("Tab_Cgjh");
+        break;
+    case ImportKind::OpeningReceivables:
+        lineTable = QStringLiteral("Tab_xsch");
+        break;
+    case ImportKind::Partners:
+        lineTable = QStringLiteral("Tab_khgl");
+        break;
+    }
+    // Prepared before the transaction begins, so that they are let go after it ended, also when
+    // a statement failed and the engine takes nothing more until the rollback.
+    const auto [batchHead, batchValues] = insertOf(QStringLiteral("Tab_drmx"));
+    ChunkedInsert batchRow(db, batchHead, batchValues);
+    const auto [lineHead, lineValues] = insertOf(lineTable);
+    ChunkedInsert lineRow(db, lineHead, lineValues);
+
     db::Transaction transaction(connection, db::Transaction::Kind::WriteUpFront);
     // Checked again under the write lock: what another computer saved since the screen's
     // check counts.
@@ -392,21 +463,7 @@ ImportResult Import(const ImportRequest& request, const db::Connection& connecti
         request.defaultDate.isValid() ? request.defaultDate : QDate::currentDate();
     const QString owner =
         OwnerText(request.importer.workNo.trimmed(), request.importer.userName.trimmed());
-    const QSqlDatabase db = QSqlDatabase::database(connection.name(), false);
 
-    QString lineTable;
-    switch (kind) {
-    case ImportKind::Products:
-    case ImportKind::OpeningPayables:
-        lineTable = QStringLiteral("Tab_Cgjh");
-        break;
-    case ImportKind::OpeningReceivables:
-        lineTable = QStringLiteral("Tab_xsch");
-        break;
-    case ImportKind::Partners:
-        lineTable = QStringLiteral("Tab_khgl");
-        break;
-    }
     const QString batchNo = NewDocumentNo(QStringLiteral("Tab_drpc"), query);
     // The line numbers are drawn once and counted on here: the write lock keeps other
     // computers' lines out meanwhile, and the tables' unique numbers refuse a line that came
@@ -419,18 +476,6 @@ ImportResult Import(const ImportRequest& request, const db::Connection& connecti
     QSet<QString> productKeys;
     if (kind == ImportKind::Products)
         productKeys = knownProductKeys(query);
-
-    PreparedInsert batchRow(db, QStringLiteral("insert into Tab_drmx(批次编号,表名,编号)"
-                                               "values(?,?,?)"));
-    std::optional<PreparedInsert> lineRow;
-    if (kind == ImportKind::Partners)
-        lineRow.emplace(db,
-                        QStringLiteral("insert into Tab_khgl(客户简称,公司名,主联系人,联系电话,"
-                                       "通讯地址,手机,职务,性别,传真,住宅电话,QQMSN,网址,电子邮箱,"
-                                       "邮编,业务员,备注,类型)values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                                       "?,?)"));
-    else
-        lineRow.emplace(db, lineInsertSql(lineTable));
 
     const std::vector<Field>& fields = FieldsOf(kind);
     auto text = [&](size_t r, const char* name) { return reader.text(r, field(kind, name)); };
@@ -452,10 +497,10 @@ ImportResult Import(const ImportRequest& request, const db::Connection& connecti
             const double value = price * quantity;
             const QStringList product = {text(r, "商品大类"), text(r, "商品名称"), text(r, "规格"),
                                          text(r, "商品编码")};
-            lineRow->run({number, product[0], product[1], product[2], product[3],
-                          NumberValue(price), NumberValue(quantity), NumberValue(value),
-                          DateValue(dateOf(r)), text(r, "供货商"), owner, QString(),
-                          OpeningStockType(), NumberValue(0.0)});
+            lineRow.add({number, product[0], product[1], product[2], product[3], NumberValue(price),
+                         NumberValue(quantity), NumberValue(value), DateValue(dateOf(r)),
+                         text(r, "供货商"), owner, QString(), OpeningStockType(),
+                         NumberValue(0.0)});
             const QString productKey = product.join(QChar(0x1F));
             if (!productKeys.contains(productKey)) {
                 productKeys.insert(productKey);
@@ -469,11 +514,11 @@ ImportResult Import(const ImportRequest& request, const db::Connection& connecti
         case ImportKind::OpeningReceivables: {
             const bool payable = kind == ImportKind::OpeningPayables;
             const double amount = numberOf(r, "金额");
-            lineRow->run({number, QString(), QString(), QString(), QString(), NumberValue(0.0),
-                          NumberValue(0.0), NumberValue(0.0), DateValue(dateOf(r)),
-                          text(r, payable ? "供货商" : "客户"), owner, text(r, "备注"),
-                          payable ? OpeningPayableType() : OpeningReceivableType(),
-                          NumberValue(amount)});
+            lineRow.add({number, QString(), QString(), QString(), QString(), NumberValue(0.0),
+                         NumberValue(0.0), NumberValue(0.0), DateValue(dateOf(r)),
+                         text(r, payable ? "供货商" : "客户"), owner, text(r, "备注"),
+                         payable ? OpeningPayableType() : OpeningReceivableType(),
+                         NumberValue(amount)});
             result.amount += amount;
             key = number;
             break;
@@ -484,20 +529,26 @@ ImportResult Import(const ImportRequest& request, const db::Connection& connecti
                 values << reader.text(r, int(f));
             values << partnerKindOfRow(reader, r, int(fields.size()) - 1,
                                        request.defaultPartnerKind);
-            lineRow->run(values);
+            lineRow.add(values);
             ++result.newPartners;
             key = values.first().toString();
             break;
         }
         }
-        batchRow.run({batchNo, lineTable, key});
+        batchRow.add({batchNo, lineTable, key});
         if (kind != ImportKind::Partners)
             number = IncrementDocumentNo(number);
         ++done;
-        if (progress && (done % 200 == 0 || done == total) && !progress(done, total)) {
+        if (progress && done % 200 == 0 && !progress(done, total)) {
             result.cancelled = true;
             return result;
         }
+    }
+    lineRow.flush();
+    batchRow.flush();
+    if (progress && total % 200 != 0 && !progress(total, total)) {
+        result.cancelled = true;
+        return result;
     }
 
     const QDateTime now = QDateTime::currentDateTime();
@@ -513,6 +564,17 @@ ImportResult Import(const ImportRequest& request, const db::Connection& connecti
                     QStringLiteral("重要"), query);
     query.close();
     transaction.commit();
+    // The planner's figures of the tables that grew at once, where the engine keeps them:
+    // without them it takes the new rows for none, and the next statements over them (an
+    // undo's tests) read them in the slowest order. A refusal leaves the figures to the
+    // engine's own schedule.
+    for (const QString& t : {lineTable, QStringLiteral("Tab_drmx")}) {
+        const QString analyze = connection.dialect().refreshStatistics(t);
+        if (!analyze.isEmpty()) {
+            QSqlQuery q(db);
+            q.exec(analyze);
+        }
+    }
 
     result.done = true;
     result.batchNo = batchNo;

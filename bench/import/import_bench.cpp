@@ -105,9 +105,12 @@ int main(int argc, char** argv) {
                     scalar(QStringLiteral("select count(*) from Tab_Cgjh where 类型='期初库存'")));
 
         import::UndoResult undone;
-        line(QStringLiteral("undo the batch"),
-             timed([&] { undone = import::Undo(result.batchNo, connection, request.importer); }),
+        const double undoMs =
+            timed([&] { undone = import::Undo(result.batchNo, connection, request.importer); });
+        line(QStringLiteral("undo the batch"), undoMs,
              QStringLiteral("%1 rows removed").arg(undone.rows));
+        std::printf("opening stock lines left: %lld\n",
+                    scalar(QStringLiteral("select count(*) from Tab_Cgjh where 类型='期初库存'")));
         memory(QStringLiteral("end"));
         return result.done && undone.done ? 0 : 1;
     } catch (const db::SqlError& e) {

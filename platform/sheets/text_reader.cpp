@@ -57,12 +57,6 @@ bool isAscii(QByteArrayView bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-bool isValidUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
-}
-
 struct Decoded {
     QString text;
     QByteArray encoding;
@@ -89,10 +83,16 @@ Decoded decodeBytes(QByteArrayView bytes, const QByteArray& wanted) {
         if (bom || isAscii(bytes)) {
             encoding = "UTF-8";
         } else {
-            const bool utf8 = isValidUtf8(bytes);
-            const bool gbk = decodeGbk(bytes, nullptr, false);
-            encoding = utf8 || !gbk ? "UTF-8" : "GBK";
+            // Each decoding is done once: the one chosen gives the text.
+            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            QString utf8Text = decoder.decode(bytes);
+            const bool utf8 = !decoder.hasError();
+            QString gbkText;
+            const bool gbk = decodeGbk(bytes, utf8 ? nullptr : &gbkText, false);
             result.certain = utf8 != gbk;
+            result.encoding = utf8 || !gbk ? "UTF-8" : "GBK";
+            result.text = std::move(result.encoding == "GBK" ? gbkText : utf8Text);
+            return result;
         }
     }
     if (encoding == "GBK" || encoding == "GB2312" || encoding == "GB18030") {

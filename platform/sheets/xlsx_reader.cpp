@@ -73,6 +73,27 @@ private:
     bool m_failed = false;
 };
 
+// The t attribute of a cell: where its value is and what it is.
+enum class CellType { Number, SharedString, InlineString, FormulaString, Boolean, Error, IsoDate };
+
+CellType cellType(QStringView t) {
+    if (t.isEmpty() || t == u"n")
+        return CellType::Number;
+    if (t == u"s")
+        return CellType::SharedString;
+    if (t == u"inlineStr")
+        return CellType::InlineString;
+    if (t == u"str")
+        return CellType::FormulaString;
+    if (t == u"b")
+        return CellType::Boolean;
+    if (t == u"e")
+        return CellType::Error;
+    if (t == u"d")
+        return CellType::IsoDate;
+    return CellType::Number;
+}
+
 struct SheetEntry {
     QString name;
     QString part; // path inside the zip
@@ -203,7 +224,7 @@ private:
     bool readWorkbook(const QString& part);
     bool readSharedStrings(const QString& part);
     bool readStyles(const QString& part);
-    Cell cellValue(QStringView type, int style, const QString& value) const;
+    Cell cellValue(CellType type, int style, QStringView value) const;
     QString fileName() const { return QFileInfo(m_path).fileName(); }
     void setDamaged(const QString& part, const QString& detail);
     bool locate(const QString& part) {
@@ -311,7 +332,9 @@ bool XlsxWorkbook::open() {
     if (m_workbookPart.isEmpty())
         m_workbookPart = QStringLiteral("xl/workbook.xml");
     if (!locate(m_workbookPart)) {
-        m_error = QStringLiteral("文件“%1”是一个压缩包，但其中没有 Excel 工作簿。").arg(fileName());
+        m_error = QStringLiteral("文件“%1”是一个压缩包，但其中没有 Excel 工作簿。如果它是其他软件的"
+                                 "表格，请先另存为 .xlsx 再导入。")
+                      .arg(fileName());
         return false;
     }
     return readWorkbook(m_workbookPart);
@@ -407,36 +430,42 @@ bool XlsxWorkbook::readStyles(const QString& part) {
     });
 }
 
-Cell XlsxWorkbook::cellValue(QStringView type, int style, const QString& value) const {
-    if (type == u"s") {
+Cell XlsxWorkbook::cellValue(CellType type, int style, QStringView value) const {
+    switch (type) {
+    case CellType::SharedString: {
         bool ok = false;
         const int index = value.trimmed().toInt(&ok);
         if (!ok || index < 0 || index >= m_sharedStrings.size())
             return {};
         return Cell::ofText(m_sharedStrings[index]);
     }
-    if (type == u"inlineStr" || type == u"str")
-        return value.isEmpty() ? Cell{} : Cell::ofText(unescapeXstring(value));
-    if (type == u"e")
-        return Cell::ofText(value);
-    if (type == u"b")
+    case CellType::InlineString:
+    case CellType::FormulaString:
+        return value.isEmpty() ? Cell{} : Cell::ofText(unescapeXstring(value.toString()));
+    case CellType::Error:
+        return Cell::ofText(value.toString());
+    case CellType::Boolean:
         return Cell::ofText(value.trimmed() == u"1" ? QStringLiteral("TRUE")
                                                     : QStringLiteral("FALSE"));
-    const QString trimmed = value.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    if (type == u"d") { // an ISO 8601 date, as some writers store dates
+    case CellType::IsoDate: { // an ISO 8601 date, as some writers store dates
+        const QString trimmed = value.trimmed().toString();
         const QDateTime when = QDateTime::fromString(trimmed, Qt::ISODate);
         const QDate day = when.isValid() ? when.date() : QDate::fromString(trimmed, Qt::ISODate);
         if (!day.isValid())
-            return Cell::ofText(trimmed);
+            return trimmed.isEmpty() ? Cell{} : Cell::ofText(trimmed);
         const QTime time = when.isValid() ? when.time() : QTime(0, 0);
         return Cell::ofDate(dateToSerial(day) + time.msecsSinceStartOfDay() / 86400000.0);
     }
+    case CellType::Number:
+        break;
+    }
+    const QStringView trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return {};
     bool ok = false;
     double number = trimmed.toDouble(&ok);
     if (!ok)
-        return Cell::ofText(trimmed);
+        return Cell::ofText(trimmed.toString());
     const bool isDate = style >= 0 && size_t(style) < m_dateStyles.size() && m_dateStyles[style];
     if (!isDate)
         return Cell::ofNumber(number);
@@ -469,6 +498,7 @@ bool XlsxWorkbook::readSheet(int index, const ReadOptions& options, Table* table
             int lastColumn = -1;
             int rowsSeen = 0;
             std::vector<Cell> cells;
+            QString value; // of the cell being read; its buffer serves every cell
             while (!xml.atEnd()) {
                 const auto token = xml.readNext();
                 if (token == QXmlStreamReader::EndElement && xml.name() == u"row") {
@@ -495,6 +525,8 @@ bool XlsxWorkbook::readSheet(int index, const ReadOptions& options, Table* table
                     }
                     lastColumn = -1;
                     cells.clear();
+                    if (builder.width() > 0)
+                        cells.reserve(size_t(builder.width()));
                 } else if (xml.name() == u"c") {
                     const auto attributes = xml.attributes();
                     int column = lastColumn + 1;
@@ -506,27 +538,36 @@ bool XlsxWorkbook::readSheet(int index, const ReadOptions& options, Table* table
                         return false;
                     }
                     lastColumn = column;
-                    const QString type = attributes.value(QLatin1String("t")).toString();
+                    const CellType type = cellType(attributes.value(QLatin1String("t")));
                     const int style = attributes.hasAttribute(QLatin1String("s"))
                                           ? attributes.value(QLatin1String("s")).toInt()
                                           : -1;
-                    // The value: <v>, or the texts of <is> for an inline string; a formula's
-                    // <f> is skipped, its cached result is the <v>.
-                    QString value;
+                    // The value: the text of <v>, or the texts of <is> for an inline string
+                    // (without the reading aids of <rPh>); a formula's <f> is skipped, its
+                    // cached result is the <v>.
+                    value.resize(0);
+                    bool inValue = false;
                     int phonetic = 0;
                     while (!xml.atEnd()) {
                         const auto inner = xml.readNext();
-                        if (inner == QXmlStreamReader::EndElement) {
-                            if (xml.name() == u"c")
+                        if (inner == QXmlStreamReader::Characters) {
+                            if (inValue)
+                                value += xml.text();
+                        } else if (inner == QXmlStreamReader::EndElement) {
+                            const auto name = xml.name();
+                            if (name == u"c")
                                 break;
-                            if (xml.name() == u"rPh")
+                            if (name == u"v" || name == u"t")
+                                inValue = false;
+                            else if (name == u"rPh")
                                 --phonetic;
                         } else if (inner == QXmlStreamReader::StartElement) {
-                            if (xml.name() == u"v")
-                                value = xml.readElementText();
-                            else if (xml.name() == u"t" && phonetic == 0)
-                                value += xml.readElementText();
-                            else if (xml.name() == u"rPh")
+                            const auto name = xml.name();
+                            if (name == u"v")
+                                inValue = true;
+                            else if (name == u"t")
+                                inValue = phonetic == 0;
+                            else if (name == u"rPh")
                                 ++phonetic;
                         }
                     }

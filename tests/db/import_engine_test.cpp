@@ -432,10 +432,14 @@ void ImportEngineTest::failureHalfWayLeavesNothing() {
                                 "when new.商品名称='第三' begin select raise(abort, "
                                 "'planted failure'); end"));
     }
-    const sheets::Table t = sheet({"品名", "数量", "单价"}, {{text("第一"), text("1"), text("1")},
-                                                             {text("第二"), text("1"), text("1")},
-                                                             {text("第三"), text("1"), text("1")},
-                                                             {text("第四"), text("1"), text("1")}});
+    // Enough rows that they go to the database many at a time.
+    QList<QList<Cell>> rows = {{text("第一"), text("1"), text("1")},
+                               {text("第二"), text("1"), text("1")},
+                               {text("第三"), text("1"), text("1")}};
+    for (int i = 4; i <= 250; ++i)
+        rows << QList<Cell>{Cell::ofText(QStringLiteral("第%1").arg(i)), Cell::ofNumber(1),
+                            Cell::ofNumber(1)};
+    const sheets::Table t = sheet({"品名", "数量", "单价"}, rows);
     try {
         run(request(ImportKind::Products, t, "坏.xlsx"));
         QFAIL("the refused row did not stop the import");
@@ -447,7 +451,8 @@ void ImportEngineTest::failureHalfWayLeavesNothing() {
     app.exec(QStringLiteral("drop trigger test_refuse_insert") +
              (testing::usingSharedServer() ? QStringLiteral(" on Tab_Cgjh") : QString()));
     QVERIFY(run(request(ImportKind::Products, t, "坏.xlsx")).done);
-    QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 4);
+    QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 250);
+    QCOMPARE(app.count(QStringLiteral("Tab_drmx")), 250);
 }
 
 void ImportEngineTest::cancelLeavesNothing() {

@@ -136,6 +136,7 @@ class SheetReaderTest : public QObject {
 private Q_SLOTS:
     void xlsxCellForms_data();
     void xlsxCellForms();
+    void handMadeWorkbook();
     void sameTableFromEachFormat_data();
     void sameTableFromEachFormat();
     void xlsCellForms();
@@ -261,6 +262,67 @@ void SheetReaderTest::xlsxCellForms() {
     QCOMPARE(sheets::cellText(table.rows[0][2]), QStringLiteral("2026-01-05"));
     QCOMPARE(sheets::cellText(table.rows[1][2]), QStringLiteral("1900-03-01"));
     QCOMPARE(sheets::cellText(table.rows[3][2]), QStringLiteral("1900-03-01"));
+}
+
+void SheetReaderTest::handMadeWorkbook() {
+    // What other writers do: the 1904 date system, a style list whose cellStyleXfs must not be
+    // counted, rows and cells without positions, a sheet named from the root of the zip,
+    // escaped control characters, error values and ISO dates.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.xlsx"));
+    writeZip(
+        path,
+        {{QStringLiteral("_rels/.rels"),
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+          "2006/relationships/officeDocument\" Target=\"book/main.xml\"/></Relationships>"},
+         {QStringLiteral("book/main.xml"),
+          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+          "<workbookPr date1904=\"1\"/><sheets><sheet name=\"期初\" sheetId=\"7\" r:id=\"rId3\"/>"
+          "</sheets></workbook>"},
+         {QStringLiteral("book/_rels/main.xml.rels"),
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+          "2006/relationships/worksheet\" Target=\"/book/sheets/a.xml\"/>"
+          "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+          "2006/relationships/styles\" Target=\"looks.xml\"/></Relationships>"},
+         {QStringLiteral("book/looks.xml"),
+          "<styleSheet><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/>"
+          "</numFmts><cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+          "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"4\"/>"
+          "</cellXfs></styleSheet>"},
+         {QStringLiteral("book/sheets/a.xml"),
+          "<worksheet><sheetData>"
+          "<row><c t=\"inlineStr\"><is><t>客户</t></is></c><c t=\"inlineStr\"><is><t>日期</t>"
+          "</is></c><c t=\"inlineStr\"><is><t>金额</t></is></c><c t=\"inlineStr\"><is><t>备注"
+          "</t></is></c></row>"
+          "<row><c t=\"inlineStr\"><is><t>张三</t></is></c><c s=\"1\"><v>44931</v></c>"
+          "<c s=\"0\"><v>44931</v></c><c t=\"inlineStr\"><is><t>上_x000D_下</t></is></c></row>"
+          "<row r=\"4\"><c r=\"A4\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+          "<c r=\"B4\" t=\"d\"><v>2026-01-05T00:00:00</v></c><c r=\"C4\" s=\"2\"><v>1.5E3</v>"
+          "</c><c r=\"D4\" t=\"str\"><f>A4</f><v>&lt;x&gt; &amp; y</v></c></row>"
+          "</sheetData></worksheet>"}});
+    QString error;
+    QCOMPARE(sheets::SheetNames(path, &error), QStringList{"期初"});
+    const sheets::ReadResult result = sheets::ReadSheet(path);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.table.headers, (QStringList{"客户", "日期", "金额", "备注"}));
+    QCOMPARE(result.table.rows.size(), size_t(3));
+    const auto& second = result.table.rows[0];
+    QVERIFY(second[1].kind == Kind::Date); // day 44931 of 1904: 2027-01-06
+    QCOMPARE(sheets::cellText(second[1]), QStringLiteral("2027-01-06"));
+    QVERIFY(second[2].kind == Kind::Number); // style 0, although cellStyleXfs[0] is a date
+    QCOMPARE(second[2].number, 44931.0);
+    QCOMPARE(second[3].text, QStringLiteral("上\r下"));
+    QVERIFY(result.table.rows[1][0].kind == Kind::Empty); // sheet row 3
+    const auto& fourth = result.table.rows[2];
+    QCOMPARE(fourth[0].text, QStringLiteral("#DIV/0!"));
+    QVERIFY(fourth[1].kind == Kind::Date);
+    QCOMPARE(fourth[1].number, 46027.0);
+    QVERIFY(fourth[2].kind == Kind::Number);
+    QCOMPARE(fourth[2].number, 1500.0);
+    QCOMPARE(fourth[3].text, QStringLiteral("<x> & y"));
 }
 
 void SheetReaderTest::sameTableFromEachFormat_data() {
@@ -395,6 +457,9 @@ void SheetReaderTest::textFiles_data() {
         << QByteArray("名称,备注\n\"可乐,大瓶\",\"他说\"\"好\"\"\"\n\"多\r\n行\",x\n")
         << QByteArray() << QByteArray("UTF-8") << true << 2
         << QStringList{"名称|备注", "可乐,大瓶|他说\"好\"", "多\n行|x"};
+    QTest::newRow("tabs, with commas in some names")
+        << QByteArray("名称\t备注\n可乐\t大,小\n雪碧\t中\n") << QByteArray() << QByteArray("UTF-8")
+        << true << 2 << QStringList{"名称|备注", "可乐|大,小", "雪碧|中"};
     QTest::newRow("semicolons, commas only inside quotes")
         << QByteArray("\"a,b\";c\n\"d,e\";f\n") << QByteArray() << QByteArray("UTF-8") << true << 2
         << QStringList{"a,b|c", "d,e|f"};
