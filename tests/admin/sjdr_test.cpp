@@ -1,4 +1,5 @@
 #include "admin/sjdr_frm.h"
+#include "app/command_ids.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
 #include "platform/sheets/sheet_reader.h"
@@ -173,6 +174,7 @@ private Q_SLOTS:
     void changeAfterCheckAsksForAnotherCheck();
     void eachKindImported_data();
     void eachKindImported();
+    void importedPartnersReachOpenScreens();
     void sameFileAsksFirst();
     void undoAndItsRefusal();
     void cancelLeavesNothing();
@@ -417,6 +419,26 @@ void DataImportTest::eachKindImported() {
     QCOMPARE(logRowsNaming(app, name), 1);
     // Imported: another import needs another check.
     QVERIFY(!s.importButton->isEnabled());
+}
+
+void DataImportTest::importedPartnersReachOpenScreens() {
+    AppFixture app;
+    QTemporaryDir dir;
+    ImportScreen s(app);
+    app.mainWindow()->runCommand(QStringLiteral("销售出货"));
+    QWidget* sales = app.mainWindow()->openScreen(CommandId::SalesOut);
+    QVERIFY(sales);
+    auto* customers = child<QComboBox>(sales, QStringLiteral("DBComboBoxEh5"));
+    const auto listed = [customers] { return customers->findText(QStringLiteral("新客户")) >= 0; };
+    QVERIFY(!listed());
+    s.chooseKind(kPartners);
+    s.checkAndImport(
+        writeCsv(dir, QStringLiteral("单位.csv"), QStringLiteral("客户简称,类型\n新客户,客户\n")));
+    QVERIFY(listed());
+    s.selectBatch(0);
+    s.click("btnUndo");
+    QCOMPARE(app.count(QStringLiteral("Tab_khgl")), 0);
+    QVERIFY(!listed());
 }
 
 void DataImportTest::sameFileAsksFirst() {
