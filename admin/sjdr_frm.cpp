@@ -256,12 +256,9 @@ std::optional<sheets::Table> Tfrm_sjdr::readSheet(const QString& fileName, int s
     sheets::ReadOptions options;
     options.sheet = sheet;
     options.csvEncoding = *encoding;
-    sheets::ReadResult result;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        result = sheets::ReadSheet(fileName, options);
-        QApplication::restoreOverrideCursor();
-    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sheets::ReadResult result = sheets::ReadSheet(fileName, options);
+    QApplication::restoreOverrideCursor();
     if (!result.ok) {
         if (!result.cancelled)
             ShowError(result.error, this);
