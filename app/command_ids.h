@@ -39,6 +39,9 @@ enum class CommandId {
     ExitProgram,
     // 库存盘点 (under 库存管理).
     StockCount,
+    // 数据导入 (under 数据管理): products with opening stock, partners and opening balances read
+    // from a spreadsheet.
+    DataImport,
     // A screen no menu names, opened from another screen's row (the 明细账 of a product).
     ProductLedger,
 };

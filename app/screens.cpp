@@ -3,6 +3,7 @@
 #include "admin/company_info_frm.h"
 #include "admin/databack_frm.h"
 #include "admin/rzhi_frm.h"
+#include "admin/sjdr_frm.h"
 #include "admin/user_add_frm.h"
 #include "analysis/gysdz_frm.h"
 #include "analysis/jysy_frm.h"
@@ -72,6 +73,16 @@ template <typename Dialog> CommandEntry::DialogFactory userDialogOf(TFrm_Main& m
 CommandEntry::DialogFactory databackOf(TFrm_Main& main, Tfrm_databack::Mode mode) {
     return [&main, mode](QWidget* parent) -> QDialog* {
         return new Tfrm_databack(mode, main.dataModule(), parent);
+    };
+}
+
+// The data import; the partners it adds or takes back reach the other screens' lists.
+CommandEntry::ChildFactory dataImportOf(TFrm_Main& main) {
+    return [&main]() -> QWidget* {
+        auto* screen = new Tfrm_sjdr(main.loginState());
+        QObject::connect(screen, &Tfrm_sjdr::partnersChanged, &main.host(),
+                         &ScreenHost::partnersChanged);
+        return screen;
     };
 }
 
@@ -205,6 +216,8 @@ QList<CommandEntry> CommandTable(TFrm_Main& main) {
          [&main](QWidget* parent) {
              return new Tfrm_option_system_rz(parent, main.loginState().Connection);
          }},
+        {C::DataImport, "数据管理", "数据导入", "数据导入", "执行数据导入操作!",
+         dataImportOf(main)},
         own(C::OnlineUpgrade, "数据管理", "在线升级", [&main] { main.onlineUpgrade(); }),
         own(C::Calculator, "常用工具", "计算器", [&main] { main.startCalculator(); }),
         {C::Calendar, "常用工具", "万年历", {}, {}, {}, dialogOf<Tfrm_Wnl>()},

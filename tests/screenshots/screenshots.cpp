@@ -13,6 +13,7 @@
 #include "shell/public_unit.h"
 #include "tests/screenshots/comfort_shots.h"
 #include "tests/screenshots/opening_shots.h"
+#include "tests/screenshots/import_shots.h"
 #include "tests/screenshots/receipt_shots.h"
 #include "tests/screenshots/sample_data.h"
 #include "tests/screenshots/statement_shots.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     screenshots::saveProductLedger(main, &save);
     screenshots::saveStockCount(main, &save);
     screenshots::saveOpeningScreens(main, &save);
+    screenshots::saveDataImport(main, &save);
     screenshots::saveArrangedScreens(main, &save);
     screenshots::saveUpdaterScreens(&save);
 

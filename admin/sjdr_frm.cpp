@@ -1,0 +1,609 @@
+#include "admin/sjdr_frm.h"
+
+#include "admin/sjdr_encoding_dlg.h"
+#include "db/query.h"
+#include "db/sql_error.h"
+#include "platform/grid/data_grid.h"
+#include "platform/sheets/sheet_reader.h"
+#include "platform/widgets/file_dialog.h"
+#include "shell/grid_export.h"
+#include "shell/message_boxes.h"
+#include "store/import_engine.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using import::ImportKind;
+
+namespace {
+
+// The rows the preview shows.
+constexpr int kPreviewRows = 200;
+// The dependents an undo refusal names before it only counts the rest.
+constexpr int kDependentsShown = 20;
+
+const QString kCaption = QStringLiteral("数据导入");
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A cell as the field reads it: a number or a date in the system's form, a text trimmed; what
+// the field cannot read is shown as the file holds it (the check names it).
+QVariant readAs(const import::Field& field, const sheets::Cell& cell) {
+    if (cell.isEmpty())
+        return {};
+    switch (field.type) {
+    case import::FieldType::Number:
+        if (const auto number = import::ParseNumber(cell))
+            return *number;
+        break;
+    case import::FieldType::Date:
+        if (const QDate day = import::ParseDate(cell); day.isValid())
+            return day.toString(QStringLiteral("yyyy-MM-dd"));
+        break;
+    case import::FieldType::Text:
+        return sheets::cellText(cell).trimmed();
+    }
+    return sheets::cellText(cell);
+}
+
+import::Importer importerOf(const LoginState& login){
+    return {login.CurUserNo, login.CurUserName, login.CurComputer};
+} // namespace
+
+} // namespace
+
+Tfrm_sjdr::Tfrm_sjdr(const LoginState& login, QWidget* parent)
+    : QWidget(parent)
+    , m_login(login) {
+    setObjectName(QStringLiteral("Tfrm_sjdr"));
+    setWindowTitle(kCaption);
+    buildLayout();
+    invalidateCheck();
+    RunHandler(this, [this] { refreshBatches(); });
+}
+
+Tfrm_sjdr::~Tfrm_sjdr() = default;
+
+void Tfrm_sjdr::buildLayout() {
+    cbKind = new QComboBox(this);
+    cbKind->setObjectName(QStringLiteral("cbKind"));
+    for (ImportKind k : import::AllKinds())
+        cbKind->addItem(import::KindName(k), int(k));
+    edFile = new QLineEdit(this);
+    edFile->setObjectName(QStringLiteral("edFile"));
+    edFile->setReadOnly(true);
+    edFile->setMinimumWidth(320);
+    btnBrowse = button(this, "btnBrowse", QStringLiteral("选择文件…"));
+    cbSheet = new QComboBox(this);
+    cbSheet->setObjectName(QStringLiteral("cbSheet"));
+    cbSheet->setMinimumWidth(120);
+    btnTemplate = button(this, "btnTemplate", QStringLiteral("下载模板"));
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("导入种类："), this));
+    fileRow->addWidget(cbKind);
+    fileRow->addSpacing(12);
+    fileRow->addWidget(new QLabel(QStringLiteral("文件："), this));
+    fileRow->addWidget(edFile, 1);
+    fileRow->addWidget(btnBrowse);
+    fileRow->addSpacing(12);
+    fileRow->addWidget(new QLabel(QStringLiteral("工作表："), this));
+    fileRow->addWidget(cbSheet);
+    fileRow->addSpacing(12);
+    fileRow->addWidget(btnTemplate);
+
+    auto* mappingBox = new QGroupBox(QStringLiteral("列的含义"), this);
+    gridMapping = new QTableWidget(0, 2, mappingBox);
+    gridMapping->setObjectName(QStringLiteral("gridMapping"));
+    gridMapping->setHorizontalHeaderLabels(
+        {QStringLiteral("文件中的列"), QStringLiteral("导入为（空白为不导入）")});
+    gridMapping->horizontalHeader()->setStretchLastSection(true);
+    gridMapping->verticalHeader()->hide();
+    gridMapping->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridMapping->setSelectionMode(QAbstractItemView::NoSelection);
+    gridMapping->setColumnWidth(0, 140);
+    auto* mappingLayout = new QVBoxLayout(mappingBox);
+    mappingLayout->addWidget(gridMapping);
+
+    auto* previewBox = new QGroupBox(QStringLiteral("预览（前 %1 行）").arg(kPreviewRows), this);
+    gridPreview = new DataGrid(previewBox);
+    gridPreview->setObjectName(QStringLiteral("gridPreview"));
+    auto* previewLayout = new QVBoxLayout(previewBox);
+    previewLayout->addWidget(gridPreview);
+
+    auto* upper = new QSplitter(Qt::Horizontal, this);
+    upper->addWidget(mappingBox);
+    upper->addWidget(previewBox);
+    upper->setStretchFactor(0, 1);
+    upper->setStretchFactor(1, 3);
+
+    btnCheck = button(this, "btnCheck", QStringLiteral("检查"));
+    btnImport = button(this, "btnImport", QStringLiteral("导入"));
+    lbStatus = new QLabel(this);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    auto* actionRow = new QHBoxLayout;
+    actionRow->addWidget(btnCheck);
+    actionRow->addWidget(btnImport);
+    actionRow->addSpacing(12);
+    actionRow->addWidget(lbStatus, 1);
+
+    auto* problemsBox = new QGroupBox(QStringLiteral("问题"), this);
+    gridProblems = new DataGrid(problemsBox);
+    gridProblems->setObjectName(QStringLiteral("gridProblems"));
+    gridProblems->setColumns({GridColumn(QStringLiteral("行")).withWidth(50),
+                              GridColumn(QStringLiteral("列")).withWidth(90),
+                              GridColumn(QStringLiteral("值")).withWidth(130),
+                              GridColumn(QStringLiteral("原因")).withWidth(300)});
+    btnExportProblems = button(problemsBox, "btnExportProblems", QStringLiteral("导出问题"));
+    auto* problemsLayout = new QVBoxLayout(problemsBox);
+    problemsLayout->addWidget(gridProblems, 1);
+    problemsLayout->addWidget(btnExportProblems, 0, Qt::AlignLeft);
+
+    auto* batchesBox = new QGroupBox(QStringLiteral("导入批次"), this);
+    gridBatches = new DataGrid(batchesBox);
+    gridBatches->setObjectName(QStringLiteral("gridBatches"));
+    gridBatches->setColumns({GridColumn(QStringLiteral("编号")).withWidth(120),
+                             GridColumn(QStringLiteral("种类")).withWidth(100),
+                             GridColumn(QStringLiteral("文件名")).withWidth(110),
+                             GridColumn(QStringLiteral("用户")).withWidth(100),
+                             GridColumn(QStringLiteral("时间")).withWidth(130),
+                             GridColumn(QStringLiteral("行数")).withWidth(45)});
+    gridBatches->setSelectionMode(QAbstractItemView::SingleSelection);
+    btnUndo = button(batchesBox, "btnUndo", QStringLiteral("撤销导入"));
+    auto* batchesLayout = new QVBoxLayout(batchesBox);
+    batchesLayout->addWidget(gridBatches, 1);
+    batchesLayout->addWidget(btnUndo, 0, Qt::AlignLeft);
+
+    auto* lower = new QSplitter(Qt::Horizontal, this);
+    lower->addWidget(problemsBox);
+    lower->addWidget(batchesBox);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fileRow);
+    layout->addWidget(upper, 3);
+    layout->addLayout(actionRow);
+    layout->addWidget(lower, 2);
+
+    connect(cbKind, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
+    connect(cbSheet, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            sheetChanged();
+    });
+    connect(btnBrowse, &QPushButton::clicked, this, [this] { BrowseClick(); });
+    connect(btnTemplate, &QPushButton::clicked, this, [this] { TemplateClick(); });
+    connect(btnCheck, &QPushButton::clicked, this, [this] { CheckClick(); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { ImportClick(); });
+    connect(btnUndo, &QPushButton::clicked, this, [this] { UndoClick(); });
+    connect(btnExportProblems, &QPushButton::clicked, this, [this] { ExportProblemsClick(); });
+}
+
+ImportKind Tfrm_sjdr::kind() const {
+    return ImportKind(cbKind->currentData().toInt());
+}
+
+void Tfrm_sjdr::BrowseClick() {
+    const QString fileName = FileDialog::getOpenFileName(
+        this, QStringLiteral("选择要导入的文件"), QString(),
+        QStringLiteral("表格文件(*.xlsx;*.xls;*.csv;*.txt)|*.xlsx;*.xls;*.csv;*.txt|"
+                       "Excel 文件(*.xlsx;*.xls)|*.xlsx;*.xls|文本文件(*.csv;*.txt)|*.csv;*.txt|"
+                       "所有文件(*.*)|*.*"));
+    if (!fileName.isEmpty())
+        OpenFile(fileName);
+}
+
+bool Tfrm_sjdr::OpenFile(const QString& fileName) {
+    QByteArray encoding;
+    std::optional<sheets::Table> table = readSheet(fileName, 0, &encoding);
+    if (!table)
+        return false;
+    QString error;
+    QStringList sheetNames = sheets::SheetNames(fileName, &error);
+    if (sheetNames.isEmpty())
+        sheetNames << table->sheetName;
+    m_fileName = fileName;
+    m_fileHash = import::FileHash(fileName);
+    m_encoding = encoding;
+    m_sheet = 0;
+    edFile->setText(QDir::toNativeSeparators(fileName));
+    m_filling = true;
+    cbSheet->clear();
+    cbSheet->addItems(sheetNames);
+    cbSheet->setCurrentIndex(0);
+    m_filling = false;
+    showTable(std::move(*table));
+    return true;
+}
+
+void Tfrm_sjdr::sheetChanged() {
+    if (m_fileName.isEmpty() || cbSheet->currentIndex() < 0)
+        return;
+    QByteArray encoding = m_encoding;
+    std::optional<sheets::Table> table = readSheet(m_fileName, cbSheet->currentIndex(), &encoding);
+    if (!table) {
+        // The sheet shown stays the one chosen before.
+        m_filling = true;
+        cbSheet->setCurrentIndex(m_sheet);
+        m_filling = false;
+        return;
+    }
+    m_sheet = cbSheet->currentIndex();
+    showTable(std::move(*table));
+}
+
+std::optional<sheets::Table> Tfrm_sjdr::readSheet(const QString& fileName, int sheet,
+                                                  QByteArray* encoding) {
+    sheets::ReadOptions options;
+    options.sheet = sheet;
+    options.csvEncoding = *encoding;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sheets::ReadResult result = sheets::ReadSheet(fileName, options);
+    QApplication::restoreOverrideCursor();
+    if (!result.ok) {
+        if (!result.cancelled)
+            ShowError(result.error, this);
+        return std::nullopt;
+    }
+    if (result.format == sheets::FileFormat::Text && encoding->isEmpty() &&
+        !result.encodingCertain) {
+        const sheets::CsvPreview preview = sheets::PreviewCsv(fileName);
+        if (!preview.ok) {
+            ShowError(preview.error, this);
+            return std::nullopt;
+        }
+        const QByteArray chosen =
+            EncodingQuestion::ask(this, fileName, preview.utf8Lines, preview.gbkLines,
+                                  result.encoding.isEmpty() ? preview.guess : result.encoding);
+        if (chosen.isEmpty())
+            return std::nullopt;
+        if (chosen != result.encoding) {
+            options.csvEncoding = chosen;
+            result = sheets::ReadSheet(fileName, options);
+            if (!result.ok) {
+                ShowError(result.error, this);
+                return std::nullopt;
+            }
+        }
+        *encoding = chosen;
+    }
+    return std::move(result.table);
+}
+
+void Tfrm_sjdr::showTable(sheets::Table table) {
+    m_table = std::move(table);
+    m_mapping = import::MatchColumns(m_table.headers, kind());
+    fillMapping();
+    fillPreview();
+    invalidateCheck();
+}
+
+void Tfrm_sjdr::kindChanged() {
+    if (!m_fileName.isEmpty()) {
+        m_mapping = import::MatchColumns(m_table.headers, kind());
+        fillMapping();
+        fillPreview();
+    }
+    invalidateCheck();
+}
+
+void Tfrm_sjdr::fillMapping() {
+    const std::vector<import::Field>& fields = import::FieldsOf(kind());
+    m_filling = true;
+    gridMapping->setRowCount(0);
+    gridMapping->setRowCount(int(m_table.headers.size()));
+    for (int column = 0; column < m_table.headers.size(); ++column) {
+        gridMapping->setItem(column, 0, new QTableWidgetItem(m_table.headers.at(column)));
+        auto* combo = new QComboBox(gridMapping);
+        combo->setObjectName(QStringLiteral("mapping%1").arg(column));
+        combo->addItem(QString(), -1);
+        combo->setItemData(0, QStringLiteral("不导入"), Qt::ToolTipRole);
+        for (int f = 0; f < int(fields.size()); ++f)
+            combo->addItem(fields[size_t(f)].name, f);
+        const int field = column < int(m_mapping.size()) ? m_mapping[size_t(column)] : -1;
+        combo->setCurrentIndex(combo->findData(field));
+        connect(combo, &QComboBox::currentIndexChanged, this,
+                [this, column](int index) { mappingChosen(column, index); });
+        gridMapping->setCellWidget(column, 1, combo);
+    }
+    m_filling = false;
+}
+
+void Tfrm_sjdr::mappingChosen(int column, int comboIndex) {
+    if (m_filling)
+        return;
+    auto* combo = qobject_cast<QComboBox*>(gridMapping->cellWidget(column, 1));
+    if (!combo || column >= int(m_mapping.size()))
+        return;
+    m_mapping[size_t(column)] = combo->itemData(comboIndex).toInt();
+    fillPreview();
+    invalidateCheck();
+}
+
+QString Tfrm_sjdr::mappedField(int column) const {
+    if (column < 0 || column >= int(m_mapping.size()) || m_mapping[size_t(column)] < 0)
+        return {};
+    return import::FieldsOf(kind())[size_t(m_mapping[size_t(column)])].name;
+}
+
+void Tfrm_sjdr::setMappedField(int column, const QString& field) {
+    auto* combo = qobject_cast<QComboBox*>(gridMapping->cellWidget(column, 1));
+    if (!combo)
+        return;
+    combo->setCurrentIndex(
+        combo->findData(field.isEmpty() ? -1 : import::FieldIndex(kind(), field)));
+}
+
+void Tfrm_sjdr::fillPreview() {
+    const std::vector<import::Field>& fields = import::FieldsOf(kind());
+    // The fields read, in the order of their first column; a field read from several columns
+    // takes the first of them that has a value.
+    std::vector<int> shown;
+    for (int f : m_mapping)
+        if (f >= 0 && std::find(shown.begin(), shown.end(), f) == shown.end())
+            shown.push_back(f);
+    QStringList names{QStringLiteral("行")};
+    std::vector<GridColumn> columns{GridColumn(QStringLiteral("行")).withWidth(50)};
+    for (int f : shown) {
+        names << fields[size_t(f)].name;
+        columns.push_back(GridColumn(fields[size_t(f)].name));
+    }
+    QList<QVariantList> rows;
+    const int count = std::min(kPreviewRows, int(m_table.rows.size()));
+    for (int r = 0; r < count; ++r) {
+        const std::vector<sheets::Cell>& cells = m_table.rows[size_t(r)];
+        QVariantList row{m_table.firstRow + r};
+        for (int f : shown) {
+            QVariant value;
+            for (size_t c = 0; c < m_mapping.size() && c < cells.size(); ++c)
+                if (m_mapping[c] == f && !cells[c].isEmpty()) {
+                    value = readAs(fields[size_t(f)], cells[c]);
+                    break;
+                }
+            row << value;
+        }
+        rows << row;
+    }
+    gridPreview->setColumns(columns);
+    gridPreview->loadRows(names, rows);
+}
+
+void Tfrm_sjdr::invalidateCheck() {
+    btnImport->setEnabled(false);
+    gridProblems->clear();
+    showRowCount();
+}
+
+void Tfrm_sjdr::showRowCount() {
+    lbStatus->setText(m_fileName.isEmpty()
+                          ? QStringLiteral("请选择要导入的文件")
+                          : QStringLiteral("共 %1 行，未检查").arg(m_table.rows.size()));
+}
+
+void Tfrm_sjdr::showProblems(const std::vector<import::Problem>& problems) {
+    QList<QVariantList> rows;
+    rows.reserve(qsizetype(problems.size()));
+    for (const import::Problem& p : problems)
+        rows << QVariantList{p.row, p.column, p.value, p.reason};
+    gridProblems->loadRows(
+        {QStringLiteral("行"), QStringLiteral("列"), QStringLiteral("值"), QStringLiteral("原因")},
+        rows);
+    lbStatus->setText(
+        QStringLiteral("共 %1 行，%2 个问题").arg(m_table.rows.size()).arg(problems.size()));
+}
+
+void Tfrm_sjdr::CheckClick() {
+    if (m_fileName.isEmpty()) {
+        ShowWarning(kCaption, QStringLiteral("请先选择要导入的文件。"), this);
+        return;
+    }
+    invalidateCheck();
+    RunHandler(this, [this] {
+        db::Query query(m_login.Connection);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::vector<import::Problem> problems;
+        try {
+            problems = import::Check(m_table, kind(), m_mapping, query);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        showProblems(problems);
+        btnImport->setEnabled(problems.empty() && !m_table.rows.empty());
+    });
+}
+
+void Tfrm_sjdr::ImportClick() {
+    if (!btnImport->isEnabled())
+        return;
+    // The file must still be the one read and checked.
+    const QString hash = import::FileHash(m_fileName);
+    if (hash != m_fileHash) {
+        invalidateCheck();
+        ShowWarning(kCaption, QStringLiteral("文件已被修改或无法读取，请重新选择文件并检查。"),
+                    this);
+        return;
+    }
+    std::optional<import::Batch> earlier;
+    if (!RunHandler(this, [&] {
+            db::Query query(m_login.Connection);
+            earlier = import::BatchWithHash(hash, query);
+        }))
+        return;
+    if (earlier &&
+        !AskYesNo(
+            kCaption,
+            QStringLiteral("此文件已于 %1 %2 由 %3 导入（批次 %4，%5 行），确定要再次导入吗？")
+                .arg(earlier->date.toString(QStringLiteral("yyyy-MM-dd")), earlier->time,
+                     earlier->userName, earlier->number)
+                .arg(earlier->rows),
+            this))
+        return;
+
+    import::ImportRequest request;
+    request.kind = kind();
+    request.table = &m_table;
+    request.mapping = m_mapping;
+    request.fileName = QFileInfo(m_fileName).fileName();
+    request.fileHash = hash;
+    request.importer = importerOf(m_login);
+    request.defaultDate = QDate::currentDate();
+
+    QProgressDialog progress(QStringLiteral("正在导入 %1 …").arg(request.fileName),
+                             QStringLiteral("取消"), 0, int(m_table.rows.size()), this);
+    progress.setObjectName(QStringLiteral("importProgress"));
+    progress.setWindowTitle(kCaption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.show();
+    QApplication::processEvents();
+
+    import::ImportResult result;
+    const bool ran = RunHandler(this, [&] {
+        result = import::Import(request, m_login.Connection, [&progress](int done, int total) {
+            if (progress.maximum() != total)
+                progress.setMaximum(total);
+            progress.setValue(done);
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    });
+    progress.close();
+    if (!ran)
+        return;
+    if (result.cancelled) {
+        ShowInformation(QStringLiteral("导入已取消，没有写入任何数据。"), this);
+        return;
+    }
+    if (!result.done) {
+        showProblems(result.problems);
+        btnImport->setEnabled(false);
+        ShowWarning(kCaption, QStringLiteral("数据有问题，没有导入，请修改后重新检查。"), this);
+        return;
+    }
+    btnImport->setEnabled(false);
+    lbStatus->setText(
+        QStringLiteral("已导入 %1 行（批次 %2）").arg(result.rows).arg(result.batchNo));
+    RunHandler(this, [this] { refreshBatches(); });
+    ShowInformation(QStringLiteral("导入成功！批次 %1：共 %2 行，新增商品 %3 个，新增单位 %4 个。")
+                        .arg(result.batchNo)
+                        .arg(result.rows)
+                        .arg(result.newProducts)
+                        .arg(result.newPartners),
+                    this);
+    if (result.newPartners > 0)
+        Q_EMIT partnersChanged();
+}
+
+void Tfrm_sjdr::UndoClick() {
+    const QList<int> selected = gridBatches->selectedRows();
+    const int row = selected.isEmpty() ? gridBatches->currentRow() : selected.first();
+    if (!gridBatches->isOpen() || row < 0 || row >= gridBatches->rowCount()) {
+        ShowInformation(QStringLiteral("请先在导入批次中选择要撤销的批次。"), this);
+        return;
+    }
+    const QString number = gridBatches->value(row, QStringLiteral("编号")).toString();
+    if (!AskYesNo(QStringLiteral("撤销导入"),
+                  QStringLiteral("确定要撤销批次 %1（%2，%3，%4 行）吗？")
+                      .arg(number, gridBatches->value(row, QStringLiteral("种类")).toString(),
+                           gridBatches->value(row, QStringLiteral("文件名")).toString(),
+                           gridBatches->value(row, QStringLiteral("行数")).toString()),
+                  this))
+        return;
+    import::UndoResult result;
+    if (!RunHandler(
+            this, [&] { result = import::Undo(number, m_login.Connection, importerOf(m_login)); }))
+        return;
+    if (result.done) {
+        RunHandler(this, [this] { refreshBatches(); });
+        ShowInformation(QStringLiteral("已撤销批次 %1，删除 %2 行。").arg(number).arg(result.rows),
+                        this);
+        Q_EMIT partnersChanged();
+        return;
+    }
+    if (result.dependents.isEmpty()) {
+        RunHandler(this, [this] { refreshBatches(); });
+        ShowWarning(QStringLiteral("撤销导入"),
+                    QStringLiteral("批次 %1 已不存在，可能已被撤销。").arg(number), this);
+        return;
+    }
+    QStringList named = result.dependents.mid(0, kDependentsShown);
+    if (result.dependents.size() > kDependentsShown)
+        named << QStringLiteral("……等共 %1 项").arg(result.dependents.size());
+    ShowWarning(QStringLiteral("撤销导入"),
+                QStringLiteral("批次 %1 的数据已被后来保存的单据使用，不能撤销：\n%2")
+                    .arg(number, named.join(QLatin1Char('\n'))),
+                this);
+}
+
+void Tfrm_sjdr::refreshBatches() {
+    db::Query query(m_login.Connection);
+    const std::vector<import::Batch> batches = import::BatchesOf(query);
+    QList<QVariantList> rows;
+    rows.reserve(qsizetype(batches.size()));
+    for (const import::Batch& b : batches)
+        rows << QVariantList{
+            b.number,
+            b.kindName,
+            b.fileName,
+            QStringLiteral("%1(%2)").arg(b.workNo, b.userName),
+            QStringLiteral("%1 %2").arg(b.date.toString(QStringLiteral("yyyy-MM-dd")), b.time),
+            b.rows};
+    gridBatches->loadRows({QStringLiteral("编号"), QStringLiteral("种类"), QStringLiteral("文件名"),
+                           QStringLiteral("用户"), QStringLiteral("时间"), QStringLiteral("行数")},
+                          rows);
+}
+
+void Tfrm_sjdr::TemplateClick() {
+    const ImportKind k = kind();
+    QString name = import::KindName(k);
+    name.remove(QLatin1Char('/'));
+    const QString fileName = FileDialog::getSaveFileName(
+        this, QStringLiteral("下载模板"), name + QStringLiteral("模板.xlsx"),
+        QStringLiteral("Excel 2007+ 文件(*.xlsx)|*.xlsx"), QStringLiteral("xlsx"));
+    if (fileName.isEmpty())
+        return;
+    QStringList headers;
+    QStringList example;
+    for (const import::Field& field : import::FieldsOf(k)) {
+        headers << field.name;
+        example << field.example;
+    }
+    QString error;
+    if (!sheets::WriteWorkbook(fileName, name, headers, {example}, &error)) {
+        ShowError(error, this);
+        return;
+    }
+    ShowInformation(QStringLiteral("模板已保存到 %1").arg(QDir::toNativeSeparators(fileName)),
+                    this);
+}
+
+void Tfrm_sjdr::ExportProblemsClick() {
+    if (!gridProblems->isOpen() || gridProblems->rowCount() == 0) {
+        ShowInformation(QStringLiteral("当前无数据可导出!"), this);
+        return;
+    }
+    ExportDataGrid(this, gridProblems, QStringLiteral("导入问题"));
+}
