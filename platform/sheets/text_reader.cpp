@@ -63,9 +63,19 @@ struct Decoded {
     bool certain = true;
 };
 
+// True when a text read as UTF-8 has characters of two-byte UTF-8 sequences (U+0080 to U+07FF:
+// Latin accents, Greek, Cyrillic, Hebrew, Arabic). Chinese text in UTF-8 has none: its bytes,
+// often also valid GBK, are then UTF-8 for certain, whereas GBK bytes that happen to be valid
+// UTF-8 read as exactly such characters.
+bool hasTwoByteCharacters(QStringView text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x80 && c.unicode() < 0x800; });
+}
+
 // The text of a file's bytes, in the encoding asked for or, when none is, in the one its bytes
-// show: a byte order mark; ASCII only or valid UTF-8 alone: UTF-8; valid GBK alone: GBK. Bytes
-// valid in both, or in neither, leave the encoding uncertain (UTF-8 is then the guess).
+// show: a byte order mark; ASCII only or valid UTF-8 alone: UTF-8; valid GBK alone: GBK; valid
+// in both, with no two-byte UTF-8 characters (hasTwoByteCharacters): UTF-8. Bytes valid in both
+// otherwise, or in neither, leave the encoding uncertain (UTF-8 is then the guess).
 Decoded decodeBytes(QByteArrayView bytes, const QByteArray& wanted) {
     Decoded result;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -89,7 +99,7 @@ Decoded decodeBytes(QByteArrayView bytes, const QByteArray& wanted) {
             const bool utf8 = !decoder.hasError();
             QString gbkText;
             const bool gbk = decodeGbk(bytes, utf8 ? nullptr : &gbkText, false);
-            result.certain = utf8 != gbk;
+            result.certain = utf8 != gbk || (utf8 && !hasTwoByteCharacters(utf8Text));
             result.encoding = utf8 || !gbk ? "UTF-8" : "GBK";
             result.text = std::move(result.encoding == "GBK" ? gbkText : utf8Text);
             return result;

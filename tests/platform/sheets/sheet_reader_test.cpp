@@ -443,6 +443,15 @@ void SheetReaderTest::textFiles_data() {
     QTest::newRow("ASCII only is UTF-8 for certain")
         << QByteArray("name;qty\nCola;12\n") << QByteArray() << QByteArray("UTF-8") << true << 2
         << QStringList{"name|qty", "Cola|12"};
+    // E4 B8 AD E6 96 87 (中文 in UTF-8) are also three GBK characters; Chinese read as UTF-8
+    // has no two-byte characters, which GBK read as UTF-8 would give.
+    QTest::newRow("UTF-8 Chinese that is also valid GBK: UTF-8 for certain")
+        << QByteArray("name,qty\n\xE4\xB8\xAD\xE6\x96\x87,1\n") << QByteArray()
+        << QByteArray("UTF-8") << true << 2 << QStringList{"name|qty", "中文|1"};
+    // D2 BB CA B1 (一时 in GBK) read as UTF-8 are two Hebrew-range characters: asked.
+    QTest::newRow("GBK Chinese that is also valid UTF-8: uncertain")
+        << QByteArray("name,qty\n\xD2\xBB\xCA\xB1,1\n") << QByteArray() << QByteArray("UTF-8")
+        << false << 2 << QStringList{"name|qty", QString::fromUtf8("\xD2\xBB\xCA\xB1|1")};
     // C3 A9 is é in UTF-8 and 茅 in GBK: the bytes cannot tell.
     QTest::newRow("valid as both: uncertain, read as UTF-8")
         << QByteArray("name,qty\ncaf\xC3\xA9,1\n") << QByteArray() << QByteArray("UTF-8") << false
