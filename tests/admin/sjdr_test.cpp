@@ -610,13 +610,14 @@ void DataImportTest::unclearEncodingAsks() {
     AppFixture app;
     QTemporaryDir dir;
     ImportScreen s(app);
-    // Bytes that read as UTF-8 and as GBK alike.
-    const QString text = QStringLiteral("商品名称,数量\n乐商,1\n");
-    const QString path = writeFile(dir, QStringLiteral("编码.csv"), text.toUtf8());
+    // Bytes that read as UTF-8 and as GBK alike: 一时 in GBK, two Hebrew letters in UTF-8.
+    const QString path =
+        writeFile(dir, QStringLiteral("编码.csv"), QByteArray("name,qty\n\xD2\xBB\xCA\xB1,1\n"));
     const sheets::CsvPreview both = sheets::PreviewCsv(path);
     QVERIFY(both.ok);
     QVERIFY(!both.certain);
-    QVERIFY(both.utf8Lines.first() != both.gbkLines.first());
+    QCOMPARE(both.gbkLines.value(1), QStringLiteral("一时,1"));
+    QVERIFY(both.utf8Lines.value(1) != both.gbkLines.value(1));
 
     QStringList shownUtf8;
     QStringList shownGbk;
@@ -636,8 +637,8 @@ void DataImportTest::unclearEncodingAsks() {
     });
     s.choose(path);
     QVERIFY(watch.seen());
-    QCOMPARE(shownUtf8.first(), QStringLiteral("商品名称,数量"));
-    QCOMPARE(shownGbk.first(), both.gbkLines.first());
+    QCOMPARE(shownUtf8.mid(0, 2), both.utf8Lines.mid(0, 2));
+    QCOMPARE(shownGbk.mid(0, 2), both.gbkLines.mid(0, 2));
     if (!read) {
         QCOMPARE(s.file->text(), QString());
         QCOMPARE(s.mapping->rowCount(), 0);
