@@ -2,20 +2,23 @@
 //
 //   import_bench [rows=20000]
 //
-// Builds a sheet of `rows` products as the spreadsheet readers give it (texts, numbers and
-// date serials, the headers a shop writes), then times matching its headers, checking it and
-// importing it into a fresh database (the embedded one in a temporary folder, or the shared
-// server when the data source "korvane" is defined), and undoing the batch; prints the peak
-// memory of the process.
+// Builds a sheet of `rows` products (texts, numbers and date serials, the headers a shop
+// writes), writes it as the .xlsx a shop would bring and times reading that file back, matching
+// its headers, checking it and importing it into a fresh database (the embedded one in a temporary
+// folder, or the shared server when the data source "korvane" is defined), and undoing the batch;
+// prints the peak memory of the process.
 
 #include "bench/business/bench_output.h"
 #include "db/Public_DM.h"
 #include "db/query.h"
 #include "db/sql_error.h"
+#include "platform/sheets/sheet_reader.h"
 #include "store/import_engine.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -50,6 +53,24 @@ sheets::Table productSheet(int rows, const QString& tag) {
     return t;
 }
 
+// The sheet as a workbook of texts (dates as yyyy-MM-dd), as a shop may type them.
+bool writeWorkbook(const sheets::Table& t, const QString& path) {
+    std::vector<QStringList> rows;
+    rows.reserve(t.rows.size());
+    for (const auto& r : t.rows) {
+        QStringList texts;
+        for (const sheets::Cell& c : r)
+            texts << sheets::cellText(c);
+        rows.push_back(texts);
+    }
+    QString error;
+    if (!sheets::WriteWorkbook(path, QStringLiteral("商品"), t.headers, rows, &error)) {
+        std::fprintf(stderr, "import_bench: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -62,9 +83,20 @@ int main(int argc, char** argv) {
         std::printf("engine: %s\n", qPrintable(TDM_Public::database().driverName()));
         const db::Connection connection = db::Connection::named(db::sharedConnection());
         const QString tag = QString::number(QDateTime::currentSecsSinceEpoch() % 100000);
+        const QString file = QDir(home.path()).filePath(QStringLiteral("期初库存.xlsx"));
+        if (!writeWorkbook(productSheet(rows, tag), file))
+            return 1;
+        std::printf("workbook: %lld kB\n", static_cast<long long>(QFileInfo(file).size() / 1024));
+        memory(QStringLiteral("before reading"));
         sheets::Table table;
-        line(QStringLiteral("build the sheet of %1 rows").arg(rows),
-             timed([&] { table = productSheet(rows, tag); }));
+        const double readMs = timed([&] {
+            sheets::ReadResult read = sheets::ReadSheet(file, {});
+            if (!read.ok)
+                std::fprintf(stderr, "import_bench: %s\n", qPrintable(read.error));
+            table = std::move(read.table);
+        });
+        line(QStringLiteral("read the .xlsx"), readMs,
+             QStringLiteral("%1 rows").arg(table.rows.size()));
         memory(QStringLiteral("sheet in memory"));
 
         import::Mapping mapping;
@@ -81,8 +113,8 @@ int main(int argc, char** argv) {
         request.kind = import::ImportKind::Products;
         request.table = &table;
         request.mapping = mapping;
-        request.fileName = QStringLiteral("bench.xlsx");
-        request.fileHash = import::BytesHash(tag.toUtf8());
+        request.fileName = QFileInfo(file).fileName();
+        request.fileHash = import::FileHash(file);
         request.importer = {QStringLiteral("888"), QStringLiteral("系统管理员"),
                             QStringLiteral("当前计算机")};
         int calls = 0;
@@ -98,7 +130,7 @@ int main(int argc, char** argv) {
                  .arg(result.rows)
                  .arg(result.newProducts)
                  .arg(calls));
-        line(QStringLiteral("check + import"), checkMs + importMs,
+        line(QStringLiteral("read + check + import"), readMs + checkMs + importMs,
              result.done ? QStringLiteral("done") : QStringLiteral("NOT DONE"));
         memory(QStringLiteral("after the import"));
         std::printf("opening stock lines: %lld\n",
