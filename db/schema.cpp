@@ -237,30 +237,6 @@ QStringList importStatements(const SqlDialect& d) {
     };
 }
 
-// A database made before the right 数据导入: the column, granted to the system administrators
-// and to nobody else. Another computer adding it at this moment makes the alter fail here,
-// which leaves it to that one.
-void addImportRight(QSqlDatabase& db, const SqlDialect& d) {
-    {
-        QSqlQuery probe(db);
-        if (probe.exec(QStringLiteral("select 数据导入 from tab_user where 1=0")))
-            return;
-    }
-    const bool inTransaction = db.transaction();
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("alter table tab_user add column 数据导入 ") + d.integerType() +
-               QStringLiteral(" default 0")) &&
-        q.exec(QStringLiteral("update tab_user set 数据导入=case when 级别='系统管理员' then 1 "
-                              "else 0 end"))) {
-        if (inTransaction && !db.commit())
-            throw SqlError(db.lastError());
-        return;
-    }
-    q.finish();
-    if (inTransaction)
-        db.rollback();
-}
-
 // ---- Owed lines ------------------------------------------------------------------------------
 //
 // What is owed is summed over the lines whose 欠款金额 is not 0 among the sales (销售出库) and
@@ -487,18 +463,23 @@ void run(QSqlDatabase& db, const QString& sql) {
         throw SqlError(q.lastError(), sql);
 }
 
-// A database made before purchases carried their debt: the column, 0 on every line. Another
-// computer adding it at this moment makes the alter fail here, which leaves it to that one.
-void addPurchaseDebt(QSqlDatabase& db, const SqlDialect& d) {
+// A database made before a column: the column, then the values its rows get (in one
+// transaction where the engine allows). Another computer adding it at this moment makes the
+// alter fail here, which leaves it to that one.
+void addColumn(QSqlDatabase& db, const QString& table, const QString& columnAndType,
+               const QString& fill) {
+    const QString column = columnAndType.section(QLatin1Char(' '), 0, 0);
     {
         QSqlQuery probe(db);
-        if (probe.exec(QStringLiteral("select 欠款金额 from Tab_Cgjh where 1=0")))
+        if (probe.exec(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
+                       QStringLiteral(" where 1=0")))
             return;
     }
     const bool inTransaction = db.transaction();
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("alter table Tab_Cgjh add column 欠款金额 ") + d.numberType()) &&
-        q.exec(QStringLiteral("update Tab_Cgjh set 欠款金额=0"))) {
+    if (q.exec(QStringLiteral("alter table ") + table + QStringLiteral(" add column ") +
+               columnAndType) &&
+        q.exec(fill)) {
         if (inTransaction && !db.commit())
             throw SqlError(db.lastError());
         return;
@@ -506,6 +487,21 @@ void addPurchaseDebt(QSqlDatabase& db, const SqlDialect& d) {
     q.finish();
     if (inTransaction)
         db.rollback();
+}
+
+// A database made before purchases carried their debt: 0 on every line.
+void addPurchaseDebt(QSqlDatabase& db, const SqlDialect& d) {
+    addColumn(db, QStringLiteral("Tab_Cgjh"), QStringLiteral("欠款金额 ") + d.numberType(),
+              QStringLiteral("update Tab_Cgjh set 欠款金额=0"));
+}
+
+// A database made before the right 数据导入: granted to the system administrators and to
+// nobody else.
+void addImportRight(QSqlDatabase& db, const SqlDialect& d) {
+    addColumn(db, QStringLiteral("tab_user"),
+              QStringLiteral("数据导入 ") + d.integerType() + QStringLiteral(" default 0"),
+              QStringLiteral("update tab_user set 数据导入=case when 级别='系统管理员' then 1 "
+                             "else 0 end"));
 }
 
 // An existing database: the statistics it lacks, counted at once over its lines.
