@@ -1,6 +1,7 @@
 #include "tests/support/opening_lines.h"
 
 #include "db/sql_text.h"
+#include "store/line_table.h"
 #include "tests/support/app_fixture.h"
 
 namespace testing {
@@ -36,26 +37,29 @@ QString addOpeningStock(AppFixture& app, const OpeningStock& line) {
     return no;
 }
 
-QString addOpeningReceivable(AppFixture& app, const OpeningBalance& line) {
+namespace {
+
+// An owed line without a product in the line table, of the table's opening kind.
+QString addOpeningBalance(AppFixture& app, const LineTable& t, const OpeningBalance& line) {
     const QString no = nextNumber(line.date);
-    app.exec(QStringLiteral("insert into Tab_xsch(编号,商品大类,商品名称,规格,商品编码,出货单价,"
-                            "出货数量,合计,欠款金额,出货日期,客户,出货人,备注,类型,打印标志,"
-                            "客户地址电话)values(") +
-             db::quoted(no) + ",'','','','',0,0,0," + number(line.amount) + ',' + day(line.date) +
-             ',' + db::quoted(line.partner) + ',' + db::quoted(line.owner) + ',' +
-             db::quoted(line.remark) + ",'期初应收',0,'')");
+    app.exec(QStringLiteral("insert into ") + t.table +
+             QStringLiteral("(编号,商品大类,商品名称,规格,商品编码,") + t.price + ',' + t.quantity +
+             QStringLiteral(",合计,欠款金额,") + t.date + ',' + t.partner + ',' + t.owner +
+             QStringLiteral(",备注,类型,打印标志)values(") + db::quoted(no) +
+             ",'','','','',0,0,0," + number(line.amount) + ',' + day(line.date) + ',' +
+             db::quoted(line.partner) + ',' + db::quoted(line.owner) + ',' +
+             db::quoted(line.remark) + ',' + db::quoted(t.opening) + ",0)");
     return no;
 }
 
+} // namespace
+
+QString addOpeningReceivable(AppFixture& app, const OpeningBalance& line) {
+    return addOpeningBalance(app, SalesLines(), line);
+}
+
 QString addOpeningPayable(AppFixture& app, const OpeningBalance& line) {
-    const QString no = nextNumber(line.date);
-    app.exec(QStringLiteral("insert into Tab_Cgjh(编号,商品大类,商品名称,规格,商品编码,进货单价,"
-                            "进货数量,合计,欠款金额,进货日期,供货商,进货人,备注,类型,打印标志)"
-                            "values(") +
-             db::quoted(no) + ",'','','','',0,0,0," + number(line.amount) + ',' + day(line.date) +
-             ',' + db::quoted(line.partner) + ',' + db::quoted(line.owner) + ',' +
-             db::quoted(line.remark) + ",'期初应付',0)");
-    return no;
+    return addOpeningBalance(app, PurchaseLines(), line);
 }
 
 } // namespace testing
