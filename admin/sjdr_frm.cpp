@@ -88,6 +88,12 @@ void Tfrm_sjdr::buildLayout() {
     cbKind->setObjectName(QStringLiteral("cbKind"));
     for (ImportKind k : import::AllKinds())
         cbKind->addItem(import::KindName(k), int(k));
+    // The type of partners whose file gives none (a customer list from another program).
+    lbPartnerKind = new QLabel(QStringLiteral("默认类型："), this);
+    cbPartnerKind = new QComboBox(this);
+    cbPartnerKind->setObjectName(QStringLiteral("cbPartnerKind"));
+    cbPartnerKind->addItems(
+        {QStringLiteral("按文件中的类型"), QStringLiteral("客户"), QStringLiteral("供应商")});
     edFile = new QLineEdit(this);
     edFile->setObjectName(QStringLiteral("edFile"));
     edFile->setReadOnly(true);
@@ -101,6 +107,8 @@ void Tfrm_sjdr::buildLayout() {
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("导入种类："), this));
     fileRow->addWidget(cbKind);
+    fileRow->addWidget(lbPartnerKind);
+    fileRow->addWidget(cbPartnerKind);
     fileRow->addSpacing(12);
     fileRow->addWidget(new QLabel(QStringLiteral("文件："), this));
     fileRow->addWidget(edFile, 1);
@@ -186,6 +194,8 @@ void Tfrm_sjdr::buildLayout() {
     layout->addWidget(lower, 2);
 
     connect(cbKind, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
+    connect(cbPartnerKind, &QComboBox::currentIndexChanged, this, [this] { invalidateCheck(); });
+    showPartnerKind();
     connect(cbSheet, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
             sheetChanged();
@@ -200,6 +210,18 @@ void Tfrm_sjdr::buildLayout() {
 
 ImportKind Tfrm_sjdr::kind() const {
     return ImportKind(cbKind->currentData().toInt());
+}
+
+QString Tfrm_sjdr::defaultPartnerKind() const {
+    return kind() == ImportKind::Partners && cbPartnerKind->currentIndex() > 0
+               ? cbPartnerKind->currentText()
+               : QString();
+}
+
+void Tfrm_sjdr::showPartnerKind() {
+    const bool partners = kind() == ImportKind::Partners;
+    lbPartnerKind->setVisible(partners);
+    cbPartnerKind->setVisible(partners);
 }
 
 void Tfrm_sjdr::BrowseClick() {
@@ -298,6 +320,7 @@ void Tfrm_sjdr::showTable(sheets::Table table) {
 }
 
 void Tfrm_sjdr::kindChanged() {
+    showPartnerKind();
     if (!m_fileName.isEmpty()) {
         m_mapping = import::MatchColumns(m_table.headers, kind());
         fillMapping();
@@ -422,7 +445,7 @@ void Tfrm_sjdr::CheckClick() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         std::vector<import::Problem> problems;
         try {
-            problems = import::Check(m_table, kind(), m_mapping, query);
+            problems = import::Check(m_table, kind(), m_mapping, query, defaultPartnerKind());
         } catch (...) {
             QApplication::restoreOverrideCursor();
             throw;
@@ -468,6 +491,7 @@ void Tfrm_sjdr::ImportClick() {
     request.fileHash = hash;
     request.importer = importerOf(m_login);
     request.defaultDate = QDate::currentDate();
+    request.defaultPartnerKind = defaultPartnerKind();
 
     QProgressDialog progress(QStringLiteral("正在导入 %1 …").arg(request.fileName),
                              QStringLiteral("取消"), 0, int(m_table.rows.size()), this);

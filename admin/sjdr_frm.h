@@ -63,6 +63,9 @@ private:
     void buildLayout();
     import::ImportKind kind() const;
     void kindChanged();
+    // The partners' 类型 chosen for rows without one (客户 or 供应商), empty: the file's.
+    QString defaultPartnerKind() const;
+    void showPartnerKind();
     void sheetChanged();
     // Reads a sheet of a file, asking for the encoding of a text file whose bytes do not tell
     // it (the answer kept in *encoding). None when it failed (its message shown) or the user
@@ -82,6 +85,9 @@ private:
     const LoginState m_login;
 
     QComboBox* cbKind = nullptr;
+    // Shown for the partners' kind only: the 类型 of rows whose file gives none.
+    QLabel* lbPartnerKind = nullptr;
+    QComboBox* cbPartnerKind = nullptr;
     QLineEdit* edFile = nullptr;
     QPushButton* btnBrowse = nullptr;
     QComboBox* cbSheet = nullptr;

@@ -175,6 +175,7 @@ private Q_SLOTS:
     void eachKindImported_data();
     void eachKindImported();
     void importedPartnersReachOpenScreens();
+    void partnersWithoutTypeTakeTheChosenOne();
     void sameFileAsksFirst();
     void undoAndItsRefusal();
     void cancelLeavesNothing();
@@ -439,6 +440,36 @@ void DataImportTest::importedPartnersReachOpenScreens() {
     s.click("btnUndo");
     QCOMPARE(app.count(QStringLiteral("Tab_khgl")), 0);
     QVERIFY(!listed());
+}
+
+// A customer list from another program names no type: the check says so until the user
+// chooses one for the whole file, which is then written; a type the file gives still holds.
+void DataImportTest::partnersWithoutTypeTakeTheChosenOne() {
+    AppFixture app;
+    QTemporaryDir dir;
+    ImportScreen s(app);
+    auto* partnerKind = child<QComboBox>(s.screen, QStringLiteral("cbPartnerKind"));
+    QVERIFY(partnerKind->isHidden());
+    s.chooseKind(kPartners);
+    QVERIFY(!partnerKind->isHidden());
+    s.choose(writeCsv(dir, QStringLiteral("客户.csv"),
+                      QStringLiteral("客户简称,电话\n华联超市,123\n新天地,456\n")));
+    s.click("btnCheck");
+    QVERIFY(!s.importButton->isEnabled());
+    QVERIFY(s.problems->rowCount() > 0);
+
+    partnerKind->setCurrentIndex(partnerKind->findText(QStringLiteral("客户")));
+    s.click("btnCheck");
+    QVERIFY2(s.importButton->isEnabled(), qPrintable(s.problemPlaces().join(QLatin1Char(' '))));
+    s.click("btnImport");
+    QCOMPARE(app.count(QStringLiteral("Tab_khgl"), QStringLiteral("类型='客户资料'")), 2);
+
+    partnerKind->setCurrentIndex(partnerKind->findText(QStringLiteral("客户")));
+    s.checkAndImport(writeCsv(dir, QStringLiteral("供应商.csv"),
+                              QStringLiteral("客户简称,类型\n东方食品厂,供应商\n")));
+    QCOMPARE(app.count(QStringLiteral("Tab_khgl"), QStringLiteral("类型='供商资料'")), 1);
+    s.chooseKind(kProducts);
+    QVERIFY(partnerKind->isHidden());
 }
 
 void DataImportTest::sameFileAsksFirst() {
