@@ -7,10 +7,21 @@ namespace purchase {
 
 lines::LineRules Rules() {
     lines::LineRules rules;
+    // A new product may not take a code that a product of the kind already carries; the goods a
+    // shop brought in as opening stock are bought as purchases of the same products.
     rules.refuseNew = [](const lines::Line& line, const QString& kind, db::Query& query) {
         const LineTable& t = PurchaseLines();
-        if (query.exists(lines::ProductKnownSql(t, line.category, line.name, kind)) ||
-            !query.exists(lines::CodeOfKindUsedSql(t, line.code, kind)))
+        QStringList kinds{kind};
+        if (kind == t.kind)
+            kinds << opening::StockKind();
+        bool knownProduct = false;
+        bool usedCode = false;
+        for (const QString& k : std::as_const(kinds)) {
+            knownProduct = knownProduct ||
+                           query.exists(lines::ProductKnownSql(t, line.category, line.name, k));
+            usedCode = usedCode || query.exists(lines::CodeOfKindUsedSql(t, line.code, k));
+        }
+        if (knownProduct || !usedCode)
             return QString();
         return QStringLiteral("编码重复,不能新增!");
     };
@@ -25,11 +36,11 @@ db::Statement CodeLookupSql(const QString& code) {
 }
 
 db::Statement LastPurchasePriceSql(const QString& code) {
-    return {
-        QStringLiteral("Select 商品编码,编号,进货单价 From Tab_Cgjh Where 商品编码=? and "
-                       "类型='采购入库' Group By 商品编码,编号,进货单价 Order by 编号 desc limit "
-                       "1000"),
-        {db::textValue(code)}};
+    // A product brought in as opening stock and not bought since: its cost.
+    return {QStringLiteral("Select 商品编码,编号,进货单价 From Tab_Cgjh Where 商品编码=? and "
+                           "类型 in ('采购入库',?) Group By 商品编码,编号,进货单价 Order by 编号 "
+                           "desc limit 1000"),
+            {db::textValue(code), opening::StockKind()}};
 }
 
 } // namespace purchase

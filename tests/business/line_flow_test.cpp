@@ -8,6 +8,7 @@
 #include "business/settlement.h"
 #include "db/sql_error.h"
 #include "shell/login_state.h"
+#include "store/opening_lines.h"
 #include "tests/support/app_fixture.h"
 
 #include <QTest>
@@ -173,30 +174,37 @@ void LineFlowTest::writesEachLineWithItsLogRow() {
 }
 
 void LineFlowTest::duplicateCodeRefusal_data() {
-    // A purchase line (饼干, code A1, 采购入库) stands; a new line is entered.
+    // A purchase line (饼干, code A1) of the standing kind stands; a new line is entered.
+    QTest::addColumn<QString>("standing");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("refused");
     const QString in = QStringLiteral("采购入库");
     const QString back = QStringLiteral("采购退货");
+    const QString opening = opening::StockKind();
     QTest::newRow("new product, used code")
-        << QStringLiteral("面包") << QStringLiteral("A1") << in << true;
+        << in << QStringLiteral("面包") << QStringLiteral("A1") << in << true;
     QTest::newRow("code used by the other kind")
-        << QStringLiteral("面包") << QStringLiteral("A1") << back << false;
+        << in << QStringLiteral("面包") << QStringLiteral("A1") << back << false;
     QTest::newRow("known product, its code")
-        << QStringLiteral("饼干") << QStringLiteral("A1") << in << false;
+        << in << QStringLiteral("饼干") << QStringLiteral("A1") << in << false;
     QTest::newRow("new product, new code")
-        << QStringLiteral("面包") << QStringLiteral("B2") << in << false;
+        << in << QStringLiteral("面包") << QStringLiteral("B2") << in << false;
+    QTest::newRow("new product, code of opening stock")
+        << opening << QStringLiteral("面包") << QStringLiteral("A1") << in << true;
+    QTest::newRow("product of opening stock bought, its code")
+        << opening << QStringLiteral("饼干") << QStringLiteral("A1") << in << false;
 }
 
 void LineFlowTest::duplicateCodeRefusal() {
+    QFETCH(QString, standing);
     QFETCH(QString, name);
     QFETCH(QString, code);
     QFETCH(QString, kind);
     QFETCH(bool, refused);
     lines::LineFlow purchases = flow(Side::Purchase);
-    purchases.add(aLine(), QStringLiteral("采购入库"));
+    purchases.add(aLine(), standing);
     const lines::Line entered = aLine(code, name);
     QCOMPARE(purchases.refusalOfNew(entered, kind),
              refused ? QStringLiteral("编码重复,不能新增!") : QString());

@@ -241,6 +241,15 @@ void ListStatementsTest::lookUps() {
     // The newest purchase, not a return.
     query.open(purchase::LastPurchasePriceSql(QStringLiteral("A1")));
     QCOMPARE(query.value(QStringLiteral("进货单价")).toDouble(), 3.0);
+    // A product of opening stock, not bought since: its cost.
+    testing::PurchaseLine opened = newer;
+    opened.number = QStringLiteral("P7");
+    opened.code = QStringLiteral("C3");
+    opened.price = 4.5;
+    opened.kind = QStringLiteral("期初库存");
+    testing::insertPurchaseLine(app, opened);
+    query.open(purchase::LastPurchasePriceSql(QStringLiteral("C3")));
+    QCOMPARE(query.value(QStringLiteral("进货单价")).toDouble(), 4.5);
     // The newest sale of the code and spec to this customer: not a return, not another's.
     query.open(sales::LastSalePriceSql(QStringLiteral(" A1 "), QStringLiteral("500g"),
                                        QStringLiteral("O'Neil商行")));
