@@ -3,6 +3,7 @@
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/transaction.h"
+#include "platform/sheets/sheet_reader.h"
 #include "store/document_numbers.h"
 #include "store/operation_log.h"
 #include "store/sql_values.h"
@@ -23,23 +24,6 @@ namespace {
 
 const QString kCustomers = QStringLiteral("客户资料");
 const QString kSuppliers = QStringLiteral("供商资料");
-
-// The value of a cell as the user sees it in the file, for a problem's row.
-QString shownValue(const sheets::Cell& cell) {
-    switch (cell.kind) {
-    case sheets::Cell::Kind::Empty:
-        return {};
-    case sheets::Cell::Kind::Text:
-        return cell.text;
-    case sheets::Cell::Kind::Number:
-        return QString::number(cell.number, 'g', 15);
-    case sheets::Cell::Kind::Date: {
-        const QDate d = sheets::serialToDate(cell.number);
-        return d.isValid() ? ShortDate(d) : QString::number(cell.number, 'g', 15);
-    }
-    }
-    return {};
-}
 
 // The cells of one row by field: for each field the first mapped column with a value (an
 // empty cell when none).
@@ -67,7 +51,9 @@ public:
     }
 
     // A text field as written, trimmed (a number as it shows).
-    QString text(size_t row, int field) const { return shownValue(cell(row, field)).trimmed(); }
+    QString text(size_t row, int field) const {
+        return sheets::cellText(cell(row, field)).trimmed();
+    }
 
     // A row with no value in any column that is read.
     bool blank(size_t row) const {
@@ -191,7 +177,7 @@ std::vector<Problem> Check(const sheets::Table& table, ImportKind kind, const Ma
             const int f = int(fi);
             const Field& def = fields[fi];
             const sheets::Cell& cell = reader.cell(r, f);
-            const QString shown = shownValue(cell);
+            const QString shown = sheets::cellText(cell);
             if (cell.isEmpty()) {
                 if (def.required && !absent[fi] && !(f == typeField && typeDefaulted))
                     add(f, shown, QStringLiteral("必填项为空"));
