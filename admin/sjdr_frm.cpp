@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -30,6 +31,13 @@
 using import::ImportKind;
 
 namespace {
+
+// What work returns, under the wait cursor, which goes back also when the work throws.
+template <typename Work> auto whileWaiting(Work work) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    return work();
+}
 
 // The rows the preview shows.
 constexpr int kPreviewRows = 200;
@@ -278,9 +286,7 @@ std::optional<sheets::Table> Tfrm_sjdr::readSheet(const QString& fileName, int s
     sheets::ReadOptions options;
     options.sheet = sheet;
     options.csvEncoding = *encoding;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    sheets::ReadResult result = sheets::ReadSheet(fileName, options);
-    QApplication::restoreOverrideCursor();
+    sheets::ReadResult result = whileWaiting([&] { return sheets::ReadSheet(fileName, options); });
     if (!result.ok) {
         if (!result.cancelled)
             ShowError(result.error, this);
@@ -442,15 +448,8 @@ void Tfrm_sjdr::CheckClick() {
     invalidateCheck();
     RunHandler(this, [this] {
         db::Query query(m_login.Connection);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        std::vector<import::Problem> problems;
-        try {
-            problems = import::Check(m_table, kind(), m_mapping, query, defaultPartnerKind());
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            throw;
-        }
-        QApplication::restoreOverrideCursor();
+        const std::vector<import::Problem> problems = whileWaiting(
+            [&] { return import::Check(m_table, kind(), m_mapping, query, defaultPartnerKind()); });
         showProblems(problems);
         btnImport->setEnabled(problems.empty() && !m_table.rows.empty());
     });
