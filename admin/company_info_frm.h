@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/query.h"
-#include "shell/login_state.h"
+#include "store/login_state.h"
 
 #include <QDialog>
 

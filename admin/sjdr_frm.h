@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/sheets/sheet_table.h"
-#include "shell/login_state.h"
 #include "store/import_kinds.h"
+#include "store/login_state.h"
 
 #include <QByteArray>
 #include <QStringList>

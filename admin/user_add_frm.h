@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "shell/grid_query.h"
-#include "shell/login_state.h"
+#include "store/login_state.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/stock_count.h"
 #include "business/Public_Unit_mb.h"
+#include "store/stock_count.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/sales_chart_support.h"
-#include "shell/login_state.h"
+#include "store/login_state.h"
 
 #include <QList>
 #include <QWidget>

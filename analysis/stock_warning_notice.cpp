@@ -1,13 +1,13 @@
 #include "analysis/stock_warning_notice.h"
 
 #include "analysis/kcck_frm.h"
-#include "analysis/stock_warnings.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "shell/screen_host.h"
+#include "store/stock_warnings.h"
 
 #include <QMouseEvent>
 

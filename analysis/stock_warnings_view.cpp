@@ -1,7 +1,6 @@
 #include "analysis/stock_warnings_view.h"
 
 #include "analysis/product_labels.h"
-#include "analysis/stock_warnings.h"
 #include "business/Public_Unit_mb.h"
 #include "business/period_query_panel.h"
 #include "db/query.h"
@@ -9,6 +8,7 @@
 #include "platform/widgets/number_text.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
+#include "store/stock_warnings.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "business/Public_Unit_mb.h"
 #include "business/line_entry.h"
-#include "business/line_flow.h"
-#include "business/purchase_statements.h"
+#include "store/line_flow.h"
 #include "store/product_lookups.h"
+#include "store/purchase_statements.h"
 
 class PeriodQueryPanel;
 class QFrame;

@@ -2,10 +2,10 @@
 
 #include "business/Cgjh_frm.h"
 #include "business/period_query_panel.h"
-#include "business/purchase_statements.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
 #include "shell/public_unit.h"
+#include "store/purchase_statements.h"
 #include "store/sql_values.h"
 
 #include <QComboBox>

@@ -9,8 +9,8 @@
 #include "db/sql_text.h"
 #include "platform/grid/grid_column.h"
 #include "shell/commands.h"
-#include "shell/login_state.h"
 #include "store/line_requests.h"
+#include "store/login_state.h"
 
 #include <QDate>
 #include <QPoint>

@@ -3,7 +3,7 @@
 #include "business/combo_fill.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/number_edit.h"
-#include "shell/login_state.h"
+#include "store/login_state.h"
 
 #include <QComboBox>
 #include <QDate>

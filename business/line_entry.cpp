@@ -1,7 +1,7 @@
 #include "business/line_entry.h"
 
-#include "business/line_flow.h"
 #include "business/list_part.h"
+#include "store/line_flow.h"
 
 #include "db/sql_error.h"
 #include "db/sql_log.h"

@@ -4,7 +4,7 @@
 #include "db/transaction.h"
 #include "platform/grid/grid_column.h"
 #include "shell/grid_query.h"
-#include "shell/login_state.h"
+#include "store/login_state.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "business/screen_rights.h"
 
-#include "shell/login_state.h"
 #include "shell/message_boxes.h"
+#include "store/login_state.h"
 
 bool WarnUnlessRight(const LoginState& login, ScreenRight right, QWidget* parent) {
     struct Entry {

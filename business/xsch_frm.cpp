@@ -3,7 +3,6 @@
 #include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
-#include "business/sales_statements.h"
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
@@ -17,6 +16,7 @@
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "store/product_lookups.h"
+#include "store/sales_statements.h"
 #include "store/sql_values.h"
 
 #include <QApplication>

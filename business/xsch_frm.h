@@ -2,9 +2,9 @@
 
 #include "business/Public_Unit_mb.h"
 #include "business/line_entry.h"
-#include "business/line_flow.h"
-#include "business/sales_statements.h"
 #include "platform/grid/grid_column.h"
+#include "store/line_flow.h"
+#include "store/sales_statements.h"
 
 #include <QFrame>
 

@@ -1,11 +1,11 @@
 // The lists, the query panel and the report menus of the sales screens.
 
 #include "business/period_query_panel.h"
-#include "business/sales_statements.h"
 #include "business/xsch_frm.h"
 #include "db/sql_text.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/public_unit.h"
+#include "store/sales_statements.h"
 #include "store/sql_values.h"
 
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "business/period_list_screen.h"
-#include "business/settlement.h"
 #include "platform/grid/grid_column.h"
 #include "shell/report_printing.h"
+#include "store/settlement.h"
 
 #include <vector>
 

@@ -1,8 +1,6 @@
 #include "shell/public_unit.h"
 
-#include "db/dialect.h"
 #include "db/query.h"
-#include "db/sql_error.h"
 #include "db/sql_text.h"
 #include "shell/message_boxes.h"
 
@@ -10,9 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <cmath>
 
@@ -30,18 +26,6 @@ QWidget* MessageOwner() {
     return QApplication::activeWindow();
 }
 
-bool HasRight(const QString& workNo, const QString& rightName, db::Query& query) {
-    query.close();
-    // The right is a column name of the program's own, never typed.
-    query.open(db::Statement{QStringLiteral("Select ") + rightName +
-                                 QStringLiteral(" From tab_user where 工号=? and ") + rightName +
-                                 QStringLiteral("='1'"),
-                             {db::exactText(workNo)}});
-    const bool granted = !query.eof();
-    query.close();
-    return granted;
-}
-
 void FillUserCombo(QComboBox* comboBox, db::Query& query) {
     query.close();
     query.open(QStringLiteral("select 工号,用户名称 from tab_user order by 工号 desc "));
@@ -50,58 +34,6 @@ void FillUserCombo(QComboBox* comboBox, db::Query& query) {
     for (; !query.eof(); query.next())
         comboBox->addItem(
             OwnerText(query.text(QStringLiteral("工号")), query.text(QStringLiteral("用户名称"))));
-}
-
-namespace {
-
-// The insert under `number`, and under the next numbers drawn while the table's unique key
-// refuses it. With a savepoint each try leaves the surrounding transaction usable.
-QString insertTrying(const QString& tableName, const QString& number,
-                     const std::function<db::Statement(const QString&)>& insertStatement,
-                     db::Query& query, const QString& prefix, bool underSavepoint) {
-    const QString savepoint = QStringLiteral("savepoint document_number");
-    constexpr int attempts = 50;
-    QString current = number;
-    for (int attempt = 1;; ++attempt) {
-        if (underSavepoint)
-            query.exec(savepoint);
-        try {
-            query.exec(insertStatement(current));
-            if (underSavepoint)
-                query.exec(QStringLiteral("release ") + savepoint);
-            return current;
-        } catch (const db::SqlError& e) {
-            if (attempt >= attempts || !query.dialect().isUniqueViolation(e))
-                throw;
-        }
-        if (underSavepoint)
-            query.exec(QStringLiteral("rollback to ") + savepoint);
-        // Two computers that keep drawing in step would keep colliding: wait a moment of
-        // random length before drawing again.
-        QThread::msleep(QRandomGenerator::global()->bounded(1, 5 + 5 * attempt));
-        const QString next = NewDocumentNo(tableName, query, prefix);
-        // The highest number of the day may still be older than ours if the colliding line
-        // is not yet visible; never go backwards.
-        current = next.size() == current.size() && next <= current
-                      ? prefix + IncrementDocumentNo(current.mid(prefix.size()))
-                      : next;
-    }
-}
-
-} // namespace
-
-QString InsertWithDocumentNo(const QString& tableName, const QString& number,
-                             const std::function<db::Statement(const QString&)>& insertStatement,
-                             db::Query& query, const QString& prefix) {
-    return insertTrying(tableName, number, insertStatement, query, prefix, false);
-}
-
-QString
-InsertUnderNewDocumentNo(const QString& tableName,
-                         const std::function<db::Statement(const QString&)>& insertStatement,
-                         db::Query& query, const QString& prefix) {
-    return insertTrying(tableName, NewDocumentNo(tableName, query, prefix), insertStatement, query,
-                        prefix, true);
 }
 
 QString IfElseStr(bool flag, const QString& a, const QString& b) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/commands.h"
-#include "shell/login_state.h"
+#include "store/login_state.h"
 
 #include <QObject>
 

@@ -6,7 +6,9 @@
 #include "db/sql_text.h"
 
 #include <QDate>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cmath>
 
@@ -44,4 +46,56 @@ QString NewDocumentNo(const QString& tableName, db::Query& query, const QString&
     if (highest.trimmed().left(today.size()) != today)
         return today + QStringLiteral("0000001");
     return prefix + IncrementDocumentNo(highest.trimmed().mid(prefix.size()));
+}
+
+namespace {
+
+// The insert under `number`, and under the next numbers drawn while the table's unique key
+// refuses it. With a savepoint each try leaves the surrounding transaction usable.
+QString insertTrying(const QString& tableName, const QString& number,
+                     const std::function<db::Statement(const QString&)>& insertStatement,
+                     db::Query& query, const QString& prefix, bool underSavepoint) {
+    const QString savepoint = QStringLiteral("savepoint document_number");
+    constexpr int attempts = 50;
+    QString current = number;
+    for (int attempt = 1;; ++attempt) {
+        if (underSavepoint)
+            query.exec(savepoint);
+        try {
+            query.exec(insertStatement(current));
+            if (underSavepoint)
+                query.exec(QStringLiteral("release ") + savepoint);
+            return current;
+        } catch (const db::SqlError& e) {
+            if (attempt >= attempts || !query.dialect().isUniqueViolation(e))
+                throw;
+        }
+        if (underSavepoint)
+            query.exec(QStringLiteral("rollback to ") + savepoint);
+        // Two computers that keep drawing in step would keep colliding: wait a moment of
+        // random length before drawing again.
+        QThread::msleep(QRandomGenerator::global()->bounded(1, 5 + 5 * attempt));
+        const QString next = NewDocumentNo(tableName, query, prefix);
+        // The highest number of the day may still be older than ours if the colliding line
+        // is not yet visible; never go backwards.
+        current = next.size() == current.size() && next <= current
+                      ? prefix + IncrementDocumentNo(current.mid(prefix.size()))
+                      : next;
+    }
+}
+
+} // namespace
+
+QString InsertWithDocumentNo(const QString& tableName, const QString& number,
+                             const std::function<db::Statement(const QString&)>& insertStatement,
+                             db::Query& query, const QString& prefix) {
+    return insertTrying(tableName, number, insertStatement, query, prefix, false);
+}
+
+QString
+InsertUnderNewDocumentNo(const QString& tableName,
+                         const std::function<db::Statement(const QString&)>& insertStatement,
+                         db::Query& query, const QString& prefix) {
+    return insertTrying(tableName, NewDocumentNo(tableName, query, prefix), insertStatement, query,
+                        prefix, true);
 }

@@ -12,12 +12,12 @@
 // against the time such a scanner takes to type them (21 ms a code).
 
 #include "analysis/kcpd_frm.h"
-#include "analysis/stock_count.h"
 #include "bench/business/bench_output.h"
 #include "db/Public_DM.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/transaction.h"
+#include "store/stock_count.h"
 #include "store/stock_statements.h"
 #include "tests/support/scanner_keys.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/login_state.h"
+#include "store/login_state.h"
 
 #include <QString>
 

@@ -14,11 +14,11 @@
 #include "analysis/gysdz_frm.h"
 #include "bench/business/bench_output.h"
 #include "business/period_query_panel.h"
-#include "business/settlement.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "db/transaction.h"
 #include "shell/public_unit.h"
+#include "store/settlement.h"
 
 #include <QApplication>
 #include <QComboBox>

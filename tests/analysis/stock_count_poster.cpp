@@ -2,10 +2,10 @@
 // prints "posted", or "told <state>" when the count was no longer counting. It opens the
 // database, prints "ready" and posts when a line comes on its input, so that two of them post
 // at the same moment.
-#include "analysis/stock_count.h"
 #include "db/Public_DM.h"
 #include "db/query.h"
 #include "db/sql_error.h"
+#include "store/stock_count.h"
 
 #include <QApplication>
 

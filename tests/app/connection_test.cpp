@@ -8,7 +8,7 @@
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_preview.h"
 #include "platform/widgets/lb_button.h"
-#include "shell/login_state.h"
+#include "store/login_state.h"
 #include "store/partner_statements.h"
 #include "store/receipt_statements.h"
 #include "store/stock_statements.h"

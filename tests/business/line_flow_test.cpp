@@ -2,13 +2,13 @@
 // written together under the number drawn for it, each side's rule refuses what it must, and a
 // statement refused half-way leaves neither the line nor its log row.
 
-#include "business/line_flow.h"
-#include "business/purchase_statements.h"
-#include "business/sales_statements.h"
-#include "business/settlement.h"
 #include "db/sql_error.h"
-#include "shell/login_state.h"
+#include "store/line_flow.h"
+#include "store/login_state.h"
 #include "store/opening_lines.h"
+#include "store/purchase_statements.h"
+#include "store/sales_statements.h"
+#include "store/settlement.h"
 #include "tests/support/app_fixture.h"
 
 #include <QTest>

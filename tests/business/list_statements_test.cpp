@@ -3,11 +3,11 @@
 // owner filter, newest number first, in the grid's columns; and which line a look-up finds.
 
 #include "business/period_query_panel.h"
-#include "business/purchase_statements.h"
-#include "business/sales_statements.h"
 #include "db/sql_text.h"
-#include "shell/login_state.h"
+#include "store/login_state.h"
 #include "store/partner_statements.h"
+#include "store/purchase_statements.h"
+#include "store/sales_statements.h"
 #include "store/sql_values.h"
 #include "tests/business/support/purchase_support.h"
 #include "tests/business/support/sales_support.h"

@@ -1,4 +1,3 @@
-#include "business/settlement.h"
 #include "business/xsch_frm.h"
 #include "business/xshk_frm.h"
 #include "db/Public_DM.h"
@@ -10,6 +9,7 @@
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/number_edit.h"
 #include "shell/main_frm.h"
+#include "store/settlement.h"
 #include "tests/business/support/sales_support.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/pdf_text.h"

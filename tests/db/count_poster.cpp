@@ -1,9 +1,9 @@
 // A second program for the concurrency test: posts stock counts the way the count screen does
 // and prints how many it posted. It opens the database, prints "ready" and starts when a line
 // comes on its input, so that two of them post at the same moment.
-#include "analysis/stock_count.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "store/stock_count.h"
 
 #include <QApplication>
 

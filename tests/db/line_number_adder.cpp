@@ -1,10 +1,10 @@
 // A second program for the concurrency test: adds lines to a business table the way its screens
 // do: a purchase or sales line through the line flow (the line and its log row in one
 // transaction), a ledger entry drawing its number with NewDocumentNo just before its insert.
-#include "business/line_flow.h"
 #include "db/Public_DM.h"
 #include "db/sql_text.h"
 #include "shell/public_unit.h"
+#include "store/line_flow.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 // one supplier) the way the settlement screen does, and prints how many were saved (the others
 // were refused as more than the partner was still owed). It opens the database, prints "ready" and
 // starts when a line comes on its input, so that two of them start saving at the same moment.
-#include "business/settlement.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
+#include "store/settlement.h"
 
 #include <QApplication>
 #include <QDate>

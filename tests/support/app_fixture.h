@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/widgets/message_box.h"
-#include "shell/login_state.h"
+#include "store/login_state.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -25,6 +25,10 @@ struct LoginState {
     bool isLoggedIn() const { return !CurUserNo.isEmpty(); }
 };
 
+// True when the user with this work number holds the right (a tab_user rights column): asked
+// on the query lent.
+bool HasRight(const QString& workNo, const QString& rightName, db::Query& query);
+
 // A state on the connection with only the user's work number and name (no computer label, own
 // lines only).
 LoginState UserState(const db::Connection& connection, const QString& workNo,

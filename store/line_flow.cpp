@@ -1,7 +1,7 @@
-#include "business/line_flow.h"
+#include "store/line_flow.h"
 
 #include "db/sql_text.h"
-#include "shell/public_unit.h"
+#include "store/document_numbers.h"
 
 namespace lines {
 

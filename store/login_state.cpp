@@ -1,6 +1,7 @@
-#include "shell/login_state.h"
+#include "store/login_state.h"
 
-#include "shell/public_unit.h"
+#include "db/sql_text.h"
+#include "store/operation_log.h"
 
 namespace {
 
@@ -12,6 +13,18 @@ db::Statement ownerFilter(const LoginState& login, const QString& column) {
 }
 
 } // namespace
+
+bool HasRight(const QString& workNo, const QString& rightName, db::Query& query) {
+    query.close();
+    // The right is a column name of the program's own, never typed.
+    query.open(db::Statement{QStringLiteral("Select ") + rightName +
+                                 QStringLiteral(" From tab_user where 工号=? and ") + rightName +
+                                 QStringLiteral("='1'"),
+                             {db::exactText(workNo)}});
+    const bool granted = !query.eof();
+    query.close();
+    return granted;
+}
 
 bool LoginState::hasRight(const QString& rightName) const {
     db::Query query(Connection);

@@ -1,10 +1,10 @@
-#include "business/settlement.h"
+#include "store/settlement.h"
 
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sql_error.h"
 #include "db/transaction.h"
-#include "shell/public_unit.h"
+#include "store/document_numbers.h"
 
 #include <cmath>
 #include <vector>

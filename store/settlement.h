@@ -1,6 +1,6 @@
 #pragma once
 
-#include "business/line_flow.h"
+#include "store/line_flow.h"
 #include "store/receipt_statements.h"
 
 #include <QDate>

@@ -2,8 +2,8 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/login_state.h"
 #include "store/line_statements.h"
+#include "store/login_state.h"
 
 #include <functional>
 

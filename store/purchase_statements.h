@@ -1,6 +1,6 @@
 #pragma once
 
-#include "business/line_flow.h"
+#include "store/line_flow.h"
 
 // The purchase screens' own look-ups over Tab_Cgjh; the lines themselves are written and
 // listed by business/line_statements.h.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "business/line_flow.h"
+#include "store/line_flow.h"
 
 // The sales screens' own look-ups; the lines themselves are written and listed by
 // business/line_statements.h.

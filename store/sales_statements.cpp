@@ -1,7 +1,7 @@
-#include "business/sales_statements.h"
+#include "store/sales_statements.h"
 
-#include "business/settlement.h"
 #include "store/opening_lines.h"
+#include "store/settlement.h"
 
 namespace sales {
 

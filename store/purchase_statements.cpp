@@ -1,7 +1,7 @@
-#include "business/purchase_statements.h"
+#include "store/purchase_statements.h"
 
-#include "business/settlement.h"
 #include "store/opening_lines.h"
+#include "store/settlement.h"
 
 namespace purchase {
 

@@ -1,4 +1,4 @@
-#include "analysis/stock_warnings.h"
+#include "store/stock_warnings.h"
 
 #include "db/sql_text.h"
 #include "store/sql_values.h"

@@ -1,9 +1,10 @@
-#include "analysis/stock_count.h"
+#include "store/stock_count.h"
 
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "shell/public_unit.h"
+#include "store/document_numbers.h"
+#include "store/operation_log.h"
 #include "store/stock_count_statements.h"
 
 #include <QDateTime>
