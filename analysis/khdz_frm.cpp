@@ -4,14 +4,10 @@
 #include "db/sql_error.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
-#include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
-#include "shell/public_unit.h"
-#include "store/line_requests.h"
 #include "store/opening_lines.h"
 #include "store/product_lookups.h"
-#include "store/sql_values.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,28 +30,15 @@ Tfrm_khdz::Tfrm_khdz(const LoginState& login, QWidget* parent)
     : Tfrm_khdz(login, Customers(), parent) {}
 
 Tfrm_khdz::Tfrm_khdz(const LoginState& login, const Kind& kind, QWidget* parent)
-    : PeriodListScreen(
-          login,
-          {.objectName = kind.objectName,
-           .title = kind.statementName,
-           .panelTitle = kind.statementName + QStringLiteral("查询窗"),
-           // The panel asks for the partner only: no owner box.
-           .partnerLabel = kind.side.words.partner + QStringLiteral("名称"),
-           .partners = kind.partners,
-           // Nothing is entered here: the panel chooses, the buttons print and export.
-           .parts = {"Panel1", "LbButton1", "LbButton2", "LbButton3", "LbButton4", "LbButton6"}},
-          parent)
+    : PeriodListScreen(login, kind.screenSetup(), parent)
     , m_kind(kind)
-    , m_agingQuery(login.Connection) {
+    , m_aging(AddSummaryStrip(QStringLiteral("AgingPanel"), QStringLiteral("AgingTitle"),
+                              Kind::agingColumns(), 2))
+    , m_agingQuery(login.Connection, m_aging.grid) {
     Panel4->LbButton9->setText(QStringLiteral("查询对账单"));
     Panel4->LbButton10->setText(kind.summaryName);
-    m_aging = AddSummaryStrip(QStringLiteral("AgingPanel"), QStringLiteral("AgingTitle"),
-                              Kind::agingColumns(), 2);
-    m_agingQuery.setGrid(m_aging.grid);
     showView(View::Summary);
 }
-
-Tfrm_khdz::~Tfrm_khdz() = default;
 
 void Tfrm_khdz::FormCreate() {
     m_period = StatementPeriod{};
@@ -103,9 +86,7 @@ bool Tfrm_khdz::LbButton9Click() {
     m_period = panelPeriod();
     m_queriedPeriod = Panel4->period();
     m_agingDate = m_period.agingDate(QDate::currentDate());
-    m_aging.title->setText(m_kind.agingTitle + QStringLiteral("（") + customer +
-                           QStringLiteral("，截止") + ShortDate(m_agingDate) +
-                           QStringLiteral("）"));
+    m_aging.title->setText(m_kind.agingCaption(customer, m_agingDate));
     m_agingQuery.open(m_kind.agingSql(Login, customer, m_period, m_agingDate));
     return true;
 }
@@ -136,14 +117,11 @@ void Tfrm_khdz::DBGridEh1DblClick() {
     }
     // A line of the statement: the 明细账 of its product over the statement's period, on that
     // line. The opening and closing rows have no line, and an opening balance (期初) no product.
-    ProductLedgerRequest line;
-    line.number = DBGridEh1->value(row, QStringLiteral("编号")).toString().trimmed();
-    line.numberTable = m_kind.side.lines.table;
-    if (line.number.isEmpty() ||
+    const QString number = DBGridEh1->value(row, QStringLiteral("编号")).toString().trimmed();
+    if (number.isEmpty() ||
         DBGridEh1->value(row, QStringLiteral("摘要")).toString() == opening::Caption())
         return;
-    Q_EMIT productLedgerRequested(LedgerRequestOfRow(
-        line, m_queriedPeriod, m_kind.right, PurchaseOwnerFilter(Login), SalesOwnerFilter(Login)));
+    Q_EMIT productLedgerRequested(m_kind.ledgerRequest(number, m_queriedPeriod, Login));
 }
 
 PeriodListScreen::ViewReport Tfrm_khdz::viewReport() const {

@@ -24,7 +24,6 @@ public:
     static const Kind& Customers();
 
     explicit Tfrm_khdz(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_khdz() override;
 
     View CurrentView() const { return m_view; }
     // The customer of the statement shown (empty in the summary).

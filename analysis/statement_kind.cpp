@@ -2,6 +2,7 @@
 
 #include "db/sql_text.h"
 #include "shell/login_state.h"
+#include "store/sql_values.h"
 
 namespace {
 
@@ -22,6 +23,29 @@ QDate agingDateOf(const StatementPeriod& period) {
 }
 
 } // namespace
+
+PeriodListScreen::Setup StatementKind::screenSetup() const {
+    return {.objectName = objectName,
+            .title = statementName,
+            .panelTitle = statementName + QStringLiteral("查询窗"),
+            .partnerLabel = side.words.partner + QStringLiteral("名称"),
+            .partners = partners,
+            .parts = {"Panel1", "LbButton1", "LbButton2", "LbButton3", "LbButton4", "LbButton6"}};
+}
+
+QString StatementKind::agingCaption(const QString& partner, const QDate& agingDate) const {
+    return agingTitle + QStringLiteral("（") + partner + QStringLiteral("，截止") +
+           ShortDate(agingDate) + QStringLiteral("）");
+}
+
+ProductLedgerRequest StatementKind::ledgerRequest(const QString& number, const ListPeriod& period,
+                                                  const LoginState& login) const {
+    ProductLedgerRequest line;
+    line.number = number;
+    line.numberTable = side.lines.table;
+    return LedgerRequestOfRow(line, period, right, PurchaseOwnerFilter(login),
+                              SalesOwnerFilter(login));
+}
 
 QString StatementKind::summarySql(const LoginState& login, const StatementPeriod& period) const {
     return ReceivablesSummarySql(side, login.Connection.dialect(), period, agingDateOf(period),

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "business/period_list_screen.h"
 #include "db/query.h"
 #include "platform/grid/grid_column.h"
+#include "store/line_requests.h"
 #include "store/receipt_statements.h"
 #include "store/receivables_sql.h"
 
@@ -33,6 +35,16 @@ struct StatementKind {
     QString agingSql(const LoginState& login, const QString& partner, const StatementPeriod& period,
                      const QDate& agingDate) const;
     QString totalsSql(const LoginState& login, const StatementPeriod& period) const;
+
+    // The screen: its docked panel asks for the partner only; nothing is entered, the panel
+    // chooses and the buttons print and export.
+    PeriodListScreen::Setup screenSetup() const;
+    // The caption of a partner's aging on a day.
+    QString agingCaption(const QString& partner, const QDate& agingDate) const;
+    // The 明细账 of the product of a statement's line, on that line, over the panel's period of
+    // the statement; a user who sees only his own lines on the statement sees only those there.
+    ProductLedgerRequest ledgerRequest(const QString& number, const ListPeriod& period,
+                                       const LoginState& login) const;
 
     // A partner's statement: opening row, lines, closing row.
     std::vector<GridColumn> statementColumns() const;
