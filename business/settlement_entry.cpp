@@ -20,6 +20,25 @@ GridColumn money(const QString& field, const QString& title = {}) {
 
 } // namespace
 
+PeriodListScreen::Setup SettlementEntry::ScreenSetup(const settlement::Side& side,
+                                                     const QString& objectName,
+                                                     const QString& partners) {
+    return {.objectName = objectName,
+            .title = side.words.module,
+            .panelTitle = side.words.act + QStringLiteral("记录查询窗"),
+            .partnerLabel = side.words.partner + QStringLiteral("名称"),
+            .ownerLabel = QStringLiteral("经手人"),
+            .docked = false,
+            .offset = QPoint(24, 24),
+            .partners = partners,
+            .entryPartners = true,
+            .owners = true,
+            // No product, price or quantity: a document has a partner and an amount. Nothing is
+            // modified: a wrong document is deleted and entered again.
+            .parts = {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3", "DBComboBoxEh4", "djdb",
+                      "sldb", "LbButton3"}};
+}
+
 SettlementEntry::SettlementEntry(EntryPanel& panel, const EntryEditors& editors,
                                  const settlement::Side& side, const db::Connection& connection)
     : m_editors(editors)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/entry_panel.h"
+#include "business/period_list_screen.h"
 #include "platform/grid/grid_column.h"
 #include "shell/grid_query.h"
 #include "store/receipt_statements.h"
@@ -19,6 +20,10 @@ class DataGrid;
 // pay, oldest first (DBGridEh2 under OwedTitle).
 class SettlementEntry {
 public:
+    // A settlement screen of a side: its object name and partner look-up; the period panel pops
+    // up to query the documents by partner and handler.
+    static PeriodListScreen::Setup ScreenSetup(const settlement::Side& side,
+                                               const QString& objectName, const QString& partners);
     // Places the template's editors on the panel and adds its own controls.
     SettlementEntry(EntryPanel& panel, const EntryEditors& editors, const settlement::Side& side,
                     const db::Connection& connection);

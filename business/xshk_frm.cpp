@@ -20,6 +20,12 @@ QString moneyText(double amount) {
     return QString::number(amount, 'f', 2);
 }
 
+// The log row of a document added or deleted (verb 增加, 删除).
+QString documentLogText(const settlement::Words& w, const QString& verb, const QString& number) {
+    return QStringLiteral(" ") + verb + QStringLiteral("--") + w.module +
+           QStringLiteral("单据成功!") + w.act + QStringLiteral("单号为：") + number;
+}
+
 } // namespace
 
 Tfrm_xshk::Tfrm_xshk(const LoginState& login, QWidget* parent)
@@ -29,23 +35,7 @@ Tfrm_xshk::Tfrm_xshk(const LoginState& login, QWidget* parent)
 Tfrm_xshk::Tfrm_xshk(const LoginState& login, const settlement::Side& side,
                      const QString& objectName, const QString& partners,
                      db::Statement (*lineOwnerFilter)(const LoginState&), QWidget* parent)
-    : PeriodListScreen(login,
-                       {.objectName = objectName,
-                        .title = side.words.module,
-                        .panelTitle = side.words.act + QStringLiteral("记录查询窗"),
-                        .partnerLabel = side.words.partner + QStringLiteral("名称"),
-                        .ownerLabel = QStringLiteral("经手人"),
-                        .docked = false,
-                        .offset = QPoint(24, 24),
-                        .partners = partners,
-                        .entryPartners = true,
-                        .owners = true,
-                        // No product, price or quantity: a document has a partner and an
-                        // amount. Nothing is modified: a wrong document is deleted and entered
-                        // again.
-                        .parts = {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3",
-                                  "DBComboBoxEh4", "djdb", "sldb", "LbButton3"}},
-                       parent)
+    : PeriodListScreen(login, SettlementEntry::ScreenSetup(side, objectName, partners), parent)
     , m_side(side)
     , m_lineOwnerFilter(lineOwnerFilter) {
     TableName = side.documents;
@@ -56,8 +46,6 @@ Tfrm_xshk::Tfrm_xshk(const LoginState& login, const settlement::Side& side,
     Bind(DBComboBoxEh5, &QComboBox::currentTextChanged, [this] { ShowOwed(); });
     Bind(DBDateTimeEditEh1, &DateEdit::dateChanged, [this] { ShowOwed(); });
 }
-
-Tfrm_xshk::~Tfrm_xshk() = default;
 
 void Tfrm_xshk::FormCreate() {
     DBDateTimeEditEh1->setDate(QDate::currentDate());
@@ -94,9 +82,8 @@ bool Tfrm_xshk::LbButton1Click() {
     const settlement::SaveResult result = settlement::Save(
         m_side, document, m_lineOwnerFilter(Login), Append_Ado, [&](const QString& number) {
             AddUserLog(Login,
-                       QStringLiteral(" 增加--") + w.module + QStringLiteral("单据成功!") + w.act +
-                           QStringLiteral("单号为：") + number + QStringLiteral("，") + w.partner +
-                           QStringLiteral("：") + document.partner.trimmed() +
+                       documentLogText(w, QStringLiteral("增加"), number) + QStringLiteral("，") +
+                           w.partner + QStringLiteral("：") + document.partner.trimmed() +
                            QStringLiteral("，金额：") + moneyText(document.amount),
                        Append_Ado);
         });
@@ -148,10 +135,7 @@ bool Tfrm_xshk::LbButton2Click() {
                   this))
         return false;
     settlement::Delete(m_side, number, Append_Ado, [&] {
-        AddUserLog(Login,
-                   QStringLiteral(" 删除--") + w.module + QStringLiteral("单据成功!") + w.act +
-                       QStringLiteral("单号为：") + number,
-                   Append_Ado);
+        AddUserLog(Login, documentLogText(w, QStringLiteral("删除"), number), Append_Ado);
     });
     ShowInformation(QStringLiteral("删除成功!"), this);
     ShowOwed();

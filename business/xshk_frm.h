@@ -17,7 +17,6 @@ class Tfrm_xshk : public PeriodListScreen {
 
 public:
     explicit Tfrm_xshk(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_xshk() override;
 
     // 保存回款: after the add right, refuses no partner, an amount that is empty, not a number
     // or not above 0, and one above what is owed ("回款金额大于欠款总额…" with both figures);
@@ -32,7 +31,6 @@ public:
     // The partner's owed lines and total for the partner and day of the entry panel.
     void ShowOwed();
 
-    const settlement::Side& Side() const { return m_side; }
     static QString ReceiptLayoutFile() { return settlement::Customers().words.layoutFile; }
 
     std::vector<GridColumn> ListColumns() const override {
