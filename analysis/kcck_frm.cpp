@@ -264,12 +264,10 @@ void Tfrm_kcck::DBGridEh1DblClick() {
         return;
     const ProductKey product = ProductKeyOfRow(*DBGridEh1, row);
     ProductLedgerRequest request{product.category, product.name, product.spec, product.code};
-    request.period = m_queriedPeriod;
     request.partner = m_queriedPartner;
     request.owner = m_queriedOwner;
     request.persons = LedgerPersons();
-    request.right = LedgerRight();
-    Q_EMIT productLedgerRequested(request);
+    Q_EMIT productLedgerRequested(LedgerRequestOfRow(request, m_queriedPeriod, LedgerRight()));
 }
 
 void Tfrm_kcck::DBGridEh1TitleBtnClick(const QString& field) {

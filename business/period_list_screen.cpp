@@ -86,3 +86,14 @@ PeriodListScreen::AddSummaryStrip(const QString& panelName, const QString& title
     m_mainLayout->addWidget(strip.panel);
     return strip;
 }
+
+bool PeriodListScreen::ShowViewReport(ReportUse use, const ViewReport& report) {
+    if (use == ReportUse::Preview) {
+        PreviewReport(this, report.layout, report.linesSql, Append_Ado, report.dataSets);
+        return true;
+    }
+    if (!TMb_Public_Unit::KlLbButton11Click())
+        return false;
+    DesignReport(this, report.layout, report.linesSql, Append_Ado, report.dataSets);
+    return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/Public_Unit_mb.h"
+#include "shell/report_printing.h"
 
 #include <QPoint>
 #include <QString>
@@ -24,7 +25,8 @@ class QLabel;
 //                                    .partners = CustomerNamesSql()}, parent) {...}
 //
 // FormCreate fills the look-ups, presets a docked panel and opens AllListSql() (when the screen
-// has one); 导出Excel exports the grid and logs ExportModule().
+// has one); 导出Excel exports the grid and logs ExportModule(); ShowViewReport previews or
+// designs the layout of what the screen shows.
 class PeriodListScreen : public TMb_Public_Unit {
     Q_OBJECT
 
@@ -69,6 +71,18 @@ protected:
 
     // The partners of the look-up.
     QStringList Partners();
+
+    // --- The report of the view shown (打 印, 设计报表) ---
+    // A layout of the program folder with the select of its lines and its other data sets.
+    struct ViewReport {
+        QString layout;
+        QString linesSql;
+        QList<ReportDataSql> dataSets;
+    };
+    enum class ReportUse { Preview, Design };
+    // Previews the report (true), or, after the right 设计报表, opens the designer on it (false
+    // without the right).
+    bool ShowViewReport(ReportUse use, const ViewReport& report);
 
     PeriodQueryPanel* Panel4;
 

@@ -35,3 +35,17 @@ struct ProductLedgerRequest {
     // The right of the screen that asked; the ledger opens only for a user who holds it.
     QString right = {};
 };
+
+// The 明细账 asked for from a row of a screen: what the row names (a product, or a line), over
+// the period the screen queried and behind the screen's right; a screen that lists only the
+// user's own lines passes on its owner filters, so that the ledger lists only those too.
+inline ProductLedgerRequest LedgerRequestOfRow(ProductLedgerRequest what, const ListPeriod& period,
+                                               const QString& right,
+                                               const db::Statement& purchaseOwnerFilter = {},
+                                               const db::Statement& salesOwnerFilter = {}) {
+    what.period = period;
+    what.right = right;
+    what.purchaseOwnerFilter = purchaseOwnerFilter;
+    what.salesOwnerFilter = salesOwnerFilter;
+    return what;
+}

@@ -153,33 +153,31 @@ QString StatementPeriod::text() const {
     return ShortDate(from) + QStringLiteral("至") + ShortDate(to);
 }
 
-std::optional<StatementPeriod> PeriodOfQuery(PeriodMode mode, const QString& yearText,
-                                             const QString& monthText, const QDate& from,
-                                             const QDate& to) {
+std::optional<StatementPeriod> PeriodOfQuery(const ListPeriod& query) {
     using Mode = PeriodMode;
-    switch (mode) {
+    switch (query.mode) {
     case Mode::Year: {
-        const std::optional<int> year = numberIn(yearText, 1, 9999);
+        const std::optional<int> year = numberIn(query.year, 1, 9999);
         if (!year)
             return std::nullopt;
         return StatementPeriod{QDate(*year, 1, 1), QDate(*year, 12, 31)};
     }
     case Mode::Month: {
-        const std::optional<int> year = numberIn(yearText, 1, 9999);
-        const std::optional<int> month = numberIn(monthText, 1, 12);
+        const std::optional<int> year = numberIn(query.year, 1, 9999);
+        const std::optional<int> month = numberIn(query.month, 1, 12);
         if (!year || !month)
             return std::nullopt;
         const QDate first(*year, *month, 1);
         return StatementPeriod{first, first.addMonths(1).addDays(-1)};
     }
     case Mode::Day:
-        if (!from.isValid())
+        if (!query.from.isValid())
             return std::nullopt;
-        return StatementPeriod{from, from};
+        return StatementPeriod{query.from, query.from};
     case Mode::Range:
-        if (!from.isValid() || !to.isValid() || from > to)
+        if (!query.from.isValid() || !query.to.isValid() || query.from > query.to)
             return std::nullopt;
-        return StatementPeriod{from, to};
+        return StatementPeriod{query.from, query.to};
     case Mode::AllTime:
         break;
     }

@@ -45,9 +45,7 @@ struct StatementPeriod {
 // The period of a query panel's settings: a whole year, a month of a year, one day, a range or
 // all time. Empty when the year or month is not a number (year 1–9999, month 1–12) or a range
 // ends before it starts.
-std::optional<StatementPeriod> PeriodOfQuery(PeriodMode mode, const QString& yearText,
-                                             const QString& monthText, const QDate& from,
-                                             const QDate& to);
+std::optional<StatementPeriod> PeriodOfQuery(const ListPeriod& query);
 
 // The statement of one customer: an opening row (序 0, 摘要 "期初欠款": owed before the
 // period), the sales and sales-return lines, the opening receivables and the receipts of the
