@@ -4,6 +4,7 @@
 #include "analysis/jysy_frm.h"
 
 #include "business/combo_fill.h"
+#include "business/entry_panel.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/period_query_panel.h"
@@ -13,29 +14,15 @@
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
-#include "shell/public_unit.h"
-#include "store/ledger_statements.h"
 #include "store/result_statements.h"
 #include "store/stock_statements.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QComboBox* makeCombo(QWidget* parent, const char* name) {
-    return NewTypingBox(parent, QLatin1String(name), 120);
-}
-
-} // namespace
 
 Tfrm_jysy::Tfrm_jysy(const LoginState& login, QWidget* parent)
     // The profit screen's parts, and 增 加, which adds a ledger entry here; of the period
@@ -91,25 +78,12 @@ std::vector<GridColumn> Tfrm_jysy::LedgerColumns() {
             GridColumn(QStringLiteral("编号")).hidden()};
 }
 
-void Tfrm_jysy::addLedgerEntry(QWidget* control, const QString& caption, int row, int column,
-                               int columnSpan) {
-    auto* label = new QLabel(caption, m_ledgerPanel);
-    label->setObjectName(QStringLiteral("Label_") + control->objectName());
-    label->setBuddy(control);
-    m_ledgerLayout->addWidget(label, row, column, Qt::AlignRight | Qt::AlignVCenter);
-    m_ledgerLayout->addWidget(control, row, column + 1, 1, 2 * columnSpan - 1);
-}
-
 void Tfrm_jysy::buildEntryPanel() {
     // The ledger's entry panel takes the place of the sales entry panel, which stays hidden.
-    m_ledgerPanel = new QWidget(this);
+    m_ledgerPanel = new EntryPanel(this);
     m_ledgerPanel->setObjectName(QStringLiteral("Panel2"));
-    m_ledgerLayout = new QGridLayout(m_ledgerPanel);
-    m_ledgerLayout->setContentsMargins(8, 8, 8, 4);
-    for (int column : {1, 3, 5, 7})
-        m_ledgerLayout->setColumnStretch(column, 1);
 
-    ComboBox1 = makeCombo(m_ledgerPanel, "ComboBox1");
+    ComboBox1 = NewTypingBox(m_ledgerPanel, QStringLiteral("ComboBox1"), 120);
     ComboBox1->setMinimumWidth(180);
     SpeedButton2 = new QToolButton(m_ledgerPanel);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
@@ -118,8 +92,8 @@ void Tfrm_jysy::buildEntryPanel() {
     DBNumberEditEh1 = new NumberEdit(m_ledgerPanel);
     DBNumberEditEh1->setObjectName(QStringLiteral("DBNumberEditEh1"));
     DBNumberEditEh1->setValue(0.0);
-    ComboBox3 = makeCombo(m_ledgerPanel, "ComboBox3");
-    ComboBox2 = makeCombo(m_ledgerPanel, "ComboBox2");
+    ComboBox3 = NewTypingBox(m_ledgerPanel, QStringLiteral("ComboBox3"), 120);
+    ComboBox2 = NewTypingBox(m_ledgerPanel, QStringLiteral("ComboBox2"), 120);
     DBDateTimeEditEh2 = new DateEdit(QDate::currentDate(), m_ledgerPanel);
     DBDateTimeEditEh2->setObjectName(QStringLiteral("DBDateTimeEditEh2"));
     Memo2 = new QPlainTextEdit(m_ledgerPanel);
@@ -133,12 +107,12 @@ void Tfrm_jysy::buildEntryPanel() {
     activityRow->setContentsMargins(0, 0, 0, 0);
     activityRow->addWidget(ComboBox1, 1);
     activityRow->addWidget(SpeedButton2);
-    addLedgerEntry(activity, QStringLiteral("活动名称(必填)"), 0, 0);
-    addLedgerEntry(DBNumberEditEh1, QStringLiteral("金额"), 0, 2);
-    addLedgerEntry(ComboBox3, QStringLiteral("经手人"), 0, 4);
-    addLedgerEntry(ComboBox2, QStringLiteral("往来单位"), 0, 6);
-    addLedgerEntry(DBDateTimeEditEh2, QStringLiteral("日期"), 1, 0);
-    addLedgerEntry(Memo2, QStringLiteral("备注"), 1, 2, 3);
+    m_ledgerPanel->add(activity, QStringLiteral("活动名称(必填)"), 0, 0);
+    m_ledgerPanel->add(DBNumberEditEh1, QStringLiteral("金额"), 0, 2);
+    m_ledgerPanel->add(ComboBox3, QStringLiteral("经手人"), 0, 4);
+    m_ledgerPanel->add(ComboBox2, QStringLiteral("往来单位"), 0, 6);
+    m_ledgerPanel->add(DBDateTimeEditEh2, QStringLiteral("日期"), 1, 0);
+    m_ledgerPanel->add(Memo2, QStringLiteral("备注"), 1, 2, 3);
     m_mainLayout->insertWidget(m_mainLayout->indexOf(DBGridEh1) + 1, m_ledgerPanel);
 
     // Button row: 增 加, 删除, 修改 (the stock view's 刷新), 查 询, 所有记录, 导出Excel; no
@@ -146,14 +120,9 @@ void Tfrm_jysy::buildEntryPanel() {
     LbButton11->setText(QStringLiteral("修改"));
     LbButton12 = NewButton("LbButton12", QStringLiteral("删除"));
     LbButton16 = NewButton("LbButton16", QStringLiteral("所有记录"));
-    const std::initializer_list<LbButton*> shown = {LbButton1, LbButton12, LbButton11,
-                                                    LbButton6, LbButton16, LbButton7};
-    PutButtonsFirst(shown);
+    PutButtonsFirst({LbButton1, LbButton12, LbButton11, LbButton6, LbButton16, LbButton7});
     bindButton(LbButton12, [this] { return LbButton12Click(); });
-    LbButton16->setClickHandler([this] {
-        RunGuarded([this] { LbButton16Click(); });
-        return true;
-    });
+    LbButton16->setClickHandler(goingOn(&Tfrm_jysy::LbButton16Click));
     Bind(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
 
     // The entries, below the button row.
@@ -170,8 +139,7 @@ void Tfrm_jysy::buildEntryPanel() {
 void Tfrm_jysy::FormCreate() {
     DBDateTimeEditEh2->setDate(QDate::currentDate());
     // The period panel: this year, this month, today.
-    const QDate today = QDate::currentDate();
-    m_periodHost->preset(today);
+    m_periodHost->preset(QDate::currentDate());
     FillActivityCombos();
     FillCounterpartyCombos();
     ShowTodayEntries();

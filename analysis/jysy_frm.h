@@ -3,13 +3,14 @@
 #include "analysis/splr_frm.h"
 
 struct LedgerEntry;
+struct LedgerRow;
 
 class DateEdit;
+class EntryPanel;
 class ListPart;
 class NumberEdit;
 class PeriodHost;
 class PeriodQueryPanel;
-class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -103,25 +104,23 @@ protected:
 
 private:
     void buildPeriodPanel();
-    // A control of the ledger's entry panel with its caption before it.
-    void addLedgerEntry(QWidget* control, const QString& caption, int row, int column,
-                        int columnSpan = 1);
     void buildEntryPanel();
     void buildEntryQueryPanel();
+    // A button handler run through RunGuarded; the click always goes on.
+    std::function<bool()> goingOn(void (Tfrm_jysy::*handler)());
     // The class buttons: 查询具体活动名称 shows the activity box instead of the grouping.
     void applyEntryClass();
     // Today's entries, timed.
     void ShowTodayEntries();
     // The entries again on the last statement that ran, or today's entries when none did.
     void ReopenEntries();
-    // A field of an entries row; false when the row has no such field.
-    bool entryField(int row, const QString& field, QVariant& value) const;
     // The entry as the ledger panel's controls hold it.
     LedgerEntry EntryOfPanel() const;
+    // The entry a row of the entries grid lists.
+    LedgerRow RowOf(int row) const;
 
     PeriodHost* m_entryPeriod;
     QGroupBox* m_groupingBox;
     QLabel* m_activityLabel;
-    QWidget* m_ledgerPanel;
-    QGridLayout* m_ledgerLayout;
+    EntryPanel* m_ledgerPanel;
 };

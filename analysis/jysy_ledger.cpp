@@ -3,7 +3,8 @@
 
 #include "analysis/hdgl_frm.h"
 #include "analysis/jysy_frm.h"
-#include "business/line_entry.h"
+#include "business/combo_fill.h"
+#include "business/form_rows.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/period_query_panel.h"
@@ -21,34 +22,35 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
-#include <vector>
 
 namespace {
 
 const QString kTable = QStringLiteral("Tab_jysy");
 
-// Replaces a box's items and keeps the text typed in it.
-void setItemsKeepingText(QComboBox* box, const QStringList& items) {
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
+// An editable box of this objectName.
+QComboBox* editableBox(QWidget* parent, const char* name) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(true);
+    return box;
 }
 
-QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QRadioButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
+// The texts of a select, one a row, as text() makes them of the row.
+QStringList itemsOf(db::Query& query, const QString& sql,
+                    const std::function<QString(const db::Query&)>& text) {
+    QStringList items;
+    for (query.open(sql); !query.eof(); query.next())
+        items << text(query);
+    query.close();
+    return items;
 }
 
 } // namespace
@@ -77,70 +79,51 @@ void Tfrm_jysy::buildEntryQueryPanel() {
 
     // Class, counterparty and handler, grouping.
     auto* classes = new QGroupBox;
-    crb3 = makeRadio(classes, "crb3", QStringLiteral("查询所有收入和支出"));
-    crb1 = makeRadio(classes, "crb1", QStringLiteral("查询所有收入"));
-    crb2 = makeRadio(classes, "crb2", QStringLiteral("查询所有支出"));
-    crb4 = makeRadio(classes, "crb4", QStringLiteral("查询具体活动名称"));
+    const QList<QRadioButton*> classButtons =
+        AddRadioRow(classes, {{&crb3, "crb3", QStringLiteral("查询所有收入和支出")},
+                              {&crb1, "crb1", QStringLiteral("查询所有收入")},
+                              {&crb2, "crb2", QStringLiteral("查询所有支出")},
+                              {&crb4, "crb4", QStringLiteral("查询具体活动名称")}});
     crb3->setChecked(true);
-    auto* classLayout = new QHBoxLayout(classes);
-    for (QRadioButton* button : {crb3, crb1, crb2, crb4}) {
-        classLayout->addWidget(button);
+    for (QRadioButton* button : classButtons)
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 applyEntryClass();
         });
-    }
     Panel5->addOption(classes);
 
     auto* persons = new QGroupBox;
-    ComboBox6 = new QComboBox(persons);
-    ComboBox6->setObjectName(QStringLiteral("ComboBox6"));
-    ComboBox6->setEditable(true);
-    ComboBox7 = new QComboBox(persons);
-    ComboBox7->setObjectName(QStringLiteral("ComboBox7"));
-    ComboBox7->setEditable(true);
-    auto* personsLayout = new QHBoxLayout(persons);
-    personsLayout->addWidget(new QLabel(QStringLiteral("往来单位"), persons));
-    personsLayout->addWidget(ComboBox6, 1);
-    personsLayout->addWidget(new QLabel(QStringLiteral("经手人"), persons));
-    personsLayout->addWidget(ComboBox7, 1);
+    ComboBox6 = editableBox(persons, "ComboBox6");
+    ComboBox7 = editableBox(persons, "ComboBox7");
+    AddLabelledRow(new QHBoxLayout(persons), {{QStringLiteral("往来单位"), ComboBox6},
+                                              {QStringLiteral("经手人"), ComboBox7}});
     Panel5->addOption(persons);
 
     auto* grouping = new QWidget;
     auto* groupingLayout = new QHBoxLayout(grouping);
     groupingLayout->setContentsMargins(0, 0, 0, 0);
     m_groupingBox = new QGroupBox(grouping);
-    grb1 = makeRadio(m_groupingBox, "grb1", QStringLiteral("归类统计"));
-    grb2 = makeRadio(m_groupingBox, "grb2", QStringLiteral("列出明细"));
+    AddRadioRow(m_groupingBox, {{&grb1, "grb1", QStringLiteral("归类统计")},
+                                {&grb2, "grb2", QStringLiteral("列出明细")}});
     grb2->setChecked(true);
-    auto* groupLayout = new QHBoxLayout(m_groupingBox);
-    groupLayout->addWidget(grb1);
-    groupLayout->addWidget(grb2);
-    m_activityLabel = new QLabel(QStringLiteral("活动名称"), grouping);
-    ComboBox8 = new QComboBox(grouping);
-    ComboBox8->setObjectName(QStringLiteral("ComboBox8"));
-    ComboBox8->setEditable(true);
     groupingLayout->addWidget(m_groupingBox);
-    groupingLayout->addWidget(m_activityLabel);
-    groupingLayout->addWidget(ComboBox8, 1);
+    ComboBox8 = editableBox(grouping, "ComboBox8");
+    m_activityLabel =
+        AddLabelledRow(groupingLayout, {{QStringLiteral("活动名称"), ComboBox8}}).first();
     Panel5->addOption(grouping);
 
     // A query the database refuses says nothing, and the buttons always go on.
-    m_entryPeriod->bind(
-        [this] {
-            RunGuarded([this] { LbButton14Click(); });
-            return true;
-        },
-        [this] {
-            RunGuarded([this] { LbButton16Click(); });
-            return true;
-        },
-        [this] {
-            LbButton13Click();
-            return true;
-        });
+    m_entryPeriod->bind(goingOn(&Tfrm_jysy::LbButton14Click), goingOn(&Tfrm_jysy::LbButton16Click),
+                        goingOn(&Tfrm_jysy::LbButton13Click));
 
     applyEntryClass();
+}
+
+std::function<bool()> Tfrm_jysy::goingOn(void (Tfrm_jysy::*handler)()) {
+    return [this, handler] {
+        RunGuarded([this, handler] { (this->*handler)(); });
+        return true;
+    };
 }
 
 void Tfrm_jysy::applyEntryClass() {
@@ -154,26 +137,20 @@ void Tfrm_jysy::applyEntryClass() {
 
 void Tfrm_jysy::FillActivityCombos() {
     // Values as stored: the ledger records the text exactly as offered.
-    db::Query& query = Append_Ado;
-    query.open(ActivityChoicesSql());
-    QStringList items;
-    for (; !query.eof(); query.next())
-        items << query.text(QStringLiteral("活动名称")) + QLatin1Char('(') +
-                     query.text(QStringLiteral("活动类型")) + QLatin1Char(')');
-    query.close();
+    const QStringList items = itemsOf(Append_Ado, ActivityChoicesSql(), [](const db::Query& row) {
+        return row.text(QStringLiteral("活动名称")) + QLatin1Char('(') +
+               row.text(QStringLiteral("活动类型")) + QLatin1Char(')');
+    });
     for (QComboBox* box : {ComboBox1, ComboBox8})
-        setItemsKeepingText(box, items);
+        RefillKeepingText(box, items);
 }
 
 void Tfrm_jysy::FillCounterpartyCombos() {
-    db::Query& query = Append_Ado;
-    query.open(CounterpartiesSql());
-    QStringList items;
-    for (; !query.eof(); query.next())
-        items << query.text(QStringLiteral("往来单位"));
-    query.close();
+    const QStringList items = itemsOf(Append_Ado, CounterpartiesSql(), [](const db::Query& row) {
+        return row.text(QStringLiteral("往来单位"));
+    });
     for (QComboBox* box : {ComboBox2, ComboBox6})
-        setItemsKeepingText(box, items);
+        RefillKeepingText(box, items);
 }
 
 void Tfrm_jysy::ShowTodayEntries() {
@@ -187,13 +164,6 @@ void Tfrm_jysy::ReopenEntries() {
         m_entries->query().reopen();
 }
 
-bool Tfrm_jysy::entryField(int row, const QString& field, QVariant& value) const {
-    if (DBGridEh2->gridModel()->store().fieldIndex(field) < 0)
-        return false;
-    value = DBGridEh2->value(row, field);
-    return true;
-}
-
 // ---- entries -------------------------------------------------------------------------------
 
 LedgerEntry Tfrm_jysy::EntryOfPanel() const {
@@ -201,16 +171,30 @@ LedgerEntry Tfrm_jysy::EntryOfPanel() const {
             ComboBox2->currentText(), DBDateTimeEditEh2->date(), Memo2->toPlainText()};
 }
 
+LedgerRow Tfrm_jysy::RowOf(int row) const {
+    auto text = [this, row](const char* field) {
+        return DBGridEh2->value(row, QString::fromUtf8(field)).toString();
+    };
+    return {text("编号"), text("活动名称"), text("往来单位")};
+}
+
 bool Tfrm_jysy::LbButton1Click() {
     // No right beyond the one that opened the screen.
-    const QString activity = ComboBox1->currentText();
-    if (activity.trimmed().isEmpty())
+    if (ComboBox1->currentText().trimmed().isEmpty())
         return false;
-    const LedgerEntry entry = EntryOfPanel();
-    db::Query query(Login.Connection);
-    NewDocNo = InsertWithDocumentNo(
-        kTable, NewDocumentNo(kTable, query),
-        [&entry](const QString& number) { return InsertLedgerEntrySql(number, entry); }, query);
+    {
+        // The number is read and then written: the write lock is taken up front, so that two
+        // computers adding at once wait for each other rather than fail.
+        db::Query query(Login.Connection);
+        db::Transaction transaction(Login.Connection, db::Transaction::Kind::WriteUpFront);
+        InsertUnderNewDocumentNo(
+            kTable,
+            [entry = EntryOfPanel()](const QString& number) {
+                return InsertLedgerEntrySql(number, entry);
+            },
+            query);
+        transaction.commit();
+    }
     ReopenEntries();
     RefreshResult();
     FillCounterpartyCombos();
@@ -223,15 +207,11 @@ bool Tfrm_jysy::LbButton11Click() {
         ShowInformation(QStringLiteral("在归类统计时不能使用修改功能!"), this);
         return false;
     }
-    int row = DBGridEh2->currentRow();
+    const int row = DBGridEh2->currentRow();
     if (DBGridEh2->selectedRows().isEmpty() || row < 0 ||
         ComboBox1->currentText().trimmed().isEmpty())
         return false;
-    const LedgerEntry entry = EntryOfPanel();
-    Append_Ado.exec(
-        UpdateLedgerEntrySql(entry, DBGridEh2->value(row, QStringLiteral("编号")).toString(),
-                             DBGridEh2->value(row, QStringLiteral("活动名称")).toString(),
-                             DBGridEh2->value(row, QStringLiteral("往来单位")).toString()));
+    Append_Ado.exec(UpdateLedgerEntrySql(EntryOfPanel(), RowOf(row)));
     ShowInformation(QStringLiteral("修改成功!"), this);
     ReopenEntries();
     return true;
@@ -248,14 +228,7 @@ bool Tfrm_jysy::LbButton12Click() {
     try {
         // Every selected entry goes, or none does; the ledger writes no log row.
         m_entries->deleteRows(
-            rows,
-            [this](int row) {
-                auto field = [this, row](const char* name) {
-                    return DBGridEh2->value(row, QString::fromUtf8(name)).toString();
-                };
-                return DeleteLedgerEntrySql(field("活动名称"), field("往来单位"), field("编号"));
-            },
-            QString());
+            rows, [this](int row) { return DeleteLedgerEntrySql(RowOf(row)); }, QString());
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
         return false;
@@ -267,34 +240,33 @@ bool Tfrm_jysy::LbButton12Click() {
 }
 
 void Tfrm_jysy::DBGridEh2CellClick(int row) {
-    // A grouped row has only the activity and the amount: the copying stops at the first
-    // field the row lacks.
-    QVariant value;
-    if (!entryField(row, QStringLiteral("活动名称"), value))
+    auto has = [this](const char* field) {
+        return DBGridEh2->gridModel()->store().fieldIndex(QString::fromUtf8(field)) >= 0;
+    };
+    auto value = [this, row](const char* field) {
+        return DBGridEh2->value(row, QString::fromUtf8(field));
+    };
+    if (!has("活动名称"))
         return;
-    ComboBox1->setEditText(value.toString());
-    if (!entryField(row, QStringLiteral("金额"), value))
+    ComboBox1->setEditText(value("活动名称").toString());
+    if (!has("金额"))
         return;
-    if (value.isNull())
+    if (value("金额").isNull())
         DBNumberEditEh1->clearValue();
     else
-        DBNumberEditEh1->setValue(value.toDouble());
-    if (!entryField(row, QStringLiteral("经手人"), value))
+        DBNumberEditEh1->setValue(value("金额").toDouble());
+    // A grouped row has only the activity and the amount; an entry has every field.
+    if (!has("经手人"))
         return;
-    ComboBox3->setEditText(value.toString());
-    if (!entryField(row, QStringLiteral("往来单位"), value))
-        return;
-    ComboBox2->setEditText(value.toString());
-    if (!entryField(row, QStringLiteral("日期"), value))
-        return;
-    const QDate date = value.toDate().isValid()
-                           ? value.toDate()
-                           : QDate::fromString(value.toString().left(10), Qt::ISODate);
+    ComboBox3->setEditText(value("经手人").toString());
+    ComboBox2->setEditText(value("往来单位").toString());
+    const QVariant day = value("日期");
+    const QDate date = day.toDate().isValid()
+                           ? day.toDate()
+                           : QDate::fromString(day.toString().left(10), Qt::ISODate);
     if (date.isValid())
         DBDateTimeEditEh2->setDate(date);
-    if (!entryField(row, QStringLiteral("备注"), value))
-        return;
-    Memo2->setPlainText(value.toString());
+    Memo2->setPlainText(value("备注").toString());
 }
 
 void Tfrm_jysy::SpeedButton2Click() {
@@ -315,35 +287,14 @@ bool Tfrm_jysy::LbButton6Click() {
 }
 
 LedgerQuery Tfrm_jysy::EntryQuery() const {
-    LedgerQuery query;
-    // The first mode and class selected decide.
-    if (Panel5->rb1->isChecked())
-        query.period = LedgerPeriod::Year;
-    else if (Panel5->rb2->isChecked())
-        query.period = LedgerPeriod::Month;
-    else if (Panel5->rb3->isChecked())
-        query.period = LedgerPeriod::Day;
-    else if (Panel5->rb4->isChecked())
-        query.period = LedgerPeriod::Range;
-    else
-        query.period = LedgerPeriod::AllTime;
-    if (crb1->isChecked())
-        query.entryClass = LedgerClass::Income;
-    else if (crb2->isChecked())
-        query.entryClass = LedgerClass::Expense;
-    else if (crb3->isChecked())
-        query.entryClass = LedgerClass::All;
-    else
-        query.entryClass = LedgerClass::Activity;
-    query.grouped = grb1->isChecked();
-    query.year = Panel5->cbyear->currentText();
-    query.month = Panel5->cbmos->currentText();
-    query.from = Panel5->dt1->date();
-    query.to = Panel5->dt2->date();
-    query.activity = ComboBox8->currentText();
-    query.counterparty = ComboBox6->currentText();
-    query.handler = ComboBox7->currentText();
-    return query;
+    // The first class selected decides.
+    const LedgerClass entryClass = crb1->isChecked()   ? LedgerClass::Income
+                                   : crb2->isChecked() ? LedgerClass::Expense
+                                   : crb3->isChecked() ? LedgerClass::All
+                                                       : LedgerClass::Activity;
+    return {Panel5->period(),         entryClass,
+            grb1->isChecked(),        ComboBox8->currentText(),
+            ComboBox6->currentText(), ComboBox7->currentText()};
 }
 
 void Tfrm_jysy::LbButton14Click() {

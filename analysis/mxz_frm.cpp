@@ -1,18 +1,16 @@
 #include "analysis/mxz_frm.h"
 
+#include "business/form_rows.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
-#include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
 #include "store/sql_values.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -22,14 +20,13 @@ const QString kTitle = QStringLiteral("明细账");
 
 // The list screen that holds a line of this type.
 std::optional<CommandId> listScreenOf(const QString& type) {
-    if (type == QStringLiteral("采购入库"))
-        return CommandId::PurchaseIn;
-    if (type == QStringLiteral("采购退货"))
-        return CommandId::PurchaseReturn;
-    if (type == QStringLiteral("销售出库"))
-        return CommandId::SalesOut;
-    if (type == QStringLiteral("销售退库"))
-        return CommandId::SalesReturn;
+    const std::pair<const char*, CommandId> screens[] = {{"采购入库", CommandId::PurchaseIn},
+                                                         {"采购退货", CommandId::PurchaseReturn},
+                                                         {"销售出库", CommandId::SalesOut},
+                                                         {"销售退库", CommandId::SalesReturn}};
+    for (const auto& [name, screen] : screens)
+        if (type == QString::fromUtf8(name))
+            return screen;
     return std::nullopt;
 }
 
@@ -50,11 +47,7 @@ Tfrm_mxz::Tfrm_mxz(const LoginState& login, QWidget* parent)
                         .parts = {"Panel1", "LbButton1", "LbButton2", "LbButton3", "LbButton4",
                                   "LbButton6", "LbButton5", "KlLbButton11"}},
                        parent) {
-    m_productTitle = new QLabel(this);
-    m_productTitle->setObjectName(QStringLiteral("ProductTitle"));
-    QFont bold = m_productTitle->font();
-    bold.setBold(true);
-    m_productTitle->setFont(bold);
+    m_productTitle = NewBoldLabel(this, QStringLiteral("ProductTitle"));
     m_productTitle->setContentsMargins(8, 2, 8, 2);
     m_mainLayout->insertWidget(m_mainLayout->indexOf(DBGridEh1), m_productTitle);
 
@@ -82,19 +75,16 @@ std::vector<GridColumn> Tfrm_mxz::LineColumns() {
 }
 
 std::vector<GridColumn> Tfrm_mxz::TotalColumns() {
-    std::vector<GridColumn> columns{
-        GridColumn(QStringLiteral("采购进货数"), QStringLiteral("本期合计|采购进货")),
-        GridColumn(QStringLiteral("采购退货数"), QStringLiteral("本期合计|采购退货")),
-        GridColumn(QStringLiteral("销售出货数"), QStringLiteral("本期合计|销售出货")),
-        GridColumn(QStringLiteral("销售退货数"), QStringLiteral("本期合计|销售退货")),
-        GridColumn(QStringLiteral("净进货数"), QStringLiteral("本期合计|净进货数")),
-        GridColumn(QStringLiteral("进货金额"), QStringLiteral("本期合计|进货金额")),
-        GridColumn(QStringLiteral("净出货数"), QStringLiteral("本期合计|净出货数")),
-        GridColumn(QStringLiteral("出货金额"), QStringLiteral("本期合计|出货金额")),
-        GridColumn(QStringLiteral("期末结存"), QStringLiteral("本期合计|期末结存")),
-    };
-    for (GridColumn& column : columns)
-        column.withWidth(100).withoutTitleButton();
+    std::vector<GridColumn> columns;
+    for (const char* title : {"采购进货", "采购退货", "销售出货", "销售退货", "净进货数",
+                              "进货金额", "净出货数", "出货金额", "期末结存"}) {
+        // The four counts of lines are named 采购进货数 … 销售退货数.
+        const QString caption = QString::fromUtf8(title);
+        const QString field = columns.size() < 4 ? caption + QStringLiteral("数") : caption;
+        columns.push_back(GridColumn(field, QStringLiteral("本期合计|") + caption)
+                              .withWidth(100)
+                              .withoutTitleButton());
+    }
     return columns;
 }
 
@@ -118,19 +108,13 @@ bool Tfrm_mxz::ShowLedger(const ProductLedgerRequest& request) {
     m_salesOwnerFilter = request.salesOwnerFilter;
     Panel4->setGroupVisible(PeriodQueryPanel::Group::Persons,
                             request.persons != ProductLedgerRequest::Persons::None);
-    // The mode first: choosing a day or a range presets the dates.
-    Panel4->setMode(request.period.mode);
-    Panel4->cbyear->setEditText(request.period.year);
-    Panel4->cbmos->setEditText(request.period.month);
-    if (request.period.from.isValid())
-        Panel4->dt1->setDate(request.period.from);
-    if (request.period.to.isValid())
-        Panel4->dt2->setDate(request.period.to);
+    Panel4->setPeriod(request.period);
     Panel4->partnerBox->setEditText(request.partner);
     Panel4->ownerBox->setEditText(request.owner);
-    m_productTitle->setText(QStringLiteral("商品：") + m_product.category + QStringLiteral(" / ") +
-                            m_product.name + QStringLiteral(" / ") + m_product.spec +
-                            QStringLiteral(" / ") + m_product.code);
+    m_productTitle->setText(
+        QStringLiteral("商品：") +
+        QStringList{m_product.category, m_product.name, m_product.spec, m_product.code}.join(
+            QStringLiteral(" / ")));
     if (!LbButton9Click())
         return false;
     if (!request.number.isEmpty())
@@ -148,13 +132,13 @@ void Tfrm_mxz::showTotals() {
                                 number("入库数量"), number("出库数量"), number("金额"));
         last = DBGridEh1->value(row, QStringLiteral("结存数量"));
     }
+    QStringList fields;
+    for (const GridColumn& column : TotalColumns())
+        fields << column.field;
     const product_ledger::Totals& t = m_totals;
-    DBGridEh2->loadRows(
-        {QStringLiteral("采购进货数"), QStringLiteral("采购退货数"), QStringLiteral("销售出货数"),
-         QStringLiteral("销售退货数"), QStringLiteral("净进货数"), QStringLiteral("进货金额"),
-         QStringLiteral("净出货数"), QStringLiteral("出货金额"), QStringLiteral("期末结存")},
-        {{t.purchasedIn, t.purchaseReturns, t.soldOut, t.salesReturns, t.netPurchased(),
-          t.purchaseAmount, t.netSold(), t.salesAmount, last}});
+    DBGridEh2->loadRows(fields,
+                        {{t.purchasedIn, t.purchaseReturns, t.soldOut, t.salesReturns,
+                          t.netPurchased(), t.purchaseAmount, t.netSold(), t.salesAmount, last}});
 }
 
 bool Tfrm_mxz::LbButton9Click() {

@@ -1,6 +1,7 @@
 #include "business/period_list_screen.h"
 
 #include "business/combo_fill.h"
+#include "business/form_rows.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/period_query_panel.h"
@@ -70,11 +71,7 @@ PeriodListScreen::AddSummaryStrip(const QString& panelName, const QString& title
     auto* layout = new QVBoxLayout(strip.panel);
     layout->setContentsMargins(8, 2, 8, 4);
     if (!titleName.isEmpty()) {
-        strip.title = new QLabel(strip.panel);
-        strip.title->setObjectName(titleName);
-        QFont bold = strip.title->font();
-        bold.setBold(true);
-        strip.title->setFont(bold);
+        strip.title = NewBoldLabel(strip.panel, titleName);
         layout->addWidget(strip.title);
     }
     strip.grid = new DataGrid(strip.panel);

@@ -300,6 +300,18 @@ PeriodQueryPanel::Period PeriodQueryPanel::period() const {
     return {mode(), cbyear->currentText(), cbmos->currentText(), dt1->date(), dt2->date()};
 }
 
+void PeriodQueryPanel::setPeriod(const Period& period) {
+    if (!m_periodGroup)
+        return;
+    setMode(period.mode);
+    cbyear->setEditText(period.year);
+    cbmos->setEditText(period.month);
+    if (period.from.isValid())
+        dt1->setDate(period.from);
+    if (period.to.isValid())
+        dt2->setDate(period.to);
+}
+
 QString PeriodQueryPanel::conditionOf(const db::SqlDialect& d, const Period& period,
                                       const QString& dateColumn) {
     using Part = db::SqlDialect::DatePart;

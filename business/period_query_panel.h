@@ -90,6 +90,9 @@ public:
     // A period as chosen on the panel: the mode, the year and month as typed, the dates.
     using Period = ListPeriod;
     Period period() const;
+    // Chooses a period: its mode first (a day or a range presets the dates), then the year and
+    // month as given and the dates that are valid.
+    void setPeriod(const Period& period);
 
     // The date condition of a period over a date column, beginning with " and ", or empty for
     // all time. A year or month is digits only (blanks around them trimmed); any other text

@@ -65,20 +65,19 @@ db::Statement InsertLedgerEntrySql(const QString& number, const LedgerEntry& ent
              db::textValue(entry.remark)}};
 }
 
-db::Statement UpdateLedgerEntrySql(const LedgerEntry& entry, const QString& number,
-                                   const QString& activity, const QString& counterparty) {
+db::Statement UpdateLedgerEntrySql(const LedgerEntry& entry, const LedgerRow& row) {
     return {
         QStringLiteral("update Tab_jysy set 活动名称=?,金额=?,经手人=?,往来单位=?,日期=?,备注=? "
                        "where 编号=? and 活动名称=? and 往来单位=?"),
         {db::textValue(entry.activity), NumberValue(entry.amount), db::exactText(entry.handler),
          db::textValue(entry.counterparty), DateValue(entry.date), db::textValue(entry.remark),
-         db::textValue(number), db::textValue(activity), db::textValue(counterparty)}};
+         db::textValue(row.number), db::textValue(row.activity), db::textValue(row.counterparty)}};
 }
 
-db::Statement DeleteLedgerEntrySql(const QString& activity, const QString& counterparty,
-                                   const QString& number) {
-    return {QStringLiteral("delete from Tab_jysy where 活动名称=? and 往来单位=? and 编号=?"),
-            {db::textValue(activity), db::textValue(counterparty), db::textValue(number)}};
+db::Statement DeleteLedgerEntrySql(const LedgerRow& row) {
+    return {
+        QStringLiteral("delete from Tab_jysy where 活动名称=? and 往来单位=? and 编号=?"),
+        {db::textValue(row.activity), db::textValue(row.counterparty), db::textValue(row.number)}};
 }
 
 db::Statement LedgerClassFilterSql(const db::SqlDialect& dialect, const LedgerQuery& query) {
@@ -107,28 +106,28 @@ db::Statement LedgerQuerySql(const db::SqlDialect& d, const LedgerQuery& query) 
     const QString date = QStringLiteral("日期");
     const QString placeholder = QStringLiteral("?");
     const db::Statement year{d.datePartEquals(db::SqlDialect::DatePart::Year, date, placeholder),
-                             {db::exactText(query.year.trimmed())}};
+                             {db::exactText(query.period.year.trimmed())}};
     db::Statement where;
-    switch (query.period) {
-    case LedgerPeriod::Year:
+    switch (query.period.mode) {
+    case PeriodMode::Year:
         where = db::Statement{QStringLiteral("  ")} + year;
         break;
-    case LedgerPeriod::Month:
+    case PeriodMode::Month:
         where =
             db::Statement{QStringLiteral("  ") +
                               d.datePartEquals(db::SqlDialect::DatePart::Month, date, placeholder) +
                               QStringLiteral(" and  "),
-                          {db::exactText(query.month.trimmed())}} +
+                          {db::exactText(query.period.month.trimmed())}} +
             year;
         break;
-    case LedgerPeriod::Day:
-        where = {QStringLiteral("  日期=?"), {DateValue(query.from)}};
+    case PeriodMode::Day:
+        where = {QStringLiteral("  日期=?"), {DateValue(query.period.from)}};
         break;
-    case LedgerPeriod::Range:
+    case PeriodMode::Range:
         where = {QStringLiteral("  日期>=? and 日期<=?"),
-                 {DateValue(query.from), DateValue(query.to)}};
+                 {DateValue(query.period.from), DateValue(query.period.to)}};
         break;
-    case LedgerPeriod::AllTime:
+    case PeriodMode::AllTime:
         where = {QStringLiteral(" 1=1 ")};
         break;
     }

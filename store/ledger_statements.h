@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/query.h"
+#include "store/list_period.h"
 
 #include <QDate>
 #include <QString>
@@ -50,24 +51,23 @@ struct LedgerEntry {
 };
 // The activity, amount and remark are trimmed; the handler and counterparty go in as typed.
 db::Statement InsertLedgerEntrySql(const QString& number, const LedgerEntry& entry);
-// Changes the entries with the row's number, activity and counterparty (trimmed). The
-// counterparty is trimmed here, the handler not.
-db::Statement UpdateLedgerEntrySql(const LedgerEntry& entry, const QString& number,
-                                   const QString& activity, const QString& counterparty);
-db::Statement DeleteLedgerEntrySql(const QString& activity, const QString& counterparty,
-                                   const QString& number);
+// A listed entry as its row identifies it: number, activity and counterparty, as the row shows
+// them (the statements trim them).
+struct LedgerRow {
+    QString number;
+    QString activity;
+    QString counterparty;
+};
+// Changes the entries of the row. The counterparty is trimmed here, the handler not.
+db::Statement UpdateLedgerEntrySql(const LedgerEntry& entry, const LedgerRow& row);
+db::Statement DeleteLedgerEntrySql(const LedgerRow& row);
 
 // The entry query panel.
-enum class LedgerPeriod { Year, Month, Day, Range, AllTime };
 enum class LedgerClass { Income, Expense, All, Activity };
 struct LedgerQuery {
-    LedgerPeriod period = LedgerPeriod::AllTime;
+    ListPeriod period = {};
     LedgerClass entryClass = LedgerClass::All;
     bool grouped = false; // 归类统计: one row per 活动名称 with the summed 金额
-    QString year;
-    QString month;
-    QDate from;
-    QDate to;
     QString activity;     // for LedgerClass::Activity
     QString counterparty; // matched anywhere
     QString handler;      // matched anywhere

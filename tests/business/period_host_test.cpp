@@ -47,6 +47,7 @@ private Q_SLOTS:
     void dockedStaysShown();
     void poppedUpAtItsOffset();
     void presetAndPeriod();
+    void setPeriodGivesItBack();
     void bindsItsButtons();
     void fillsTheLookUps();
 };
@@ -104,6 +105,37 @@ void PeriodHostTest::presetAndPeriod() {
     QCOMPARE(range.mode, PeriodQueryPanel::Mode::Range);
     QCOMPARE(range.from, QDate(2007, 1, 1));
     QCOMPARE(range.to, QDate(2007, 3, 5));
+}
+
+void PeriodHostTest::setPeriodGivesItBack() {
+    // A period another screen asked by comes back as it was set: choosing a day or a range
+    // presets the dates, which must not overwrite the period's own.
+    using Mode = PeriodQueryPanel::Mode;
+    const QDate from(2007, 1, 9);
+    const QDate to(2007, 2, 20);
+    const PeriodQueryPanel::Period periods[] = {
+        {Mode::Year, QStringLiteral("2006"), QStringLiteral("03"), from, to},
+        {Mode::Month, QStringLiteral("2007"), QStringLiteral("11"), from, to},
+        {Mode::Day, QStringLiteral("2005"), QStringLiteral("01"), from, to},
+        {Mode::Range, QStringLiteral("2005"), QStringLiteral("01"), from, to},
+        {Mode::AllTime, QStringLiteral("2004"), QStringLiteral("07"), from, to}};
+    for (const PeriodQueryPanel::Period& period : periods) {
+        Host host;
+        host.host->preset(QDate(2010, 6, 15));
+        host.panel->setPeriod(period);
+        const PeriodQueryPanel::Period shown = host.host->period();
+        QCOMPARE(shown.mode, period.mode);
+        QCOMPARE(shown.year, period.year);
+        QCOMPARE(shown.month, period.month);
+        QCOMPARE(shown.from, from);
+        QCOMPARE(shown.to, to);
+    }
+    // Dates the period does not give stay as they were.
+    Host host;
+    host.host->preset(QDate(2010, 6, 15));
+    host.panel->setPeriod({Mode::Month, QStringLiteral("2007"), QStringLiteral("11"), {}, {}});
+    QCOMPARE(host.panel->dt1->date(), QDate(2010, 6, 15));
+    QCOMPARE(host.panel->dt2->date(), QDate(2010, 6, 15));
 }
 
 void PeriodHostTest::bindsItsButtons() {
