@@ -1,7 +1,7 @@
 #include "analysis/statement_kind.h"
 
 #include "db/sql_text.h"
-#include "shell/login_state.h"
+#include "store/login_state.h"
 #include "store/sql_values.h"
 
 namespace {

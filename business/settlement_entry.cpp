@@ -1,11 +1,11 @@
 #include "business/settlement_entry.h"
 
 #include "business/combo_fill.h"
-#include "business/settlement.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
+#include "store/settlement.h"
 
 #include <QComboBox>
 #include <QGridLayout>

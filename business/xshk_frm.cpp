@@ -2,13 +2,13 @@
 
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
-#include "business/settlement.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
 #include "store/product_lookups.h"
+#include "store/settlement.h"
 
 #include <QComboBox>
 #include <QDate>
