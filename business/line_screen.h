@@ -122,9 +122,10 @@ protected:
     void UseReturnLabels();
 
     // The debt editor Qkje at (row, column) of the entry panel and its hint MLabel14 over
-    // hintAt (x the column, y the row, width the columns spanned), where the screen shows them. The debt follows the total (price × quantity −
-    // what was paid) until typed over; without the editor it is computed all the same when
-    // computedHidden, else a line owes nothing.
+    // hintAt (x the column, y the row, width the columns spanned), where the screen shows
+    // them. The debt follows the total (price × quantity − what was paid) until typed over;
+    // without the editor it is computed all the same when computedHidden, else a line owes
+    // nothing.
     void BuildDebt(bool editor, int row, int column, bool hint, const QRect& hintAt,
                    bool computedHidden);
 
