@@ -1,38 +1,24 @@
 #include "business/xsch_frm.h"
 
 #include "business/combo_fill.h"
-#include "business/list_part.h"
 #include "business/period_query_panel.h"
-#include "db/dialect.h"
-#include "db/sql_error.h"
-#include "db/sql_log.h"
-#include "db/sql_text.h"
-#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
-#include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
-#include "platform/widgets/number_text.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
-#include "store/product_lookups.h"
 #include "store/sales_statements.h"
 #include "store/sql_values.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDate>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,6 +35,40 @@ void setItemsSelectFirst(QComboBox* box, const QStringList& items) {
         box->setCurrentIndex(0);
 }
 
+const LineSide& SalesSide() {
+    static const LineSide side = {
+        .table = SalesLines,
+        .rules = sales::Rules,
+        .ownerFilter = SalesOwnerFilter,
+        .partnerNames = CustomerNamesSql,
+        .handlerClass = "Tfrm_xsch",
+        .dateWord = QStringLiteral("开单"),
+        .specRequired = true,
+        .trimsOwner = true,
+        .columnWidths = {0, 100, 120, 90, 110, 0, 0, 0, 0, 120, 140},
+        .panelName = QStringLiteral("Panel4"),
+        .panelTitle = QStringLiteral("销售记录查询窗"),
+        .panelFirstBox = 11,
+        .partnerLabel = QStringLiteral("客户名称"),
+        .ownerLabel = QStringLiteral("出货人"),
+        .returnOwnerLabel = QStringLiteral("出货人"),
+        .panelOffset = QPoint(24, 24),
+        // The sales print menu sets the company header apart.
+        .menus = {QStringLiteral("Tab_xsch"),
+                  {},
+                  QStringLiteral("打印日/周/年销售报表"),
+                  QStringLiteral("打印销售单据(先过滤客户再打印)"),
+                  QStringLiteral("设置销售单据报表"),
+                  true},
+        .periodReport = QStringLiteral("sell_report.frf"),
+        .documentReport = QStringLiteral("printreport.frf"),
+        .returnPeriodReport = QStringLiteral("return_report.frf"),
+        .returnDocumentReport = QStringLiteral("return_printreport.frf"),
+        .returnExportName = QStringLiteral("销售退货表"),
+    };
+    return side;
+}
+
 } // namespace
 
 Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent)
@@ -56,64 +76,31 @@ Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent)
 
 Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& docKind,
                      const ScreenParts& parts)
-    : TMb_Public_Unit(login, parent, docKind, {},
-                      ScreenParts{"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh4"}.with(parts))
-    , m_lines(LineEntryScreen()) {
+    : LineScreen(SalesSide(), login, parent, docKind, {},
+                 ScreenParts{"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh4"}.with(parts)) {
     setObjectName(QStringLiteral("frm_xsch"));
     if (m_entry) {
         buildEntryPanel();
         buildLookupPanel();
+        UseReturnLabels();
     }
-    buildListPart();
-    DBGridEh1->setFooterVisible(true);
+    Panel4 = BuildListPart();
     Bind(DBGridEh1, &QAbstractItemView::clicked, [this] { DBGridEh1CellClick(); });
     setWindowTitle(QStringLiteral("销售出货开单"));
 }
 
 Tfrm_xsch::~Tfrm_xsch() = default;
 
-std::vector<GridColumn> Tfrm_xsch::SalesColumns(bool returnMode) {
-    std::vector<GridColumn> columns{
-        GridColumn(QStringLiteral("商品大类")).withFooterText(QStringLiteral("合计：")),
-        GridColumn(QStringLiteral("商品名称")).withWidth(100),
-        GridColumn(QStringLiteral("规格")).withWidth(120),
-        GridColumn(QStringLiteral("商品编码")).withWidth(90),
-        GridColumn(QStringLiteral("出货人")).withWidth(110),
-        GridColumn(QStringLiteral("出货日期")),
-        GridColumn(QStringLiteral("出货单价")),
-        GridColumn(QStringLiteral("出货数量")).withFooterSum(),
-        GridColumn(QStringLiteral("合计")).withFooterSum(),
-        GridColumn(QStringLiteral("客户")).withWidth(120),
-        GridColumn(QStringLiteral("备注")).withWidth(140),
-    };
-    if (returnMode) {
-        UseReturnTitles(columns, SalesLines());
-        columns.push_back(GridColumn(QStringLiteral("欠款金额")).hidden());
-    } else {
-        columns.push_back(GridColumn(QStringLiteral("欠款金额")).withFooterSum());
-        columns.push_back(GridColumn(QStringLiteral("打印标志")).hidden());
-    }
-    return columns;
-}
-
 void Tfrm_xsch::buildEntryPanel() {
     Edit1 = new QLineEdit(m_entry);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    SpeedButton1 = new QToolButton(m_entry);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    SpeedButton1->setToolTip(QStringLiteral("商品查询窗"));
-    SpeedButton1->setAutoRaise(true);
+    SpeedButton1 = NewLookupButton(m_entry, QStringLiteral("商品查询窗"));
     Edit2 = new QLineEdit(m_entry);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEnabled(false);
     Edit3 = new QLineEdit(m_entry);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEnabled(false);
-    if (m_parts.has("Qkje")) {
-        Qkje = new NumberEdit(m_entry);
-        Qkje->setObjectName(QStringLiteral("Qkje"));
-    }
     DBNumberEditEh2 = new NumberEdit(m_entry);
     DBNumberEditEh2->setObjectName(QStringLiteral("DBNumberEditEh2"));
     DBNumberEditEh2->setReadOnly(true);
@@ -121,13 +108,6 @@ void Tfrm_xsch::buildEntryPanel() {
     DBNumberEditEh2->setStyleSheet(
         QStringLiteral("QLineEdit, QLineEdit:disabled { background-color: #ffff00; "
                        "color: #ff0000; font-weight: bold; }"));
-    if (m_parts.has("MLabel14")) {
-        MLabel14 =
-            new QLabel(QStringLiteral("提示:若有欠款则输入欠款金额,若无欠款,则输入\"0\""), m_entry);
-        MLabel14->setObjectName(QStringLiteral("MLabel14"));
-        MLabel14->setStyleSheet(QStringLiteral("color: #0000ff;"));
-        m_entry->grid()->addWidget(MLabel14, 2, 6, 1, 2);
-    }
 
     // The spec is chosen from the list the look-ups fill; it takes no keys.
     DBComboBoxEh3->lineEdit()->setReadOnly(true);
@@ -152,8 +132,8 @@ void Tfrm_xsch::buildEntryPanel() {
     m_entry->move(djdb, QStringLiteral("出货单价(必填)"), 1, 0);
     m_entry->move(sldb, QStringLiteral("出货数量(必填)"), 1, 2);
     m_entry->move(sumdb, QStringLiteral("合计(付款金额)"), 1, 4);
-    if (Qkje)
-        m_entry->add(Qkje, QStringLiteral("欠款金额"), 1, 6);
+    // The debt of a return is computed and written, not shown.
+    BuildDebt(m_parts.has("Qkje"), 1, 6, m_parts.has("MLabel14"), QRect(6, 2, 2, 1), true);
 
     m_entry->move(DBDateTimeEditEh1, QStringLiteral("出货日期"), 2, 0);
     m_entry->move(DBComboBoxEh5, QStringLiteral("客户名称"), 2, 2);
@@ -161,38 +141,21 @@ void Tfrm_xsch::buildEntryPanel() {
     m_entry->move(DBComboBoxEh6, QStringLiteral("出货人"), 3, 6);
     m_entry->move(Memo1, 3, 0, 3);
 
-    QWidget::setTabOrder(Edit1, SpeedButton1);
-    QWidget::setTabOrder(SpeedButton1, Edit2);
-    QWidget::setTabOrder(Edit2, Edit3);
-    QWidget::setTabOrder(Edit3, DBComboBoxEh3);
-    QWidget::setTabOrder(DBComboBoxEh3, djdb);
-    QWidget::setTabOrder(djdb, sldb);
-    QWidget::setTabOrder(sldb, sumdb);
-    QWidget::setTabOrder(sumdb, DBDateTimeEditEh1);
-    QWidget::setTabOrder(DBDateTimeEditEh1, DBComboBoxEh5);
-    if (Qkje) {
-        QWidget::setTabOrder(DBComboBoxEh5, Qkje);
-        QWidget::setTabOrder(Qkje, Memo1);
-    } else {
-        QWidget::setTabOrder(DBComboBoxEh5, Memo1);
-    }
+    ChainTabOrder({Edit1, SpeedButton1, Edit2, Edit3, DBComboBoxEh3, djdb, sldb, sumdb,
+                   DBDateTimeEditEh1, DBComboBoxEh5, Qkje, Memo1});
 
     // Entering the price or the total does not recompute the total here; the quantity does.
     m_entry->setLineTotalMode(EntryPanel::LineTotal::OnChange);
 
     Bind(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
-    SetScanCodeBox(Edit1);
+    SetCodeBox(Edit1);
     Bind(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     Bind(DBComboBoxEh3, &QComboBox::currentTextChanged, [this] { DBComboBoxEh3Change(); });
     Bind(DBComboBoxEh5, &QComboBox::currentTextChanged, [this] { DBComboBoxEh5Change(); });
-    connect(sumdb, &NumberEdit::valueChanged, this, [this] { sumdbChange(); });
 }
 
 void Tfrm_xsch::buildLookupPanel() {
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameShape(QFrame::StyledPanel);
-    Panel3->setAutoFillBackground(true);
+    Panel3 = NewPopupPanel("Panel3", SpeedButton1, [this] { Panel3Exit(); });
     auto* title = new QLabel(QStringLiteral("商品查询窗"), Panel3);
     QFont bold = title->font();
     bold.setBold(true);
@@ -210,68 +173,29 @@ void Tfrm_xsch::buildLookupPanel() {
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("商品大类(必填)"), Panel3), 0, 0);
-    grid->addWidget(DBComboBoxEh7, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("商品名称(必填)"), Panel3), 1, 0);
-    grid->addWidget(DBComboBoxEh8, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("规格(型号颜色口味)"), Panel3), 2, 0);
-    grid->addWidget(DBComboBoxEh9, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("商品编码(必填）"), Panel3), 3, 0);
-    grid->addWidget(DBComboBoxEh10, 3, 1);
+    AddLabelledRows(grid, Panel3,
+                    {{QStringLiteral("商品大类(必填)"), DBComboBoxEh7},
+                     {QStringLiteral("商品名称(必填)"), DBComboBoxEh8},
+                     {QStringLiteral("规格(型号颜色口味)"), DBComboBoxEh9},
+                     {QStringLiteral("商品编码(必填）"), DBComboBoxEh10}});
     auto* layout = new QVBoxLayout(Panel3);
     layout->addWidget(title);
     layout->addLayout(grid);
     layout->addWidget(note);
     layout->addWidget(BitBtn1, 0, Qt::AlignRight);
     Panel3->setFixedWidth(320);
-    Panel3->hide();
 
     Bind(DBComboBoxEh7, &QComboBox::currentTextChanged, [this] { DBComboBoxEh7Change(); });
     Bind(DBComboBoxEh8, &QComboBox::currentTextChanged, [this] { DBComboBoxEh8Change(); });
     Bind(DBComboBoxEh9, &QComboBox::currentTextChanged, [this] { DBComboBoxEh9Change(); });
     Bind(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (Panel3->isVisible() && now && now->window() == window() && now != Panel3 &&
-            !Panel3->isAncestorOf(now) && now != SpeedButton1)
-            Panel3Exit();
-    });
-}
-
-QString Tfrm_xsch::LineType() const {
-    return SalesLines().kindFor(DocKind);
-}
-
-db::Statement Tfrm_xsch::DayListSql(const QDate& date) const {
-    return sales::DayListSql(Login.Connection.dialect(), LineType(), date, SalesOwnerFilter(Login));
+    SetCategoryBox(DBComboBoxEh7);
 }
 
 void Tfrm_xsch::FormCreate() {
     DBGridEh1->setSortMarker(QStringLiteral("备注"), SortMarker::Down);
     FillUserCombo(Panel4->ownerBox, Append_Ado);
-    m_list->startTiming();
-    DBDateTimeEditEh1->setDate(QDate::currentDate());
-    const QStringList customers = Append_Ado.column(CustomerNamesSql());
-    SetItemsQuietly(DBComboBoxEh5, customers);
-    SetItemsQuietly(Panel4->partnerBox, customers);
-    const int rows = m_list->query().open(TodayListSql());
-    m_list->reportTiming(rows);
-    LoadCategoryLists();
-}
-
-void Tfrm_xsch::RefreshPartnerLists() {
-    const QStringList customers = Append_Ado.column(CustomerNamesSql());
-    if (DBComboBoxEh5)
-        RefillKeepingText(DBComboBoxEh5, customers);
-    if (Panel4->partnerBox)
-        RefillKeepingText(Panel4->partnerBox, customers);
-}
-
-void Tfrm_xsch::LoadCategoryLists() {
-    const QStringList categories = Append_Ado.column(ProductCategoriesSql());
-    if (Panel4->categoryBox)
-        SetItemsQuietly(Panel4->categoryBox, categories);
-    if (DBComboBoxEh7)
-        SetItemsQuietly(DBComboBoxEh7, categories);
+    LineScreen::FormCreate();
 }
 
 bool Tfrm_xsch::eventFilter(QObject* watched, QEvent* event) {
@@ -292,7 +216,7 @@ bool Tfrm_xsch::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    return TMb_Public_Unit::eventFilter(watched, event);
+    return LineScreen::eventFilter(watched, event);
 }
 
 // ---- Look-ups -----------------------------------------------------------------------------
@@ -340,23 +264,11 @@ void Tfrm_xsch::Edit1Change() {
 }
 
 int Tfrm_xsch::LookUpCode(const QString& code) {
-    Append_Ado.open(ProductsOfCodeSql(code));
-    int products = 0;
-    for (; !Append_Ado.eof(); Append_Ado.next())
-        ++products;
-    Append_Ado.close();
+    ProductKey first;
+    const int products = ProductsOfCode(code, first);
     if (products > 0)
         Edit1Change();
     return products;
-}
-
-void Tfrm_xsch::showPopup(QWidget* panel, QWidget* below) {
-    panel->adjustSize();
-    QPoint at = below->mapTo(this, QPoint(0, below->height() + 2));
-    at.setX(qMax(0, qMin(at.x(), width() - panel->width())));
-    panel->move(at);
-    panel->show();
-    panel->raise();
 }
 
 void Tfrm_xsch::SpeedButton1Click() {
@@ -365,7 +277,7 @@ void Tfrm_xsch::SpeedButton1Click() {
         Panel3->hide();
         return;
     }
-    showPopup(Panel3, SpeedButton1->parentWidget());
+    ShowPopup(Panel3, SpeedButton1->parentWidget(), Qt::AlignLeft, 2);
     DBComboBoxEh7->setFocus();
 }
 
@@ -430,28 +342,6 @@ void Tfrm_xsch::DBComboBoxEh5Change() {
     DBComboBoxEh3Change();
 }
 
-void Tfrm_xsch::sumdbChange() {
-    std::optional<double> owed;
-    if (EnteredDebt(djdb, sldb, sumdb, owed))
-        setDebt(owed);
-}
-
-std::optional<double> Tfrm_xsch::debt() const {
-    return Qkje ? Qkje->value() : m_debt;
-}
-
-void Tfrm_xsch::setDebt(std::optional<double> value) {
-    if (Qkje) {
-        Qkje->setValue(value);
-        return;
-    }
-    // Kept as the editor would give it back: in its shortest text form.
-    m_debt.reset();
-    bool ok = false;
-    if (const double shown = value ? shortestNumberText(*value).toDouble(&ok) : 0.0; ok)
-        m_debt = shown;
-}
-
 void Tfrm_xsch::ShowProductStock() {
     const ProductKey product{Edit2->text().trimmed(), Edit3->text().trimmed(),
                              DBComboBoxEh3->currentText().trimmed(), Edit1->text().trimmed()};
@@ -479,58 +369,13 @@ void Tfrm_xsch::DBGridEh1CellClick() {
         Edit2->setText(field("商品大类").toString());
         Edit3->setText(name);
         DBComboBoxEh3->setEditText(spec);
-        djdb->setValue(NumberOf(field("出货单价")));
-        sldb->setValue(NumberOf(field("出货数量")));
-        sumdb->setValue(NumberOf(field("合计")));
-        DBDateTimeEditEh1->setDate(field("出货日期").toDate());
-        DBComboBoxEh5->setEditText(field("客户").toString());
-        setDebt(NumberOf(field("欠款金额")));
-        Memo1->setPlainText(field("备注").toString());
+        ShowRowValues(row);
     }
     // The owner box keeps the logged-in user. The spec list follows the product.
     fillSpecList(specsOf(name, code), spec);
     ShowProductStock();
 }
 
-// ---- Add, modify, delete --------------------------------------------------------------------
-
-lines::Line Tfrm_xsch::EnteredLine() const {
-    return {Edit2->text(),
-            Edit3->text(),
-            DBComboBoxEh3->currentText(),
-            Edit1->text(),
-            djdb->value(),
-            sldb->value(),
-            sumdb->value(),
-            DBDateTimeEditEh1->date(),
-            DBComboBoxEh5->currentText(),
-            DBComboBoxEh6->currentText().trimmed(),
-            Memo1->toPlainText(),
-            debt()};
-}
-
-lines::LineFlow Tfrm_xsch::lineFlow() {
-    return lines::LineFlow(SalesLines(), sales::Rules(), Login, Append_Ado);
-}
-
-bool Tfrm_xsch::LbButton1Click() {
-    if (DBComboBoxEh3->currentText().trimmed().isEmpty())
-        return false;
-    if (!m_lines.ConfirmLineDate(DBDateTimeEditEh1->date(), QStringLiteral("开单")))
-        return false;
-    if (Edit1->text().trimmed().isEmpty() || Edit2->text().trimmed().isEmpty() ||
-        Edit3->text().trimmed().isEmpty() || djdb->text().isEmpty() || sldb->text().isEmpty())
-        return false;
-    lines::LineFlow flow = lineFlow();
-    return m_lines.AddEnteredLine(flow, EnteredLine(), LineType(), Edit1,
-                                  "Tfrm_xsch::LbButton1Click");
-}
-
-bool Tfrm_xsch::LbButton3Click() {
-    lines::LineFlow flow = lineFlow();
-    return m_lines.ModifySelectedLine(flow, EnteredLine(), LineType(), "Tfrm_xsch::LbButton3Click");
-}
-
-bool Tfrm_xsch::LbButton2Click() {
-    return m_lines.DeleteSelectedLines(lineFlow(), "Tfrm_xsch::LbButton2Click");
+ProductKey Tfrm_xsch::EnteredProduct() const {
+    return {Edit2->text(), Edit3->text(), DBComboBoxEh3->currentText(), Edit1->text()};
 }

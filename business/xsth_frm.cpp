@@ -21,24 +21,10 @@ Tfrm_xsth::Tfrm_xsth(const LoginState& login, QWidget* parent)
     : Tfrm_xsch(login, parent, kReturnKind, {"MLabel14", "Qkje"}) {
     setObjectName(QStringLiteral("frm_xsth"));
     setWindowTitle(QStringLiteral("销售退货"));
-    m_entry->setLabelText(djdb, QStringLiteral("退货单价(必填)"));
-    m_entry->setLabelText(sldb, QStringLiteral("退货数量(必填)"));
     m_entry->setLabelText(sumdb, QStringLiteral("合计(退款金额)"));
-    m_entry->setLabelText(DBDateTimeEditEh1, QStringLiteral("退货日期"));
-    m_entry->setLabelText(DBComboBoxEh6, QStringLiteral("退货人"));
 
     Panel4->setTitle(QStringLiteral("销售退货记录查询窗"));
     Panel4->setFieldLabel(Panel4->ownerBox, QStringLiteral(" 退货人"));
     m_reportMenus->N1->setText(QStringLiteral("打印日/周/年销售退货报表"));
     m_reportMenus->N2->setText(QStringLiteral("打印销售退单据(先过滤客户再打印)"));
-}
-
-std::vector<GridColumn> Tfrm_xsth::ListColumns() const {
-    // The sales columns under the return titles; the debt column hidden.
-    return SalesColumns(true);
-}
-
-bool Tfrm_xsth::LbButton7Click() {
-    ExportFileName = QStringLiteral("销售退货表");
-    return Tfrm_xsch::LbButton7Click();
 }

@@ -65,4 +65,21 @@ db::Statement QueryListSql(const db::SqlDialect& dialect, const LineTable& t, co
                            const QString& periodCondition, const ListFilters& filters,
                            const db::Statement& ownerFilter);
 
+// The three lists bound to one table, which a side names as its own (purchase::DayListSql …).
+template <const LineTable& (*Table)()> struct ListsOf {
+    static db::Statement DayListSql(const db::SqlDialect& dialect, const QString& kind,
+                                    const QDate& day, const db::Statement& ownerFilter) {
+        return lines::DayListSql(dialect, Table(), kind, day, ownerFilter);
+    }
+    static db::Statement AllListSql(const db::SqlDialect& dialect, const QString& kind,
+                                    const db::Statement& ownerFilter) {
+        return lines::AllListSql(dialect, Table(), kind, ownerFilter);
+    }
+    static db::Statement QueryListSql(const db::SqlDialect& dialect, const QString& kind,
+                                      const QString& periodCondition, const ListFilters& filters,
+                                      const db::Statement& ownerFilter) {
+        return lines::QueryListSql(dialect, Table(), kind, periodCondition, filters, ownerFilter);
+    }
+};
+
 } // namespace lines

@@ -19,19 +19,9 @@ db::Statement CodeLookupSql(const QString& code);
 db::Statement LastPurchasePriceSql(const QString& code);
 
 // The lists of PurchaseLines() (see lines::DayListSql and the others).
-inline db::Statement DayListSql(const db::SqlDialect& dialect, const QString& kind,
-                                const QDate& day, const db::Statement& ownerFilter) {
-    return lines::DayListSql(dialect, PurchaseLines(), kind, day, ownerFilter);
-}
-inline db::Statement AllListSql(const db::SqlDialect& dialect, const QString& kind,
-                                const db::Statement& ownerFilter) {
-    return lines::AllListSql(dialect, PurchaseLines(), kind, ownerFilter);
-}
-inline db::Statement QueryListSql(const db::SqlDialect& dialect, const QString& kind,
-                                  const QString& periodCondition, const ListFilters& filters,
-                                  const db::Statement& ownerFilter) {
-    return lines::QueryListSql(dialect, PurchaseLines(), kind, periodCondition, filters,
-                               ownerFilter);
-}
+using Lists = lines::ListsOf<PurchaseLines>;
+inline constexpr auto& DayListSql = Lists::DayListSql;
+inline constexpr auto& AllListSql = Lists::AllListSql;
+inline constexpr auto& QueryListSql = Lists::QueryListSql;
 
 } // namespace purchase

@@ -18,18 +18,9 @@ db::Statement ProductOfCodeSql(const QString& code);
 db::Statement LastSalePriceSql(const QString& code, const QString& spec, const QString& customer);
 
 // The lists of SalesLines() (see lines::DayListSql and the others).
-inline db::Statement DayListSql(const db::SqlDialect& dialect, const QString& type,
-                                const QDate& day, const db::Statement& ownerFilter) {
-    return lines::DayListSql(dialect, SalesLines(), type, day, ownerFilter);
-}
-inline db::Statement AllListSql(const db::SqlDialect& dialect, const QString& type,
-                                const db::Statement& ownerFilter) {
-    return lines::AllListSql(dialect, SalesLines(), type, ownerFilter);
-}
-inline db::Statement QueryListSql(const db::SqlDialect& dialect, const QString& type,
-                                  const QString& periodCondition, const ListFilters& filters,
-                                  const db::Statement& ownerFilter) {
-    return lines::QueryListSql(dialect, SalesLines(), type, periodCondition, filters, ownerFilter);
-}
+using Lists = lines::ListsOf<SalesLines>;
+inline constexpr auto& DayListSql = Lists::DayListSql;
+inline constexpr auto& AllListSql = Lists::AllListSql;
+inline constexpr auto& QueryListSql = Lists::QueryListSql;
 
 } // namespace sales
