@@ -132,7 +132,7 @@ std::optional<StatementPeriod> Tfrm_khdz::periodOfPanel() const {
 StatementPeriod Tfrm_khdz::panelPeriod() const {
     const std::optional<StatementPeriod> period = periodOfPanel();
     if (!period)
-        throw db::SqlError(QueryErrorText());
+        throw db::SqlError(ListPart::errorText());
     return *period;
 }
 
@@ -192,7 +192,7 @@ bool Tfrm_khdz::LbButton9Click() {
 bool Tfrm_khdz::LbButton4Click() {
     const std::optional<StatementPeriod> period = periodOfPanel();
     if (!period) {
-        ShowInformation(QueryErrorText(), this);
+        ShowInformation(ListPart::errorText(), this);
         return false;
     }
     DBGridEh1->setColumns(SummaryColumns(m_kind.side));

@@ -24,7 +24,7 @@ void TFrm_Cgjh::buildListPart() {
     Panel3 = new PeriodQueryPanel(names, this);
     Panel3->setLookupQuery(&Append_Ado);
     Panel3->setHideOnFocusLeave(true);
-    SetQueryPanel(Panel3, QPoint(8, 4));
+    m_periodHost = new PeriodHost(Panel3, this, QPoint(8, 4));
 
     if (m_parts.has("PopupMenu1"))
         BuildReportMenus({QStringLiteral("Tab_cgjh"), lines::PrintedLinesSql(PurchaseLines()),

@@ -22,7 +22,7 @@ void Tfrm_xsch::buildListPart() {
     names.personsGroup = m_parts.has("PersonsGroup");
     Panel4 = new PeriodQueryPanel(names, this);
     Panel4->setLookupQuery(&Append_Ado);
-    SetQueryPanel(Panel4, QPoint(24, 24));
+    m_periodHost = new PeriodHost(Panel4, this, QPoint(24, 24));
 
     // The sales print menu sets the company header apart.
     if (m_parts.has("PopupMenu1"))

@@ -62,7 +62,6 @@ Tfrm_xshk::Tfrm_xshk(const LoginState& login, const settlement::Side& side,
                        parent)
     , m_side(side)
     , m_lineOwnerFilter(lineOwnerFilter) {
-    TableName = side.documents;
     const settlement::Words& w = side.words;
 
     Qkze = new NumberEdit(m_entry);
@@ -222,7 +221,6 @@ bool Tfrm_xshk::LbButton1Click() {
         ShowOwed();
         return false;
     }
-    NewDocNo = result.number;
     ShowInformation(w.act + QStringLiteral("保存成功!") + w.act + QStringLiteral("单号：") +
                         result.number + QStringLiteral("，共付清或冲减") +
                         QString::number(result.lines) + QStringLiteral("笔") + w.lineWord +
@@ -231,7 +229,7 @@ bool Tfrm_xshk::LbButton1Click() {
     sumdb->clearValue();
     Memo1->clear();
     ShowOwed();
-    HideQueryPanel();
+    m_periodHost->hide();
     m_list->open(AllListSql());
     return true;
 }
