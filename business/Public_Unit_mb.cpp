@@ -86,10 +86,14 @@ void TMb_Public_Unit::showEvent(QShowEvent* event) {
     // A screen built without CreateScreen creates itself now.
     RunGuarded([this] { Create(); });
     // The scanner's filters come last, so that they see the keys first.
-    new EnterMovesFocus(this, DBGridEh1, [this] { focusNextChild(); });
+    m_enter = new EnterMovesFocus(this, DBGridEh1, [this] { focusNextChild(); });
     if (m_scanner)
         m_scanner->install();
     FormShow();
+}
+
+bool TMb_Public_Unit::eventFilter(QObject* watched, QEvent* event) {
+    return (m_enter && m_enter->filter(watched, event)) || QWidget::eventFilter(watched, event);
 }
 
 void TMb_Public_Unit::FormShow() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class DataGrid;
+class EnterMovesFocus;
 class QVBoxLayout;
 
 // The business screen template: the contract of a screen of the family. A sketch of one, after
@@ -147,6 +148,8 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Enter moves on like Tab (EnterMovesFocus); a screen may take Enter before.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     virtual void FormCreate() {}
     // The first show: the owner box gets the logged-in user.
@@ -174,4 +177,5 @@ private:
     bool m_created = false;
     bool m_shown = false;
     ScannerEntry* m_scanner = nullptr;
+    EnterMovesFocus* m_enter = nullptr;
 };

@@ -12,12 +12,12 @@ EnterMovesFocus::EnterMovesFocus(QWidget* screen, QWidget* list, std::function<v
     , m_moveOn(std::move(moveOn)) {
     for (QWidget* child : screen->findChildren<QWidget*>())
         if (child->focusPolicy() != Qt::NoFocus)
-            child->installEventFilter(this);
+            child->installEventFilter(screen);
 }
 
-bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
+bool EnterMovesFocus::filter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
+        return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -26,5 +26,5 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
         m_moveOn();
         return true;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
