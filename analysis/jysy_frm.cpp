@@ -43,7 +43,7 @@ void Tfrm_jysy::buildPeriodPanel() {
     PeriodQueryPanel* panel = Panel4;
     panel->setTitle(QStringLiteral("按时间查询收益信息"));
     // The period panel stays at the top.
-    DockQueryPanel();
+    m_periodHost->dock(m_mainLayout);
     panel->LbButton9->setText(QStringLiteral("刷 新"));
 
     // The result grid: one row, right below the period panel; amounts keep their decimals.
@@ -118,10 +118,10 @@ void Tfrm_jysy::buildEntryPanel() {
     // Button row: 增 加, 删除, 修改 (the stock view's 刷新), 查 询, 所有记录, 导出Excel; no
     // printing, no report design.
     LbButton11->setText(QStringLiteral("修改"));
-    LbButton12 = NewButton("LbButton12", QStringLiteral("删除"));
-    LbButton16 = NewButton("LbButton16", QStringLiteral("所有记录"));
-    PutButtonsFirst({LbButton1, LbButton12, LbButton11, LbButton6, LbButton16, LbButton7});
-    bindButton(LbButton12, [this] { return LbButton12Click(); });
+    LbButton12 = m_commands->make("LbButton12", QStringLiteral("删除"));
+    LbButton16 = m_commands->make("LbButton16", QStringLiteral("所有记录"));
+    m_commands->putFirst({LbButton1, LbButton12, LbButton11, LbButton6, LbButton16, LbButton7});
+    m_commands->bind(LbButton12, [this] { return LbButton12Click(); });
     LbButton16->setClickHandler(goingOn(&Tfrm_jysy::LbButton16Click));
     Bind(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
 

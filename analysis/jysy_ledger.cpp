@@ -15,6 +15,7 @@
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
+#include "shell/grid_export.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "store/ledger_statements.h"
@@ -324,5 +325,5 @@ void Tfrm_jysy::LbButton13Click() {
 bool Tfrm_jysy::LbButton7Click() {
     if (m_entries->rowCount() < 1)
         return false;
-    return ExportGrid(DBGridEh2, QStringLiteral("导出文件"));
+    return ExportDataGrid(this, DBGridEh2, QStringLiteral("导出文件"));
 }

@@ -39,15 +39,15 @@ Tfrm_kcck::Tfrm_kcck(const LoginState& login, QWidget* parent, const ScreenParts
     setObjectName(QStringLiteral("frm_kcck"));
     setWindowTitle(QStringLiteral("库存查看"));
 
-    LbButton11 = NewButton("LbButton11", QStringLiteral("刷新"));
-    bindButton(LbButton11, [this] { return LbButton11Click(); });
+    LbButton11 = m_commands->make("LbButton11", QStringLiteral("刷新"));
+    m_commands->bind(LbButton11, [this] { return LbButton11Click(); });
     if (m_parts.has("LabelButton")) {
-        LabelButton = NewButton("LabelButton", QStringLiteral("打印商品标签…"));
-        bindButton(LabelButton, [this] { return LabelButtonClick(); });
+        LabelButton = m_commands->make("LabelButton", QStringLiteral("打印商品标签…"));
+        m_commands->bind(LabelButton, [this] { return LabelButtonClick(); });
     }
     if (m_parts.has("CountButton")) {
-        CountButton = NewButton("CountButton", QStringLiteral("盘点所选商品"));
-        bindButton(CountButton, [this] { return CountButtonClick(); });
+        CountButton = m_commands->make("CountButton", QStringLiteral("盘点所选商品"));
+        m_commands->bind(CountButton, [this] { return CountButtonClick(); });
     }
     arrangeButtons();
 
@@ -59,7 +59,7 @@ Tfrm_kcck::~Tfrm_kcck() = default;
 
 void Tfrm_kcck::arrangeButtons() {
     // 查 询, 刷新, 导出Excel, 打 印 and 打印商品标签…, from the left.
-    PutButtonsFirst({LbButton6, LbButton11, LbButton7, LbButton5, LabelButton, CountButton});
+    m_commands->putFirst({LbButton6, LbButton11, LbButton7, LbButton5, LabelButton, CountButton});
 }
 
 std::vector<GridColumn> Tfrm_kcck::ListColumns() const {
@@ -216,7 +216,7 @@ bool Tfrm_kcck::LbButton9Click() {
     m_queriedPartner = Panel4->filters().partner;
     m_queriedOwner = Panel4->filters().owner;
     m_list->reportTiming(rows);
-    HideQueryPanel();
+    m_periodHost->hide();
     return true;
 }
 

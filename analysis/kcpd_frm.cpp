@@ -77,20 +77,20 @@ Tfrm_kcpd::Tfrm_kcpd(const LoginState& login, QWidget* parent)
     head->addWidget(CategoryBox);
     m_mainLayout->insertLayout(0, head);
 
-    StartAllButton = NewButton("StartAllButton", QStringLiteral("全部盘点"));
-    bindButton(StartAllButton, [this] { return StartAllClick(); });
-    StartCategoryButton = NewButton("StartCategoryButton", QStringLiteral("按大类盘点"));
-    bindButton(StartCategoryButton, [this] { return StartCategoryClick(); });
-    PostButton = NewButton("PostButton", QStringLiteral("过 账"));
-    bindButton(PostButton, [this] { return PostClick(); });
-    ReverseButton = NewButton("ReverseButton", QStringLiteral("冲 销"));
-    bindButton(ReverseButton, [this] { return ReverseClick(); });
-    CancelButton = NewButton("CancelButton", QStringLiteral("作 废"));
-    bindButton(CancelButton, [this] { return CancelClick(); });
-    RefreshButton = NewButton("RefreshButton", QStringLiteral("刷新"));
-    bindButton(RefreshButton, [this] { return RefreshClick(); });
-    PutButtonsFirst({StartAllButton, StartCategoryButton, PostButton, ReverseButton, CancelButton,
-                     RefreshButton, LbButton5, LbButton7});
+    StartAllButton = m_commands->make("StartAllButton", QStringLiteral("全部盘点"));
+    m_commands->bind(StartAllButton, [this] { return StartAllClick(); });
+    StartCategoryButton = m_commands->make("StartCategoryButton", QStringLiteral("按大类盘点"));
+    m_commands->bind(StartCategoryButton, [this] { return StartCategoryClick(); });
+    PostButton = m_commands->make("PostButton", QStringLiteral("过 账"));
+    m_commands->bind(PostButton, [this] { return PostClick(); });
+    ReverseButton = m_commands->make("ReverseButton", QStringLiteral("冲 销"));
+    m_commands->bind(ReverseButton, [this] { return ReverseClick(); });
+    CancelButton = m_commands->make("CancelButton", QStringLiteral("作 废"));
+    m_commands->bind(CancelButton, [this] { return CancelClick(); });
+    RefreshButton = m_commands->make("RefreshButton", QStringLiteral("刷新"));
+    m_commands->bind(RefreshButton, [this] { return RefreshClick(); });
+    m_commands->putFirst({StartAllButton, StartCategoryButton, PostButton, ReverseButton,
+                          CancelButton, RefreshButton, LbButton5, LbButton7});
 
     // Counting: the scan box, the typed quantity of the selected row, the unknown codes.
     auto* entry = new QHBoxLayout;
@@ -393,7 +393,7 @@ void Tfrm_kcpd::CodeScanned(const QString& scanned) {
         m_unsavedUnknownCodes << code;
         ++m_unknownCodes[code];
         showState();
-        Q_EMIT statusText(UnknownCodeText() + QStringLiteral("：") + code);
+        Q_EMIT statusText(ScannerEntry::unknownCodeText() + QStringLiteral("：") + code);
         return;
     }
     Line& line = m_lines[*found];

@@ -48,7 +48,7 @@ void Tfrm_khdz::FormCreate() {
 StatementPeriod Tfrm_khdz::panelPeriod() const {
     const std::optional<StatementPeriod> period = PeriodOfQuery(Panel4->period());
     if (!period)
-        throw db::SqlError(QueryErrorText());
+        throw db::SqlError(ListPart::errorText());
     return *period;
 }
 
@@ -94,7 +94,7 @@ bool Tfrm_khdz::LbButton9Click() {
 bool Tfrm_khdz::LbButton4Click() {
     const std::optional<StatementPeriod> period = PeriodOfQuery(Panel4->period());
     if (!period) {
-        ShowInformation(QueryErrorText(), this);
+        ShowInformation(ListPart::errorText(), this);
         return false;
     }
     showView(View::Summary);

@@ -51,9 +51,9 @@ Tfrm_mxz::Tfrm_mxz(const LoginState& login, QWidget* parent)
     m_productTitle->setContentsMargins(8, 2, 8, 2);
     m_mainLayout->insertWidget(m_mainLayout->indexOf(DBGridEh1), m_productTitle);
 
-    LbButton12 = NewButton("LbButton12", QStringLiteral("定位"));
-    bindButton(LbButton12, [this] { return LbButton12Click(); });
-    PutButtonsFirst({LbButton12, LbButton7});
+    LbButton12 = m_commands->make("LbButton12", QStringLiteral("定位"));
+    m_commands->bind(LbButton12, [this] { return LbButton12Click(); });
+    m_commands->putFirst({LbButton12, LbButton7});
     DBGridEh2 = AddSummaryStrip(QStringLiteral("TotalsPanel"), QString(), TotalColumns(), 1).grid;
 }
 
@@ -155,7 +155,7 @@ bool Tfrm_mxz::LbButton9Click() {
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_mxz::LbButton9Click");
         DBGridEh1->clear();
-        ShowInformation(QueryErrorText(), this);
+        ShowInformation(ListPart::errorText(), this);
         return false;
     }
     showTotals();

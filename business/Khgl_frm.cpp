@@ -63,7 +63,7 @@ Tfrm_Khgl::Tfrm_Khgl(const LoginState& login, const QString& partnerKind, QWidge
 void Tfrm_Khgl::FormCreate() {
     // Replaces the purchase creation: only the list of partners.
     m_list->open(AllListSql());
-    HideQueryPanel();
+    m_periodHost->hide();
 }
 
 Tfrm_Khgl::~Tfrm_Khgl() = default;
@@ -131,10 +131,10 @@ void Tfrm_Khgl::buildEntryPanel() {
     // above are empty and take no room.
     for (QWidget* reused : {static_cast<QWidget*>(DBComboBoxEh5), static_cast<QWidget*>(Memo1)}) {
         m_entry->grid()->removeWidget(reused);
-        m_entry->grid()->removeWidget(labelOf(reused));
+        m_entry->grid()->removeWidget(m_entry->labelOf(reused));
     }
     auto place = [this](QWidget* control, const QString& label, int row, int column, int span = 1) {
-        if (!labelOf(control)) {
+        if (!m_entry->labelOf(control)) {
             m_entry->add(control, label, row, column, span);
             return;
         }

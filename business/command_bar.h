@@ -35,8 +35,8 @@ public:
 
     QHBoxLayout* row() const { return m_row; }
 
-    // A button (not yet placed) with its click bound to the handler.
-    LbButton* make(const char* name, const QString& caption, std::function<bool()> handler);
+    // A button (not yet placed) with its click bound to the handler (none: bind() it later).
+    LbButton* make(const char* name, const QString& caption, std::function<bool()> handler = {});
     // The same, placed at the right end of the row.
     LbButton* add(const char* name, const QString& caption, std::function<bool()> handler);
     // The click of a button bound to a handler through the guard.

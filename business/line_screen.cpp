@@ -2,6 +2,7 @@
 
 #include "business/combo_fill.h"
 #include "business/list_part.h"
+#include "business/period_host.h"
 #include "business/period_query_panel.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
@@ -46,7 +47,7 @@ void LineScreen::FormCreate() {
     m_list->startTiming();
     DBDateTimeEditEh1->setDate(QDate::currentDate());
     const QStringList partners = Append_Ado.column(m_side.partnerNames());
-    for (QComboBox* box : {DBComboBoxEh5, QueryPanel()->partnerBox}) {
+    for (QComboBox* box : {DBComboBoxEh5, m_periodHost->panel()->partnerBox}) {
         if (box)
             SetItemsQuietly(box, partners);
     }
@@ -56,7 +57,7 @@ void LineScreen::FormCreate() {
 
 void LineScreen::RefreshPartnerLists() {
     const QStringList partners = Append_Ado.column(m_side.partnerNames());
-    for (QComboBox* box : {DBComboBoxEh5, QueryPanel()->partnerBox}) {
+    for (QComboBox* box : {DBComboBoxEh5, m_periodHost->panel()->partnerBox}) {
         if (box)
             RefillKeepingText(box, partners);
     }
@@ -64,7 +65,7 @@ void LineScreen::RefreshPartnerLists() {
 
 void LineScreen::LoadCategoryLists() {
     const QStringList categories = Append_Ado.column(ProductCategoriesSql());
-    for (QComboBox* box : {QueryPanel()->categoryBox, m_categoryBox}) {
+    for (QComboBox* box : {m_periodHost->panel()->categoryBox, m_categoryBox}) {
         if (box)
             SetItemsQuietly(box, categories);
     }
@@ -92,7 +93,7 @@ PeriodQueryPanel* LineScreen::BuildListPart() {
     auto* panel = new PeriodQueryPanel(names, this);
     panel->setLookupQuery(&Append_Ado);
     panel->setHideOnFocusLeave(m_side.panelHidesOnFocusLeave);
-    SetQueryPanel(panel, m_side.panelOffset);
+    m_periodHost = new PeriodHost(panel, this, m_side.panelOffset);
 
     if (m_parts.has("PopupMenu1")) {
         ReportMenus::Setup menus = m_side.menus;
@@ -153,7 +154,7 @@ db::Statement LineScreen::AllListSql() const {
 }
 
 db::Statement LineScreen::QueryListSql() const {
-    const PeriodQueryPanel* panel = QueryPanel();
+    const PeriodQueryPanel* panel = m_periodHost->panel();
     return lines::QueryListSql(Login.Connection.dialect(), table(), LineKind(),
                                panel->periodCondition(Login.Connection.dialect(), table().date),
                                panel->filters(), m_side.ownerFilter(Login));

@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/sys/tick_counter.h"
+#include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 
 #include <QKeyEvent>
@@ -15,11 +16,12 @@
 ListPart::ListPart(const LoginState& login, QWidget* parent, const QString& gridName)
     : QObject(parent)
     , m_login(login)
+    , m_screen(parent)
     , m_grid(new DataGrid(parent))
     , m_query(login.Connection, m_grid) {
     m_grid->setObjectName(gridName);
     m_grid->installEventFilter(this);
-    m_titleClick = [this](const QString& field) { m_grid->sortByClickRule(field); };
+    m_titleClick = [this](const QString& field) { sortByTitle(field); };
     connect(m_grid, &DataGrid::titleClicked, this,
             [this](const QString& field) { m_titleClick(field); });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &ListPart::activated);
@@ -35,6 +37,10 @@ std::vector<GridColumn> ListPart::lineColumns() {
 
 void ListPart::setTitleClick(std::function<void(const QString&)> handler) {
     m_titleClick = std::move(handler);
+}
+
+void ListPart::sortByTitle(const QString& field) {
+    m_grid->sortByClickRule(field);
 }
 
 bool ListPart::eventFilter(QObject* watched, QEvent* event) {
@@ -77,6 +83,30 @@ bool ListPart::replace(const db::Statement& statement, const char* handler) {
         return true;
     m_query.setStatement(shown);
     return false;
+}
+
+bool ListPart::openOrShow(const std::function<db::Statement()>& statementOf, OnRefusal onRefusal,
+                          const char* handler) {
+    try {
+        open(statementOf());
+        return true;
+    } catch (const db::SqlError& e) {
+        if (onRefusal == OnRefusal::ShowMessage) {
+            ShowError(e.message(), m_screen);
+            return false;
+        }
+        db::logSilentError(e, QString::fromUtf8(handler));
+        close();
+        ShowInformation(errorText(), m_screen);
+        return false;
+    }
+}
+
+bool ListPart::showLine(const db::Statement& dayList, const QString& number) {
+    if (dayList.sql.isEmpty())
+        return false;
+    open(dayList);
+    return selectRow(number);
 }
 
 void ListPart::close() {

@@ -26,6 +26,7 @@ class QWidget;
 // - deleteRows() deletes rows together with the log row, in one transaction.
 // - A title click sorts the list (by the grid's click rule unless setTitleClick() says
 //   otherwise); a double click or Enter on a row emits activated().
+// - openOrShow() and showLine() are what a screen's 全部记录, 查询 and 定位 run.
 class ListPart : public QObject {
     Q_OBJECT
 
@@ -50,6 +51,17 @@ public:
     // Runs the statement in place of the one shown as reload() does: the rows stay when it
     // fails (logged under handler).
     bool replace(const db::Statement& statement, const char* handler);
+    // How openOrShow() answers a statement the database refuses: with the database's message
+    // in the error box, or (a period that cannot be read) logged under handler, the list
+    // closed and errorText() shown.
+    enum class OnRefusal { ShowMessage, CloseAndHint };
+    // Opens the statement that statementOf makes (making it may be refused too); false once
+    // a refusal was answered.
+    bool openOrShow(const std::function<db::Statement()>& statementOf, OnRefusal onRefusal,
+                    const char* handler);
+    // Opens the list of one day's lines and selects the line whose 编号 is number; false when
+    // there is no such list (an empty statement) or the line is not listed.
+    bool showLine(const db::Statement& dayList, const QString& number);
     void close();
     bool isOpen() const;
     int rowCount() const;
@@ -80,8 +92,10 @@ public:
                        const std::function<QString(int row, db::Query& query)>& refusalOf = {},
                        db::Transaction::Kind kind = db::Transaction::Kind::Deferred);
 
-    // What a title click does (sorting by the grid's click rule until this is set).
+    // What a title click does (sortByTitle until this is set).
     void setTitleClick(std::function<void(const QString& field)> handler);
+    // Sorts the list on the field by the grid's click rule.
+    void sortByTitle(const QString& field);
 
 Q_SIGNALS:
     void statusText(const QString& text);
@@ -93,6 +107,7 @@ protected:
 
 private:
     const LoginState m_login;
+    QWidget* m_screen;
     DataGrid* m_grid;
     GridQuery m_query;
     double m_startTick = 0;

@@ -2,6 +2,7 @@
 
 #include "business/Public_Unit_mb.h"
 #include "business/combo_fill.h"
+#include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/public_unit.h"
@@ -9,10 +10,28 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 
 PeriodHost::PeriodHost(PeriodQueryPanel* panel, QWidget* screen)
     : QObject(screen)
-    , m_panel(panel) {}
+    , m_panel(panel) {
+    screen->installEventFilter(this);
+}
+
+PeriodHost::PeriodHost(PeriodQueryPanel* panel, TMb_Public_Unit* screen, QPoint offset)
+    : PeriodHost(panel, static_cast<QWidget*>(screen)) {
+    popUp(screen->DBGridEh1, offset);
+    const CommandBar& commands = *screen->m_commands;
+    bind(commands.guarded([screen] { return screen->LbButton9Click(); }),
+         commands.guarded([screen] { return screen->LbButton4Click(); }),
+         commands.guarded([screen] { return screen->LbButton8Click(); }));
+}
+
+bool PeriodHost::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == parent())
+        place();
+    return QObject::eventFilter(watched, event);
+}
 
 void PeriodHost::dock(QBoxLayout* layout, int index) {
     m_docked = true;

@@ -12,6 +12,7 @@
 class QBoxLayout;
 class QDate;
 class QWidget;
+class TMb_Public_Unit;
 
 namespace db {
 class Query;
@@ -22,14 +23,18 @@ class Query;
 // Docked, the panel stays shown in the screen's layout and has no 关闭. Popped up, it is
 // opened and closed by toggle() (presetting year, month and dates, as the panel does) and shown
 // at an offset from the top left corner of an anchor (the list it filters); hide() closes it.
-// bind() gives 查询, 所有记录 and 关闭 their handlers. The look-ups fill the partner and owner
-// boxes; period() is the period chosen.
+// bind() gives 查询, 所有记录 and 关闭 their handlers. A popped-up panel follows its anchor when
+// the screen is resized. The look-ups fill the partner and owner boxes; period() is the period
+// chosen.
 class PeriodHost : public QObject {
     Q_OBJECT
 
 public:
     // Takes a panel built by its screen (a child of the screen).
     PeriodHost(PeriodQueryPanel* panel, QWidget* screen);
+    // The same for a screen of the template: popped up at the offset from its list, 查询,
+    // 所有记录 and 关闭 bound to its LbButton9Click, LbButton4Click and LbButton8Click.
+    PeriodHost(PeriodQueryPanel* panel, TMb_Public_Unit* screen, QPoint offset);
 
     PeriodQueryPanel* panel() const { return m_panel; }
 
@@ -59,6 +64,9 @@ public:
     void fillOwners(db::Query& query);
 
     PeriodQueryPanel::Period period() const { return m_panel->period(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     PeriodQueryPanel* m_panel;

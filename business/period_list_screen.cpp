@@ -22,9 +22,9 @@ PeriodListScreen::PeriodListScreen(const LoginState& login, const Setup& setup, 
         names.owner.clear();
     names.productGroup = false;
     Panel4 = new PeriodQueryPanel(names, this);
-    SetQueryPanel(Panel4, setup.offset);
+    m_periodHost = new PeriodHost(Panel4, this, setup.offset);
     if (setup.docked)
-        DockQueryPanel();
+        m_periodHost->dock(m_mainLayout);
     DBGridEh1->setFooterVisible(true);
     ExportFileName = setup.title;
     setWindowTitle(setup.title);

@@ -38,7 +38,6 @@ Tfrm_xshk::Tfrm_xshk(const LoginState& login, const settlement::Side& side,
     : PeriodListScreen(login, SettlementEntry::ScreenSetup(side, objectName, partners), parent)
     , m_side(side)
     , m_lineOwnerFilter(lineOwnerFilter) {
-    TableName = side.documents;
     const EntryEditors& editors = *this;
     m_entryPart = std::make_unique<SettlementEntry>(*m_entry, editors, side, login.Connection);
     LbButton1->setText(QStringLiteral("保存") + side.words.act);
@@ -95,7 +94,6 @@ bool Tfrm_xshk::LbButton1Click() {
         ShowOwed();
         return false;
     }
-    NewDocNo = result.number;
     ShowInformation(w.act + QStringLiteral("保存成功!") + w.act + QStringLiteral("单号：") +
                         result.number + QStringLiteral("，共付清或冲减") +
                         QString::number(result.lines) + QStringLiteral("笔") + w.lineWord +
@@ -103,7 +101,7 @@ bool Tfrm_xshk::LbButton1Click() {
                     this);
     m_entryPart->clearAmount();
     ShowOwed();
-    HideQueryPanel();
+    m_periodHost->hide();
     m_list->open(AllListSql());
     return true;
 }

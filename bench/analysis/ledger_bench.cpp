@@ -95,7 +95,7 @@ StockQueryParts profitParts(const QString& purchasePeriod, const QString& salesP
 
 // The screen's refresh in a period, as 刷 新 runs it.
 void refreshIn(Tfrm_jysy* screen, PeriodQueryPanel::Mode mode, const QDate& month) {
-    PeriodQueryPanel* panel = screen->QueryPanel();
+    PeriodQueryPanel* panel = screen->m_periodHost->panel();
     panel->setMode(mode);
     panel->cbyear->setEditText(QString::number(month.year()));
     panel->cbmos->setEditText(month.toString(QStringLiteral("MM")));

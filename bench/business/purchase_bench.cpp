@@ -58,10 +58,10 @@ void measureList(TFrm_Cgjh& screen, const QString& label, const std::function<vo
     const double screenCpuMs = processCpuMs() - screenCpuStart;
     const int rows = grid->rowCount();
     int bareRows = 0;
-    const double bareMs = bareFetch(screen.CurrentListSql(), &bareRows);
+    const double bareMs = bareFetch(screen.m_list->shownSql(), &bareRows);
     // The same statement through the database's own client (sqlite3, psql).
     const double clientCpuStart = childrenCpuMs();
-    const double shellMs = shellFetch(screen.CurrentListSql());
+    const double shellMs = shellFetch(screen.m_list->shownSql());
     const double clientCpuMs = childrenCpuMs() - clientCpuStart;
     line(label + QStringLiteral(" (screen)"), screenMs, QStringLiteral("%1 rows").arg(rows));
     line(label + QStringLiteral(" (bare query)"), bareMs,

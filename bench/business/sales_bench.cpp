@@ -206,12 +206,12 @@ int main(int argc, char** argv) {
         line(QStringLiteral("所有记录 (screen)"), allMs,
              QStringLiteral("%1 rows").arg(grid->rowCount()));
         int bareRows = 0;
-        const double bareMs = bareFetch(screen->CurrentListSql(), &bareRows);
+        const double bareMs = bareFetch(screen->m_list->shownSql(), &bareRows);
         line(QStringLiteral("所有记录 (bare query)"), bareMs,
              QStringLiteral("%1 rows, screen/bare = %2")
                  .arg(bareRows)
                  .arg(allMs / bareMs, 0, 'f', 2));
-        const double clientMs = shellFetch(screen->CurrentListSql());
+        const double clientMs = shellFetch(screen->m_list->shownSql());
         line(QStringLiteral("所有记录 (database's client)"), clientMs,
              QStringLiteral("screen/client = %1").arg(allMs / clientMs, 0, 'f', 2));
         memory(QStringLiteral("  after 所有记录"));

@@ -127,7 +127,7 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
                        QStringLiteral("操作内容='工号为：888执行经营收益操作!' and 性质='一般'")),
              1);
 
-    PeriodQueryPanel* panel = screen->QueryPanel();
+    PeriodQueryPanel* panel = screen->m_periodHost->panel();
     QVERIFY(panel->isVisible());
     QVERIFY(panel->rb5->isChecked());
     QCOMPARE(panel->LbButton9->text(), QStringLiteral("刷 新"));
@@ -205,7 +205,7 @@ void BusinessResultTest::businessIncomeCountsInEveryPeriod() {
     stockTheShop(app);
     Tfrm_jysy* screen = openScreen(app);
     QVERIFY(screen);
-    PeriodQueryPanel* panel = screen->QueryPanel();
+    PeriodQueryPanel* panel = screen->m_periodHost->panel();
     panel->setMode(PeriodQueryPanel::Mode(mode));
     panel->cbyear->setEditText(year);
     panel->LbButton9->click();
@@ -311,7 +311,7 @@ void BusinessResultTest::anyWorkNumberRefreshesItsOwnView() {
     QVERIFY(screen);
     QCOMPARE(screen->Login.CurUserNo, workNo);
     QCOMPARE(result(screen, "累计利润1").toDouble(), 20.0);
-    screen->QueryPanel()->LbButton9->click();
+    screen->m_periodHost->panel()->LbButton9->click();
     QCOMPARE(result(screen, "累计利润1").toDouble(), 20.0);
     QCOMPARE(app.scalar(QStringLiteral("select 累计利润1 from view888")).toInt(), 1);
     QCOMPARE(app.count(QStringLiteral("tab_user")), 2);

@@ -430,7 +430,7 @@ void ProductLedgerTest::panelAndExportOfTheLedger() {
 
     app.boxes().clear();
     query(screen, "rb1", QStringLiteral("20o7"), QString(), QString());
-    QCOMPARE(app.boxes().texts(), QStringList{TMb_Public_Unit::QueryErrorText()});
+    QCOMPARE(app.boxes().texts(), QStringList{ListPart::errorText()});
     QCOMPARE(gridOf(screen)->rowCount(), 0);
 
     // A quote is a character like any other.

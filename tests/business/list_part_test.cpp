@@ -1,6 +1,7 @@
 // The list part on its own, in a small host widget, on a real database: the timed open, the
-// refused statement that closes the list, the reload that fails and keeps the rows, choosing a
-// row by its number, deleting rows together with the log row, title clicks and Enter.
+// refused statement that closes the list, the reload that fails and keeps the rows, how a
+// screen's list commands answer a refusal, showing one line, choosing a row by its number,
+// deleting rows together with the log row, title clicks and Enter.
 
 #include "business/list_part.h"
 #include "db/sql_error.h"
@@ -8,6 +9,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/screen_support.h"
 
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -53,6 +55,9 @@ class ListPartTest : public QObject {
 private Q_SLOTS:
     void timedOpenAndChosenRow();
     void refusedOpenClosesFailedReloadKeepsRows();
+    void openOrShowAnswersRefusals_data();
+    void openOrShowAnswersRefusals();
+    void showsOneLine();
     void deletesRowsTogether_data();
     void deletesRowsTogether();
     void titleClicksAndEnter();
@@ -91,6 +96,71 @@ void ListPartTest::refusedOpenClosesFailedReloadKeepsRows() {
     QVERIFY_THROWS_EXCEPTION(db::SqlError, host.list->open(kAll));
     QVERIFY(!host.list->isOpen());
     QCOMPARE(host.list->rowCount(), 0);
+}
+
+void ListPartTest::openOrShowAnswersRefusals_data() {
+    QTest::addColumn<QString>("refusal"); // none, the database's or the period's
+    QTest::addColumn<bool>("showMessage");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    const QStringList all{"1", "2", "3"};
+    QTest::newRow("opened") << "" << true << all << QMessageBox::NoIcon;
+    QTest::newRow("database, its message") << "database" << true << QStringList{}
+                                           << QMessageBox::Critical;
+    QTest::newRow("database, the hint") << "database" << false << QStringList{}
+                                        << QMessageBox::Information;
+    QTest::newRow("period, the hint") << "period" << false << QStringList{}
+                                      << QMessageBox::Information;
+}
+
+// 全部记录 shows the database's message; the period panel's 查询 closes the list and shows the
+// hint, also when the statement cannot be made (a year that is not digits).
+void ListPartTest::openOrShowAnswersRefusals() {
+    QFETCH(QString, refusal);
+    QFETCH(bool, showMessage);
+    QFETCH(QStringList, numbers);
+    QFETCH(QMessageBox::Icon, icon);
+    AppFixture app;
+    Host host(app);
+    host.list->open(kAll);
+    app.boxes().clear();
+    const db::Statement refused{QStringLiteral("select 编号 from no_such_table")};
+    const bool opened = host.list->openOrShow(
+        [&] {
+            if (refusal == QStringLiteral("period"))
+                throw db::SqlError(QStringLiteral("not a year"));
+            return refusal.isEmpty() ? kAll : refused;
+        },
+        showMessage ? ListPart::OnRefusal::ShowMessage : ListPart::OnRefusal::CloseAndHint,
+        "ListPartTest");
+    QCOMPARE(opened, refusal.isEmpty());
+    QCOMPARE(host.numbers(), numbers);
+    QCOMPARE(host.list->isOpen(), refusal.isEmpty());
+    if (refusal.isEmpty()) {
+        QCOMPARE(app.boxes().count(), 0);
+        return;
+    }
+    QCOMPARE(app.boxes().icons(), QList<QMessageBox::Icon>{icon});
+    if (showMessage)
+        QVERIFY(app.boxes().texts().value(0).contains(QStringLiteral("no_such_table")));
+    else
+        QCOMPARE(app.boxes().texts(), QStringList{ListPart::errorText()});
+}
+
+void ListPartTest::showsOneLine() {
+    AppFixture app;
+    Host host(app);
+    // No list of a day: nothing is opened.
+    QVERIFY(!host.list->showLine({}, QStringLiteral("2")));
+    QVERIFY(!host.list->isOpen());
+    QVERIFY(host.list->showLine(kAll, QStringLiteral("2")));
+    QCOMPARE(host.list->chosenRow(), 1);
+    // A line the day's list has not: the list shows, no line is chosen.
+    const db::Statement firstTwo{
+        QStringLiteral("select 编号, 名称 from list_probe where 编号<>'3' order by 编号")};
+    QVERIFY(!host.list->showLine(firstTwo, QStringLiteral("3")));
+    QCOMPARE(host.numbers(), (QStringList{"1", "2"}));
+    QCOMPARE(host.list->chosenRow(), -1);
 }
 
 void ListPartTest::deletesRowsTogether_data() {

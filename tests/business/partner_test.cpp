@@ -267,9 +267,10 @@ void PartnerTest::screenOfEachKind() {
         QStringLiteral("秒   共查询到 %1 条记录").arg(expected.size())));
 
     // Entry panel: the partner editors and only the six list and record buttons.
-    QCOMPARE(screen->labelOf(edit(screen, "Edit1"))->text(), shortLabel);
-    QCOMPARE(screen->labelOf(edit(screen, "Edit10"))->text(), companyLabel);
-    QCOMPARE(screen->labelOf(edit(screen, "Edit11"))->text(), QStringLiteral("通讯地址和联系电话"));
+    QCOMPARE(screen->m_entry->labelOf(edit(screen, "Edit1"))->text(), shortLabel);
+    QCOMPARE(screen->m_entry->labelOf(edit(screen, "Edit10"))->text(), companyLabel);
+    QCOMPARE(screen->m_entry->labelOf(edit(screen, "Edit11"))->text(),
+             QStringLiteral("通讯地址和联系电话"));
     for (const char* visible :
          {"LbButton1", "LbButton2", "LbButton3", "LbButton4", "LbButton6", "LbButton7"})
         QVERIFY2(child<LbButton>(screen, visible)->isVisible(), visible);
@@ -283,7 +284,7 @@ void PartnerTest::screenOfEachKind() {
         QVERIFY2(!screen->findChild<QObject*>(QLatin1String(absent)), absent);
     auto* position = child<QComboBox>(screen, "DBComboBoxEh5");
     QVERIFY(position->isVisible());
-    QCOMPARE(screen->labelOf(position)->text(), QStringLiteral("职务"));
+    QCOMPARE(screen->m_entry->labelOf(position)->text(), QStringLiteral("职务"));
     QCOMPARE(position->count(), 3);
     QCOMPARE(position->itemText(2), QStringLiteral("其它"));
     QCOMPARE(child<QComboBox>(screen, "ComboBox1")->currentText(), QStringLiteral("男"));
@@ -419,7 +420,7 @@ void PartnerTest::partnerChangesReachOpenScreens() {
 
     QCOMPARE(items(supplierBox), (QStringList{"老供商", "新供商"}));
     QCOMPARE(supplierBox->currentText(), QStringLiteral("老供商"));
-    auto* supplierQueryBox = purchase->QueryPanel()->partnerBox;
+    auto* supplierQueryBox = purchase->m_periodHost->panel()->partnerBox;
     QCOMPARE(items(supplierQueryBox), (QStringList{"老供商", "新供商"}));
     QCOMPARE(items(customerBox), QStringList{QStringLiteral("老客户")});
     QCOMPARE(items(statementBox), QStringList{QStringLiteral("老客户")});

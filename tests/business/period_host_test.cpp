@@ -1,5 +1,6 @@
 // The period panel's host on its own, in a small host widget: docked or popped up, presetting
-// year, month and dates, the period it gives, the buttons it binds and the look-ups it fills.
+// year, month and dates, the period it gives, following the screen's resizes, the buttons it
+// binds and the look-ups it fills.
 
 #include "business/period_host.h"
 #include "platform/widgets/date_edit.h"
@@ -46,6 +47,7 @@ class PeriodHostTest : public QObject {
 private Q_SLOTS:
     void dockedStaysShown();
     void poppedUpAtItsOffset();
+    void followsTheScreensResize();
     void presetAndPeriod();
     void setPeriodGivesItBack();
     void bindsItsButtons();
@@ -85,6 +87,22 @@ void PeriodHostTest::poppedUpAtItsOffset() {
     QVERIFY(!host.panel->isVisible());
     host.host->toggle();
     host.host->hide();
+    QVERIFY(!host.panel->isVisible());
+}
+
+// The screen grows and its list moves down: the popped-up panel follows, a closed one stays.
+void PeriodHostTest::followsTheScreensResize() {
+    Host host;
+    host.layout->insertStretch(0, 1);
+    host.host->popUp(host.list, QPoint(24, 8));
+    host.widget.show();
+    host.host->toggle();
+    const QPoint before = host.panel->pos();
+    host.widget.resize(900, 900);
+    QVERIFY(host.list->geometry().top() > before.y());
+    QCOMPARE(host.panel->pos(), host.list->geometry().topLeft() + QPoint(24, 8));
+    host.host->hide();
+    host.widget.resize(900, 600);
     QVERIFY(!host.panel->isVisible());
 }
 

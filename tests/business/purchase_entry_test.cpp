@@ -132,9 +132,11 @@ void PurchaseEntryTest::commandsOpenBothScreens() {
     QCOMPARE(
         r.grid()->value(0, QStringLiteral("编号")).toString(),
         app.scalar(QStringLiteral("select 编号 from Tab_Cgjh where 类型='采购退货'")).toString());
-    QCOMPARE(ret_screen->labelOf(r.number("djdb"))->text(), QStringLiteral("退货单价(必填)"));
-    QCOMPARE(ret_screen->labelOf(r.number("sldb"))->text(), QStringLiteral("退货数量(必填)"));
-    QCOMPARE(ret_screen->labelOf(r.get<DateEdit>("DBDateTimeEditEh1"))->text(),
+    QCOMPARE(ret_screen->m_entry->labelOf(r.number("djdb"))->text(),
+             QStringLiteral("退货单价(必填)"));
+    QCOMPARE(ret_screen->m_entry->labelOf(r.number("sldb"))->text(),
+             QStringLiteral("退货数量(必填)"));
+    QCOMPARE(ret_screen->m_entry->labelOf(r.get<DateEdit>("DBDateTimeEditEh1"))->text(),
              QStringLiteral("退货日期"));
     QCOMPARE(r.grid()->column(QStringLiteral("进货单价"))->title, QStringLiteral("退货单价"));
     QCOMPARE(r.grid()->column(QStringLiteral("进货人"))->title, QStringLiteral("退货人"));
@@ -183,7 +185,6 @@ void PurchaseEntryTest::refusedRightsStopEveryCommand() {
     QCOMPARE(app.boxes().captions(), QStringList{QStringLiteral("操作提示")});
     QCOMPARE(app.boxes().icons().value(0), QMessageBox::Warning);
     QVERIFY(!menuOpened);
-    QCOMPARE(screen->NewDocNo, QString()); // no number drawn
     QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 1);
     QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '工号为：0007 %'")),
              0);

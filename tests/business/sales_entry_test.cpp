@@ -93,8 +93,10 @@ void SalesEntryTest::opensOnTodaysOwnLinesWithSalesCaptions() {
     QCOMPARE(child<QComboBox>(screen, "DBComboBoxEh5")->currentText(), QString());
     QCOMPARE(child<DateEdit>(screen, "DBDateTimeEditEh1")->date(), QDate::currentDate());
     QCOMPARE(number(screen, "sldb")->value(), std::optional<double>(1.0));
-    QCOMPARE(screen->labelOf(number(screen, "djdb"))->text(), QStringLiteral("出货单价(必填)"));
-    QCOMPARE(screen->labelOf(number(screen, "sumdb"))->text(), QStringLiteral("合计(付款金额)"));
+    QCOMPARE(screen->m_entry->labelOf(number(screen, "djdb"))->text(),
+             QStringLiteral("出货单价(必填)"));
+    QCOMPARE(screen->m_entry->labelOf(number(screen, "sumdb"))->text(),
+             QStringLiteral("合计(付款金额)"));
     QVERIFY(number(screen, "Qkje")->isVisible());
     QVERIFY(!screen->findChild<QComboBox*>(QStringLiteral("DBComboBoxEh1")));
     QVERIFY(!child<QComboBox>(screen, "DBComboBoxEh6")->isVisible());
@@ -588,10 +590,13 @@ void SalesEntryTest::returnScreenWritesReturns() {
     QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), QStringLiteral("销售退货"));
     QCOMPARE(screen->LineType(), QStringLiteral("销售退库"));
-    QCOMPARE(screen->labelOf(number(screen, "djdb"))->text(), QStringLiteral("退货单价(必填)"));
-    QCOMPARE(screen->labelOf(number(screen, "sldb"))->text(), QStringLiteral("退货数量(必填)"));
-    QCOMPARE(screen->labelOf(number(screen, "sumdb"))->text(), QStringLiteral("合计(退款金额)"));
-    QCOMPARE(screen->labelOf(child<DateEdit>(screen, "DBDateTimeEditEh1"))->text(),
+    QCOMPARE(screen->m_entry->labelOf(number(screen, "djdb"))->text(),
+             QStringLiteral("退货单价(必填)"));
+    QCOMPARE(screen->m_entry->labelOf(number(screen, "sldb"))->text(),
+             QStringLiteral("退货数量(必填)"));
+    QCOMPARE(screen->m_entry->labelOf(number(screen, "sumdb"))->text(),
+             QStringLiteral("合计(退款金额)"));
+    QCOMPARE(screen->m_entry->labelOf(child<DateEdit>(screen, "DBDateTimeEditEh1"))->text(),
              QStringLiteral("退货日期"));
     QVERIFY(!screen->findChild<NumberEdit*>(QStringLiteral("Qkje")));
     QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("MLabel14")));

@@ -163,7 +163,7 @@ void ScannerEntryTest::scannedCodes() {
     QCOMPARE(entry.product().at(1), QStringLiteral("饼干"));
     QCOMPARE(entry.screen->focusWidget(), child<QComboBox>(entry.screen, "DBComboBoxEh3"));
     QCOMPARE(entry.quantity->value(), std::optional<double>(1.0));
-    QVERIFY(app.mainWindow()->statusPanelText(0) != TMb_Public_Unit::UnknownCodeText());
+    QVERIFY(app.mainWindow()->statusPanelText(0) != ScannerEntry::unknownCodeText());
 }
 
 void ScannerEntryTest::unknownCodeKeepsTheFocus_data() {
@@ -216,8 +216,7 @@ void ScannerEntryTest::typingByHandUnchanged() {
     static_cast<QLineEdit*>(sales.codeBox)->clear();
     QTest::keyClick(sales.codeBox, Qt::Key_Return);
     QVERIFY(sales.screen->focusWidget() != sales.codeBox);
-    QCOMPARE(app.mainWindow()->statusPanelText(0).contains(TMb_Public_Unit::UnknownCodeText()),
-             false);
+    QCOMPARE(app.mainWindow()->statusPanelText(0).contains(ScannerEntry::unknownCodeText()), false);
 
     // The purchase code box typed by hand brings the last price only.
     Entry purchase = openEntry(app, QStringLiteral("采购进货"));

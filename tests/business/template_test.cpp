@@ -48,7 +48,7 @@ public:
     CreationProbe()
         : TFrm_Cgjh(seesEveryLine()) {
         builtBy = QStringLiteral("constructor");
-        DockQueryPanel();
+        m_periodHost->dock(m_mainLayout);
     }
     int creations = 0;
     QString seenAtCreation;
@@ -158,7 +158,7 @@ void TemplateTest::timingText() {
     QFETCH(double, end);
     QFETCH(int, rows);
     QFETCH(QString, text);
-    QCOMPARE(TMb_Public_Unit::QueryTimingText(start, end, rows), text);
+    QCOMPARE(ListPart::timingText(start, end, rows), text);
 }
 
 void TemplateTest::creationRunsOnceAfterTheConstructors() {
@@ -193,7 +193,7 @@ void TemplateTest::dockedQueryPanelStays() {
     CreationProbe* screen = TMb_Public_Unit::CreateScreen<CreationProbe>();
     screen->resize(1000, 700);
     screen->show();
-    PeriodQueryPanel* panel = screen->QueryPanel();
+    PeriodQueryPanel* panel = screen->m_periodHost->panel();
     QVERIFY(panel->isVisible());
     child<LbButton>(screen, "LbButton6")->click();
     QVERIFY(panel->isVisible());
@@ -285,7 +285,7 @@ void TemplateTest::periodYearAndMonthAreDigitsOnly() {
     AppFixture app;
     testing::insertPurchaseLine(app, PurchaseLine{.number = "1"});
     TFrm_Cgjh* screen = testing::openPurchaseScreen(app);
-    PeriodQueryPanel* panel = screen->QueryPanel();
+    PeriodQueryPanel* panel = screen->m_periodHost->panel();
     child<LbButton>(screen, "LbButton6")->click();
     panel->findChild<QRadioButton*>(radio)->click();
     panel->cbyear->setEditText(year);

@@ -318,13 +318,13 @@ void saveReportScreens(TFrm_Main* main, void (*save)(QWidget*, const QString&)) 
         save(preview, QStringLiteral("40_report_preview_sales_document"));
         preview->close();
     });
-    screen->N2Click();
+    screen->m_reportMenus->N2->trigger();
     testing::whenModal("report::ReportDesigner", [save](QWidget* designer) {
         designer->resize(1280, 900);
         save(designer, QStringLiteral("41_report_designer"));
         static_cast<QDialog*>(designer)->reject();
     });
-    screen->MenuItem2Click();
+    screen->m_reportMenus->MenuItem2->trigger();
     main->runCommand(QStringLiteral("关闭所有窗口"));
 }
 
