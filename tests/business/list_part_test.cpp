@@ -105,12 +105,12 @@ void ListPartTest::openOrShowAnswersRefusals_data() {
     QTest::addColumn<QMessageBox::Icon>("icon");
     const QStringList all{"1", "2", "3"};
     QTest::newRow("opened") << "" << true << all << QMessageBox::NoIcon;
-    QTest::newRow("database, its message") << "database" << true << QStringList{}
-                                           << QMessageBox::Critical;
-    QTest::newRow("database, the hint") << "database" << false << QStringList{}
-                                        << QMessageBox::Information;
-    QTest::newRow("period, the hint") << "period" << false << QStringList{}
-                                      << QMessageBox::Information;
+    QTest::newRow("database, its message")
+        << "database" << true << QStringList{} << QMessageBox::Critical;
+    QTest::newRow("database, the hint")
+        << "database" << false << QStringList{} << QMessageBox::Information;
+    QTest::newRow("period, the hint")
+        << "period" << false << QStringList{} << QMessageBox::Information;
 }
 
 // 全部记录 shows the database's message; the period panel's 查询 closes the list and shows the
