@@ -43,6 +43,18 @@ QString quantityText(double value) {
     return QString::number(value, 'g', 12);
 }
 
+// A widget under this objectName.
+template <typename Widget> Widget* named(Widget* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// A caption, then its control, at the end of the row.
+void addLabelled(QHBoxLayout* row, const QString& caption, QWidget* control, int stretch = 0) {
+    row->addWidget(new QLabel(caption, control->parentWidget()));
+    row->addWidget(control, stretch);
+}
+
 } // namespace
 
 Tfrm_kcpd::Tfrm_kcpd(const LoginState& login, QWidget* parent)
@@ -57,67 +69,52 @@ Tfrm_kcpd::Tfrm_kcpd(const LoginState& login, QWidget* parent)
     // The count chosen, its state and the way it is counted.
     auto* head = new QHBoxLayout;
     head->setContentsMargins(6, 4, 6, 0);
-    head->addWidget(new QLabel(QStringLiteral("盘点单："), this));
-    CountBox = new QComboBox(this);
-    CountBox->setObjectName(QStringLiteral("CountBox"));
+    CountBox = named(new QComboBox(this), "CountBox");
     CountBox->setMinimumWidth(320);
-    head->addWidget(CountBox);
-    StateLabel = new QLabel(this);
-    StateLabel->setObjectName(QStringLiteral("StateLabel"));
+    addLabelled(head, QStringLiteral("盘点单："), CountBox);
+    StateLabel = named(new QLabel(this), "StateLabel");
     head->addWidget(StateLabel, 1);
-    BlindBox = new QCheckBox(QStringLiteral("盲盘"), this);
-    BlindBox->setObjectName(QStringLiteral("BlindBox"));
+    BlindBox = named(new QCheckBox(QStringLiteral("盲盘"), this), "BlindBox");
     BlindBox->setToolTip(QStringLiteral("盘点时不显示账面数量"));
     head->addWidget(BlindBox);
-    head->addWidget(new QLabel(QStringLiteral("商品大类："), this));
-    CategoryBox = new QComboBox(this);
-    CategoryBox->setObjectName(QStringLiteral("CategoryBox"));
+    CategoryBox = named(new QComboBox(this), "CategoryBox");
     CategoryBox->setEditable(true);
     CategoryBox->setMinimumWidth(120);
-    head->addWidget(CategoryBox);
+    addLabelled(head, QStringLiteral("商品大类："), CategoryBox);
     m_mainLayout->insertLayout(0, head);
 
-    StartAllButton = m_commands->make("StartAllButton", QStringLiteral("全部盘点"));
-    m_commands->bind(StartAllButton, [this] { return StartAllClick(); });
-    StartCategoryButton = m_commands->make("StartCategoryButton", QStringLiteral("按大类盘点"));
-    m_commands->bind(StartCategoryButton, [this] { return StartCategoryClick(); });
-    PostButton = m_commands->make("PostButton", QStringLiteral("过 账"));
-    m_commands->bind(PostButton, [this] { return PostClick(); });
-    ReverseButton = m_commands->make("ReverseButton", QStringLiteral("冲 销"));
-    m_commands->bind(ReverseButton, [this] { return ReverseClick(); });
-    CancelButton = m_commands->make("CancelButton", QStringLiteral("作 废"));
-    m_commands->bind(CancelButton, [this] { return CancelClick(); });
-    RefreshButton = m_commands->make("RefreshButton", QStringLiteral("刷新"));
-    m_commands->bind(RefreshButton, [this] { return RefreshClick(); });
+    auto button = [this](const char* name, const char* caption, bool (Tfrm_kcpd::*click)()) {
+        return m_commands->make(name, QString::fromUtf8(caption),
+                                [this, click] { return (this->*click)(); });
+    };
+    StartAllButton = button("StartAllButton", "全部盘点", &Tfrm_kcpd::StartAllClick);
+    StartCategoryButton =
+        button("StartCategoryButton", "按大类盘点", &Tfrm_kcpd::StartCategoryClick);
+    PostButton = button("PostButton", "过 账", &Tfrm_kcpd::PostClick);
+    ReverseButton = button("ReverseButton", "冲 销", &Tfrm_kcpd::ReverseClick);
+    CancelButton = button("CancelButton", "作 废", &Tfrm_kcpd::CancelClick);
+    RefreshButton = button("RefreshButton", "刷新", &Tfrm_kcpd::RefreshClick);
     m_commands->putFirst({StartAllButton, StartCategoryButton, PostButton, ReverseButton,
                           CancelButton, RefreshButton, LbButton5, LbButton7});
 
     // Counting: the scan box, the typed quantity of the selected row, the unknown codes.
     auto* entry = new QHBoxLayout;
     entry->setContentsMargins(6, 0, 6, 4);
-    entry->addWidget(new QLabel(QStringLiteral("扫描条码："), this));
-    ScanEdit = new QLineEdit(this);
-    ScanEdit->setObjectName(QStringLiteral("ScanEdit"));
+    ScanEdit = named(new QLineEdit(this), "ScanEdit");
     ScanEdit->setMinimumWidth(180);
-    entry->addWidget(ScanEdit);
+    addLabelled(entry, QStringLiteral("扫描条码："), ScanEdit);
     entry->addSpacing(12);
-    entry->addWidget(new QLabel(QStringLiteral("盘点数量："), this));
-    CountEdit = new QLineEdit(this);
-    CountEdit->setObjectName(QStringLiteral("CountEdit"));
+    CountEdit = named(new QLineEdit(this), "CountEdit");
     CountEdit->setMaximumWidth(100);
-    entry->addWidget(CountEdit);
-    EnterCountButton = m_commands->make("EnterCountButton", QStringLiteral("录 入"),
-                                        [this] { return EnterCountClick(); });
+    addLabelled(entry, QStringLiteral("盘点数量："), CountEdit);
+    EnterCountButton = button("EnterCountButton", "录 入", &Tfrm_kcpd::EnterCountClick);
     entry->addWidget(EnterCountButton);
-    ClearCountButton = m_commands->make("ClearCountButton", QStringLiteral("清 除"),
-                                        [this] { return ClearCountClick(); });
+    ClearCountButton = button("ClearCountButton", "清 除", &Tfrm_kcpd::ClearCountClick);
     entry->addWidget(ClearCountButton);
     entry->addSpacing(12);
-    entry->addWidget(new QLabel(QStringLiteral("未知条码："), this));
-    UnknownList = new QListWidget(this);
-    UnknownList->setObjectName(QStringLiteral("UnknownList"));
+    UnknownList = named(new QListWidget(this), "UnknownList");
     UnknownList->setMaximumHeight(60);
-    entry->addWidget(UnknownList, 1);
+    addLabelled(entry, QStringLiteral("未知条码："), UnknownList, 1);
     m_mainLayout->addLayout(entry);
 
     connect(ScanEdit, &QLineEdit::returnPressed, this, [this] {
@@ -435,17 +432,27 @@ void Tfrm_kcpd::FormClose() {
     TMb_Public_Unit::FormClose();
 }
 
-bool Tfrm_kcpd::EnterCountClick() {
-    if (m_state != stock_count::counting())
-        return false;
-    if (!SaveScans())
-        return false;
+int Tfrm_kcpd::lineToChange(const QString& noLineMessage) {
+    if (m_state != stock_count::counting() || !SaveScans())
+        return -1;
     ShowLinesNow();
     const int index = currentLineIndex();
-    if (index < 0) {
-        ShowInformation(QStringLiteral("请先选择要录入盘点数量的商品!"), this);
+    if (index < 0 && !noLineMessage.isEmpty())
+        ShowInformation(noLineMessage, this);
+    return index;
+}
+
+bool Tfrm_kcpd::writeQuantity(Line& line, const QVariant& quantity) {
+    if (Append_Ado.exec(stock_count::SetQuantitySql(m_number, line.row, quantity)) == 1)
+        return true;
+    countMovedOn();
+    return false;
+}
+
+bool Tfrm_kcpd::EnterCountClick() {
+    const int index = lineToChange(QStringLiteral("请先选择要录入盘点数量的商品!"));
+    if (index < 0)
         return false;
-    }
     QString error;
     const std::optional<double> quantity =
         stock_count::ParseCountedQuantity(CountEdit->text(), &error);
@@ -456,10 +463,8 @@ bool Tfrm_kcpd::EnterCountClick() {
         return false;
     }
     Line& line = m_lines[index];
-    if (Append_Ado.exec(stock_count::SetQuantitySql(m_number, line.row, *quantity)) != 1) {
-        countMovedOn();
+    if (!writeQuantity(line, *quantity))
         return false;
-    }
     line.counted = *quantity;
     CountEdit->clear();
     showLines();
@@ -470,19 +475,12 @@ bool Tfrm_kcpd::EnterCountClick() {
 }
 
 bool Tfrm_kcpd::ClearCountClick() {
-    if (m_state != stock_count::counting())
-        return false;
-    if (!SaveScans())
-        return false;
-    ShowLinesNow();
-    const int index = currentLineIndex();
+    const int index = lineToChange({});
     if (index < 0)
         return false;
     Line& line = m_lines[index];
-    if (Append_Ado.exec(stock_count::SetQuantitySql(m_number, line.row, QVariant())) != 1) {
-        countMovedOn();
+    if (!writeQuantity(line, QVariant()))
         return false;
-    }
     line.counted.reset();
     showLines();
     return true;

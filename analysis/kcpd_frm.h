@@ -107,6 +107,11 @@ private:
     // Tells that the count is no longer counting (another computer posted or cancelled it) and
     // shows it as it is now.
     void countMovedOn();
+    // The scans saved and the line of the current row to count or clear; -1 when the count is not
+    // counting, the scans could not be saved or no row is chosen (then the message, if any).
+    int lineToChange(const QString& noLineMessage);
+    // Writes the line's counted quantity (null: not counted); false when the count moved on.
+    bool writeQuantity(Line& line, const QVariant& quantity);
     // The count is in this state and the user may change documents (warned when not).
     bool mayChangeIn(const QString& state);
 
