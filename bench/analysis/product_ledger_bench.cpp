@@ -56,9 +56,10 @@ void addLines() {
     for (int i = 0; i < kLines; ++i) {
         const bool isPurchase = i % 2 == 0;
         const QDate day = first.addDays(i * 5 * 365 / kLines);
-        // The running number starts high so that it meets no number of the shop.
+        // The running number starts high so that it meets no number of the shop, nor those of
+        // sales_bench's busy product (9… and 8…) when both run on one shop.
         const QString number =
-            day.toString(QStringLiteral("yyyyMMdd")) + QString::number(9000000 + i);
+            day.toString(QStringLiteral("yyyyMMdd")) + QString::number(7000000 + i);
         const double quantity = 1 + i % 7;
         QString type;
         if (isPurchase)
