@@ -93,11 +93,6 @@ void TMb_Public_Unit::FormShow() {
         m_entry->showOwner(Login);
 }
 
-void TMb_Public_Unit::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QWidget::closeEvent(event);
-}
-
 bool TMb_Public_Unit::LbButton1Click() {
     if (m_scanner)
         m_scanner->forgetLastScan();
@@ -121,8 +116,7 @@ bool TMb_Public_Unit::LbButton6Click() {
 }
 
 bool TMb_Public_Unit::LbButton7Click() {
-    return WarnUnlessRight(Login, ScreenRight::ExportData, this) &&
-           ExportDataGrid(this, DBGridEh1, ExportFileName);
+    return WarnUnless(ScreenRight::ExportData) && ExportDataGrid(this, DBGridEh1, ExportFileName);
 }
 
 bool TMb_Public_Unit::LbButton8Click() {

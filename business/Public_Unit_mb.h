@@ -96,21 +96,15 @@ public:
 
     // The buttons' handlers: the rights, 全部记录, the period panel's 查 询, 查询 and 关闭.
     virtual bool LbButton1Click();
-    virtual bool LbButton2Click() {
-        return WarnUnlessRight(Login, ScreenRight::ChangeDocuments, this);
-    }
-    virtual bool LbButton3Click() {
-        return WarnUnlessRight(Login, ScreenRight::ChangeDocuments, this);
-    }
+    virtual bool LbButton2Click() { return WarnUnless(ScreenRight::ChangeDocuments); }
+    virtual bool LbButton3Click() { return WarnUnless(ScreenRight::ChangeDocuments); }
     virtual bool LbButton4Click();
     virtual bool LbButton5Click() { return true; }
     virtual bool LbButton6Click();
     virtual bool LbButton7Click();
     virtual bool LbButton8Click();
     virtual bool LbButton9Click();
-    virtual bool KlLbButton11Click() {
-        return WarnUnlessRight(Login, ScreenRight::DesignReports, this);
-    }
+    virtual bool KlLbButton11Click() { return WarnUnless(ScreenRight::DesignReports); }
     virtual void RefreshPartnerLists() {} // the partners changed: their lists are read again
     virtual void DBGridEh1TitleBtnClick(const QString& field) { m_list->sortByTitle(field); }
     virtual void DBGridEh1DblClick() {} // a double click, or Enter, on a row
@@ -141,14 +135,18 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override {
+        FormClose();
+        QWidget::closeEvent(event);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override; // Enter moves on like Tab
 
     virtual void FormCreate() {}
     virtual void FormShow(); // the first show: the owner box gets the logged-in user
     virtual void FormClose() { Q_EMIT statusText(QString()); }
 
-    bool CheckAddRight() { return WarnUnlessRight(Login, ScreenRight::AddDocuments, this); }
+    bool WarnUnless(ScreenRight right) { return WarnUnlessRight(Login, right, this); }
+    bool CheckAddRight() { return WarnUnless(ScreenRight::AddDocuments); }
     // 导出Excel, then, when a file was written, the log row "…导出的模块为--<module>".
     bool ExportAndLog(const QString& module);
     // Scanner entry into this code box; LookUpCode fills the entry panel from the first
