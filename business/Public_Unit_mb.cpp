@@ -1,10 +1,8 @@
 #include "business/Public_Unit_mb.h"
 
 #include "business/enter_moves_focus.h"
-#include "business/screen_rights.h"
 #include "platform/grid/data_grid.h"
 #include "shell/grid_export.h"
-#include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 
 #include <QComboBox>
@@ -62,8 +60,6 @@ TMb_Public_Unit::TMb_Public_Unit(const LoginState& login, QWidget* parent, const
     m_mainLayout->addWidget(DBGridEh1, 1);
 }
 
-TMb_Public_Unit::~TMb_Public_Unit() = default;
-
 void TMb_Public_Unit::Create() {
     if (m_created)
         return;
@@ -72,10 +68,6 @@ void TMb_Public_Unit::Create() {
     if (!columns.empty())
         DBGridEh1->setColumns(columns);
     FormCreate();
-}
-
-bool TMb_Public_Unit::RunGuarded(const std::function<void()>& handler) {
-    return RunHandler(this, handler);
 }
 
 void TMb_Public_Unit::showEvent(QShowEvent* event) {
@@ -101,27 +93,10 @@ void TMb_Public_Unit::FormShow() {
         m_entry->showOwner(Login);
 }
 
-void TMb_Public_Unit::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QWidget::closeEvent(event);
-}
-
-bool TMb_Public_Unit::CheckAddRight() {
-    return WarnUnlessRight(Login, ScreenRight::AddDocuments, this);
-}
-
 bool TMb_Public_Unit::LbButton1Click() {
     if (m_scanner)
         m_scanner->forgetLastScan();
     return CheckAddRight();
-}
-
-bool TMb_Public_Unit::LbButton2Click() {
-    return WarnUnlessRight(Login, ScreenRight::ChangeDocuments, this);
-}
-
-bool TMb_Public_Unit::LbButton3Click() {
-    return WarnUnlessRight(Login, ScreenRight::ChangeDocuments, this);
 }
 
 bool TMb_Public_Unit::LbButton4Click() {
@@ -141,8 +116,7 @@ bool TMb_Public_Unit::LbButton6Click() {
 }
 
 bool TMb_Public_Unit::LbButton7Click() {
-    return WarnUnlessRight(Login, ScreenRight::ExportData, this) &&
-           ExportDataGrid(this, DBGridEh1, ExportFileName);
+    return WarnUnless(ScreenRight::ExportData) && ExportDataGrid(this, DBGridEh1, ExportFileName);
 }
 
 bool TMb_Public_Unit::LbButton8Click() {
@@ -160,10 +134,6 @@ bool TMb_Public_Unit::LbButton9Click() {
     return true;
 }
 
-bool TMb_Public_Unit::KlLbButton11Click() {
-    return WarnUnlessRight(Login, ScreenRight::DesignReports, this);
-}
-
 bool TMb_Public_Unit::ExportAndLog(const QString& module) {
     if (!TMb_Public_Unit::LbButton7Click())
         return false;
@@ -178,36 +148,4 @@ void TMb_Public_Unit::SetScanCodeBox(QWidget* box) {
         box, sldb, DBComboBoxEh3, [this](const QString& code) { return LookUpCode(code); },
         [this](const std::function<void()>& step) { RunGuarded(step); }, this);
     connect(m_scanner, &ScannerEntry::statusText, this, &TMb_Public_Unit::statusText);
-}
-
-void TMb_Public_Unit::BuildReportMenus(const ReportMenus::Setup& menus) {
-    m_reportMenus = new ReportMenus(
-        menus, {.widget = this,
-                .print = LbButton5,
-                .design = KlLbButton11,
-                .list = m_list,
-                .query = &Append_Ado,
-                .periodReport = [this] { return PeriodReportFile(); },
-                .documentReport = [this] { return DocumentReportFile(); },
-                .guard = [this](const std::function<void()>& handler) { RunGuarded(handler); },
-                .header = [this] { Q_EMIT commandRequested(CommandId::CompanyInfo); }});
-}
-
-LineEntry::Screen TMb_Public_Unit::LineEntryScreen() {
-    return {.widget = this,
-            .list = m_list,
-            .mayAdd = [this] { return CheckAddRight(); },
-            .mayChange = [this] { return TMb_Public_Unit::LbButton3Click(); },
-            .add = [this] { return LbButton1Click(); },
-            .forgetLastScan =
-                [this] {
-                    if (m_scanner)
-                        m_scanner->forgetLastScan();
-                },
-            .todayList = [this] { return TodayListSql(); },
-            .hideQueryPanel =
-                [this] {
-                    if (m_periodHost)
-                        m_periodHost->hide();
-                }};
 }

@@ -8,8 +8,10 @@
 #include "business/report_menus.h"
 #include "business/scanner_entry.h"
 #include "business/screen_parts.h"
+#include "business/screen_rights.h"
 #include "db/query.h"
 #include "shell/commands.h"
+#include "shell/message_boxes.h"
 #include "store/line_requests.h"
 #include "store/login_state.h"
 
@@ -41,26 +43,22 @@ class QVBoxLayout;
 //                                   ListPart::OnRefusal::CloseAndHint, "Tfrm_mxz::LbButton9Click");
 //     }
 //
-// Parts. The most-derived screen declares once the parts it has (ScreenParts, passed down its
-// constructors: leaving out what it has not) and the template builds only those: the entry
-// panel m_entry, the button row m_commands, the list m_list (DBGridEh1). A screen adds its own
-// period panel (m_periodHost = new PeriodHost(panel, this, offset)), report menus
-// (BuildReportMenus), scanner entry (SetScanCodeBox) and line entry (LineEntryScreen()), and
-// talks to its parts directly.
+// Parts. The most-derived screen declares its parts once (ScreenParts); the template builds only
+// those of m_entry (Panel1), m_commands and m_list (DBGridEh1). A screen adds its own PeriodHost,
+// ReportMenus::forScreen and SetScanCodeBox, and talks to its parts directly.
 //
 // Creation. Constructors build widgets only; Create() (CreateScreen<T>(), or the first show)
-// sets ListColumns() and runs FormCreate() once. Login is the user, his rights and the
-// connection; DocKind and PartnerKind are the screen's mode, fixed for its life.
+// sets ListColumns() and runs FormCreate() once. Login, DocKind and PartnerKind are fixed.
 //
-// The list. AllListSql() is the statement of 全部记录, QueryListSql() that of the period panel's
-// 查询, DayListSql() that of one day's lines (the 定位 of the 明细账); empty: no such list.
+// The list. AllListSql() is 全部记录's statement, QueryListSql() the period panel's 查询,
+// DayListSql() one day's lines; empty: no such list.
 //
 // Handlers. A derived handler calls the inherited handler of the same name first and stops when
 // it refuses (returns false: the refusal has been shown). Bound handlers run through
 // RunGuarded(): a database error is shown and no exception leaves a Qt signal.
 //
 // Talking upwards. A screen never calls the main window: it emits the signals below, which the
-// command table connects. A new screen is one class and one line in that table.
+// command table connects.
 class TMb_Public_Unit : public QWidget, protected EntryEditors, protected CommandButtons {
     Q_OBJECT
 
@@ -68,14 +66,12 @@ public:
     explicit TMb_Public_Unit(const LoginState& login, QWidget* parent = nullptr,
                              const QString& docKind = {}, const QString& partnerKind = {},
                              const ScreenParts& parts = {});
-    ~TMb_Public_Unit() override;
+    ~TMb_Public_Unit() override = default;
 
-    // Builds a screen and runs its creation; a failing creation discards the screen and throws.
+    // A failing creation discards the screen and throws; wire runs first (signals connected).
     template <typename Screen, typename... Args> static Screen* CreateScreen(Args&&... args) {
         return CreateWiredScreen<Screen>({}, std::forward<Args>(args)...);
     }
-    // The same, with wire run on the screen before its creation (the main window connects its
-    // signals there, so that what the creation reports arrives).
     template <typename Screen, typename... Args>
     static Screen* CreateWiredScreen(const std::function<void(TMb_Public_Unit*)>& wire,
                                      Args&&... args) {
@@ -87,9 +83,7 @@ public:
     }
     void Create();
 
-    // Runs a handler, showing a database error it raises; false when one was caught.
-    bool RunGuarded(const std::function<void()>& handler);
-    // Connects a signal to a handler that runs through RunGuarded.
+    bool RunGuarded(const std::function<void()>& handler) { return RunHandler(this, handler); }
     template <typename Sender, typename Signal, typename Handler>
     void Bind(Sender* sender, Signal signal, Handler handler) {
         connect(sender, signal, this, [this, handler] { RunGuarded(handler); });
@@ -100,32 +94,27 @@ public:
     const QString PartnerKind;
     QString ExportFileName; // what 导出Excel offers
 
-    // The buttons' handlers: the rights (增 加 新增单据, 删 除 and 修 改 删除修改, 导出Excel
-    // 导出数据, 设计报表 设计报表), 全部记录 and the period panel's 查询 (its message for a
-    // refused statement), 查 询 and 关闭 (the period panel).
+    // The buttons' handlers: the rights, 全部记录, the period panel's 查 询, 查询 and 关闭.
     virtual bool LbButton1Click();
-    virtual bool LbButton2Click();
-    virtual bool LbButton3Click();
+    virtual bool LbButton2Click() { return WarnUnless(ScreenRight::ChangeDocuments); }
+    virtual bool LbButton3Click() { return WarnUnless(ScreenRight::ChangeDocuments); }
     virtual bool LbButton4Click();
     virtual bool LbButton5Click() { return true; }
     virtual bool LbButton6Click();
     virtual bool LbButton7Click();
     virtual bool LbButton8Click();
     virtual bool LbButton9Click();
-    virtual bool KlLbButton11Click();
-    // The partners changed (the partner screen): lists of them are read again.
-    virtual void RefreshPartnerLists() {}
+    virtual bool KlLbButton11Click() { return WarnUnless(ScreenRight::DesignReports); }
+    virtual void RefreshPartnerLists() {} // the partners changed: their lists are read again
     virtual void DBGridEh1TitleBtnClick(const QString& field) { m_list->sortByTitle(field); }
-    // A double click, or Enter, on a row.
-    virtual void DBGridEh1DblClick() {}
+    virtual void DBGridEh1DblClick() {} // a double click, or Enter, on a row
 
     virtual std::vector<GridColumn> ListColumns() const { return {}; }
     virtual db::Statement AllListSql() const { return {}; }
     virtual db::Statement QueryListSql() const { return {}; }
     virtual db::Statement DayListSql(const QDate&) const { return {}; }
     db::Statement TodayListSql() const { return DayListSql(QDate::currentDate()); }
-    // The report layout files of the two print commands.
-    virtual QString PeriodReportFile() const { return {}; }
+    virtual QString PeriodReportFile() const { return {}; } // the print commands' layouts
     virtual QString DocumentReportFile() const { return {}; }
 
     // The parts (none when the screen has not that part).
@@ -138,45 +127,40 @@ public:
     QVBoxLayout* m_mainLayout;
 
 Q_SIGNALS:
-    // The first status panel (the query timing; nothing when the screen closes).
-    void statusText(const QString& text);
+    void statusText(const QString& text); // the first status panel; empty on closing
     void commandRequested(CommandId command);
     void productLedgerRequested(const ProductLedgerRequest& request);
-    // A line type's list screen showing one line (the 定位 of the 明细账).
     void lineListRequested(CommandId screen, const QString& number, const QDate& date);
     void partnersChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    // Enter moves on like Tab (EnterMovesFocus); a screen may take Enter before.
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override {
+        FormClose();
+        QWidget::closeEvent(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override; // Enter moves on like Tab
 
     virtual void FormCreate() {}
-    // The first show: the owner box gets the logged-in user.
-    virtual void FormShow();
-    // Closing: the first status panel is cleared.
+    virtual void FormShow(); // the first show: the owner box gets the logged-in user
     virtual void FormClose() { Q_EMIT statusText(QString()); }
 
-    // The right 新增单据, its warning shown without it.
-    bool CheckAddRight();
-    LineEntry::Screen LineEntryScreen();
-    // The print and design menus of 打 印 and 设计报表.
-    void BuildReportMenus(const ReportMenus::Setup& menus);
-    // 导出Excel, then, when a file was written, the log row
-    // "工号为：<工号>导出表格数据成功!导出的模块为--<module>".
+    bool WarnUnless(ScreenRight right) { return WarnUnlessRight(Login, right, this); }
+    bool CheckAddRight() { return WarnUnless(ScreenRight::AddDocuments); }
+    // 导出Excel, then, when a file was written, the log row "…导出的模块为--<module>".
     bool ExportAndLog(const QString& module);
-    // Scanner entry into this code box of the entry panel, with LookUpCode, which fills the
-    // entry panel from the first product that carries the code and returns how many do.
+    // Scanner entry into this code box; LookUpCode fills the entry panel from the first
+    // product that carries the code and returns how many do.
     void SetScanCodeBox(QWidget* box);
     virtual int LookUpCode(const QString&) { return 0; }
 
     const ScreenParts m_parts;
     db::Query Append_Ado; // look-ups and changes of the screen
+    ScannerEntry* m_scanner = nullptr;
 
 private:
+    friend class ReportMenus;
     bool m_created = false;
     bool m_shown = false;
-    ScannerEntry* m_scanner = nullptr;
     EnterMovesFocus* m_enter = nullptr;
 };

@@ -29,6 +29,25 @@ LineScreen::LineScreen(const LineSide& side, const LoginState& login, QWidget* p
 
 LineScreen::~LineScreen() = default;
 
+LineEntry::Screen LineScreen::LineEntryScreen() {
+    return {.widget = this,
+            .list = m_list,
+            .mayAdd = [this] { return CheckAddRight(); },
+            .mayChange = [this] { return TMb_Public_Unit::LbButton3Click(); },
+            .add = [this] { return LbButton1Click(); },
+            .forgetLastScan =
+                [this] {
+                    if (m_scanner)
+                        m_scanner->forgetLastScan();
+                },
+            .todayList = [this] { return TodayListSql(); },
+            .hideQueryPanel =
+                [this] {
+                    if (m_periodHost)
+                        m_periodHost->hide();
+                }};
+}
+
 bool LineScreen::IsReturnMode() const {
     return table().isReturn(DocKind);
 }
@@ -98,7 +117,7 @@ PeriodQueryPanel* LineScreen::BuildListPart() {
     if (m_parts.has("PopupMenu1")) {
         ReportMenus::Setup menus = m_side.menus;
         menus.flaggedLinesSql = lines::PrintedLinesSql(table());
-        BuildReportMenus(menus);
+        m_reportMenus = ReportMenus::forScreen(menus, *this);
     }
     return panel;
 }

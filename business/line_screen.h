@@ -159,6 +159,8 @@ private:
     const LineTable& table() const { return m_side.table(); }
     lines::LineFlow lineFlow();
     QByteArray handler(const char* name) const;
+    // What the line entry needs of this screen.
+    LineEntry::Screen LineEntryScreen();
 
     const LineSide& m_side;
     LineEntry m_lines;

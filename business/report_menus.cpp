@@ -1,5 +1,6 @@
 #include "business/report_menus.h"
 
+#include "business/Public_Unit_mb.h"
 #include "business/list_part.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
@@ -37,6 +38,20 @@ ReportMenus::ReportMenus(const Setup& setup, const Screen& screen)
     MenuItem2 = addEntry(designMenu, "MenuItem2", setup.documentDesign,
                          [this] { design(m_screen.documentReport()); });
     screen.design->setDropDownMenu(designMenu);
+}
+
+ReportMenus* ReportMenus::forScreen(const Setup& setup, TMb_Public_Unit& screen) {
+    TMb_Public_Unit* s = &screen;
+    return new ReportMenus(
+        setup, {.widget = s,
+                .print = s->LbButton5,
+                .design = s->KlLbButton11,
+                .list = s->m_list,
+                .query = &s->Append_Ado,
+                .periodReport = [s] { return s->PeriodReportFile(); },
+                .documentReport = [s] { return s->DocumentReportFile(); },
+                .guard = [s](const std::function<void()>& handler) { s->RunGuarded(handler); },
+                .header = [s] { Q_EMIT s->commandRequested(CommandId::CompanyInfo); }});
 }
 
 void ReportMenus::print(const QString& layoutFile) {

@@ -11,6 +11,7 @@ class Query;
 
 class LbButton;
 class ListPart;
+class TMb_Public_Unit;
 class QAction;
 class QMenu;
 class QWidget;
@@ -49,6 +50,9 @@ public:
     };
 
     ReportMenus(const Setup& setup, const Screen& screen);
+    // The menus of a screen of the template: its 打 印 (LbButton5) and 设计报表 (KlLbButton11),
+    // its list and look-ups, its report files, its guard, and N3 asking for 公司信息.
+    static ReportMenus* forScreen(const Setup& setup, TMb_Public_Unit& screen);
 
     const Setup& setup() const { return m_setup; }
 
