@@ -52,12 +52,7 @@ void openProductLedger(ScreenHost& host, const ProductLedgerRequest& request) {
 void openLineList(ScreenHost& host, CommandId command, const QString& number, const QDate& date) {
     host.runCommand(command);
     if (auto* list = qobject_cast<TMb_Public_Unit*>(host.openScreen(command)))
-        list->RunGuarded([&] {
-            const db::Statement dayList = list->DayListSql(date);
-            if (!dayList.sql.isEmpty() && list->m_periodHost)
-                list->m_periodHost->hide();
-            list->m_list->showLine(dayList, number);
-        });
+        list->RunGuarded([&] { list->ShowLine(number, date); });
 }
 
 // Another window for the logged-in user.

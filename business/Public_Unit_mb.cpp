@@ -96,7 +96,29 @@ void TMb_Public_Unit::FormShow() {
 bool TMb_Public_Unit::LbButton1Click() {
     if (m_scanner)
         m_scanner->forgetLastScan();
-    return CheckAddRight();
+    if (!CheckAddRight())
+        return false;
+    if (!TableName.isEmpty()) {
+        db::Query query(Login.Connection);
+        NewDocNo = NewDocumentNo(TableName, query);
+    }
+    return true;
+}
+
+bool TMb_Public_Unit::ExportGrid(DataGrid* grid, const QString& defaultFileName) {
+    return ExportDataGrid(this, grid, defaultFileName);
+}
+
+void TMb_Public_Unit::DockQueryPanel() {
+    if (m_periodHost)
+        m_periodHost->dock(m_mainLayout);
+}
+
+bool TMb_Public_Unit::ShowLine(const QString& number, const QDate& date) {
+    const db::Statement dayList = DayListSql(date);
+    if (!dayList.sql.isEmpty() && m_periodHost)
+        m_periodHost->hide();
+    return m_list->showLine(dayList, number);
 }
 
 bool TMb_Public_Unit::LbButton4Click() {
@@ -116,7 +138,7 @@ bool TMb_Public_Unit::LbButton6Click() {
 }
 
 bool TMb_Public_Unit::LbButton7Click() {
-    return WarnUnless(ScreenRight::ExportData) && ExportDataGrid(this, DBGridEh1, ExportFileName);
+    return WarnUnless(ScreenRight::ExportData) && ExportGrid(DBGridEh1, ExportFileName);
 }
 
 bool TMb_Public_Unit::LbButton8Click() {

@@ -117,6 +117,28 @@ public:
     virtual QString PeriodReportFile() const { return {}; } // the print commands' layouts
     virtual QString DocumentReportFile() const { return {}; }
 
+    // The family's own names for what its parts do, for callers outside the screens (the main
+    // window, tests). With a TableName, 增 加's check also draws NewDocNo, that table's next
+    // number; the line screens draw theirs inside the transaction that writes the line.
+    QString TableName;
+    QString NewDocNo;
+    bool ExportGrid(DataGrid* grid, const QString& defaultFileName);
+    void N2Click() { m_reportMenus->N2->trigger(); }
+    void MenuItem2Click() { m_reportMenus->MenuItem2->trigger(); }
+    QLabel* labelOf(QWidget* control) const {
+        return m_entry ? m_entry->labelOf(control) : nullptr;
+    }
+    PeriodQueryPanel* QueryPanel() const { return m_periodHost ? m_periodHost->panel() : nullptr; }
+    void DockQueryPanel();
+    QString CurrentListSql() const { return m_list->shownSql(); }
+    // One day's lines (DayListSql) with one selected; false without such a list or line.
+    bool ShowLine(const QString& number, const QDate& date);
+    static QString QueryErrorText() { return ListPart::errorText(); }
+    static QString QueryTimingText(double startTick, double endTick, int rows) {
+        return ListPart::timingText(startTick, endTick, rows);
+    }
+    static QString UnknownCodeText() { return ScannerEntry::unknownCodeText(); }
+
     // The parts (none when the screen has not that part).
     EntryPanel* m_entry = nullptr; // Panel1
     CommandBar* m_commands;

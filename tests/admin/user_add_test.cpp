@@ -450,8 +450,10 @@ void UserAddTest::untickedDeleteModifyRefusedOnBusinessScreen() {
         QStringList(2, QStringLiteral("对不起,你没有删除和修改单据的权限,请您联系-系统管理员")));
     // Adding stays with 新增单据.
     app.boxes().clear();
+    screen->TableName = QStringLiteral("Tab_Cgjh");
     QVERIFY(screen->TMb_Public_Unit::LbButton1Click());
     QCOMPARE(app.boxes().count(), 0);
+    QVERIFY(!screen->NewDocNo.isEmpty());
 }
 
 QTEST_MAIN(UserAddTest)

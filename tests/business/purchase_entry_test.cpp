@@ -185,6 +185,7 @@ void PurchaseEntryTest::refusedRightsStopEveryCommand() {
     QCOMPARE(app.boxes().captions(), QStringList{QStringLiteral("操作提示")});
     QCOMPARE(app.boxes().icons().value(0), QMessageBox::Warning);
     QVERIFY(!menuOpened);
+    QCOMPARE(screen->NewDocNo, QString()); // no number drawn
     QCOMPARE(app.count(QStringLiteral("Tab_Cgjh")), 1);
     QCOMPARE(app.count(QStringLiteral("tab_rz"), QStringLiteral("操作内容 like '工号为：0007 %'")),
              0);
