@@ -1,0 +1,4 @@
+#pragma once
+
+// Kept for code that includes the old place: the module lives in store/.
+#include "store/login_state.h"
