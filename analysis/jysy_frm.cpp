@@ -26,10 +26,10 @@
 
 Tfrm_jysy::Tfrm_jysy(const LoginState& login, QWidget* parent)
     // The profit screen's parts, and 增 加, which adds a ledger entry here; of the period
-    // panel's buttons only 查询 (刷 新) and 关闭, no 所有记录; of its groups only the period.
+    // panel's buttons only 查询 (刷 新): the panel stays shown; of its groups only the period.
     : Tfrm_splr(login, parent,
                 ScreenParts::keeping({"LbButton1"})
-                    .with({"LbButton10", "ProductGroup", "PersonsGroup"})) {
+                    .with({"LbButton10", "LbButton8", "ProductGroup", "PersonsGroup"})) {
     setObjectName(QStringLiteral("Tfrm_jysy"));
     setWindowTitle(QStringLiteral("经营收益"));
     buildPeriodPanel();

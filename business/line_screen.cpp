@@ -102,10 +102,12 @@ PeriodQueryPanel* LineScreen::BuildListPart() {
     PeriodQueryPanel::Names names = PeriodQueryPanel::Names::numbered(
         m_side.panelName, m_side.panelTitle, m_side.panelFirstBox, m_side.partnerLabel,
         IsReturnMode() ? m_side.returnOwnerLabel : m_side.ownerLabel);
-    // The panel's 所有记录 and its groups are parts a screen may leave out (a screen that
-    // searches in its own way leaves the groups out).
+    // The panel's 所有记录, 关闭 and its groups are parts a screen may leave out (a screen that
+    // searches in its own way leaves the groups out, one that keeps the panel shown its 关闭).
     if (!m_parts.has("LbButton10"))
         names.all.clear();
+    if (!m_parts.has("LbButton8"))
+        names.close.clear();
     names.periodGroup = m_parts.has("PeriodGroup");
     names.productGroup = m_parts.has("ProductGroup");
     names.personsGroup = m_parts.has("PersonsGroup");

@@ -36,7 +36,6 @@ bool PeriodHost::eventFilter(QObject* watched, QEvent* event) {
 void PeriodHost::dock(QBoxLayout* layout, int index) {
     m_docked = true;
     m_panel->setHideOnFocusLeave(false);
-    m_panel->LbButton8->hide();
     layout->insertWidget(index, m_panel);
     m_panel->show();
 }
@@ -75,7 +74,8 @@ void PeriodHost::bind(std::function<bool()> query, std::function<bool()> all,
     m_panel->LbButton9->setClickHandler(handler(std::move(query)));
     if (m_panel->LbButton10)
         m_panel->LbButton10->setClickHandler(handler(std::move(all)));
-    m_panel->LbButton8->setClickHandler(handler(std::move(close)));
+    if (m_panel->LbButton8)
+        m_panel->LbButton8->setClickHandler(handler(std::move(close)));
 }
 
 void PeriodHost::preset(const QDate& today) {

@@ -20,7 +20,7 @@ class Query;
 
 // Where a screen keeps its period panel, and what the panel's buttons run.
 //
-// Docked, the panel stays shown in the screen's layout and has no 关闭. Popped up, it is
+// Docked, the panel stays shown in the screen's layout (built without 关闭). Popped up, it is
 // opened and closed by toggle() (presetting year, month and dates, as the panel does) and shown
 // at an offset from the top left corner of an anchor (the list it filters); hide() closes it.
 // bind() gives 查询, 所有记录 and 关闭 their handlers. A popped-up panel follows its anchor when
@@ -38,7 +38,7 @@ public:
 
     PeriodQueryPanel* panel() const { return m_panel; }
 
-    // Keeps the panel shown in the layout at this index; 关闭 goes.
+    // Keeps the panel shown in the layout at this index.
     void dock(QBoxLayout* layout, int index = 0);
     // Opened by toggle() at the offset from the anchor's top left corner.
     void popUp(QWidget* anchor, QPoint offset);

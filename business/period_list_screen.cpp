@@ -21,6 +21,8 @@ PeriodListScreen::PeriodListScreen(const LoginState& login, const Setup& setup, 
     if (setup.ownerLabel.isEmpty())
         names.owner.clear();
     names.productGroup = false;
+    if (setup.docked)
+        names.close.clear();
     Panel4 = new PeriodQueryPanel(names, this);
     m_periodHost = new PeriodHost(Panel4, this, setup.offset);
     if (setup.docked)

@@ -90,18 +90,21 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
         LbButton10 = new LbButton(QStringLiteral("所有记录"), this);
         LbButton10->setObjectName(names.all);
     }
-    LbButton8 = new LbButton(QStringLiteral("关闭"), this);
-    LbButton8->setObjectName(names.close);
-    LbButton8->setClickHandler([this] {
-        hide();
-        return true;
-    });
+    if (!names.close.isEmpty()) {
+        LbButton8 = new LbButton(QStringLiteral("关闭"), this);
+        LbButton8->setObjectName(names.close);
+        LbButton8->setClickHandler([this] {
+            hide();
+            return true;
+        });
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(LbButton9);
     if (LbButton10)
         buttons->addWidget(LbButton10);
-    buttons->addWidget(LbButton8);
+    if (LbButton8)
+        buttons->addWidget(LbButton8);
 
     m_layout->addLayout(buttons);
 

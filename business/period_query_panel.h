@@ -54,7 +54,8 @@ public:
         QString month = QStringLiteral("cbmos");
         QString from = QStringLiteral("dt1");
         QString to = QStringLiteral("dt2");
-        // The buttons 查询, 所有记录 and 关闭; no 所有记录 when all is empty.
+        // The buttons 查询, 所有记录 and 关闭; no 所有记录 when all is empty, no 关闭 when close
+        // is (a panel that stays shown).
         QString query = QStringLiteral("LbButton9");
         QString all = QStringLiteral("LbButton10");
         QString close = QStringLiteral("LbButton8");
@@ -142,7 +143,7 @@ public:
     QComboBox* ownerBox = nullptr;  // none when the panel was built without one
     LbButton* LbButton9;            // 查询
     LbButton* LbButton10 = nullptr; // 所有记录, none when the panel was built without it
-    LbButton* LbButton8;            // 关闭
+    LbButton* LbButton8 = nullptr;  // 关闭, none on a panel that stays shown
 
 Q_SIGNALS:
     // The 规格 list changed (sales screens copy it to their entry panel).

@@ -132,7 +132,7 @@ void BusinessResultTest::opensWithPeriodPanelResultAndTodaysEntries() {
     QVERIFY(panel->rb5->isChecked());
     QCOMPARE(panel->LbButton9->text(), QStringLiteral("刷 新"));
     QVERIFY(!panel->LbButton10);
-    QVERIFY(!panel->LbButton8->isVisible());
+    QVERIFY(!panel->LbButton8);
     // Only the period group: the product and persons groups are not built.
     QVERIFY(!panel->categoryBox);
     QVERIFY(!panel->partnerBox);

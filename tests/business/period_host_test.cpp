@@ -19,15 +19,19 @@ using testing::AppFixture;
 namespace {
 
 // A screen-like widget: a layout with a list stand-in, and a period panel in its host.
+// A panel that stays shown is built without 关闭.
 struct Host {
-    Host() {
+    enum Panel { Closable, StaysShown };
+    explicit Host(Panel kind = Closable) {
         layout = new QVBoxLayout(&widget);
         list = new QLabel(QStringLiteral("list"), &widget);
         layout->addWidget(list, 1);
-        panel = new PeriodQueryPanel(PeriodQueryPanel::Names::numbered(
-                                         QStringLiteral("Panel4"), QStringLiteral("查询窗"), 11,
-                                         QStringLiteral("客户名称"), QStringLiteral("经手人")),
-                                     &widget);
+        PeriodQueryPanel::Names names = PeriodQueryPanel::Names::numbered(
+            QStringLiteral("Panel4"), QStringLiteral("查询窗"), 11, QStringLiteral("客户名称"),
+            QStringLiteral("经手人"));
+        if (kind == StaysShown)
+            names.close.clear();
+        panel = new PeriodQueryPanel(names, &widget);
         host = new PeriodHost(panel, &widget);
         panel->hide();
         widget.resize(900, 600);
@@ -55,13 +59,16 @@ private Q_SLOTS:
 };
 
 void PeriodHostTest::dockedStaysShown() {
-    Host host;
+    Host host(Host::StaysShown);
     host.host->dock(host.layout);
     host.widget.show();
     QVERIFY(host.host->isDocked());
     QCOMPARE(host.layout->indexOf(host.panel), 0);
     QVERIFY(host.panel->isVisible());
-    QVERIFY(!host.panel->LbButton8->isVisible());
+    QVERIFY(!host.panel->LbButton8);
+    QVERIFY(!host.panel->findChild<LbButton*>(QStringLiteral("LbButton8")));
+    // Binding a handler for the 关闭 it does not have is harmless.
+    host.host->bind({}, {}, [] { return true; });
     host.host->toggle();
     host.host->hide();
     QVERIFY(host.panel->isVisible());
