@@ -1,5 +1,7 @@
 #include "business/combo_fill.h"
 
+#include "db/query.h"
+
 #include <QComboBox>
 #include <QSignalBlocker>
 
@@ -19,6 +21,19 @@ void SetItemsQuietly(QComboBox* box, const QStringList& items) {
     box->addItems(items);
     box->setCurrentIndex(-1);
     box->setEditText(QString());
+}
+
+void SetItemsSelectFirst(QComboBox* box, const QStringList& items) {
+    SetItemsQuietly(box, items);
+    if (!items.isEmpty())
+        box->setCurrentIndex(0);
+}
+
+void FillNextBox(const QComboBox* box, QComboBox* next, db::Query& query,
+                 db::Statement (*statementOf)(const QString& text)) {
+    const QString text = box->currentText().trimmed();
+    if (!text.isEmpty())
+        SetItemsSelectFirst(next, query.column(statementOf(text)));
 }
 
 void RefillKeepingText(QComboBox* box, const QStringList& items) {

@@ -1,15 +1,11 @@
 #include "business/period_query_panel.h"
 
-#include "business/Public_Unit_mb.h"
 #include "business/combo_fill.h"
-#include "db/query.h"
-#include "db/sql_error.h"
-#include "db/sql_text.h"
+#include "business/form_rows.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
 #include "store/product_lookups.h"
-#include "store/sql_values.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,23 +16,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 QComboBox* makeBox(QWidget* parent, const QString& name) {
     return NewTypingBox(parent, name, 130);
-}
-
-// A year or month of the period group: digits only, blanks around them trimmed, quoted.
-QString periodNumber(const QString& typed) {
-    const QString text = typed.trimmed();
-    const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-    if (!digits)
-        throw db::SqlError(QStringLiteral("invalid input syntax for a number: \"%1\"").arg(text));
-    return db::quoted(text);
 }
 
 } // namespace
@@ -48,18 +31,16 @@ PeriodQueryPanel::Names PeriodQueryPanel::Names::numbered(const QString& panel,
     auto box = [firstBox](int offset) {
         return QStringLiteral("DBComboBoxEh") + QString::number(firstBox + offset);
     };
-    Names names;
-    names.panel = panel;
-    names.title = title;
-    names.category = box(0);
-    names.name = box(1);
-    names.spec = box(2);
-    names.code = box(3);
-    names.partner = box(4);
-    names.owner = box(5);
-    names.partnerLabel = partnerLabel;
-    names.ownerLabel = ownerLabel;
-    return names;
+    return {.panel = panel,
+            .title = title,
+            .category = box(0),
+            .name = box(1),
+            .spec = box(2),
+            .code = box(3),
+            .partner = box(4),
+            .owner = box(5),
+            .partnerLabel = partnerLabel,
+            .ownerLabel = ownerLabel};
 }
 
 PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
@@ -68,12 +49,9 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
 
-    m_title = new QLabel(names.title, this);
-    m_title->setObjectName(names.titleName.isEmpty() ? names.panel + QStringLiteral("_title")
-                                                     : names.titleName);
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    m_title = NewBoldLabel(this, names.titleName.isEmpty() ? names.panel + QStringLiteral("_title")
+                                                           : names.titleName);
+    m_title->setText(names.title);
 
     m_layout = new QVBoxLayout(this);
     m_layout->addWidget(m_title);
@@ -120,16 +98,15 @@ PeriodQueryPanel::PeriodQueryPanel(const Names& names, QWidget* parent)
 
 void PeriodQueryPanel::buildPeriodGroup(const Names& names) {
     auto* period = m_periodGroup = new QGroupBox(QStringLiteral("按时间查询记录"), this);
-    rb1 = new QRadioButton(QStringLiteral("按年查询"), period);
-    rb2 = new QRadioButton(QStringLiteral("按月查询"), period);
-    rb3 = new QRadioButton(QStringLiteral("按日查询"), period);
-    rb4 = new QRadioButton(QStringLiteral("按任意时间段查询"), period);
-    rb5 = new QRadioButton(QStringLiteral("所有时间"), period);
-    rb1->setObjectName(names.modes[0]);
-    rb2->setObjectName(names.modes[1]);
-    rb3->setObjectName(names.modes[2]);
-    rb4->setObjectName(names.modes[3]);
-    rb5->setObjectName(names.modes[4]);
+    auto* periodLayout = new QGridLayout(period);
+    const char* captions[] = {"按年查询", "按月查询", "按日查询", "按任意时间段查询", "所有时间"};
+    QRadioButton** buttons[] = {&rb1, &rb2, &rb3, &rb4, &rb5};
+    for (int i = 0; i < 5; ++i) {
+        auto* button = *buttons[i] = new QRadioButton(QString::fromUtf8(captions[i]), period);
+        button->setObjectName(names.modes[i]);
+        periodLayout->addWidget(button, 0, i);
+        connect(button, &QRadioButton::clicked, this, [this] { applyMode(); });
+    }
     rb5->setChecked(true);
     m_chooseLabel = new QLabel(QStringLiteral("请选择(必填)"), period);
     cbyear = makeBox(period, names.year);
@@ -146,12 +123,6 @@ void PeriodQueryPanel::buildPeriodGroup(const Names& names) {
     m_toLabel = new QLabel(QStringLiteral("到"), period);
     dt2 = new DateEdit(QDate::currentDate(), period);
     dt2->setObjectName(names.to);
-    auto* periodLayout = new QGridLayout(period);
-    periodLayout->addWidget(rb1, 0, 0);
-    periodLayout->addWidget(rb2, 0, 1);
-    periodLayout->addWidget(rb3, 0, 2);
-    periodLayout->addWidget(rb4, 0, 3);
-    periodLayout->addWidget(rb5, 0, 4);
     auto* inputs = new QHBoxLayout;
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_chooseLabel, cbyear, m_yearLabel, cbmos, m_monthLabel,
@@ -160,28 +131,15 @@ void PeriodQueryPanel::buildPeriodGroup(const Names& names) {
     inputs->addStretch();
     periodLayout->addLayout(inputs, 1, 0, 1, 5);
     m_layout->addWidget(period);
-    for (QRadioButton* rb : {rb1, rb2, rb3, rb4, rb5})
-        connect(rb, &QRadioButton::clicked, this, [this] { applyMode(); });
 }
 
 void PeriodQueryPanel::buildProductGroup(const Names& names) {
     auto* product = m_productGroup = new QGroupBox(QStringLiteral("按商品内容查询记录"), this);
-    categoryBox = makeBox(product, names.category);
-    nameBox = makeBox(product, names.name);
-    specBox = makeBox(product, names.spec);
-    codeBox = makeBox(product, names.code);
-    auto* productLayout = new QGridLayout(product);
-    productLayout->addWidget(addFieldLabel(categoryBox, QStringLiteral("商品大类(必填)"), product),
-                             0, 0);
-    productLayout->addWidget(categoryBox, 0, 1);
-    productLayout->addWidget(addFieldLabel(nameBox, QStringLiteral("商品名称(必填)"), product), 0,
-                             2);
-    productLayout->addWidget(nameBox, 0, 3);
-    productLayout->addWidget(addFieldLabel(specBox, names.specLabel, product), 1, 0);
-    productLayout->addWidget(specBox, 1, 1);
-    productLayout->addWidget(addFieldLabel(codeBox, QStringLiteral("商品编码(必填）"), product), 1,
-                             2);
-    productLayout->addWidget(codeBox, 1, 3);
+    auto* layout = new QGridLayout(product);
+    categoryBox = addField(layout, names.category, QStringLiteral("商品大类(必填)"), 0, 0);
+    nameBox = addField(layout, names.name, QStringLiteral("商品名称(必填)"), 0, 2);
+    specBox = addField(layout, names.spec, names.specLabel, 1, 0);
+    codeBox = addField(layout, names.code, QStringLiteral("商品编码(必填）"), 1, 2);
     m_layout->addWidget(product);
     connect(categoryBox, &QComboBox::currentTextChanged, this,
             [this] { RunHandler(this, [this] { categoryChanged(); }); });
@@ -193,15 +151,10 @@ void PeriodQueryPanel::buildProductGroup(const Names& names) {
 
 void PeriodQueryPanel::buildPersonsGroup(const Names& names) {
     auto* persons = m_personsGroup = new QGroupBox(QStringLiteral("按人员查询记录"), this);
-    partnerBox = makeBox(persons, names.partner);
-    auto* personsLayout = new QGridLayout(persons);
-    personsLayout->addWidget(addFieldLabel(partnerBox, names.partnerLabel, persons), 0, 0);
-    personsLayout->addWidget(partnerBox, 0, 1);
-    if (!names.owner.isEmpty()) {
-        ownerBox = makeBox(persons, names.owner);
-        personsLayout->addWidget(addFieldLabel(ownerBox, names.ownerLabel, persons), 0, 2);
-        personsLayout->addWidget(ownerBox, 0, 3);
-    }
+    auto* layout = new QGridLayout(persons);
+    partnerBox = addField(layout, names.partner, names.partnerLabel, 0, 0);
+    if (!names.owner.isEmpty())
+        ownerBox = addField(layout, names.owner, names.ownerLabel, 0, 2);
     m_layout->addWidget(persons);
 }
 
@@ -209,11 +162,16 @@ void PeriodQueryPanel::setTitle(const QString& title) {
     m_title->setText(title);
 }
 
-QLabel* PeriodQueryPanel::addFieldLabel(QWidget* box, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(box->objectName() + QStringLiteral("_label"));
-    m_fieldLabels.insert(box, label);
-    return label;
+QComboBox* PeriodQueryPanel::addField(QGridLayout* layout, const QString& name,
+                                      const QString& label, int row, int column) {
+    QWidget* group = layout->parentWidget();
+    auto* caption = new QLabel(label, group);
+    caption->setObjectName(name + QStringLiteral("_label"));
+    QComboBox* box = makeBox(group, name);
+    m_fieldLabels.insert(box, caption);
+    layout->addWidget(caption, row, column);
+    layout->addWidget(box, row, column + 1);
+    return box;
 }
 
 void PeriodQueryPanel::setFieldLabel(QWidget* box, const QString& text) {
@@ -221,20 +179,9 @@ void PeriodQueryPanel::setFieldLabel(QWidget* box, const QString& text) {
         label->setText(text);
 }
 
-QGroupBox* PeriodQueryPanel::groupOf(Group group) const {
-    switch (group) {
-    case Group::Period:
-        return m_periodGroup;
-    case Group::Product:
-        return m_productGroup;
-    case Group::Persons:
-        break;
-    }
-    return m_personsGroup;
-}
-
 void PeriodQueryPanel::setGroupVisible(Group group, bool visible) {
-    if (QGroupBox* box = groupOf(group))
+    QGroupBox* groups[] = {m_periodGroup, m_productGroup, m_personsGroup};
+    if (QGroupBox* box = groups[int(group)])
         box->setVisible(visible);
 }
 
@@ -259,14 +206,11 @@ void PeriodQueryPanel::setHideOnFocusLeave(bool hide) {
 PeriodQueryPanel::Mode PeriodQueryPanel::mode() const {
     if (!m_periodGroup)
         return Mode::AllTime;
-    if (rb1->isChecked())
-        return Mode::Year;
-    if (rb2->isChecked())
-        return Mode::Month;
-    if (rb3->isChecked())
-        return Mode::Day;
-    if (rb4->isChecked())
-        return Mode::Range;
+    const QRadioButton* buttons[] = {rb1, rb2, rb3, rb4};
+    for (int i = 0; i < 4; ++i) {
+        if (buttons[i]->isChecked())
+            return Mode(i);
+    }
     return Mode::AllTime;
 }
 
@@ -315,29 +259,6 @@ void PeriodQueryPanel::setPeriod(const Period& period) {
         dt2->setDate(period.to);
 }
 
-QString PeriodQueryPanel::conditionOf(const db::SqlDialect& d, const Period& period,
-                                      const QString& dateColumn) {
-    using Part = db::SqlDialect::DatePart;
-    switch (period.mode) {
-    case Mode::Year:
-        return QStringLiteral(" and  ") +
-               d.datePartEquals(Part::Year, dateColumn, periodNumber(period.year));
-    case Mode::Month:
-        return QStringLiteral(" and  ") +
-               d.datePartEquals(Part::Month, dateColumn, periodNumber(period.month)) +
-               QStringLiteral(" and  ") +
-               d.datePartEquals(Part::Year, dateColumn, periodNumber(period.year));
-    case Mode::Day:
-        return QStringLiteral(" and ") + dateColumn + QLatin1Char('=') + DateSql(period.from);
-    case Mode::Range:
-        return QStringLiteral(" and ") + dateColumn + QStringLiteral(">=") + DateSql(period.from) +
-               QStringLiteral(" and ") + dateColumn + QStringLiteral("<=") + DateSql(period.to);
-    case Mode::AllTime:
-        break;
-    }
-    return {};
-}
-
 void PeriodQueryPanel::presetMonth(const QDate& date) {
     if (!m_periodGroup)
         return;
@@ -366,33 +287,17 @@ void PeriodQueryPanel::toggle() {
     }
 }
 
-void PeriodQueryPanel::fillBox(QComboBox* box, const db::Statement& sql) {
-    Q_ASSERT(m_lookup);
-    const QStringList items = m_lookup->column(sql);
-    SetItemsQuietly(box, items);
-    if (box == specBox)
-        Q_EMIT specsFilled(items);
-    if (!items.isEmpty())
-        box->setCurrentIndex(0);
-}
-
 void PeriodQueryPanel::categoryChanged() {
-    const QString category = categoryBox->currentText().trimmed();
-    if (category.isEmpty() || !m_lookup)
-        return;
-    fillBox(nameBox, ProductNamesSql(category));
+    if (m_lookup)
+        FillNextBox(categoryBox, nameBox, *m_lookup, ProductNamesSql);
 }
 
 void PeriodQueryPanel::nameChanged() {
-    const QString name = nameBox->currentText().trimmed();
-    if (name.isEmpty() || !m_lookup)
-        return;
-    fillBox(specBox, ProductSpecsSql(name));
+    if (m_lookup)
+        FillNextBox(nameBox, specBox, *m_lookup, ProductSpecsSql);
 }
 
 void PeriodQueryPanel::specChanged() {
-    const QString spec = specBox->currentText().trimmed();
-    if (spec.isEmpty() || !m_lookup)
-        return;
-    fillBox(codeBox, NewestCodeOfSpecSql(spec));
+    if (m_lookup)
+        FillNextBox(specBox, codeBox, *m_lookup, NewestCodeOfSpecSql);
 }

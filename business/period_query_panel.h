@@ -13,6 +13,7 @@
 class DateEdit;
 class LbButton;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -95,11 +96,11 @@ public:
     // month as given and the dates that are valid.
     void setPeriod(const Period& period);
 
-    // The date condition of a period over a date column, beginning with " and ", or empty for
-    // all time. A year or month is digits only (blanks around them trimmed); any other text
-    // throws db::SqlError, as a statement the database refuses would.
+    // The date condition of a period over a date column (PeriodCondition).
     static QString conditionOf(const db::SqlDialect& dialect, const Period& period,
-                               const QString& dateColumn);
+                               const QString& dateColumn) {
+        return PeriodCondition(dialect, period, dateColumn);
+    }
     // The condition of the period chosen on the panel.
     QString periodCondition(const db::SqlDialect& dialect, const QString& dateColumn) const {
         return conditionOf(dialect, period(), dateColumn);
@@ -145,18 +146,14 @@ public:
     LbButton* LbButton10 = nullptr; // 所有记录, none when the panel was built without it
     LbButton* LbButton8 = nullptr;  // 关闭, none on a panel that stays shown
 
-Q_SIGNALS:
-    // The 规格 list changed (sales screens copy it to their entry panel).
-    void specsFilled(const QStringList& specs);
-
 private:
     void applyMode();
     void buildPeriodGroup(const Names& names);
     void buildProductGroup(const Names& names);
     void buildPersonsGroup(const Names& names);
-    void fillBox(QComboBox* box, const db::Statement& sql);
-    QGroupBox* groupOf(Group group) const;
-    QLabel* addFieldLabel(QWidget* box, const QString& text, QWidget* parent);
+    // A box of the product or persons group, with its caption before it.
+    QComboBox* addField(QGridLayout* layout, const QString& name, const QString& label, int row,
+                        int column);
 
     QLabel* m_title;
     QGroupBox* m_periodGroup = nullptr;

@@ -120,3 +120,18 @@ db::Statement ProductsOfCodeSql(const QString& code) {
                 QStringLiteral(" group by 商品大类,商品名称,规格 order by 商品名称,规格"),
             {db::textValue(code)}};
 }
+
+int ReadProductsOfCode(const QString& code, ProductKey& first, db::Query& query) {
+    query.open(ProductsOfCodeSql(code));
+    int products = 0;
+    first = {QString(), QString(), QString(), code};
+    for (; !query.eof(); query.next()) {
+        if (products++ == 0) {
+            first.category = query.text(QStringLiteral("商品大类"));
+            first.name = query.text(QStringLiteral("商品名称"));
+            first.spec = query.text(QStringLiteral("规格"));
+        }
+    }
+    query.close();
+    return products;
+}

@@ -35,6 +35,10 @@ struct ProductKey {
     QString code;
 };
 
+// How many products carry the code (ProductsOfCodeSql); the first of them in first, its code
+// the one given.
+int ReadProductsOfCode(const QString& code, ProductKey& first, db::Query& query);
+
 // The lines of exactly this product: its four key columns equal to the bound values.
 db::Statement ProductKeyCondition(const ProductKey& product);
 
