@@ -67,8 +67,6 @@ TFrm_Cgjh::TFrm_Cgjh(const LoginState& login, const QString& docKind, QWidget* p
     setWindowTitle(IsReturnMode() ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));
 }
 
-TFrm_Cgjh::~TFrm_Cgjh() = default;
-
 QString TFrm_Cgjh::boxText(const QComboBox* box) {
     return box->currentText().trimmed();
 }
@@ -88,6 +86,12 @@ void TFrm_Cgjh::buildScreen() {
         BuildDebt(!IsReturnMode(), 3, 0, !IsReturnMode(), QRect(2, 3, 4, 1), false);
         if (Qkje)
             Qkje->setDecimalPlaces(4);
+        Bind(DBComboBoxEh1, &QComboBox::currentTextChanged, [this] { DBComboBoxEh1Change(); });
+        Bind(DBComboBoxEh2, &QComboBox::currentTextChanged, [this] { DBComboBoxEh2Change(); });
+        Bind(DBComboBoxEh3, &QComboBox::currentTextChanged, [this] { DBComboBoxEh3Change(); });
+        Bind(DBComboBoxEh4, &QComboBox::currentTextChanged, [this] { DBComboBoxEh4Change(); });
+        SetCodeBox(DBComboBoxEh4);
+        SetCategoryBox(DBComboBoxEh1);
     }
 
     // The quick look-up of products entered before: its button and its panel.
@@ -95,27 +99,13 @@ void TFrm_Cgjh::buildScreen() {
         SpeedButton1 = NewLookupButton(m_entry, QStringLiteral("快速查找以前录入的商品"));
         m_entry->grid()->addWidget(SpeedButton1, 0, 8);
         Bind(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
-    }
-
-    LbButton4->setText(QStringLiteral("所有记录"));
-
-    if (SpeedButton1)
         buildLookupPanel();
+    }
+    LbButton4->setText(QStringLiteral("所有记录"));
     Panel3 = BuildListPart();
     UseReturnLabels();
     setTabOrder();
-
-    if (productEntry) {
-        Bind(DBComboBoxEh1, &QComboBox::currentTextChanged, [this] { DBComboBoxEh1Change(); });
-        Bind(DBComboBoxEh2, &QComboBox::currentTextChanged, [this] { DBComboBoxEh2Change(); });
-        Bind(DBComboBoxEh3, &QComboBox::currentTextChanged, [this] { DBComboBoxEh3Change(); });
-        Bind(DBComboBoxEh4, &QComboBox::currentTextChanged, [this] { DBComboBoxEh4Change(); });
-    }
     Bind(DBGridEh1, &DataGrid::clicked, [this] { DBGridEh1CellClick(); });
-    if (productEntry) {
-        SetCodeBox(DBComboBoxEh4);
-        SetCategoryBox(DBComboBoxEh1);
-    }
 }
 
 void TFrm_Cgjh::buildLookupPanel() {
@@ -168,8 +158,12 @@ void TFrm_Cgjh::FormShow() {
 
 // ---- cascade -------------------------------------------------------------------------------
 
-bool TFrm_Cgjh::fillCascadeBox(QComboBox* box, const db::Statement& sql) {
-    const QStringList items = Append_Ado.column(sql);
+void TFrm_Cgjh::fillCascadeBox(const QComboBox* from, QComboBox* box,
+                               db::Statement (*statementOf)(const QString& text)) {
+    const QString text = boxText(from);
+    if (text.isEmpty())
+        return;
+    const QStringList items = Append_Ado.column(statementOf(text));
     {
         const QSignalBlocker blocker(box);
         const QString typed = box->currentText();
@@ -179,7 +173,7 @@ bool TFrm_Cgjh::fillCascadeBox(QComboBox* box, const db::Statement& sql) {
         box->setEditText(typed);
     }
     if (items.isEmpty())
-        return false;
+        return;
     const bool same = box->currentText() == items.first();
     box->setCurrentIndex(0);
     // Selecting the first item raises the box's change step even when it already showed it.
@@ -191,28 +185,18 @@ bool TFrm_Cgjh::fillCascadeBox(QComboBox* box, const db::Statement& sql) {
         else if (box == DBComboBoxEh4)
             DBComboBoxEh4Change();
     }
-    return true;
 }
 
 void TFrm_Cgjh::DBComboBoxEh1Change() {
-    const QString category = boxText(DBComboBoxEh1);
-    if (category.isEmpty())
-        return;
-    fillCascadeBox(DBComboBoxEh2, ProductNamesSql(category));
+    fillCascadeBox(DBComboBoxEh1, DBComboBoxEh2, ProductNamesSql);
 }
 
 void TFrm_Cgjh::DBComboBoxEh2Change() {
-    const QString name = boxText(DBComboBoxEh2);
-    if (name.isEmpty())
-        return;
-    fillCascadeBox(DBComboBoxEh3, ProductSpecsSql(name));
+    fillCascadeBox(DBComboBoxEh2, DBComboBoxEh3, ProductSpecsSql);
 }
 
 void TFrm_Cgjh::DBComboBoxEh3Change() {
-    const QString spec = boxText(DBComboBoxEh3);
-    if (spec.isEmpty())
-        return;
-    fillCascadeBox(DBComboBoxEh4, NewestCodeOfSpecSql(spec));
+    fillCascadeBox(DBComboBoxEh3, DBComboBoxEh4, NewestCodeOfSpecSql);
 }
 
 void TFrm_Cgjh::DBComboBoxEh4Change() {
@@ -298,7 +282,7 @@ void TFrm_Cgjh::BitBtn1Click() {
 
 int TFrm_Cgjh::LookUpCode(const QString& code) {
     ProductKey first;
-    const int products = ProductsOfCode(code, first);
+    const int products = ReadProductsOfCode(code, first, Append_Ado);
     if (products > 0)
         putProduct(first);
     return products;

@@ -18,7 +18,6 @@ class TFrm_Cgjh : public LineScreen {
 
 public:
     explicit TFrm_Cgjh(const LoginState& login, QWidget* parent = nullptr);
-    ~TFrm_Cgjh() override;
 
     // Cascade of the product boxes and the last price.
     virtual void DBComboBoxEh1Change();
@@ -67,9 +66,11 @@ private:
     void buildLookupPanel();
     void setTabOrder();
 
-    // Replaces the items of a cascade box by the first column of the rows of sql; selects the
-    // first item (raising the next step) when there is one.
-    bool fillCascadeBox(QComboBox* box, const db::Statement& sql);
+    // A step of the cascade: the items of the next box are the rows that the statement made of
+    // this box's trimmed text reads (none for an empty box), the text typed into the next box
+    // kept; the first item selected raises the next step.
+    void fillCascadeBox(const QComboBox* from, QComboBox* box,
+                        db::Statement (*statementOf)(const QString& text));
     // A text box's trimmed text.
     static QString boxText(const QComboBox* box);
 };

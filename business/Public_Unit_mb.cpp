@@ -5,7 +5,6 @@
 #include "shell/grid_export.h"
 #include "shell/public_unit.h"
 
-#include <QComboBox>
 #include <QVBoxLayout>
 
 TMb_Public_Unit::TMb_Public_Unit(const LoginState& login, QWidget* parent, const QString& docKind,
@@ -23,11 +22,7 @@ TMb_Public_Unit::TMb_Public_Unit(const LoginState& login, QWidget* parent, const
         m_entry = new EntryPanel(this);
         static_cast<EntryEditors&>(*this) = m_entry->buildEditors(parts);
     }
-    m_commands = new CommandBar(this, [this](const std::function<bool()>& handler) {
-        bool accepted = false;
-        RunGuarded([&] { accepted = handler(); });
-        return accepted;
-    });
+    m_commands = new CommandBar(this);
     auto add = [this](const char* name, const char* caption, bool (TMb_Public_Unit::*click)()) {
         if (!m_parts.has(name))
             return static_cast<LbButton*>(nullptr);
@@ -77,10 +72,7 @@ void TMb_Public_Unit::showEvent(QShowEvent* event) {
     m_shown = true;
     // A screen built without CreateScreen creates itself now.
     RunGuarded([this] { Create(); });
-    // The scanner's filters come last, so that they see the keys first.
     m_enter = new EnterMovesFocus(this, DBGridEh1, [this] { focusNextChild(); });
-    if (m_scanner)
-        m_scanner->install();
     FormShow();
 }
 
@@ -94,8 +86,6 @@ void TMb_Public_Unit::FormShow() {
 }
 
 bool TMb_Public_Unit::LbButton1Click() {
-    if (m_scanner)
-        m_scanner->forgetLastScan();
     if (!CheckAddRight())
         return false;
     if (!TableName.isEmpty()) {
@@ -163,11 +153,4 @@ bool TMb_Public_Unit::ExportAndLog(const QString& module) {
         AddUserLog(Login, QStringLiteral("导出表格数据成功!导出的模块为--") + module, Append_Ado);
     });
     return true;
-}
-
-void TMb_Public_Unit::SetScanCodeBox(QWidget* box) {
-    m_scanner = new ScannerEntry(
-        box, sldb, DBComboBoxEh3, [this](const QString& code) { return LookUpCode(code); },
-        [this](const std::function<void()>& step) { RunGuarded(step); }, this);
-    connect(m_scanner, &ScannerEntry::statusText, this, &TMb_Public_Unit::statusText);
 }

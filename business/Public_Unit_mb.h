@@ -2,7 +2,6 @@
 
 #include "business/command_bar.h"
 #include "business/entry_panel.h"
-#include "business/line_entry.h"
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/report_menus.h"
@@ -26,26 +25,21 @@ class DataGrid;
 class EnterMovesFocus;
 class QVBoxLayout;
 
-// The business screen template: the contract of a screen of the family. A sketch of one, after
-// the 明细账 (analysis/mxz_frm.*), a period list screen with nothing to enter:
+// The business screen template: the contract of a screen of the family. A short one, after the
+// stock count (analysis/kcpd_frm.*), which keeps of the template only its list, 导出Excel and
+// 打 印:
 //
-//     Tfrm_mxz::Tfrm_mxz(const LoginState& login, QWidget* parent)
-//         : PeriodListScreen(login, {.objectName = "frm_mxz", .title = "明细账",
-//                                    .panelTitle = "明细账查询窗", .partnerLabel = "往来单位",
-//                                    .ownerLabel = "经手人",
-//                                    .parts = {"Panel1", "LbButton1", ...}}, parent) {
-//         LbButton12 = m_commands->make("LbButton12", "定位");    // its own button
-//         m_commands->bind(LbButton12, [this] { return LbButton12Click(); });
-//         m_commands->putFirst({LbButton12, LbButton7});
+//     Tfrm_kcpd::Tfrm_kcpd(const LoginState& login, QWidget* parent)
+//         : TMb_Public_Unit(login, parent, QString(), QString(),
+//                           ScreenParts{"Panel1", "LbButton1", ..., "PopupMenu1"}) {
+//         PostButton = m_commands->make("PostButton", "过 账", [this] { return PostClick(); });
+//         m_commands->putFirst({PostButton, LbButton5, LbButton7});
 //     }
-//     bool Tfrm_mxz::LbButton9Click() {     // 查询: the lines of the panel's period
-//         return m_list->openOrShow([this] { return LinesSql(Panel4->period(), ...); },
-//                                   ListPart::OnRefusal::CloseAndHint, "Tfrm_mxz::LbButton9Click");
-//     }
+//     bool Tfrm_kcpd::LbButton5Click() { ... }   // 打 印, its own
 //
 // Parts. The most-derived screen declares its parts once (ScreenParts); the template builds only
-// those of m_entry (Panel1), m_commands and m_list (DBGridEh1). A screen adds its own PeriodHost,
-// ReportMenus::forScreen and SetScanCodeBox, and talks to its parts directly.
+// those of m_entry (Panel1), m_commands and m_list (DBGridEh1). A screen adds its own PeriodHost
+// and ReportMenus, and talks to its parts directly.
 //
 // Creation. Constructors build widgets only; Create() (CreateScreen<T>(), or the first show)
 // sets ListColumns() and runs FormCreate() once. Login, DocKind and PartnerKind are fixed.
@@ -66,7 +60,6 @@ public:
     explicit TMb_Public_Unit(const LoginState& login, QWidget* parent = nullptr,
                              const QString& docKind = {}, const QString& partnerKind = {},
                              const ScreenParts& parts = {});
-    ~TMb_Public_Unit() override = default;
 
     // A failing creation discards the screen and throws; wire runs first (signals connected).
     template <typename Screen, typename... Args> static Screen* CreateScreen(Args&&... args) {
@@ -113,7 +106,6 @@ public:
     virtual db::Statement AllListSql() const { return {}; }
     virtual db::Statement QueryListSql() const { return {}; }
     virtual db::Statement DayListSql(const QDate&) const { return {}; }
-    db::Statement TodayListSql() const { return DayListSql(QDate::currentDate()); }
     virtual QString PeriodReportFile() const { return {}; } // the print commands' layouts
     virtual QString DocumentReportFile() const { return {}; }
 
@@ -171,14 +163,9 @@ protected:
     bool CheckAddRight() { return WarnUnless(ScreenRight::AddDocuments); }
     // 导出Excel, then, when a file was written, the log row "…导出的模块为--<module>".
     bool ExportAndLog(const QString& module);
-    // Scanner entry into this code box; LookUpCode fills the entry panel from the first
-    // product that carries the code and returns how many do.
-    void SetScanCodeBox(QWidget* box);
-    virtual int LookUpCode(const QString&) { return 0; }
 
     const ScreenParts m_parts;
     db::Query Append_Ado; // look-ups and changes of the screen
-    ScannerEntry* m_scanner = nullptr;
 
 private:
     friend class ReportMenus;

@@ -1,13 +1,13 @@
 #include "business/command_bar.h"
 
 #include "platform/widgets/lb_button.h"
+#include "shell/message_boxes.h"
 
 #include <QHBoxLayout>
 
-CommandBar::CommandBar(QWidget* screen, Guard guard)
+CommandBar::CommandBar(QWidget* screen)
     : QObject(screen)
     , m_screen(screen)
-    , m_guard(std::move(guard))
     , m_row(new QHBoxLayout) {
     m_row->setContentsMargins(8, 0, 8, 4);
     m_row->addStretch();
@@ -34,7 +34,11 @@ void CommandBar::bind(LbButton* button, std::function<bool()> handler) {
 }
 
 std::function<bool()> CommandBar::guarded(std::function<bool()> handler) const {
-    return [guard = m_guard, handler = std::move(handler)] { return guard(handler); };
+    return [screen = m_screen, handler = std::move(handler)] {
+        bool accepted = false;
+        RunHandler(screen, [&] { accepted = handler(); });
+        return accepted;
+    };
 }
 
 void CommandBar::putFirst(std::initializer_list<LbButton*> buttons) {

@@ -22,16 +22,14 @@ struct CommandButtons {
     LbButton* KlLbButton11 = nullptr; // 设计报表
 };
 
-// The button row of a screen: buttons of one kind, each bound to a handler that runs through
-// the screen's guard (a database error is shown there); a handler that refuses (returns false)
-// abandons the click, so a drop-down menu stays closed.
+// The button row of a screen: buttons of one kind, each bound to a handler that runs guarded
+// (RunHandler: a database error is shown over the screen); a handler that refuses (returns
+// false) abandons the click, so a drop-down menu stays closed.
 class CommandBar : public QObject {
     Q_OBJECT
 
 public:
-    using Guard = std::function<bool(const std::function<bool()>& handler)>;
-
-    CommandBar(QWidget* screen, Guard guard);
+    explicit CommandBar(QWidget* screen);
 
     QHBoxLayout* row() const { return m_row; }
 
@@ -48,6 +46,5 @@ public:
 
 private:
     QWidget* m_screen;
-    Guard m_guard;
     QHBoxLayout* m_row;
 };

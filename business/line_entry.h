@@ -1,20 +1,11 @@
 #pragma once
 
-#include "db/query.h"
-
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
-namespace lines {
-struct Line;
-class LineFlow;
-} // namespace lines
-
 class DataGrid;
-class ListPart;
 class NumberEdit;
 class QDate;
 class QWidget;
@@ -33,54 +24,6 @@ QList<int> ConfirmedRowsToDelete(QWidget* parent, const DataGrid& grid);
 bool EnteredDebt(const NumberEdit* price, const NumberEdit* quantity, const NumberEdit* total,
                  std::optional<double>& debt);
 
-// Adding, changing and deleting the lines of a purchase or sales screen through a LineFlow.
-// The screen gives what the part needs of it once, at construction.
-class LineEntry {
-public:
-    struct Screen {
-        // The screen: the parent of the messages.
-        QWidget* widget = nullptr;
-        // Its list part (DBGridEh1 on the list query).
-        ListPart* list = nullptr;
-        // The right 新增单据, its warning shown without it.
-        std::function<bool()> mayAdd;
-        // The right 删除修改, its warning shown without it.
-        std::function<bool()> mayChange;
-        // The screen's 增 加 (a 修 改 of a code no line has adds the line instead).
-        std::function<bool()> add;
-        // Forgets the last scanned code: a code scanned after this starts a new line.
-        std::function<void()> forgetLastScan;
-        // The statement of today's lines of the screen's kind in the user's scope.
-        std::function<db::Statement()> todayList;
-        // Closes the query panel unless it is docked.
-        std::function<void()> hideQueryPanel;
-    };
-
-    explicit LineEntry(Screen screen);
-
-    // Before adding a line dated other than today: "当前<dateWord>日期:<date>不等于今天的日期,
-    // 确定要增加记录吗？" (caption "信息"). True to go on: the date is today's, or Yes.
-    bool ConfirmLineDate(const QDate& date, const QString& dateWord) const;
-    // 增 加 once the screen's own checks passed: the flow's refusal of the new line shown
-    // (focus then to refusalFocus), MayAddLines, the line and its log row written, then
-    // "增加记录成功!", the query panel closed and today's lines listed. A statement error is
-    // logged (handler) and ends the add without a message.
-    bool AddEnteredLine(lines::LineFlow& flow, const lines::Line& line, const QString& kind,
-                        QWidget* refusalFocus, const char* handler);
-    // 修 改: the right 删除修改; a code no line has, or no row selected, adds the line instead;
-    // otherwise the line of the current (or first selected) row changed by the flow, its
-    // refusal shown, or the list reopened and "修改成功!" shown.
-    bool ModifySelectedLine(lines::LineFlow& flow, const lines::Line& line, const QString& kind,
-                            const char* handler);
-    // 删 除: the right 删除修改, the confirmed rows, then every row's line deleted by the flow
-    // (by its 商品大类, 商品名称, 商品编码 and 编号) with its log row: every row goes, or none
-    // does and the database's message is shown. Then the list is reloaded and "删除成功!"
-    // shown. False when nothing was deleted or the list could not be reloaded (that error is
-    // logged, the rows stay).
-    bool DeleteSelectedLines(const lines::LineFlow& flow, const char* handler);
-    // The right 新增单据, the last scan forgotten first.
-    bool MayAddLines();
-
-private:
-    Screen m_screen;
-};
+// Before adding a line dated other than today: "当前<dateWord>日期:<date>不等于今天的日期,
+// 确定要增加记录吗？" (caption "信息"). True to go on: the date is today's, or Yes.
+bool ConfirmLineDate(QWidget* parent, const QDate& date, const QString& dateWord);

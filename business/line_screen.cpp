@@ -4,6 +4,8 @@
 #include "business/list_part.h"
 #include "business/period_host.h"
 #include "business/period_query_panel.h"
+#include "db/sql_error.h"
+#include "db/sql_log.h"
 #include "db/sql_text.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
@@ -24,29 +26,7 @@
 LineScreen::LineScreen(const LineSide& side, const LoginState& login, QWidget* parent,
                        const QString& docKind, const QString& partnerKind, const ScreenParts& parts)
     : TMb_Public_Unit(login, parent, docKind, partnerKind, parts)
-    , m_side(side)
-    , m_lines(LineEntryScreen()) {}
-
-LineScreen::~LineScreen() = default;
-
-LineEntry::Screen LineScreen::LineEntryScreen() {
-    return {.widget = this,
-            .list = m_list,
-            .mayAdd = [this] { return CheckAddRight(); },
-            .mayChange = [this] { return TMb_Public_Unit::LbButton3Click(); },
-            .add = [this] { return LbButton1Click(); },
-            .forgetLastScan =
-                [this] {
-                    if (m_scanner)
-                        m_scanner->forgetLastScan();
-                },
-            .todayList = [this] { return TodayListSql(); },
-            .hideQueryPanel =
-                [this] {
-                    if (m_periodHost)
-                        m_periodHost->hide();
-                }};
-}
+    , m_side(side) {}
 
 bool LineScreen::IsReturnMode() const {
     return table().isReturn(DocKind);
@@ -65,20 +45,20 @@ QByteArray LineScreen::handler(const char* name) const {
 void LineScreen::FormCreate() {
     m_list->startTiming();
     DBDateTimeEditEh1->setDate(QDate::currentDate());
-    const QStringList partners = Append_Ado.column(m_side.partnerNames());
-    for (QComboBox* box : {DBComboBoxEh5, m_periodHost->panel()->partnerBox}) {
-        if (box)
-            SetItemsQuietly(box, partners);
-    }
+    fillPartnerLists(SetItemsQuietly);
     m_list->reportTiming(m_list->query().open(TodayListSql()));
     LoadCategoryLists();
 }
 
 void LineScreen::RefreshPartnerLists() {
+    fillPartnerLists(RefillKeepingText);
+}
+
+void LineScreen::fillPartnerLists(void (*fill)(QComboBox* box, const QStringList& items)) {
     const QStringList partners = Append_Ado.column(m_side.partnerNames());
     for (QComboBox* box : {DBComboBoxEh5, m_periodHost->panel()->partnerBox}) {
         if (box)
-            RefillKeepingText(box, partners);
+            fill(box, partners);
     }
 }
 
@@ -92,7 +72,15 @@ void LineScreen::LoadCategoryLists() {
 
 void LineScreen::SetCodeBox(QWidget* box) {
     m_codeBox = box;
-    SetScanCodeBox(box);
+    m_scanner = new ScannerEntry(
+        box, sldb, DBComboBoxEh3, [this](const QString& code) { return LookUpCode(code); }, this);
+    connect(m_scanner, &ScannerEntry::statusText, this, &TMb_Public_Unit::statusText);
+}
+
+void LineScreen::FormShow() {
+    if (m_scanner)
+        m_scanner->install();
+    TMb_Public_Unit::FormShow();
 }
 
 // ---- the list ------------------------------------------------------------------------------
@@ -119,7 +107,7 @@ PeriodQueryPanel* LineScreen::BuildListPart() {
     if (m_parts.has("PopupMenu1")) {
         ReportMenus::Setup menus = m_side.menus;
         menus.flaggedLinesSql = lines::PrintedLinesSql(table());
-        m_reportMenus = ReportMenus::forScreen(menus, *this);
+        m_reportMenus = new ReportMenus(menus, *this);
     }
     return panel;
 }
@@ -274,24 +262,99 @@ bool LineScreen::LbButton1Click() {
     const lines::Line line = EnteredLine();
     if (m_side.specRequired && line.spec.trimmed().isEmpty())
         return false;
-    if (!line.date.isValid() || !m_lines.ConfirmLineDate(line.date, m_side.dateWord))
+    if (!line.date.isValid() || !ConfirmLineDate(this, line.date, m_side.dateWord))
         return false;
     if (line.category.trimmed().isEmpty() || line.name.trimmed().isEmpty() ||
         line.code.trimmed().isEmpty() || djdb->isEmpty() || sldb->isEmpty())
         return false;
     lines::LineFlow flow = lineFlow();
-    return m_lines.AddEnteredLine(flow, line, LineKind(), m_codeBox,
-                                  handler("LbButton1Click").constData());
+    try {
+        const QString refusal = flow.refusalOfNew(line, LineKind());
+        if (!refusal.isEmpty()) {
+            ShowInformation(refusal, this);
+            m_codeBox->setFocus();
+            return false;
+        }
+        if (m_scanner)
+            m_scanner->forgetLastScan();
+        if (!CheckAddRight())
+            return false;
+        flow.add(line, LineKind());
+        ShowInformation(QStringLiteral("增加记录成功!"), this);
+        if (m_periodHost)
+            m_periodHost->hide();
+        m_list->open(TodayListSql());
+        return true;
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, QString::fromLatin1(handler("LbButton1Click")));
+        return false;
+    }
 }
 
 bool LineScreen::LbButton3Click() {
     lines::LineFlow flow = lineFlow();
-    return m_lines.ModifySelectedLine(flow, EnteredLine(), LineKind(),
-                                      handler("LbButton3Click").constData());
+    const lines::Line line = EnteredLine();
+    if (!TMb_Public_Unit::LbButton3Click())
+        return false;
+    const QByteArray where = handler("LbButton3Click");
+    try {
+        int row = DBGridEh1->currentRow();
+        const QList<int> selected = DBGridEh1->selectedRows();
+        // A code no line has, or no row selected: the line is added.
+        if (!flow.knowsCode(line.code.trimmed()) || selected.isEmpty())
+            return LbButton1Click();
+        if (row < 0)
+            row = selected.first();
+        const QString number = DBGridEh1->value(row, QStringLiteral("编号")).toString();
+        const QString refusal = flow.modify(line, number, LineKind());
+        if (!refusal.isEmpty()) {
+            ShowInformation(refusal, this);
+            return false;
+        }
+        if (!m_list->reload(where.constData()))
+            return false;
+        ShowInformation(QStringLiteral("修改成功!"), this);
+        return true;
+    } catch (const db::SqlError& e) {
+        db::logSilentError(e, QString::fromLatin1(where));
+        return false;
+    }
 }
 
 bool LineScreen::LbButton2Click() {
-    return m_lines.DeleteSelectedLines(lineFlow(), handler("LbButton2Click").constData());
+    const lines::LineFlow flow = lineFlow();
+    if (!TMb_Public_Unit::LbButton2Click())
+        return false;
+    const QList<int> rows = ConfirmedRowsToDelete(this, *DBGridEh1);
+    if (rows.isEmpty())
+        return false;
+    auto field = [this](int row, const char* name) {
+        return DBGridEh1->value(row, QString::fromUtf8(name)).toString();
+    };
+    try {
+        const QString refusal = m_list->deleteRows(
+            rows,
+            [&](int row) {
+                return flow.deleteStatement(field(row, "商品大类"), field(row, "商品名称"),
+                                            field(row, "商品编码"), field(row, "编号"));
+            },
+            flow.deletedLogText(),
+            [&](int row, db::Query& query) {
+                return flow.refusalOfDelete(field(row, "编号"), query);
+            },
+            flow.deleteKind());
+        if (!refusal.isEmpty()) {
+            ShowInformation(refusal, this);
+            return false;
+        }
+    } catch (const db::SqlError& e) {
+        ShowError(e.message(), this);
+        return false;
+    }
+    if (!m_list->reload(handler("LbButton2Click").constData()))
+        return false;
+    ShowInformation(QStringLiteral("删除成功!"), this);
+    return true;
 }
 
 void LineScreen::ShowRowValues(int row) {
@@ -307,21 +370,6 @@ void LineScreen::ShowRowValues(int row) {
 }
 
 // ---- the product look-ups ------------------------------------------------------------------
-
-int LineScreen::ProductsOfCode(const QString& code, ProductKey& first) {
-    Append_Ado.open(ProductsOfCodeSql(code));
-    int products = 0;
-    first = {QString(), QString(), QString(), code};
-    for (; !Append_Ado.eof(); Append_Ado.next()) {
-        if (products++ == 0) {
-            first.category = Append_Ado.text(QStringLiteral("商品大类"));
-            first.name = Append_Ado.text(QStringLiteral("商品名称"));
-            first.spec = Append_Ado.text(QStringLiteral("规格"));
-        }
-    }
-    Append_Ado.close();
-    return products;
-}
 
 QToolButton* LineScreen::NewLookupButton(QWidget* parent, const QString& toolTip) {
     auto* button = new QToolButton(parent);

@@ -71,16 +71,26 @@ class LineScreen : public TMb_Public_Unit {
     Q_OBJECT
 
 public:
-    ~LineScreen() override;
-
     // The 类型 of every line written and listed: the table's kind, or its return kind.
     QString LineKind() const;
     bool IsReturnMode() const;
 
-    // Entry commands.
-    bool LbButton1Click() override; // 增 加
-    bool LbButton2Click() override; // 删 除
-    bool LbButton3Click() override; // 修 改
+    // Entry commands, through the side's line flow.
+    // 增 加: the screen's checks (the 规格 where the side asks for it, the date confirmed, the
+    // product, price and quantity entered), the flow's refusal shown (focus to the code box),
+    // the right 新增单据 (the last scan forgotten first), the line and its log row written, then
+    // "增加记录成功!", the query panel closed and today's lines listed. A statement error is
+    // logged and ends the add without a message.
+    bool LbButton1Click() override;
+    // 删 除: the right 删除修改, the confirmed rows, then every row's line deleted by the flow
+    // (by its 商品大类, 商品名称, 商品编码 and 编号) with its log row: every row goes, or none
+    // does and the database's message is shown. Then the list is reloaded and "删除成功!"
+    // shown; false when nothing was deleted or the list could not be reloaded.
+    bool LbButton2Click() override;
+    // 修 改: the right 删除修改; a code no line has, or no row selected, adds the line instead;
+    // otherwise the line of the current (or first selected) row changed by the flow, its
+    // refusal shown, or the list reopened and "修改成功!" shown.
+    bool LbButton3Click() override;
     // Export with its log row (the code entered names the module).
     bool LbButton7Click() override;
     // The partner boxes read again, keeping what they show.
@@ -104,6 +114,9 @@ protected:
 
     // Creation: the date, the partner lists, today's lines and the category lists.
     void FormCreate() override;
+    // The first show: the scanner watches the code box (its filters come after the screen's,
+    // so that they see the keys first).
+    void FormShow() override;
 
     // The product the entry panel names.
     virtual ProductKey EnteredProduct() const = 0;
@@ -111,8 +124,10 @@ protected:
     lines::Line EnteredLine() const;
 
     // The code box: scanner entry goes into it, a refused line puts the focus there, and its
-    // code names the export.
+    // code names the export. LookUpCode fills the entry panel from the first product that
+    // carries a scanned code and returns how many do.
     void SetCodeBox(QWidget* box);
+    virtual int LookUpCode(const QString& code) = 0;
     // The category box of the entry (or its look-up) that LoadCategoryLists fills.
     void SetCategoryBox(QComboBox* box) { m_categoryBox = box; }
     // The query panel of the list and the report menus, as the side describes them.
@@ -131,9 +146,6 @@ protected:
 
     // The price, quantity, total, date, partner, debt and remark of a list row into the editors.
     void ShowRowValues(int row);
-
-    // How many products carry the code, the first of them in first (its code the one given).
-    int ProductsOfCode(const QString& code, ProductKey& first);
 
     // The look-up button SpeedButton1, and a popup panel of this objectName (hidden) that the
     // focus leaving it for another control of the window (but except) closes with onLeave.
@@ -158,13 +170,14 @@ private:
     void setDebt(std::optional<double> value);
     const LineTable& table() const { return m_side.table(); }
     lines::LineFlow lineFlow();
+    // The partner boxes of the entry and the query panel, filled by fill.
+    void fillPartnerLists(void (*fill)(QComboBox* box, const QStringList& items));
+    db::Statement TodayListSql() const { return DayListSql(QDate::currentDate()); }
     QByteArray handler(const char* name) const;
-    // What the line entry needs of this screen.
-    LineEntry::Screen LineEntryScreen();
 
     const LineSide& m_side;
-    LineEntry m_lines;
     QWidget* m_codeBox = nullptr;
+    ScannerEntry* m_scanner = nullptr;
     QComboBox* m_categoryBox = nullptr;
     std::optional<double> m_debt; // the debt of a screen without its editor
     bool m_owesNothing = false;   // no editor and none computed: a line owes nothing

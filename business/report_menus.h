@@ -3,18 +3,8 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
-namespace db {
-class Query;
-}
-
-class LbButton;
-class ListPart;
 class TMb_Public_Unit;
 class QAction;
-class QMenu;
-class QWidget;
 
 // The print and design menus of a list screen, dropped down by its 打 印 and 设计报表 buttons:
 // PopupMenu1 with N1 (the period report), N2 (the document) and N3 (the company header), and
@@ -35,26 +25,9 @@ public:
         QString documentDesign;  // MenuItem2
         bool separatorBeforeHeader = false;
     };
-    // What the menus need of their screen.
-    struct Screen {
-        QWidget* widget;
-        LbButton* print;  // 打 印 drops down PopupMenu1
-        LbButton* design; // 设计报表 drops down PopupMenu2
-        ListPart* list;   // the rows to print
-        db::Query* query; // the screen's look-ups
-        // The layout files of the period report and the document.
-        std::function<QString()> periodReport, documentReport;
-        // Runs an entry's handler (showing a database error), and what N3 asks for.
-        std::function<void(const std::function<void()>&)> guard;
-        std::function<void()> header;
-    };
-
-    ReportMenus(const Setup& setup, const Screen& screen);
     // The menus of a screen of the template: its 打 印 (LbButton5) and 设计报表 (KlLbButton11),
     // its list and look-ups, its report files, its guard, and N3 asking for 公司信息.
-    static ReportMenus* forScreen(const Setup& setup, TMb_Public_Unit& screen);
-
-    const Setup& setup() const { return m_setup; }
+    ReportMenus(const Setup& setup, TMb_Public_Unit& screen);
 
     QAction* N1;
     QAction* N2;
@@ -67,5 +40,5 @@ private:
     void design(const QString& layoutFile);
 
     const Setup m_setup;
-    const Screen m_screen;
+    TMb_Public_Unit& m_screen;
 };

@@ -1,6 +1,7 @@
 #include "business/scanner_entry.h"
 
 #include "platform/widgets/number_edit.h"
+#include "shell/message_boxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,13 +19,13 @@ constexpr qsizetype kShortestScannedCode = 8;
 } // namespace
 
 ScannerEntry::ScannerEntry(QWidget* codeBox, NumberEdit* quantity, QWidget* specBox,
-                           std::function<int(const QString&)> lookUp, Guard guard, QObject* parent)
-    : QObject(parent)
+                           std::function<int(const QString&)> lookUp, QWidget* screen)
+    : QObject(screen)
+    , m_screen(screen)
     , m_codeBox(codeBox)
     , m_quantity(quantity)
     , m_specBox(specBox)
-    , m_lookUp(std::move(lookUp))
-    , m_guard(std::move(guard)) {
+    , m_lookUp(std::move(lookUp)) {
     auto* combo = qobject_cast<QComboBox*>(codeBox);
     m_codeEdit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(codeBox);
     Q_ASSERT(m_codeEdit);
@@ -50,13 +51,13 @@ bool ScannerEntry::eventFilter(QObject* watched, QEvent* event) {
                        key->modifiers() == Qt::NoModifier;
     if (inCodeBox) {
         if (enter && !m_codeEdit->text().trimmed().isEmpty()) {
-            m_guard([this] { codeEntered(); });
+            RunHandler(m_screen, [this] { codeEntered(); });
             return true;
         }
         if (m_newCodeOnKey && !key->text().isEmpty() && key->text().at(0).isPrint()) {
             // A new code replaces the one completed before.
             m_newCodeOnKey = false;
-            m_guard([this] { m_codeEdit->setText(QString()); });
+            RunHandler(m_screen, [this] { m_codeEdit->setText(QString()); });
         }
         return false;
     }
@@ -79,7 +80,7 @@ bool ScannerEntry::eventFilter(QObject* watched, QEvent* event) {
         return false;
     // Other goods scanned while the quantity had the focus: the quantity as it was, and the
     // code entered in the code box.
-    m_guard([this, typed] {
+    RunHandler(m_screen, [this, typed] {
         if (m_quantityBefore)
             m_quantity->setValue(*m_quantityBefore);
         else

@@ -26,12 +26,10 @@ class ScannerEntry : public QObject {
     Q_OBJECT
 
 public:
-    // Runs a step that may raise a database error, as the screen runs its handlers.
-    using Guard = std::function<void(const std::function<void()>&)>;
-
-    // codeBox: a line edit or an editable combo box.
+    // codeBox: a line edit or an editable combo box. The steps run guarded over the screen
+    // (RunHandler: a database error is shown).
     ScannerEntry(QWidget* codeBox, NumberEdit* quantity, QWidget* specBox,
-                 std::function<int(const QString& code)> lookUp, Guard guard, QObject* parent);
+                 std::function<int(const QString& code)> lookUp, QWidget* screen);
 
     // Watches the boxes' keys. A screen that filters the same boxes installs its own filters
     // first, so that this one sees the keys before them.
@@ -50,12 +48,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* m_screen;
     QWidget* m_codeBox;
     QLineEdit* m_codeEdit; // the text of the code box: the box itself, or the combo's line edit
     NumberEdit* m_quantity;
     QWidget* m_specBox;
     std::function<int(const QString&)> m_lookUp;
-    Guard m_guard;
     // The code last completed with one product, whether the next key in the code box starts a
     // new code, and what was typed into the quantity box since it took the focus, with its
     // value then.

@@ -1,6 +1,7 @@
 #include "business/xsch_frm.h"
 
 #include "business/combo_fill.h"
+#include "business/form_rows.h"
 #include "business/period_query_panel.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
@@ -26,13 +27,6 @@ namespace {
 
 QComboBox* makeBox(QWidget* parent, const char* name) {
     return NewTypingBox(parent, QLatin1String(name), 130);
-}
-
-// Replaces the items and selects the first one, which raises the box's change handler.
-void setItemsSelectFirst(QComboBox* box, const QStringList& items) {
-    SetItemsQuietly(box, items);
-    if (!items.isEmpty())
-        box->setCurrentIndex(0);
 }
 
 const LineSide& SalesSide() {
@@ -88,8 +82,6 @@ Tfrm_xsch::Tfrm_xsch(const LoginState& login, QWidget* parent, const QString& do
     Bind(DBGridEh1, &QAbstractItemView::clicked, [this] { DBGridEh1CellClick(); });
     setWindowTitle(QStringLiteral("销售出货开单"));
 }
-
-Tfrm_xsch::~Tfrm_xsch() = default;
 
 void Tfrm_xsch::buildEntryPanel() {
     Edit1 = new QLineEdit(m_entry);
@@ -156,10 +148,8 @@ void Tfrm_xsch::buildEntryPanel() {
 
 void Tfrm_xsch::buildLookupPanel() {
     Panel3 = NewPopupPanel("Panel3", SpeedButton1, [this] { Panel3Exit(); });
-    auto* title = new QLabel(QStringLiteral("商品查询窗"), Panel3);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    QLabel* title = NewBoldLabel(Panel3, {});
+    title->setText(QStringLiteral("商品查询窗"));
     DBComboBoxEh7 = makeBox(Panel3, "DBComboBoxEh7");
     DBComboBoxEh8 = makeBox(Panel3, "DBComboBoxEh8");
     DBComboBoxEh9 = makeBox(Panel3, "DBComboBoxEh9");
@@ -265,7 +255,7 @@ void Tfrm_xsch::Edit1Change() {
 
 int Tfrm_xsch::LookUpCode(const QString& code) {
     ProductKey first;
-    const int products = ProductsOfCode(code, first);
+    const int products = ReadProductsOfCode(code, first, Append_Ado);
     if (products > 0)
         Edit1Change();
     return products;
@@ -282,10 +272,7 @@ void Tfrm_xsch::SpeedButton1Click() {
 }
 
 void Tfrm_xsch::DBComboBoxEh7Change() {
-    const QString category = DBComboBoxEh7->currentText().trimmed();
-    if (category.isEmpty())
-        return;
-    setItemsSelectFirst(DBComboBoxEh8, Append_Ado.column(ProductNamesSql(category)));
+    FillNextBox(DBComboBoxEh7, DBComboBoxEh8, Append_Ado, ProductNamesSql);
 }
 
 void Tfrm_xsch::DBComboBoxEh8Change() {
@@ -294,14 +281,11 @@ void Tfrm_xsch::DBComboBoxEh8Change() {
         return;
     const QStringList specs = Append_Ado.column(ProductSpecsSql(name));
     fillSpecList(specs, DBComboBoxEh3->currentText());
-    setItemsSelectFirst(DBComboBoxEh9, specs);
+    SetItemsSelectFirst(DBComboBoxEh9, specs);
 }
 
 void Tfrm_xsch::DBComboBoxEh9Change() {
-    const QString spec = DBComboBoxEh9->currentText().trimmed();
-    if (spec.isEmpty())
-        return;
-    setItemsSelectFirst(DBComboBoxEh10, Append_Ado.column(NewestCodeOfSpecSql(spec)));
+    FillNextBox(DBComboBoxEh9, DBComboBoxEh10, Append_Ado, NewestCodeOfSpecSql);
 }
 
 void Tfrm_xsch::BitBtn1Click() {

@@ -23,7 +23,6 @@ class Tfrm_xsch : public LineScreen {
 
 public:
     explicit Tfrm_xsch(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_xsch() override;
 
     // The line type of the current mode: "销售退库" in return mode, else "销售出库".
     QString LineType() const { return LineKind(); }

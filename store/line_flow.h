@@ -47,7 +47,7 @@ public:
     // side's rule, and the log row "工号为：<工号> 修改--!<kind>单据成功!商品编码为：'<code>'".
     // Returns the rule's refusal (nothing written), empty once written.
     QString modify(const Line& line, const QString& number, const QString& kind);
-    // The delete of one listed line (LineEntry::DeleteSelectedLines writes it with its log row).
+    // The delete of one listed line (the line screen's 删 除 writes it with its log row).
     db::Statement deleteStatement(const QString& category, const QString& name, const QString& code,
                                   const QString& number) const;
     // The side's refusal of deleting the listed line, inside the delete's transaction, or empty.
