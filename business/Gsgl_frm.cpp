@@ -13,8 +13,6 @@ Tfrm_Gsgl::Tfrm_Gsgl(const LoginState& login, QWidget* parent)
     setWindowTitle(QStringLiteral("供应商管理"));
 }
 
-Tfrm_Gsgl::~Tfrm_Gsgl() = default;
-
 std::vector<GridColumn> Tfrm_Gsgl::ListColumns() const {
     // Supplier columns: only the web column hidden, every title a button.
     std::vector<GridColumn> columns = PartnerColumns();

@@ -9,7 +9,6 @@ class Tfrm_Gsgl : public Tfrm_Khgl {
 
 public:
     explicit Tfrm_Gsgl(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_Gsgl() override;
 
     // The partner columns with the supplier titles; only the web column hidden.
     std::vector<GridColumn> ListColumns() const override;

@@ -7,34 +7,21 @@
 #include "db/dialect.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
-#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
-#include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
-#include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "store/partner_statements.h"
-#include "store/sql_values.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kCustomerKind = QStringLiteral("客户资料");
-
-QLineEdit* makeEdit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMinimumWidth(120);
-    return edit;
-}
 
 QString kindOf(const QString& field) {
     return field == Tfrm_Khgl::SupplierKind() ? Tfrm_Khgl::SupplierKind() : kCustomerKind;
@@ -65,8 +52,6 @@ void Tfrm_Khgl::FormCreate() {
     m_list->open(AllListSql());
     m_periodHost->hide();
 }
-
-Tfrm_Khgl::~Tfrm_Khgl() = default;
 
 QString Tfrm_Khgl::SupplierKind() {
     return QStringLiteral("供商资料");
@@ -104,64 +89,58 @@ std::vector<GridColumn> Tfrm_Khgl::PartnerColumns() {
     };
 }
 
+// The line edits of the panel: objectName, caption, place and the grid's field.
+struct Tfrm_Khgl::PartnerEdit {
+    QLineEdit* Tfrm_Khgl::*edit;
+    const char* name;
+    const char* label;
+    int row, column, span;
+    const char* field;
+};
+
+const std::vector<Tfrm_Khgl::PartnerEdit>& Tfrm_Khgl::partnerEdits() {
+    static const std::vector<PartnerEdit> edits = {
+        {&Tfrm_Khgl::Edit1, "Edit1", "客户简称(必填)", 3, 0, 1, "客户简称"},
+        {&Tfrm_Khgl::Edit10, "Edit10", "公司名", 3, 2, 1, "公司名"},
+        {&Tfrm_Khgl::Edit2, "Edit2", "主联系人", 3, 4, 1, "主联系人"},
+        {&Tfrm_Khgl::Edit11, "Edit11", "通讯地址和联系电话", 4, 0, 2, "通讯地址"},
+        {&Tfrm_Khgl::Edit4, "Edit4", "手机", 4, 4, 1, "手机"},
+        {&Tfrm_Khgl::Edit8, "Edit8", "住宅电话", 4, 6, 1, "住宅电话"},
+        {&Tfrm_Khgl::Edit12, "Edit12", "传真", 5, 2, 1, "传真"},
+        {&Tfrm_Khgl::Edit5, "Edit5", "QQ或MSN", 5, 4, 1, "QQMSN"},
+        {&Tfrm_Khgl::Edit6, "Edit6", "网址", 5, 6, 1, "网址"},
+        {&Tfrm_Khgl::Edit9, "Edit9", "电子邮箱", 6, 0, 1, "电子邮箱"},
+        {&Tfrm_Khgl::Edit7, "Edit7", "邮编", 6, 2, 1, "邮编"},
+        {&Tfrm_Khgl::dDBComboBoxEh6, "dDBComboBoxEh6", "业务员", 6, 4, 1, "业务员"},
+    };
+    return edits;
+}
+
 void Tfrm_Khgl::buildEntryPanel() {
-    QWidget* panel = m_entry;
-    Edit1 = makeEdit(panel, "Edit1");
-    Edit10 = makeEdit(panel, "Edit10");
-    Edit2 = makeEdit(panel, "Edit2");
-    ComboBox1 = NewTypingBox(panel, QStringLiteral("ComboBox1"));
+    for (const PartnerEdit& e : partnerEdits()) {
+        QLineEdit* edit = this->*e.edit = new QLineEdit(m_entry);
+        edit->setObjectName(QLatin1String(e.name));
+        edit->setMinimumWidth(120);
+        m_entry->add(edit, QString::fromUtf8(e.label), e.row, e.column, e.span);
+    }
+    ComboBox1 = NewTypingBox(m_entry, QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女")});
     ComboBox1->setCurrentIndex(0);
-    Edit11 = makeEdit(panel, "Edit11");
-    Edit4 = makeEdit(panel, "Edit4");
-    Edit8 = makeEdit(panel, "Edit8");
-    Edit12 = makeEdit(panel, "Edit12");
-    Edit5 = makeEdit(panel, "Edit5");
-    Edit6 = makeEdit(panel, "Edit6");
-    Edit9 = makeEdit(panel, "Edit9");
-    Edit7 = makeEdit(panel, "Edit7");
-    dDBComboBoxEh6 = makeEdit(panel, "dDBComboBoxEh6");
+    m_entry->add(ComboBox1, QStringLiteral("性别"), 3, 6);
 
     DBComboBoxEh5->clear();
     DBComboBoxEh5->addItems(
         {QStringLiteral("经理"), QStringLiteral("职员"), QStringLiteral("其它")});
     DBComboBoxEh5->setCurrentIndex(-1);
-
     // The reused editors move to their places in the partner layout; the template's rows
     // above are empty and take no room.
-    for (QWidget* reused : {static_cast<QWidget*>(DBComboBoxEh5), static_cast<QWidget*>(Memo1)}) {
-        m_entry->grid()->removeWidget(reused);
-        m_entry->grid()->removeWidget(m_entry->labelOf(reused));
-    }
-    auto place = [this](QWidget* control, const QString& label, int row, int column, int span = 1) {
-        if (!m_entry->labelOf(control)) {
-            m_entry->add(control, label, row, column, span);
-            return;
-        }
-        m_entry->move(control, label, row, column, span);
-    };
-    place(Edit1, QStringLiteral("客户简称(必填)"), 3, 0);
-    place(Edit10, QStringLiteral("公司名"), 3, 2);
-    place(Edit2, QStringLiteral("主联系人"), 3, 4);
-    place(ComboBox1, QStringLiteral("性别"), 3, 6);
-    place(Edit11, QStringLiteral("通讯地址和联系电话"), 4, 0, 2);
-    place(Edit4, QStringLiteral("手机"), 4, 4);
-    place(Edit8, QStringLiteral("住宅电话"), 4, 6);
-    place(DBComboBoxEh5, QStringLiteral("职务"), 5, 0);
-    place(Edit12, QStringLiteral("传真"), 5, 2);
-    place(Edit5, QStringLiteral("QQ或MSN"), 5, 4);
-    place(Edit6, QStringLiteral("网址"), 5, 6);
-    place(Edit9, QStringLiteral("电子邮箱"), 6, 0);
-    place(Edit7, QStringLiteral("邮编"), 6, 2);
-    place(dDBComboBoxEh6, QStringLiteral("业务员"), 6, 4);
-    place(Memo1, QStringLiteral("备注"), 7, 0, 4);
+    m_entry->move(DBComboBoxEh5, QStringLiteral("职务"), 5, 0);
+    m_entry->move(Memo1, QStringLiteral("备注"), 7, 0, 4);
 
-    const QList<QWidget*> order = {
-        Edit1,         Edit10,    Edit2,     ComboBox1, Edit11,    Edit4,     Edit8,
-        DBComboBoxEh5, Edit12,    Edit5,     Edit6,     Edit9,     Edit7,     dDBComboBoxEh6,
-        Memo1,         LbButton1, LbButton3, LbButton2, LbButton4, LbButton6, LbButton7};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    ChainTabOrder({Edit1,     Edit10,         Edit2,    ComboBox1, Edit11,    Edit4,
+                   Edit8,     DBComboBoxEh5,  Edit12,   Edit5,     Edit6,     Edit9,
+                   Edit7,     dDBComboBoxEh6, Memo1,    LbButton1, LbButton3, LbButton2,
+                   LbButton4, LbButton6,      LbButton7});
 
     // The footer row of the purchase screen stays, empty.
     DBGridEh1->setFooterVisible(true);
@@ -249,17 +228,24 @@ partners::Partner Tfrm_Khgl::EnteredPartner() const {
             Edit9->text(), Edit7->text(), dDBComboBoxEh6->text(), Memo1->toPlainText()};
 }
 
+void Tfrm_Khgl::partnersDone(const QString& message) {
+    Q_EMIT partnersChanged();
+    m_list->query().reopen(GridQuery::OnError::KeepRows);
+    ShowInformation(message, this);
+}
+
 bool Tfrm_Khgl::LbButton1Click() {
     const QString shortName = Edit1->text().trimmed();
     if (shortName.isEmpty())
         return false;
+    auto refuseTaken = [this] {
+        ShowInformation(QStringLiteral("对不起此简称已经存在,请选择其它的简称!"), this);
+        Edit1->setFocus();
+        return false;
+    };
     try {
-        const bool taken = Append_Ado.exists(partners::ShortNameTakenSql(shortName));
-        if (taken) {
-            ShowInformation(QStringLiteral("对不起此简称已经存在,请选择其它的简称!"), this);
-            Edit1->setFocus();
-            return false;
-        }
+        if (Append_Ado.exists(partners::ShortNameTakenSql(shortName)))
+            return refuseTaken();
         const QString kind = AddKind();
         try {
             Append_Ado.exec(partners::InsertPartnerSql(EnteredPartner(), kind));
@@ -267,10 +253,9 @@ bool Tfrm_Khgl::LbButton1Click() {
             // Another computer took the short name between the check and the insert.
             if (!Login.Connection.dialect().isUniqueViolation(e))
                 throw;
-            ShowInformation(QStringLiteral("对不起此简称已经存在,请选择其它的简称!"), this);
-            Edit1->setFocus();
-            return false;
+            return refuseTaken();
         }
+        // The message comes before the log row and the lists.
         ShowInformation(QStringLiteral("增加记录成功!"), this);
         AddUserLog(Login,
                    QStringLiteral("执行--新增") + kind + QStringLiteral("成功!新增的简称为：") +
@@ -292,9 +277,7 @@ bool Tfrm_Khgl::LbButton3Click() {
         if (!known || DBGridEh1->selectedCount() == 0)
             return LbButton1Click();
         Append_Ado.exec(partners::UpdatePartnerSql(EnteredPartner()));
-        Q_EMIT partnersChanged();
-        m_list->query().reopen(GridQuery::OnError::KeepRows);
-        ShowInformation(QStringLiteral("修改成功!"), this);
+        partnersDone(QStringLiteral("修改成功!"));
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
         return false;
@@ -307,17 +290,15 @@ bool Tfrm_Khgl::LbButton2Click() {
     if (rows.isEmpty())
         return false;
     try {
-        QStringList names;
-        for (int row : rows)
-            names << DBGridEh1->value(row, QStringLiteral("客户简称")).toString();
-        // The partners go together or not at all.
-        db::Transaction transaction(Login.Connection);
-        for (const QString& name : std::as_const(names))
-            Append_Ado.exec(partners::DeletePartnerSql(name));
-        transaction.commit();
-        Q_EMIT partnersChanged();
-        m_list->query().reopen(GridQuery::OnError::KeepRows);
-        ShowInformation(QStringLiteral("删除成功!"), this);
+        // The partners go together or not at all; no log row.
+        m_list->deleteRows(
+            rows,
+            [this](int row) {
+                return partners::DeletePartnerSql(
+                    DBGridEh1->value(row, QStringLiteral("客户简称")).toString());
+            },
+            QString());
+        partnersDone(QStringLiteral("删除成功!"));
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_Khgl::LbButton2Click");
         return false;
@@ -333,20 +314,10 @@ void Tfrm_Khgl::DBGridEh1CellClick() {
     auto value = [this](const char* field) {
         return DBGridEh1->currentValue(QString::fromUtf8(field)).toString();
     };
-    Edit1->setText(value("客户简称"));
-    Edit10->setText(value("公司名"));
-    Edit2->setText(value("主联系人"));
-    Edit11->setText(value("通讯地址"));
-    Edit4->setText(value("手机"));
+    for (const PartnerEdit& e : partnerEdits())
+        (this->*e.edit)->setText(value(e.field));
     DBComboBoxEh5->setEditText(value("职务"));
     ComboBox1->setEditText(value("性别"));
-    Edit12->setText(value("传真"));
-    Edit8->setText(value("住宅电话"));
-    Edit5->setText(value("QQMSN"));
-    Edit6->setText(value("网址"));
-    Edit9->setText(value("电子邮箱"));
-    Edit7->setText(value("邮编"));
-    dDBComboBoxEh6->setText(value("业务员"));
     Memo1->setPlainText(value("备注"));
 }
 

@@ -23,7 +23,6 @@ class Tfrm_Khgl : public TFrm_Cgjh {
 
 public:
     explicit Tfrm_Khgl(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_Khgl() override;
 
     bool LbButton1Click() override; // 增 加
     bool LbButton2Click() override; // 删 除
@@ -73,6 +72,10 @@ protected:
 private:
     // What the editors hold.
     partners::Partner EnteredPartner() const;
+    // The partners changed: the lists read again, then the message.
+    void partnersDone(const QString& message);
+    struct PartnerEdit;
+    static const std::vector<PartnerEdit>& partnerEdits();
     void buildEntryPanel();
     void buildQueryPanel();
 };
