@@ -1,18 +1,16 @@
 #include "analysis/gysdz_frm.h"
 
-#include "store/product_lookups.h"
-
 const Tfrm_khdz::Kind& Tfrm_gysdz::Suppliers() {
-    static const Kind kind{settlement::Suppliers(),
-                           QStringLiteral("frm_gysdz"),
-                           QStringLiteral("供应商对账单"),
-                           QStringLiteral("应付账款汇总"),
-                           QStringLiteral("应付账款账龄"),
-                           SupplierNamesSql(),
-                           &PurchaseOwnerFilter,
-                           QStringLiteral("采购进货"),
-                           QStringLiteral("supplier_statement.frf"),
-                           QStringLiteral("payables.frf")};
+    static const Kind kind{
+        .side = settlement::Suppliers(),
+        .objectName = QStringLiteral("frm_gysdz"),
+        .statementName = QStringLiteral("供应商对账单"),
+        .summaryName = QStringLiteral("应付账款汇总"),
+        .agingTitle = QStringLiteral("应付账款账龄"),
+        .right = QStringLiteral("采购进货"),
+        .statementLayout = QStringLiteral("supplier_statement.frf"),
+        .summaryLayout = QStringLiteral("payables.frf"),
+    };
     return kind;
 }
 

@@ -2,21 +2,14 @@
 
 #include "analysis/splr_frm.h"
 
-struct LedgerEntry;
-struct LedgerRow;
-
-class DateEdit;
-class EntryPanel;
-class ListPart;
-class NumberEdit;
-class PeriodHost;
-class PeriodQueryPanel;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QToolButton;
 
+struct LedgerEntry;
 struct LedgerQuery;
+struct LedgerRow;
 
 // 经营收益: the business result of a chosen period in the upper half (goods profit over all
 // products, plus business income, less business expense, beside the purchase and sales amounts
@@ -36,7 +29,6 @@ class Tfrm_jysy : public Tfrm_splr {
 
 public:
     explicit Tfrm_jysy(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_jysy() override;
 
     // The business result ---------------------------------------------------------------
     // Replaces the user's view with the period's product profit and shows the result row; any
@@ -50,8 +42,7 @@ public:
     // The select of the view for the period panel's settings.
     QString ViewSelectSql() const;
     QString ResultSql() const;
-    static std::vector<GridColumn> ResultColumns();
-    std::vector<GridColumn> ListColumns() const override { return ResultColumns(); }
+    std::vector<GridColumn> ListColumns() const override;
 
     // The ledger ------------------------------------------------------------------------
     bool LbButton1Click() override;  // 增 加
@@ -68,7 +59,6 @@ public:
     void FillCounterpartyCombos();
     // The entry query panel's settings.
     LedgerQuery EntryQuery() const;
-    static std::vector<GridColumn> LedgerColumns();
 
     // Entry panel.
     QComboBox* ComboBox1;
@@ -103,17 +93,12 @@ protected:
     void FormCreate() override;
 
 private:
-    void buildPeriodPanel();
     void buildEntryPanel();
     void buildEntryQueryPanel();
     // A button handler run through RunGuarded; the click always goes on.
     std::function<bool()> goingOn(void (Tfrm_jysy::*handler)());
     // The class buttons: 查询具体活动名称 shows the activity box instead of the grouping.
     void applyEntryClass();
-    // Today's entries, timed.
-    void ShowTodayEntries();
-    // The entries again on the last statement that ran, or today's entries when none did.
-    void ReopenEntries();
     // The entry as the ledger panel's controls hold it.
     LedgerEntry EntryOfPanel() const;
     // The entry a row of the entries grid lists.
@@ -122,5 +107,4 @@ private:
     PeriodHost* m_entryPeriod;
     QGroupBox* m_groupingBox;
     QLabel* m_activityLabel;
-    EntryPanel* m_ledgerPanel;
 };

@@ -10,16 +10,12 @@
 #include "business/period_query_panel.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
-#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
-#include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_edit.h"
 #include "shell/grid_export.h"
 #include "shell/message_boxes.h"
-#include "shell/public_unit.h"
 #include "store/ledger_statements.h"
-#include "store/sql_values.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -31,30 +27,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace {
-
-const QString kTable = QStringLiteral("Tab_jysy");
-
-// An editable box of this objectName.
-QComboBox* editableBox(QWidget* parent, const char* name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    return box;
-}
-
-// The texts of a select, one a row, as text() makes them of the row.
-QStringList itemsOf(db::Query& query, const QString& sql,
-                    const std::function<QString(const db::Query&)>& text) {
-    QStringList items;
-    for (query.open(sql); !query.eof(); query.next())
-        items << text(query);
-    query.close();
-    return items;
-}
-
-} // namespace
 
 void Tfrm_jysy::buildEntryQueryPanel() {
     PeriodQueryPanel::Names names;
@@ -94,8 +66,8 @@ void Tfrm_jysy::buildEntryQueryPanel() {
     Panel5->addOption(classes);
 
     auto* persons = new QGroupBox;
-    ComboBox6 = editableBox(persons, "ComboBox6");
-    ComboBox7 = editableBox(persons, "ComboBox7");
+    ComboBox6 = NewTypingBox(persons, QStringLiteral("ComboBox6"));
+    ComboBox7 = NewTypingBox(persons, QStringLiteral("ComboBox7"));
     AddLabelledRow(new QHBoxLayout(persons), {{QStringLiteral("往来单位"), ComboBox6},
                                               {QStringLiteral("经手人"), ComboBox7}});
     Panel5->addOption(persons);
@@ -108,7 +80,7 @@ void Tfrm_jysy::buildEntryQueryPanel() {
                                 {&grb2, "grb2", QStringLiteral("列出明细")}});
     grb2->setChecked(true);
     groupingLayout->addWidget(m_groupingBox);
-    ComboBox8 = editableBox(grouping, "ComboBox8");
+    ComboBox8 = NewTypingBox(grouping, QStringLiteral("ComboBox8"));
     m_activityLabel =
         AddLabelledRow(groupingLayout, {{QStringLiteral("活动名称"), ComboBox8}}).first();
     Panel5->addOption(grouping);
@@ -137,32 +109,15 @@ void Tfrm_jysy::applyEntryClass() {
 }
 
 void Tfrm_jysy::FillActivityCombos() {
-    // Values as stored: the ledger records the text exactly as offered.
-    const QStringList items = itemsOf(Append_Ado, ActivityChoicesSql(), [](const db::Query& row) {
-        return row.text(QStringLiteral("活动名称")) + QLatin1Char('(') +
-               row.text(QStringLiteral("活动类型")) + QLatin1Char(')');
-    });
+    const QStringList items = ActivityChoices(Append_Ado);
     for (QComboBox* box : {ComboBox1, ComboBox8})
         RefillKeepingText(box, items);
 }
 
 void Tfrm_jysy::FillCounterpartyCombos() {
-    const QStringList items = itemsOf(Append_Ado, CounterpartiesSql(), [](const db::Query& row) {
-        return row.text(QStringLiteral("往来单位"));
-    });
+    const QStringList items = Counterparties(Append_Ado);
     for (QComboBox* box : {ComboBox2, ComboBox6})
         RefillKeepingText(box, items);
-}
-
-void Tfrm_jysy::ShowTodayEntries() {
-    m_entries->open(LedgerOfDaySql(QDate::currentDate()));
-}
-
-void Tfrm_jysy::ReopenEntries() {
-    if (m_entries->query().sql().isEmpty())
-        ShowTodayEntries();
-    else
-        m_entries->query().reopen();
 }
 
 // ---- entries -------------------------------------------------------------------------------
@@ -183,20 +138,8 @@ bool Tfrm_jysy::LbButton1Click() {
     // No right beyond the one that opened the screen.
     if (ComboBox1->currentText().trimmed().isEmpty())
         return false;
-    {
-        // The number is read and then written: the write lock is taken up front, so that two
-        // computers adding at once wait for each other rather than fail.
-        db::Query query(Login.Connection);
-        db::Transaction transaction(Login.Connection, db::Transaction::Kind::WriteUpFront);
-        InsertUnderNewDocumentNo(
-            kTable,
-            [entry = EntryOfPanel()](const QString& number) {
-                return InsertLedgerEntrySql(number, entry);
-            },
-            query);
-        transaction.commit();
-    }
-    ReopenEntries();
+    AddLedgerEntry(Login.Connection, EntryOfPanel());
+    m_entries->query().reopen();
     RefreshResult();
     FillCounterpartyCombos();
     ShowInformation(QStringLiteral("新增成功!"), this);
@@ -214,7 +157,7 @@ bool Tfrm_jysy::LbButton11Click() {
         return false;
     Append_Ado.exec(UpdateLedgerEntrySql(EntryOfPanel(), RowOf(row)));
     ShowInformation(QStringLiteral("修改成功!"), this);
-    ReopenEntries();
+    m_entries->query().reopen();
     return true;
 }
 

@@ -34,9 +34,6 @@ public:
     bool LbButton9Click() override;
     // 应收账款汇总: the summary at the end of the panel's period.
     bool LbButton4Click() override;
-    // 打 印 and 设计报表: the layout of the view shown (statement.frf, receivables.frf).
-    bool LbButton5Click() override;
-    bool KlLbButton11Click() override;
     // A double click (or Enter) on a customer of the summary opens its statement for the same
     // period; on a line of a statement, the 明细账 of its product for the statement's period.
     void DBGridEh1DblClick() override;
@@ -55,19 +52,20 @@ public:
 protected:
     Tfrm_khdz(const LoginState& login, const Kind& kind, QWidget* parent);
 
-    void FormCreate() override;
     // The export's log module: the statement with its customer, or the summary.
     QString ExportModule() const override;
+    // 打 印 and 设计报表: the layout of the view shown with its data set: "statement" (customer,
+    // period, aging) or "receivables" (period, aging date and totals); 打 印 needs a view.
+    bool CanPrint() override;
+    ViewReport ShownReport() const override;
 
 private:
     // The panel's period; one that cannot be read throws the query error.
     StatementPeriod panelPeriod() const;
     void showView(View view);
-    // The layout of the view shown with its data set: "statement" (customer, period, aging) or
-    // "receivables" (period, aging date and totals).
-    ViewReport viewReport() const;
 
     const Kind& m_kind;
+    const PartnerStatements m_statements;
     View m_view = View::Summary;
     QString m_customer;
     StatementPeriod m_period;

@@ -3,12 +3,7 @@
 #include "business/form_rows.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
-#include "db/sql_error.h"
-#include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
-#include "platform/widgets/lb_button.h"
-#include "shell/message_boxes.h"
-#include "store/sql_values.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,6 +29,21 @@ GridColumn sum(const char* field, const char* title) {
     return GridColumn(QString::fromUtf8(field), QString::fromUtf8(title)).withFooterSum();
 }
 
+// The totals of the listed lines, under the names of the screens the ledger opens from.
+std::vector<GridColumn> totalColumns() {
+    std::vector<GridColumn> columns;
+    for (const char* title : {"采购进货", "采购退货", "销售出货", "销售退货", "净进货数",
+                              "进货金额", "净出货数", "出货金额", "期末结存"}) {
+        // The four counts of lines are named 采购进货数 … 销售退货数.
+        const QString caption = QString::fromUtf8(title);
+        const QString field = columns.size() < 4 ? caption + QStringLiteral("数") : caption;
+        columns.push_back(GridColumn(field, QStringLiteral("本期合计|") + caption)
+                              .withWidth(100)
+                              .withoutTitleButton());
+    }
+    return columns;
+}
+
 } // namespace
 
 Tfrm_mxz::Tfrm_mxz(const LoginState& login, QWidget* parent)
@@ -51,15 +61,13 @@ Tfrm_mxz::Tfrm_mxz(const LoginState& login, QWidget* parent)
     m_productTitle->setContentsMargins(8, 2, 8, 2);
     m_mainLayout->insertWidget(m_mainLayout->indexOf(DBGridEh1), m_productTitle);
 
-    LbButton12 = m_commands->make("LbButton12", QStringLiteral("定位"));
-    m_commands->bind(LbButton12, [this] { return LbButton12Click(); });
+    LbButton12 = m_commands->make("LbButton12", QStringLiteral("定位"),
+                                  [this] { return LbButton12Click(); });
     m_commands->putFirst({LbButton12, LbButton7});
-    DBGridEh2 = AddSummaryStrip(QStringLiteral("TotalsPanel"), QString(), TotalColumns(), 1).grid;
+    DBGridEh2 = AddSummaryStrip(QStringLiteral("TotalsPanel"), QString(), totalColumns(), 1).grid;
 }
 
-Tfrm_mxz::~Tfrm_mxz() = default;
-
-std::vector<GridColumn> Tfrm_mxz::LineColumns() {
+std::vector<GridColumn> Tfrm_mxz::ListColumns() const {
     return {
         GridColumn(QStringLiteral("日期")).withWidth(90).withFooterText(QStringLiteral("合计：")),
         GridColumn(QStringLiteral("类型")).withWidth(80),
@@ -74,38 +82,17 @@ std::vector<GridColumn> Tfrm_mxz::LineColumns() {
     };
 }
 
-std::vector<GridColumn> Tfrm_mxz::TotalColumns() {
-    std::vector<GridColumn> columns;
-    for (const char* title : {"采购进货", "采购退货", "销售出货", "销售退货", "净进货数",
-                              "进货金额", "净出货数", "出货金额", "期末结存"}) {
-        // The four counts of lines are named 采购进货数 … 销售退货数.
-        const QString caption = QString::fromUtf8(title);
-        const QString field = columns.size() < 4 ? caption + QStringLiteral("数") : caption;
-        columns.push_back(GridColumn(field, QStringLiteral("本期合计|") + caption)
-                              .withWidth(100)
-                              .withoutTitleButton());
-    }
-    return columns;
-}
-
 bool Tfrm_mxz::ShowLedger(const ProductLedgerRequest& request) {
     m_product = {request.category, request.name, request.spec, request.code};
     if (!request.number.isEmpty()) {
         // A line of a statement: the product of its line.
-        Append_Ado.open(product_ledger::ProductOfLineSql(request.numberTable, request.number));
-        const bool found = !Append_Ado.eof();
-        if (found)
-            m_product = {Append_Ado.text(QStringLiteral("商品大类")),
-                         Append_Ado.text(QStringLiteral("商品名称")),
-                         Append_Ado.text(QStringLiteral("规格")),
-                         Append_Ado.text(QStringLiteral("商品编码"))};
-        Append_Ado.close();
-        if (!found)
+        const std::optional<product_ledger::Product> product =
+            product_ledger::ProductOfLine(Append_Ado, request.numberTable, request.number);
+        if (!product)
             return false;
+        m_product = *product;
     }
-    m_persons = request.persons;
-    m_purchaseOwnerFilter = request.purchaseOwnerFilter;
-    m_salesOwnerFilter = request.salesOwnerFilter;
+    m_request = request;
     Panel4->setGroupVisible(PeriodQueryPanel::Group::Persons,
                             request.persons != ProductLedgerRequest::Persons::None);
     Panel4->setPeriod(request.period);
@@ -133,7 +120,7 @@ void Tfrm_mxz::showTotals() {
         last = DBGridEh1->value(row, QStringLiteral("结存数量"));
     }
     QStringList fields;
-    for (const GridColumn& column : TotalColumns())
+    for (const GridColumn& column : totalColumns())
         fields << column.field;
     const product_ledger::Totals& t = m_totals;
     DBGridEh2->loadRows(fields,
@@ -147,17 +134,17 @@ bool Tfrm_mxz::LbButton9Click() {
     m_totals = {};
     if (m_product.code.isEmpty() && m_product.name.isEmpty())
         return false;
-    try {
-        m_list->open(product_ledger::LinesSql(Login.Connection.dialect(), m_product,
-                                              {Panel4->period(), Panel4->partnerBox->currentText(),
-                                               Panel4->ownerBox->currentText(), m_persons,
-                                               m_purchaseOwnerFilter, m_salesOwnerFilter}));
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"Tfrm_mxz::LbButton9Click");
-        DBGridEh1->clear();
-        ShowInformation(ListPart::errorText(), this);
+    const bool opened = m_list->openOrShow(
+        [this] {
+            return product_ledger::LinesSql(Login.Connection.dialect(), m_product,
+                                            {Panel4->period(), Panel4->partnerBox->currentText(),
+                                             Panel4->ownerBox->currentText(), m_request.persons,
+                                             m_request.purchaseOwnerFilter,
+                                             m_request.salesOwnerFilter});
+        },
+        ListPart::OnRefusal::CloseAndHint, "Tfrm_mxz::LbButton9Click");
+    if (!opened)
         return false;
-    }
     showTotals();
     return true;
 }

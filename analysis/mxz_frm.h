@@ -20,7 +20,6 @@ class Tfrm_mxz : public PeriodListScreen {
 
 public:
     explicit Tfrm_mxz(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_mxz() override;
 
     // Shows the ledger of the requested product: the request's period and person boxes on the
     // panel, the lines listed and the request's line selected. False when the product is not
@@ -40,9 +39,7 @@ public:
     // A double click or Enter on a line: 定位.
     void DBGridEh1DblClick() override { LbButton12Click(); }
 
-    static std::vector<GridColumn> LineColumns();
-    static std::vector<GridColumn> TotalColumns();
-    std::vector<GridColumn> ListColumns() const override { return LineColumns(); }
+    std::vector<GridColumn> ListColumns() const override;
 
 protected:
     // The export's log module: the ledger and its product.
@@ -56,8 +53,7 @@ private:
     void showTotals();
 
     product_ledger::Product m_product;
-    ProductLedgerRequest::Persons m_persons = ProductLedgerRequest::Persons::None;
-    db::Statement m_purchaseOwnerFilter;
-    db::Statement m_salesOwnerFilter;
+    // The request shown: which lines the person boxes reach, and the owner filters.
+    ProductLedgerRequest m_request;
     product_ledger::Totals m_totals;
 };

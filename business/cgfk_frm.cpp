@@ -1,7 +1,4 @@
 #include "business/cgfk_frm.h"
 
-#include "store/product_lookups.h"
-
 Tfrm_cgfk::Tfrm_cgfk(const LoginState& login, QWidget* parent)
-    : Tfrm_xshk(login, settlement::Suppliers(), QStringLiteral("frm_cgfk"), SupplierNamesSql(),
-                &PurchaseOwnerFilter, parent) {}
+    : Tfrm_xshk(login, settlement::Suppliers(), QStringLiteral("frm_cgfk"), parent) {}

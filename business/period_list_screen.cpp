@@ -32,17 +32,9 @@ PeriodListScreen::PeriodListScreen(const LoginState& login, const Setup& setup, 
     setWindowTitle(setup.title);
 }
 
-QStringList PeriodListScreen::Partners() {
-    return Append_Ado.column(m_setup.partners);
-}
-
 void PeriodListScreen::FormCreate() {
-    if (!m_setup.partners.isEmpty()) {
-        const QStringList partners = Partners();
-        m_periodHost->fillPartners(partners);
-        if (m_setup.entryPartners)
-            SetItemsQuietly(DBComboBoxEh5, partners);
-    }
+    // The partner boxes are empty still: refilled, they stay empty.
+    RefreshPartnerLists();
     if (m_setup.owners)
         m_periodHost->fillOwners(Append_Ado);
     if (m_setup.docked)
@@ -55,7 +47,7 @@ void PeriodListScreen::FormCreate() {
 void PeriodListScreen::RefreshPartnerLists() {
     if (m_setup.partners.isEmpty())
         return;
-    const QStringList partners = Partners();
+    const QStringList partners = Append_Ado.column(m_setup.partners);
     m_periodHost->refillPartners(partners);
     if (m_setup.entryPartners)
         RefillKeepingText(DBComboBoxEh5, partners);
@@ -86,13 +78,18 @@ PeriodListScreen::AddSummaryStrip(const QString& panelName, const QString& title
     return strip;
 }
 
-bool PeriodListScreen::ShowViewReport(ReportUse use, const ViewReport& report) {
-    if (use == ReportUse::Preview) {
-        PreviewReport(this, report.layout, report.linesSql, Append_Ado, report.dataSets);
-        return true;
-    }
+bool PeriodListScreen::LbButton5Click() {
+    if (!CanPrint())
+        return false;
+    const ViewReport report = ShownReport();
+    PreviewReport(this, report.layout, report.linesSql, Append_Ado, report.dataSets);
+    return true;
+}
+
+bool PeriodListScreen::KlLbButton11Click() {
     if (!TMb_Public_Unit::KlLbButton11Click())
         return false;
+    const ViewReport report = ShownReport();
     DesignReport(this, report.layout, report.linesSql, Append_Ado, report.dataSets);
     return true;
 }

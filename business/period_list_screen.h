@@ -25,8 +25,8 @@ class QLabel;
 //                                    .partners = CustomerNamesSql()}, parent) {...}
 //
 // FormCreate fills the look-ups, presets a docked panel and opens AllListSql() (when the screen
-// has one); 导出Excel exports the grid and logs ExportModule(); ShowViewReport previews or
-// designs the layout of what the screen shows.
+// has one); 导出Excel exports the grid and logs ExportModule(); 打 印 previews and 设计报表
+// designs ShownReport(), the report of what the screen shows.
 class PeriodListScreen : public TMb_Public_Unit {
     Q_OBJECT
 
@@ -53,6 +53,9 @@ public:
     void RefreshPartnerLists() override;
     // 导出Excel: the grid, then the log row of ExportModule().
     bool LbButton7Click() override;
+    // 打 印: previews ShownReport() when CanPrint(); 设计报表: after its right, the designer on it.
+    bool LbButton5Click() override;
+    bool KlLbButton11Click() override;
 
 protected:
     void FormCreate() override;
@@ -69,9 +72,6 @@ protected:
     SummaryStrip AddSummaryStrip(const QString& panelName, const QString& titleName,
                                  const std::vector<GridColumn>& columns, int headerRows);
 
-    // The partners of the look-up.
-    QStringList Partners();
-
     // --- The report of the view shown (打 印, 设计报表) ---
     // A layout of the program folder with the select of its lines and its other data sets.
     struct ViewReport {
@@ -79,10 +79,9 @@ protected:
         QString linesSql;
         QList<ReportDataSql> dataSets;
     };
-    enum class ReportUse { Preview, Design };
-    // Previews the report (true), or, after the right 设计报表, opens the designer on it (false
-    // without the right).
-    bool ShowViewReport(ReportUse use, const ViewReport& report);
+    virtual ViewReport ShownReport() const { return {}; }
+    // Whether there is something to print (false after saying why, where the screen says so).
+    virtual bool CanPrint() { return true; }
 
     PeriodQueryPanel* Panel4;
 

@@ -20,30 +20,12 @@ GridColumn money(const QString& field, const QString& title = {}) {
 
 } // namespace
 
-PeriodListScreen::Setup SettlementEntry::ScreenSetup(const settlement::Side& side,
-                                                     const QString& objectName,
-                                                     const QString& partners) {
-    return {.objectName = objectName,
-            .title = side.words.module,
-            .panelTitle = side.words.act + QStringLiteral("记录查询窗"),
-            .partnerLabel = side.words.partner + QStringLiteral("名称"),
-            .ownerLabel = QStringLiteral("经手人"),
-            .docked = false,
-            .offset = QPoint(24, 24),
-            .partners = partners,
-            .entryPartners = true,
-            .owners = true,
-            // No product, price or quantity: a document has a partner and an amount. Nothing is
-            // modified: a wrong document is deleted and entered again.
-            .parts = {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3", "DBComboBoxEh4", "djdb",
-                      "sldb", "LbButton3"}};
-}
-
 SettlementEntry::SettlementEntry(EntryPanel& panel, const EntryEditors& editors,
-                                 const settlement::Side& side, const db::Connection& connection)
+                                 const settlement::Side& side, const LoginState& login)
     : m_editors(editors)
     , m_side(side)
-    , m_owed(connection) {
+    , m_ownerFilter(side.ownerFilter(login))
+    , m_owed(login.Connection) {
     const settlement::Words& w = side.words;
     Qkze = new NumberEdit(&panel);
     Qkze->setObjectName(QStringLiteral("Qkze"));
@@ -51,7 +33,9 @@ SettlementEntry::SettlementEntry(EntryPanel& panel, const EntryEditors& editors,
     Qkze->setStyleSheet(QStringLiteral("QLineEdit { background-color: #ffff00; color: #ff0000; "
                                        "font-weight: bold; }"));
     Skfs = NewTypingBox(&panel, QStringLiteral("Skfs"));
-    Skfs->addItems(Methods());
+    // The methods offered; the box takes any other text.
+    Skfs->addItems({QStringLiteral("现金"), QStringLiteral("银行转账"), QStringLiteral("微信"),
+                    QStringLiteral("支付宝"), QStringLiteral("其他")});
 
     panel.move(editors.DBComboBoxEh5, w.partner + QStringLiteral("名称"), 0, 0);
     panel.add(Qkze, QStringLiteral("欠款总额"), 0, 2);
@@ -67,17 +51,21 @@ SettlementEntry::SettlementEntry(EntryPanel& panel, const EntryEditors& editors,
     panel.grid()->addWidget(owedTitle, 3, 0, 1, 6);
     DBGridEh2 = new DataGrid(&panel);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setColumns(OwedColumns(side));
+    DBGridEh2->setColumns({
+        GridColumn(side.lines.date).withWidth(90).withFooterText(QStringLiteral("合计：")),
+        GridColumn(QStringLiteral("编号"), QStringLiteral("单号")).withWidth(130),
+        GridColumn(QStringLiteral("商品名称")).withWidth(120),
+        GridColumn(QStringLiteral("规格")).withWidth(100),
+        GridColumn(side.lines.quantity, QStringLiteral("数量")),
+        money(QStringLiteral("金额")).withFooterSum(),
+        money(QStringLiteral("合计"), QStringLiteral("已付金额")).withFooterSum(),
+        money(QStringLiteral("欠款金额")).withFooterSum(),
+    });
     DBGridEh2->setFooterVisible(true);
     DBGridEh2->setMinimumHeight(150);
     panel.grid()->addWidget(DBGridEh2, 4, 0, 1, 6);
     m_owed.setGrid(DBGridEh2);
     panel.setLineTotalMode(EntryPanel::LineTotal::Off);
-}
-
-QStringList SettlementEntry::Methods() {
-    return {QStringLiteral("现金"), QStringLiteral("银行转账"), QStringLiteral("微信"),
-            QStringLiteral("支付宝"), QStringLiteral("其他")};
 }
 
 std::vector<GridColumn> SettlementEntry::DocumentColumns(const settlement::Side& side) {
@@ -95,20 +83,7 @@ std::vector<GridColumn> SettlementEntry::DocumentColumns(const settlement::Side&
     };
 }
 
-std::vector<GridColumn> SettlementEntry::OwedColumns(const settlement::Side& side) {
-    return {
-        GridColumn(side.lines.date).withWidth(90).withFooterText(QStringLiteral("合计：")),
-        GridColumn(QStringLiteral("编号"), QStringLiteral("单号")).withWidth(130),
-        GridColumn(QStringLiteral("商品名称")).withWidth(120),
-        GridColumn(QStringLiteral("规格")).withWidth(100),
-        GridColumn(side.lines.quantity, QStringLiteral("数量")),
-        money(QStringLiteral("金额")).withFooterSum(),
-        money(QStringLiteral("合计"), QStringLiteral("已付金额")).withFooterSum(),
-        money(QStringLiteral("欠款金额")).withFooterSum(),
-    };
-}
-
-void SettlementEntry::showOwed(const db::Statement& lineOwnerFilter) {
+void SettlementEntry::showOwed() {
     const QString partner = m_editors.DBComboBoxEh5->currentText().trimmed();
     if (partner.isEmpty()) {
         DBGridEh2->clear();
@@ -118,7 +93,7 @@ void SettlementEntry::showOwed(const db::Statement& lineOwnerFilter) {
     // The lines shown stay when they cannot be read again.
     m_owed.setStatement(settlement::OwedLinesSql(m_side, m_owed.connection().dialect(), partner,
                                                  m_editors.DBDateTimeEditEh1->date(),
-                                                 lineOwnerFilter));
+                                                 m_ownerFilter));
     m_owed.reopen(GridQuery::OnError::KeepRows);
     double owed = 0;
     for (int row = 0; row < DBGridEh2->rowCount(); ++row)

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "business/entry_panel.h"
-#include "business/period_list_screen.h"
 #include "platform/grid/grid_column.h"
 #include "shell/grid_query.h"
 #include "store/receipt_statements.h"
 
-#include <QStringList>
-
 #include <optional>
-
 #include <vector>
 
 class DataGrid;
@@ -20,28 +16,21 @@ class DataGrid;
 // pay, oldest first (DBGridEh2 under OwedTitle).
 class SettlementEntry {
 public:
-    // A settlement screen of a side: its object name and partner look-up; the period panel pops
-    // up to query the documents by partner and handler.
-    static PeriodListScreen::Setup ScreenSetup(const settlement::Side& side,
-                                               const QString& objectName, const QString& partners);
     // Places the template's editors on the panel and adds its own controls.
     SettlementEntry(EntryPanel& panel, const EntryEditors& editors, const settlement::Side& side,
-                    const db::Connection& connection);
+                    const LoginState& login);
 
     // The owed lines and their total for the partner and day entered, on the lines the owner
     // filter lets the login see; without a partner, none.
-    void showOwed(const db::Statement& lineOwnerFilter);
+    void showOwed();
     // The document entered (texts as typed), or none after the message: no partner, or an
     // amount that is empty, not a number or not above 0 (the amount then has the focus).
     std::optional<settlement::Document> enteredDocument(QWidget* messageParent) const;
     // After a document was saved: no amount, no remark.
     void clearAmount();
 
-    // The list of the side's documents, and the owed lines.
+    // The list of the side's documents.
     static std::vector<GridColumn> DocumentColumns(const settlement::Side& side);
-    static std::vector<GridColumn> OwedColumns(const settlement::Side& side);
-    // The methods offered (the box takes any other text).
-    static QStringList Methods();
 
     NumberEdit* Qkze;
     QComboBox* Skfs;
@@ -50,5 +39,6 @@ public:
 private:
     const EntryEditors m_editors;
     const settlement::Side& m_side;
+    const db::Statement m_ownerFilter; // the side's, of the login
     GridQuery m_owed;
 };

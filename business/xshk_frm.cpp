@@ -5,51 +5,47 @@
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
-#include "platform/widgets/number_edit.h"
 #include "shell/message_boxes.h"
-#include "store/product_lookups.h"
 #include "store/settlement.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QPlainTextEdit>
-
-namespace {
-
-QString moneyText(double amount) {
-    return QString::number(amount, 'f', 2);
-}
-
-// The log row of a document added or deleted (verb 增加, 删除).
-QString documentLogText(const settlement::Words& w, const QString& verb, const QString& number) {
-    return QStringLiteral(" ") + verb + QStringLiteral("--") + w.module +
-           QStringLiteral("单据成功!") + w.act + QStringLiteral("单号为：") + number;
-}
-
-} // namespace
 
 Tfrm_xshk::Tfrm_xshk(const LoginState& login, QWidget* parent)
-    : Tfrm_xshk(login, settlement::Customers(), QStringLiteral("frm_xshk"), CustomerNamesSql(),
-                &SalesOwnerFilter, parent) {}
+    : Tfrm_xshk(login, settlement::Customers(), QStringLiteral("frm_xshk"), parent) {}
 
 Tfrm_xshk::Tfrm_xshk(const LoginState& login, const settlement::Side& side,
-                     const QString& objectName, const QString& partners,
-                     db::Statement (*lineOwnerFilter)(const LoginState&), QWidget* parent)
-    : PeriodListScreen(login, SettlementEntry::ScreenSetup(side, objectName, partners), parent)
-    , m_side(side)
-    , m_lineOwnerFilter(lineOwnerFilter) {
+                     const QString& objectName, QWidget* parent)
+    // The period panel pops up to query the documents by partner and handler.
+    : PeriodListScreen(login,
+                       {.objectName = objectName,
+                        .title = side.words.module,
+                        .panelTitle = side.words.act + QStringLiteral("记录查询窗"),
+                        .partnerLabel = side.words.partner + QStringLiteral("名称"),
+                        .ownerLabel = QStringLiteral("经手人"),
+                        .docked = false,
+                        .offset = QPoint(24, 24),
+                        .partners = side.partnerNamesSql(),
+                        .entryPartners = true,
+                        .owners = true,
+                        // No product, price or quantity: a document has a partner and an amount.
+                        // Nothing is modified: a wrong document is deleted and entered again.
+                        .parts = {"DBComboBoxEh1", "DBComboBoxEh2", "DBComboBoxEh3",
+                                  "DBComboBoxEh4", "djdb", "sldb", "LbButton3"}},
+                       parent)
+    , m_side(side) {
     const EntryEditors& editors = *this;
-    m_entryPart = std::make_unique<SettlementEntry>(*m_entry, editors, side, login.Connection);
+    m_entryPart = std::make_unique<SettlementEntry>(*m_entry, editors, side, login);
     LbButton1->setText(QStringLiteral("保存") + side.words.act);
     LbButton2->setText(QStringLiteral("删除") + side.words.act);
-    Bind(DBComboBoxEh5, &QComboBox::currentTextChanged, [this] { ShowOwed(); });
-    Bind(DBDateTimeEditEh1, &DateEdit::dateChanged, [this] { ShowOwed(); });
+    Bind(DBComboBoxEh5, &QComboBox::currentTextChanged, [this] { m_entryPart->showOwed(); });
+    Bind(DBDateTimeEditEh1, &DateEdit::dateChanged, [this] { m_entryPart->showOwed(); });
 }
 
 void Tfrm_xshk::FormCreate() {
     DBDateTimeEditEh1->setDate(QDate::currentDate());
     m_entryPart->Skfs->setCurrentIndex(0);
-    ShowOwed();
+    m_entryPart->showOwed();
     PeriodListScreen::FormCreate();
 }
 
@@ -66,51 +62,32 @@ db::Statement Tfrm_xshk::QueryListSql() const {
         ReceiptOwnerFilter(Login));
 }
 
-void Tfrm_xshk::ShowOwed() {
-    m_entryPart->showOwed(m_lineOwnerFilter(Login));
-}
-
 bool Tfrm_xshk::LbButton1Click() {
     if (!TMb_Public_Unit::LbButton1Click())
         return false;
-    const settlement::Words& w = m_side.words;
-    const std::optional<settlement::Document> entered = m_entryPart->enteredDocument(this);
-    if (!entered)
+    const std::optional<settlement::Document> document = m_entryPart->enteredDocument(this);
+    if (!document)
         return false;
-    const settlement::Document& document = *entered;
     const settlement::SaveResult result = settlement::Save(
-        m_side, document, m_lineOwnerFilter(Login), Append_Ado, [&](const QString& number) {
-            AddUserLog(Login,
-                       documentLogText(w, QStringLiteral("增加"), number) + QStringLiteral("，") +
-                           w.partner + QStringLiteral("：") + document.partner.trimmed() +
-                           QStringLiteral("，金额：") + moneyText(document.amount),
-                       Append_Ado);
+        m_side, *document, m_side.ownerFilter(Login), Append_Ado, [&](const QString& number) {
+            AddUserLog(Login, settlement::AddedLogText(m_side, number, *document), Append_Ado);
         });
+    ShowInformation(settlement::SaveResultText(m_side, *document, result), this);
     if (!result.saved) {
-        ShowInformation(w.act + QStringLiteral("金额大于欠款总额，不能保存!") + w.act +
-                            QStringLiteral("金额：") + moneyText(document.amount) +
-                            QStringLiteral("，欠款总额：") + moneyText(result.owed),
-                        this);
-        ShowOwed();
+        m_entryPart->showOwed();
         return false;
     }
-    ShowInformation(w.act + QStringLiteral("保存成功!") + w.act + QStringLiteral("单号：") +
-                        result.number + QStringLiteral("，共付清或冲减") +
-                        QString::number(result.lines) + QStringLiteral("笔") + w.lineWord +
-                        QStringLiteral("单。"),
-                    this);
     m_entryPart->clearAmount();
-    ShowOwed();
+    m_entryPart->showOwed();
     m_periodHost->hide();
     m_list->open(AllListSql());
     return true;
 }
 
 QString Tfrm_xshk::selectedDocument() const {
-    int row = DBGridEh1->currentRow();
-    const QList<int> selected = DBGridEh1->selectedRows();
-    if (!selected.isEmpty() && !selected.contains(row))
-        row = selected.first();
+    // The chosen row; without a selection, the current row.
+    const int row =
+        DBGridEh1->selectedRows().isEmpty() ? DBGridEh1->currentRow() : m_list->chosenRow();
     if (row < 0 || row >= DBGridEh1->rowCount())
         return {};
     return DBGridEh1->value(row, QStringLiteral("编号")).toString().trimmed();
@@ -133,32 +110,27 @@ bool Tfrm_xshk::LbButton2Click() {
                   this))
         return false;
     settlement::Delete(m_side, number, Append_Ado, [&] {
-        AddUserLog(Login, documentLogText(w, QStringLiteral("删除"), number), Append_Ado);
+        AddUserLog(Login, settlement::DeletedLogText(m_side, number), Append_Ado);
     });
     ShowInformation(QStringLiteral("删除成功!"), this);
-    ShowOwed();
+    m_entryPart->showOwed();
     m_list->query().reopen(GridQuery::OnError::KeepRows);
     return true;
 }
 
-PeriodListScreen::ViewReport Tfrm_xshk::documentReport(const QString& number) const {
+bool Tfrm_xshk::CanPrint() {
+    if (!selectedDocument().isEmpty())
+        return true;
+    ShowInformation(QStringLiteral("请先在列表中选择要打印的") + m_side.words.document +
+                        QStringLiteral("!"),
+                    this);
+    return false;
+}
+
+PeriodListScreen::ViewReport Tfrm_xshk::ShownReport() const {
     const db::SqlDialect& dialect = Login.Connection.dialect();
+    const QString number = selectedDocument();
     return {m_side.words.layoutFile,
             settlement::DocumentLinesSql(m_side, dialect, number),
             {{m_side.words.dataSet, settlement::DocumentHeadSql(m_side, dialect, number)}}};
-}
-
-bool Tfrm_xshk::LbButton5Click() {
-    const QString number = selectedDocument();
-    if (number.isEmpty()) {
-        ShowInformation(QStringLiteral("请先在列表中选择要打印的") + m_side.words.document +
-                            QStringLiteral("!"),
-                        this);
-        return false;
-    }
-    return ShowViewReport(ReportUse::Preview, documentReport(number));
-}
-
-bool Tfrm_xshk::KlLbButton11Click() {
-    return ShowViewReport(ReportUse::Design, documentReport(selectedDocument()));
 }

@@ -24,12 +24,6 @@ public:
     bool LbButton1Click() override;
     // 删除回款: the selected document, after the question.
     bool LbButton2Click() override;
-    // 打 印 and 设计报表: the printed form of the selected document.
-    bool LbButton5Click() override;
-    bool KlLbButton11Click() override;
-
-    // The partner's owed lines and total for the partner and day of the entry panel.
-    void ShowOwed();
 
     static QString ReceiptLayoutFile() { return settlement::Customers().words.layoutFile; }
 
@@ -40,19 +34,18 @@ public:
     db::Statement QueryListSql() const override;
 
 protected:
-    // A settlement screen of a side: its object name, the partner look-up and the login's owner
-    // filter of the side's lines.
+    // The settlement screen of a side, under its object name.
     Tfrm_xshk(const LoginState& login, const settlement::Side& side, const QString& objectName,
-              const QString& partners, db::Statement (*lineOwnerFilter)(const LoginState&),
               QWidget* parent);
 
     void FormCreate() override;
+    // 打 印 and 设计报表: the printed form of the selected document (打 印 asks for one).
+    bool CanPrint() override;
+    ViewReport ShownReport() const override;
 
 private:
     QString selectedDocument() const;
-    ViewReport documentReport(const QString& number) const;
 
     const settlement::Side& m_side;
-    db::Statement (*m_lineOwnerFilter)(const LoginState&);
     std::unique_ptr<SettlementEntry> m_entryPart;
 };

@@ -2,7 +2,11 @@
 
 #include "db/dialect.h"
 #include "db/sql_text.h"
+#include "db/transaction.h"
+#include "store/document_numbers.h"
 #include "store/sql_values.h"
+
+#include <functional>
 
 QString ActivityText(const QString& name, const QString& type) {
     return name.trimmed() + QLatin1Char('(') + type.trimmed() + QLatin1Char(')');
@@ -43,12 +47,32 @@ db::Statement DeleteActivitySql(const QString& type, const QString& name) {
             {db::textValue(type), db::textValue(name)}};
 }
 
-QString ActivityChoicesSql() {
-    return QStringLiteral("select 活动类型,活动名称 from Tab_Hdlb order by 活动类型 desc");
+namespace {
+
+// The texts of a select, one a row, as text() makes them of the row.
+QStringList itemsOf(db::Query& query, const QString& sql,
+                    const std::function<QString(const db::Query&)>& text) {
+    QStringList items;
+    for (query.open(sql); !query.eof(); query.next())
+        items << text(query);
+    query.close();
+    return items;
 }
 
-QString CounterpartiesSql() {
-    return QStringLiteral("select 往来单位 from Tab_jysy group by 往来单位 ");
+} // namespace
+
+QStringList ActivityChoices(db::Query& query) {
+    return itemsOf(query,
+                   QStringLiteral("select 活动类型,活动名称 from Tab_Hdlb order by 活动类型 desc"),
+                   [](const db::Query& row) {
+                       return row.text(QStringLiteral("活动名称")) + QLatin1Char('(') +
+                              row.text(QStringLiteral("活动类型")) + QLatin1Char(')');
+                   });
+}
+
+QStringList Counterparties(db::Query& query) {
+    return itemsOf(query, QStringLiteral("select 往来单位 from Tab_jysy group by 往来单位 "),
+                   [](const db::Query& row) { return row.text(QStringLiteral("往来单位")); });
 }
 
 db::Statement LedgerOfDaySql(const QDate& day) {
@@ -63,6 +87,16 @@ db::Statement InsertLedgerEntrySql(const QString& number, const LedgerEntry& ent
             {db::exactText(number), db::textValue(entry.activity), NumberValue(entry.amount),
              db::exactText(entry.handler), db::exactText(entry.counterparty), DateValue(entry.date),
              db::textValue(entry.remark)}};
+}
+
+void AddLedgerEntry(const db::Connection& connection, const LedgerEntry& entry) {
+    // The number is read and then written: hence the write lock up front.
+    db::Query query(connection);
+    db::Transaction transaction(connection, db::Transaction::Kind::WriteUpFront);
+    InsertUnderNewDocumentNo(
+        QStringLiteral("Tab_jysy"),
+        [&entry](const QString& number) { return InsertLedgerEntrySql(number, entry); }, query);
+    transaction.commit();
 }
 
 db::Statement UpdateLedgerEntrySql(const LedgerEntry& entry, const LedgerRow& row) {

@@ -5,12 +5,14 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 // The statements of the activity list, the activity editor and the income and expense ledger.
 // The lists, which run on a grid, take their values as SQL string literals; the statements that
-// change rows take them as bound values. Texts are trimmed where the screens trim them.
+// change rows take them as bound values. Texts are trimmed where the screens trim them. The
+// ledger's box items are read, and its entries added, here too.
 
 // Activities (Tab_Hdlb) -----------------------------------------------------------------------
 
@@ -33,10 +35,11 @@ db::Statement DeleteActivitySql(const QString& type, const QString& name);
 
 // Ledger (Tab_jysy) ---------------------------------------------------------------------------
 
-// The activities for the ledger's activity boxes, type and name.
-QString ActivityChoicesSql();
-// The counterparties already in the ledger.
-QString CounterpartiesSql();
+// The items of the ledger's activity boxes: "<活动名称>(<活动类型>)" of every activity, by type
+// descending, the values as stored (not trimmed): the ledger records the text exactly as offered.
+QStringList ActivityChoices(db::Query& query);
+// The counterparties already in the ledger, as stored.
+QStringList Counterparties(db::Query& query);
 // The entries of one day, newest number first.
 db::Statement LedgerOfDaySql(const QDate& day);
 
@@ -51,6 +54,9 @@ struct LedgerEntry {
 };
 // The activity, amount and remark are trimmed; the handler and counterparty go in as typed.
 db::Statement InsertLedgerEntrySql(const QString& number, const LedgerEntry& entry);
+// Writes the entry under the ledger's next number, in a transaction that takes the write lock
+// up front, so that two computers adding at once wait for each other rather than fail.
+void AddLedgerEntry(const db::Connection& connection, const LedgerEntry& entry);
 // A listed entry as its row identifies it: number, activity and counterparty, as the row shows
 // them (the statements trim them).
 struct LedgerRow {

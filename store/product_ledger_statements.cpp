@@ -178,10 +178,18 @@ db::Statement LinesSql(const db::SqlDialect& dialect, const Product& product,
     return statement;
 }
 
-db::Statement ProductOfLineSql(const QString& table, const QString& number) {
-    return {QStringLiteral("select 商品大类,商品名称,规格,商品编码 from ") + table +
-                QStringLiteral(" where 编号=?"),
-            {number}};
+std::optional<Product> ProductOfLine(db::Query& query, const QString& table,
+                                     const QString& number) {
+    query.open(db::Statement(QStringLiteral("select 商品大类,商品名称,规格,商品编码 from ") +
+                                 table + QStringLiteral(" where 编号=?"),
+                             {number}));
+    std::optional<Product> product;
+    if (!query.eof())
+        product =
+            Product{query.text(QStringLiteral("商品大类")), query.text(QStringLiteral("商品名称")),
+                    query.text(QStringLiteral("规格")), query.text(QStringLiteral("商品编码"))};
+    query.close();
+    return product;
 }
 
 void AddLine(Totals& totals, const QString& type, double in, double out, double amount) {

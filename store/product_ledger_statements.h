@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The statements of the 明细账 (product ledger): every purchase and sales line of one product,
 // oldest first, with a running stock. Pure functions: the text with ? placeholders and the
 // values in order.
@@ -37,8 +39,9 @@ struct Filter {
 // 库存数量. A year or month that is not a number throws db::SqlError.
 db::Statement LinesSql(const db::SqlDialect& dialect, const Product& product, const Filter& filter);
 
-// The product of a line of a line table (Tab_xsch, Tab_Cgjh), by its number.
-db::Statement ProductOfLineSql(const QString& table, const QString& number);
+// The product of a line of a line table (Tab_xsch, Tab_Cgjh), by its number; none when no line
+// has that number.
+std::optional<Product> ProductOfLine(db::Query& query, const QString& table, const QString& number);
 
 // The sums of the listed lines, by the names of the screens the ledger opens from.
 struct Totals {

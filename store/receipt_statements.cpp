@@ -2,7 +2,9 @@
 
 #include "db/dialect.h"
 #include "db/sql_text.h"
+#include "store/login_state.h"
 #include "store/opening_lines.h"
+#include "store/product_lookups.h"
 #include "store/sql_values.h"
 
 namespace settlement {
@@ -20,7 +22,9 @@ const Side& Customers() {
                             QStringLiteral("回款"), QStringLiteral("收回款"),
                             QStringLiteral("回款单"), QStringLiteral("收款单"),
                             QStringLiteral("出货"), QStringLiteral("本次收款"),
-                            QStringLiteral("receipt.frf"), QStringLiteral("receipt")}};
+                            QStringLiteral("receipt.frf"), QStringLiteral("receipt")},
+                           &CustomerNamesSql,
+                           &SalesOwnerFilter};
     return side;
 }
 
@@ -37,7 +41,9 @@ const Side& Suppliers() {
                             QStringLiteral("付款"), QStringLiteral("付款"),
                             QStringLiteral("付款单"), QStringLiteral("付款单"),
                             QStringLiteral("进货"), QStringLiteral("本次付款"),
-                            QStringLiteral("payment.frf"), QStringLiteral("payment")}};
+                            QStringLiteral("payment.frf"), QStringLiteral("payment")},
+                           &SupplierNamesSql,
+                           &PurchaseOwnerFilter};
     return side;
 }
 

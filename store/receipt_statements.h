@@ -17,6 +17,8 @@
 // oldest first: on each line 欠款金额 falls and 合计 rises by the part paid. The owner filter of
 // the login (" and 出货人=?", " and 进货人=?" or every owner) limits the lines a user sees and
 // pays, as in the line lists.
+struct LoginState;
+
 namespace settlement {
 
 // The words a side's screens and messages are made of.
@@ -45,6 +47,10 @@ struct Side {
     QString lineRef;      // 出货编号
     QString prefix;       // SK: the numbers' prefix (the day and a running number follow)
     Words words;
+    // The partners its screens offer (those of the side's line screens), and the owner filter
+    // of a login on the side's lines (SalesOwnerFilter, PurchaseOwnerFilter).
+    QString (*partnerNamesSql)();
+    db::Statement (*ownerFilter)(const LoginState& login);
 
     // The documents' partner column: the line table's (客户, 供货商).
     const QString& partner() const { return lines.partner; }

@@ -2,6 +2,7 @@
 
 #include "db/dialect.h"
 #include "db/sql_text.h"
+#include "store/login_state.h"
 #include "store/opening_lines.h"
 #include "store/receipt_statements.h"
 #include "store/sql_values.h"
@@ -310,4 +311,32 @@ QString ReceivablesTotalsSql(const settlement::Side& s, const db::SqlDialect& di
            DateSql(agingDate) + QStringLiteral(" as 账龄日期,a.* from (") +
            agedOwed(s, dialect, QString(), period, agingDate, ownerFilter, false) +
            QStringLiteral(") as a");
+}
+
+PartnerStatements::PartnerStatements(const settlement::Side& side, const LoginState& login)
+    : m_side(side)
+    , m_login(login) {}
+
+QString PartnerStatements::ownerFilter() const {
+    return db::inlined(m_side.ownerFilter(m_login));
+}
+
+QString PartnerStatements::summary(const StatementPeriod& period) const {
+    return ReceivablesSummarySql(m_side, m_login.Connection.dialect(), period,
+                                 period.agingDate(QDate::currentDate()), ownerFilter());
+}
+
+QString PartnerStatements::statement(const QString& partner, const StatementPeriod& period) const {
+    return StatementSql(m_side, m_login.Connection.dialect(), partner, period, ownerFilter());
+}
+
+QString PartnerStatements::aging(const QString& partner, const StatementPeriod& period,
+                                 const QDate& agingDate) const {
+    return CustomerAgingSql(m_side, m_login.Connection.dialect(), partner, period, agingDate,
+                            ownerFilter());
+}
+
+QString PartnerStatements::totals(const StatementPeriod& period) const {
+    return ReceivablesTotalsSql(m_side, m_login.Connection.dialect(), period,
+                                period.agingDate(QDate::currentDate()), ownerFilter());
 }

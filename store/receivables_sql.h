@@ -2,6 +2,7 @@
 
 #include "db/dialect.h"
 #include "store/list_period.h"
+#include "store/login_state.h"
 
 #include <QDate>
 #include <QString>
@@ -78,3 +79,23 @@ QString ReceivablesSummarySql(const settlement::Side& side, const db::SqlDialect
 QString ReceivablesTotalsSql(const settlement::Side& side, const db::SqlDialect& dialect,
                              const StatementPeriod& period, const QDate& agingDate,
                              const QString& ownerFilter);
+
+// The statements above on one side for a login, with the side's owner filter of the login
+// written in (the reports run them as text). The summary and its totals take the aging on the
+// period's aging date as of today.
+class PartnerStatements {
+public:
+    PartnerStatements(const settlement::Side& side, const LoginState& login);
+
+    QString summary(const StatementPeriod& period) const;
+    QString statement(const QString& partner, const StatementPeriod& period) const;
+    QString aging(const QString& partner, const StatementPeriod& period,
+                  const QDate& agingDate) const;
+    QString totals(const StatementPeriod& period) const;
+
+private:
+    QString ownerFilter() const;
+
+    const settlement::Side& m_side;
+    const LoginState m_login;
+};

@@ -34,6 +34,16 @@ QString insertDocument(const Side& side, const Document& document, db::Query& qu
         side.prefix);
 }
 
+QString moneyText(double amount) {
+    return QString::number(amount, 'f', 2);
+}
+
+// The log row of a document added or deleted (verb 增加, 删除).
+QString documentLogText(const Words& w, const QString& verb, const QString& number) {
+    return QStringLiteral(" ") + verb + QStringLiteral("--") + w.module +
+           QStringLiteral("单据成功!") + w.act + QStringLiteral("单号为：") + number;
+}
+
 // A line by number, with what it owes or what was paid on it (and its day and owner).
 struct LineAmount {
     QString number;
@@ -119,6 +129,28 @@ int Delete(const Side& side, const QString& number, db::Query& query,
         writeLog();
     transaction.commit();
     return int(paid.size());
+}
+
+QString AddedLogText(const Side& side, const QString& number, const Document& document) {
+    const Words& w = side.words;
+    return documentLogText(w, QStringLiteral("增加"), number) + QStringLiteral("，") + w.partner +
+           QStringLiteral("：") + document.partner.trimmed() + QStringLiteral("，金额：") +
+           moneyText(document.amount);
+}
+
+QString DeletedLogText(const Side& side, const QString& number) {
+    return documentLogText(side.words, QStringLiteral("删除"), number);
+}
+
+QString SaveResultText(const Side& side, const Document& document, const SaveResult& result) {
+    const Words& w = side.words;
+    if (!result.saved)
+        return w.act + QStringLiteral("金额大于欠款总额，不能保存!") + w.act +
+               QStringLiteral("金额：") + moneyText(document.amount) +
+               QStringLiteral("，欠款总额：") + moneyText(result.owed);
+    return w.act + QStringLiteral("保存成功!") + w.act + QStringLiteral("单号：") + result.number +
+           QStringLiteral("，共付清或冲减") + QString::number(result.lines) + QStringLiteral("笔") +
+           w.lineWord + QStringLiteral("单。");
 }
 
 QString ChangeLine(const Side& side, const LineChange& change, const db::Statement& update,

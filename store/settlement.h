@@ -42,6 +42,12 @@ SaveResult Save(const Side& side, const Document& document, const db::Statement&
 int Delete(const Side& side, const QString& number, db::Query& query,
            const std::function<void()>& writeLog);
 
+// The log rows of a document added (with its partner and amount) and deleted, and the message
+// that answers a save: saved, with the number and the lines paid, or refused as more than owed.
+QString AddedLogText(const Side& side, const QString& number, const Document& document);
+QString DeletedLogText(const Side& side, const QString& number);
+QString SaveResultText(const Side& side, const Document& document, const SaveResult& result);
+
 // A change of a line in its entry screen: the line (number, code, type, as the change names
 // it) and what the change makes of it.
 struct LineChange {
