@@ -28,10 +28,12 @@ Tfrm_hdgl_add::Tfrm_hdgl_add(QWidget* parent, const db::Connection& connection)
     setObjectName(QStringLiteral("Tfrm_hdgl_add"));
     setWindowTitle(QStringLiteral("活动类型增加"));
 
-    LbButton1 = new LbButton(QStringLiteral("保 存"), this);
-    LbButton1->setObjectName(QStringLiteral("LbButton1"));
-    LbButton2 = new LbButton(QStringLiteral("退 出"), this);
-    LbButton2->setObjectName(QStringLiteral("LbButton2"));
+    auto* buttons = new QHBoxLayout;
+    LbButton1 =
+        AddActivityButton(this, buttons, "保 存", "LbButton1", [this] { LbButton1Click(); });
+    LbButton2 =
+        AddActivityButton(this, buttons, "退 出", "LbButton2", [this] { LbButton2Click(); });
+    buttons->addStretch();
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     ComboBox1 = new QComboBox(this);
@@ -42,10 +44,6 @@ Tfrm_hdgl_add::Tfrm_hdgl_add(QWidget* parent, const db::Connection& connection)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(LbButton1);
-    buttons->addWidget(LbButton2);
-    buttons->addStretch();
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("活动名称："), this), 0, 0);
     fields->addWidget(Edit1, 0, 1);
@@ -57,15 +55,18 @@ Tfrm_hdgl_add::Tfrm_hdgl_add(QWidget* parent, const db::Connection& connection)
     layout->addLayout(buttons);
     layout->addLayout(fields);
     setFixedSize(360, 240);
+}
 
-    LbButton1->setClickHandler([this] {
-        LbButton1Click();
+LbButton* AddActivityButton(QDialog* dialog, QHBoxLayout* row, const char* caption,
+                            const char* name, const std::function<void()>& click) {
+    auto* button = new LbButton(QString::fromUtf8(caption), dialog);
+    button->setObjectName(QLatin1String(name));
+    button->setClickHandler([click] {
+        click();
         return true;
     });
-    LbButton2->setClickHandler([this] {
-        LbButton2Click();
-        return true;
-    });
+    row->addWidget(button);
+    return button;
 }
 
 void Tfrm_hdgl_add::SelectType(const QString& type) {

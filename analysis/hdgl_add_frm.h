@@ -4,8 +4,11 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class LbButton;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -47,3 +50,7 @@ protected:
 private:
     db::Query Append_Ado;
 };
+
+// A button of the activity dialogs, added to their button row: a click runs the handler.
+LbButton* AddActivityButton(QDialog* dialog, QHBoxLayout* row, const char* caption,
+                            const char* name, const std::function<void()>& click);

@@ -17,17 +17,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <functional>
 
 namespace {
 
 const QString kAllTypes = QStringLiteral("全部类别");
-
-LbButton* makeButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new LbButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 } // namespace
 
@@ -38,15 +32,17 @@ Tfrm_hdgl::Tfrm_hdgl(QWidget* parent, const db::Connection& connection)
     setObjectName(QStringLiteral("Tfrm_hdgl"));
     setWindowTitle(QStringLiteral("活动类型管理"));
 
-    LbButton1 = makeButton(QStringLiteral("增 加"), "LbButton1", this);
-    LbButton12 = makeButton(QStringLiteral("删 除"), "LbButton12", this);
-    LbButton11 = makeButton(QStringLiteral("修 改"), "LbButton11", this);
-    LbButton3 = makeButton(QStringLiteral("选中项目"), "LbButton3", this);
-    LbButton3->setToolTip(QStringLiteral("选中项目"));
-    LbButton2 = makeButton(QStringLiteral("退 出"), "LbButton2", this);
     auto* buttons = new QHBoxLayout;
-    for (LbButton* button : {LbButton1, LbButton12, LbButton11, LbButton3, LbButton2})
-        buttons->addWidget(button);
+    auto button = [this, buttons](const char* caption, const char* name,
+                                  void (Tfrm_hdgl::*click)()) {
+        return AddActivityButton(this, buttons, caption, name, [this, click] { (this->*click)(); });
+    };
+    LbButton1 = button("增 加", "LbButton1", &Tfrm_hdgl::LbButton1Click);
+    LbButton12 = button("删 除", "LbButton12", &Tfrm_hdgl::LbButton12Click);
+    LbButton11 = button("修 改", "LbButton11", &Tfrm_hdgl::LbButton11Click);
+    LbButton3 = button("选中项目", "LbButton3", &Tfrm_hdgl::LbButton3Click);
+    LbButton3->setToolTip(QStringLiteral("选中项目"));
+    LbButton2 = button("退 出", "LbButton2", &Tfrm_hdgl::LbButton2Click);
     buttons->addStretch();
 
     TreeView1 = new QTreeWidget(this);
@@ -89,17 +85,6 @@ Tfrm_hdgl::Tfrm_hdgl(QWidget* parent, const db::Connection& connection)
     layout->addLayout(body);
     setFixedSize(640, 420);
 
-    auto bind = [](LbButton* button, std::function<void()> handler) {
-        button->setClickHandler([handler] {
-            handler();
-            return true;
-        });
-    };
-    bind(LbButton1, [this] { LbButton1Click(); });
-    bind(LbButton12, [this] { LbButton12Click(); });
-    bind(LbButton11, [this] { LbButton11Click(); });
-    bind(LbButton3, [this] { LbButton3Click(); });
-    bind(LbButton2, [this] { LbButton2Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* node) { TreeView1Click(node); });
@@ -125,13 +110,17 @@ QString Tfrm_hdgl::currentText(const QString& field) const {
     return DBGridEh1->value(row, field).toString();
 }
 
-void Tfrm_hdgl::FormShow() {
-    TreeView1->topLevelItem(0)->setExpanded(true);
+void Tfrm_hdgl::showList(const std::function<void()>& open) {
     try {
-        Dbgrid_Ado.open(ActivitiesSql());
+        open();
     } catch (const db::SqlError& e) {
         ShowError(e.message(), this);
     }
+}
+
+void Tfrm_hdgl::FormShow() {
+    TreeView1->topLevelItem(0)->setExpanded(true);
+    showList([this] { Dbgrid_Ado.open(ActivitiesSql()); });
 }
 
 void Tfrm_hdgl::TreeView1Click(QTreeWidgetItem* node) {
@@ -139,50 +128,36 @@ void Tfrm_hdgl::TreeView1Click(QTreeWidgetItem* node) {
     if (!node)
         return;
     const QString type = node->text(0).trimmed();
-    try {
-        Dbgrid_Ado.open(type == kAllTypes ? ActivitiesOfTypeSql(QString())
-                                          : ActivitiesOfTypeSql(type));
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    showList([&] { Dbgrid_Ado.open(ActivitiesOfTypeSql(type == kAllTypes ? QString() : type)); });
 }
 
 void Tfrm_hdgl::SpeedButton2Click() {
-    try {
+    showList([this] {
         Dbgrid_Ado.open(ActivitiesNamedLikeSql(Dbgrid_Ado.connection().dialect(), Edit1->text()));
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
+    });
+}
+
+void Tfrm_hdgl::runEditor(const QString& mode) {
+    {
+        Tfrm_hdgl_add editor(this, Append_Ado.connection());
+        editor.Mode = mode;
+        if (mode != QStringLiteral("1")) {
+            editor.OldType = currentText(QStringLiteral("活动类型"));
+            editor.OldName = currentText(QStringLiteral("活动名称"));
+            editor.SelectType(editor.OldType);
+            editor.Edit1->setText(editor.OldName);
+        }
+        editor.exec();
     }
+    showList([this] { Dbgrid_Ado.reopen(); });
 }
 
 void Tfrm_hdgl::LbButton1Click() {
-    {
-        auto editor = std::make_unique<Tfrm_hdgl_add>(this, Append_Ado.connection());
-        editor->Mode = QStringLiteral("1");
-        editor->exec();
-    }
-    try {
-        Dbgrid_Ado.reopen();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    runEditor(QStringLiteral("1"));
 }
 
 void Tfrm_hdgl::LbButton11Click() {
-    {
-        auto editor = std::make_unique<Tfrm_hdgl_add>(this, Append_Ado.connection());
-        editor->Mode = QStringLiteral("0");
-        editor->OldType = currentText(QStringLiteral("活动类型"));
-        editor->OldName = currentText(QStringLiteral("活动名称"));
-        editor->SelectType(editor->OldType);
-        editor->Edit1->setText(editor->OldName);
-        editor->exec();
-    }
-    try {
-        Dbgrid_Ado.reopen();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    runEditor(QStringLiteral("0"));
 }
 
 void Tfrm_hdgl::LbButton12Click() {

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class DataGrid;
 class LbButton;
 class QLineEdit;
@@ -56,6 +58,11 @@ protected:
 private:
     // A field of the current row (the first row when none was chosen), empty without rows.
     QString currentText(const QString& field) const;
+    // Opens the list; a statement the database refuses is shown.
+    void showList(const std::function<void()>& open);
+    // The activity editor in a mode ("1" adds, "0" changes the current row), then the list
+    // again.
+    void runEditor(const QString& mode);
 
     GridQuery Dbgrid_Ado;
     db::Query Append_Ado;

@@ -5,23 +5,18 @@
 #include "business/combo_fill.h"
 #include "business/list_part.h"
 #include "business/period_query_panel.h"
-#include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_engine.h"
-#include "platform/sys/program_folder.h"
 #include "platform/widgets/date_edit.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
-#include "store/product_lookups.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
@@ -39,16 +34,14 @@ Tfrm_kcck::Tfrm_kcck(const LoginState& login, QWidget* parent, const ScreenParts
     setObjectName(QStringLiteral("frm_kcck"));
     setWindowTitle(QStringLiteral("库存查看"));
 
-    LbButton11 = m_commands->make("LbButton11", QStringLiteral("刷新"));
-    m_commands->bind(LbButton11, [this] { return LbButton11Click(); });
-    if (m_parts.has("LabelButton")) {
-        LabelButton = m_commands->make("LabelButton", QStringLiteral("打印商品标签…"));
-        m_commands->bind(LabelButton, [this] { return LabelButtonClick(); });
-    }
-    if (m_parts.has("CountButton")) {
-        CountButton = m_commands->make("CountButton", QStringLiteral("盘点所选商品"));
-        m_commands->bind(CountButton, [this] { return CountButtonClick(); });
-    }
+    LbButton11 = m_commands->make("LbButton11", QStringLiteral("刷新"),
+                                  [this] { return LbButton11Click(); });
+    if (m_parts.has("LabelButton"))
+        LabelButton = m_commands->make("LabelButton", QStringLiteral("打印商品标签…"),
+                                       [this] { return LabelButtonClick(); });
+    if (m_parts.has("CountButton"))
+        CountButton = m_commands->make("CountButton", QStringLiteral("盘点所选商品"),
+                                       [this] { return CountButtonClick(); });
     arrangeButtons();
 
     Panel4->setTitle(QStringLiteral("库存查询窗"));
@@ -62,53 +55,49 @@ void Tfrm_kcck::arrangeButtons() {
     m_commands->putFirst({LbButton6, LbButton11, LbButton7, LbButton5, LabelButton, CountButton});
 }
 
-std::vector<GridColumn> Tfrm_kcck::ListColumns() const {
+std::vector<GridColumn>
+Tfrm_kcck::ProductColumns(std::initializer_list<std::pair<const char*, const char*>> summed) {
     std::vector<GridColumn> columns{
         GridColumn(QStringLiteral("商品大类")).withFooterText(QStringLiteral("合计：")),
         GridColumn(QStringLiteral("商品名称")).withWidth(110),
         GridColumn(QStringLiteral("规格"), QStringLiteral("规格(型号颜色口味)")).withWidth(120),
         GridColumn(QStringLiteral("商品编码")).withWidth(90),
-        GridColumn(QStringLiteral("库存数量"), QStringLiteral("库存数")).withFooterSum(),
-        GridColumn(QStringLiteral("进货数量"), QStringLiteral("进货统计|累计采购进货数"))
-            .withFooterSum(),
-        GridColumn(QStringLiteral("采购进货数"), QStringLiteral("进货统计|采购进货数"))
-            .withFooterSum(),
-        GridColumn(QStringLiteral("采购退货数量"), QStringLiteral("进货统计|累计采购退货数"))
-            .withFooterSum(),
-        GridColumn(QStringLiteral("采购退货数"), QStringLiteral("进货统计|采购退货数"))
-            .withFooterSum(),
-        GridColumn(QStringLiteral("销售数量"), QStringLiteral("销售统计|累计销售出货数"))
-            .withFooterSum(),
-        GridColumn(QStringLiteral("销售出货数"), QStringLiteral("销售统计|销售出货数"))
-            .withFooterSum(),
-        GridColumn(QStringLiteral("销售退货数量"), QStringLiteral("销售统计|累计销售退货数"))
-            .withFooterSum(),
-        GridColumn(QStringLiteral("销售退货数"), QStringLiteral("销售统计|销售退货数"))
-            .withFooterSum(),
-        GridColumn(QStringLiteral("盘盈数量"), QStringLiteral("盘点统计|累计盘盈数"))
-            .withFooterSum(),
-        GridColumn(QStringLiteral("盘亏数量"), QStringLiteral("盘点统计|累计盘亏数"))
-            .withFooterSum(),
-        // What the shop had when it started with the system (the data import), in 库存数.
-        GridColumn(QStringLiteral("期初数量"), QStringLiteral("期初库存数")).withFooterSum(),
     };
+    for (const auto& [field, title] : summed)
+        columns.push_back(
+            GridColumn(QString::fromUtf8(field), QString::fromUtf8(title)).withFooterSum());
     return columns;
 }
 
-std::vector<Tfrm_kcck::PeriodColumn> Tfrm_kcck::PeriodColumns() const {
-    return {{"采购进货数", "进货统计", "采购进货数"},
-            {"采购退货数", "进货统计", "采购退货数"},
-            {"销售出货数", "销售统计", "销售出货数"},
-            {"销售退货数", "销售统计", "销售退货数"}};
+std::vector<GridColumn> Tfrm_kcck::ListColumns() const {
+    return ProductColumns({
+        {"库存数量", "库存数"},
+        {"进货数量", "进货统计|累计采购进货数"},
+        {"采购进货数", "进货统计|采购进货数"},
+        {"采购退货数量", "进货统计|累计采购退货数"},
+        {"采购退货数", "进货统计|采购退货数"},
+        {"销售数量", "销售统计|累计销售出货数"},
+        {"销售出货数", "销售统计|销售出货数"},
+        {"销售退货数量", "销售统计|累计销售退货数"},
+        {"销售退货数", "销售统计|销售退货数"},
+        {"盘盈数量", "盘点统计|累计盘盈数"},
+        {"盘亏数量", "盘点统计|累计盘亏数"},
+        // What the shop had when it started with the system (the data import), in 库存数.
+        {"期初数量", "期初库存数"},
+    });
 }
 
-QStringList Tfrm_kcck::WholeNumberFields() const {
-    return {QStringLiteral("库存数量"),   QStringLiteral("进货数量"),
-            QStringLiteral("采购进货数"), QStringLiteral("采购退货数量"),
-            QStringLiteral("采购退货数"), QStringLiteral("销售数量"),
-            QStringLiteral("销售出货数"), QStringLiteral("销售退货数量"),
-            QStringLiteral("销售退货数"), QStringLiteral("盘盈数量"),
-            QStringLiteral("盘亏数量"),   QStringLiteral("期初数量")};
+QStringList Tfrm_kcck::PeriodFields() const {
+    return {QStringLiteral("采购进货数"), QStringLiteral("采购退货数"),
+            QStringLiteral("销售出货数"), QStringLiteral("销售退货数")};
+}
+
+QStringList Tfrm_kcck::SummedFields(const std::vector<GridColumn>& columns) {
+    QStringList fields;
+    for (const GridColumn& column : columns)
+        if (column.footer == FooterKind::Sum)
+            fields << column.field;
+    return fields;
 }
 
 void Tfrm_kcck::FormCreate() {
@@ -158,30 +147,28 @@ void Tfrm_kcck::SetPeriodTitles() {
         PeriodTitleText(Panel4->mode(), Panel4->cbyear->currentText(), Panel4->cbmos->currentText(),
                         Panel4->dt1->date(), Panel4->dt2->date());
     const QFontMetrics metrics = DBGridEh1->fontMetrics();
-    for (const PeriodColumn& c : PeriodColumns()) {
-        const QString field = QString::fromUtf8(c.field);
-        const QString caption = period + QString::fromUtf8(c.caption);
-        DBGridEh1->setColumnTitle(field, QString::fromUtf8(c.band) + QLatin1Char('|') + caption);
+    const QStringList fields = PeriodFields();
+    for (const GridColumn& column : ListColumns()) {
+        if (!fields.contains(column.field))
+            continue;
+        const QString caption = period + column.caption();
+        DBGridEh1->setColumnTitle(column.field, column.band() + QLatin1Char('|') + caption);
         // The column widens or narrows to its new caption.
         DBGridEh1->horizontalHeader()->resizeSection(
-            DBGridEh1->columnOf(field),
+            DBGridEh1->columnOf(column.field),
             std::max(60, metrics.horizontalAdvance(caption) + metrics.height() + 12));
     }
 }
 
 StockQueryParts Tfrm_kcck::QueryParts() const {
+    const db::SqlDialect& dialect = Login.Connection.dialect();
     StockQueryParts parts;
-    parts.purchasePeriod =
-        Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("进货日期"));
-    parts.salesPeriod =
-        Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("出货日期"));
-    parts.adjustmentPeriod =
-        Panel4->periodCondition(Login.Connection.dialect(), QStringLiteral("调整日期"));
+    parts.purchasePeriod = Panel4->periodCondition(dialect, QStringLiteral("进货日期"));
+    parts.salesPeriod = Panel4->periodCondition(dialect, QStringLiteral("出货日期"));
+    parts.adjustmentPeriod = Panel4->periodCondition(dialect, QStringLiteral("调整日期"));
     const ListFilters filters = Panel4->filters();
-    parts.purchasePersons =
-        PurchasePersonFilterSql(Login.Connection.dialect(), filters.partner, filters.owner);
-    parts.salesPersons =
-        SalesPersonFilterSql(Login.Connection.dialect(), filters.partner, filters.owner);
+    parts.purchasePersons = PurchasePersonFilterSql(dialect, filters.partner, filters.owner);
+    parts.salesPersons = SalesPersonFilterSql(dialect, filters.partner, filters.owner);
     parts.products = {filters.category, filters.name, filters.spec, filters.code, {}, {}};
     LookUpProductFilter(Login.Connection, parts.products);
     return parts;
@@ -213,8 +200,7 @@ bool Tfrm_kcck::LbButton9Click() {
         m_warnings->LoadMinimums();
     const int rows = m_list->query().open(QueryListParts());
     m_queriedPeriod = Panel4->period();
-    m_queriedPartner = Panel4->filters().partner;
-    m_queriedOwner = Panel4->filters().owner;
+    m_queriedFilters = Panel4->filters();
     m_list->reportTiming(rows);
     m_periodHost->hide();
     return true;
@@ -264,8 +250,8 @@ void Tfrm_kcck::DBGridEh1DblClick() {
         return;
     const ProductKey product = ProductKeyOfRow(*DBGridEh1, row);
     ProductLedgerRequest request{product.category, product.name, product.spec, product.code};
-    request.partner = m_queriedPartner;
-    request.owner = m_queriedOwner;
+    request.partner = m_queriedFilters.partner;
+    request.owner = m_queriedFilters.owner;
     request.persons = LedgerPersons();
     Q_EMIT productLedgerRequested(LedgerRequestOfRow(request, m_queriedPeriod, LedgerRight()));
 }
@@ -281,37 +267,30 @@ void Tfrm_kcck::DBGridEh1TitleBtnClick(const QString& field) {
 
 QString Tfrm_kcck::GridCaptionTail(const QString& field) const {
     const GridColumn* column = DBGridEh1->column(field);
-    if (!column)
-        return {};
-    const qsizetype bar = column->title.indexOf(QLatin1Char('|'));
-    return bar < 0 ? QString() : column->title.mid(bar + 1);
+    return column && column->title.contains(QLatin1Char('|')) ? column->caption() : QString();
 }
 
 bool Tfrm_kcck::LbButton5Click() {
     if (DBGridEh1->rowCount() == 0)
         return true;
-    report::ReportEngine engine;
-    QString error;
-    if (!engine.load(sys::programFile(QStringLiteral("kcbb.frf")), &error)) {
-        ShowError(error, this);
-        return false;
-    }
-    // The listed rows in the grid's order.
-    report::ReportDataSet rows;
-    for (const GridColumn& column : DBGridEh1->columns())
-        rows.columns << column.field;
-    for (int row = 0; row < DBGridEh1->rowCount(); ++row) {
-        QVariantList values;
-        for (const QString& field : rows.columns)
-            values << DBGridEh1->value(row, field);
-        rows.rows << values;
-    }
-    engine.setMainData(std::move(rows));
-    engine.registerFunction(QStringLiteral("getgridcaption"), [this](const QVariantList& args) {
-        return QVariant(GridCaptionTail(args.value(0).toString()));
-    });
-    engine.showPreview(this);
-    return true;
+    return PreviewProgramLayout(
+        this, QStringLiteral("kcbb.frf"), [this](report::ReportEngine& engine) {
+            // The listed rows in the grid's order.
+            report::ReportDataSet rows;
+            for (const GridColumn& column : DBGridEh1->columns())
+                rows.columns << column.field;
+            for (int row = 0; row < DBGridEh1->rowCount(); ++row) {
+                QVariantList values;
+                for (const QString& field : rows.columns)
+                    values << DBGridEh1->value(row, field);
+                rows.rows << values;
+            }
+            engine.setMainData(std::move(rows));
+            engine.registerFunction(QStringLiteral("getgridcaption"),
+                                    [this](const QVariantList& args) {
+                                        return QVariant(GridCaptionTail(args.value(0).toString()));
+                                    });
+        });
 }
 
 bool Tfrm_kcck::LabelButtonClick() {

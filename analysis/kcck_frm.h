@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class LbButton;
@@ -78,15 +80,15 @@ protected:
     void FormCreate() override;
     void FormShow() override;
 
-    // A column whose title follows the chosen period: "<band>|<period text><caption>".
-    struct PeriodColumn {
-        const char* field;
-        const char* band;
-        const char* caption;
-    };
-    virtual std::vector<PeriodColumn> PeriodColumns() const;
-    // The numeric columns drawn as whole numbers.
-    virtual QStringList WholeNumberFields() const;
+    // The product's four columns, then summed columns (field, title): how the lists begin.
+    static std::vector<GridColumn>
+    ProductColumns(std::initializer_list<std::pair<const char*, const char*>> summed);
+    // The columns whose title follows the chosen period: "<band>|<period text><caption>", of
+    // the band and caption of the list's title.
+    virtual QStringList PeriodFields() const;
+    // The numeric columns drawn as whole numbers: the summed columns of a list.
+    virtual QStringList WholeNumberFields() const { return SummedFields(ListColumns()); }
+    static QStringList SummedFields(const std::vector<GridColumn>& columns);
     // Retitles the period columns for the panel's period.
     void SetPeriodTitles();
 
@@ -113,6 +115,5 @@ private:
     StockWarningsView* m_warnings = nullptr;
     // The period and person boxes of the last query, which the 明细账 of a row takes.
     ListPeriod m_queriedPeriod;
-    QString m_queriedPartner;
-    QString m_queriedOwner;
+    ListFilters m_queriedFilters;
 };

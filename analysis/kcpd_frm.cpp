@@ -1,13 +1,12 @@
 #include "analysis/kcpd_frm.h"
 
+#include "analysis/product_labels.h"
 #include "business/combo_fill.h"
 #include "business/command_bar.h"
 #include "business/list_part.h"
 #include "business/screen_rights.h"
-#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_engine.h"
-#include "platform/sys/program_folder.h"
 #include "platform/widgets/lb_button.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
@@ -18,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,16 +30,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("库存盘点");
-// How many changed products the posting question names; the rest are counted.
-constexpr int kChangedShown = 15;
-
-QString productText(const ProductKey& p) {
-    return p.name + QLatin1Char(' ') + p.spec + QStringLiteral(" [") + p.code + QLatin1Char(']');
-}
-
-QString quantityText(double value) {
-    return QString::number(value, 'g', 12);
-}
 
 // A widget under this objectName.
 template <typename Widget> Widget* named(Widget* widget, const char* name) {
@@ -193,7 +181,7 @@ void Tfrm_kcpd::fillCounts() {
 }
 
 bool Tfrm_kcpd::mayChangeIn(const QString& state) {
-    return m_state == state && WarnUnlessRight(Login, ScreenRight::ChangeDocuments, this);
+    return m_count.state == state && WarnUnlessRight(Login, ScreenRight::ChangeDocuments, this);
 }
 
 bool Tfrm_kcpd::start(const stock_count::Scope& scope) {
@@ -239,49 +227,14 @@ void Tfrm_kcpd::ShowCount(const QString& number) {
 }
 
 void Tfrm_kcpd::loadCount() {
-    m_lines.clear();
-    m_lineOfCode.clear();
-    m_unknownCodes.clear();
-    m_state.clear();
-    m_scope.clear();
-    if (!m_number.isEmpty()) {
-        Append_Ado.open(stock_count::CountSql(m_number));
-        if (!Append_Ado.eof()) {
-            m_state = Append_Ado.text(QStringLiteral("状态"));
-            m_scope = Append_Ado.text(QStringLiteral("范围"));
-            m_blind = Append_Ado.value(QStringLiteral("盲盘")).toInt() != 0;
-            StateLabel->setText(
-                QStringLiteral("状态：%1  范围：%2  盘点人：%3  开始：%4 %5")
-                    .arg(m_state, m_scope, Append_Ado.text(QStringLiteral("盘点人")),
-                         ShortDate(Append_Ado.value(QStringLiteral("开始日期")).toDate()),
-                         Append_Ado.text(QStringLiteral("开始时间"))));
-        }
-        Append_Ado.close();
-    }
-    if (!m_state.isEmpty()) {
+    m_count =
+        m_number.isEmpty() ? stock_count::Count{} : stock_count::ReadCount(m_number, Append_Ado);
+    if (!m_count.state.isEmpty()) {
+        StateLabel->setText(QStringLiteral("状态：%1  范围：%2  盘点人：%3  开始：%4 %5")
+                                .arg(m_count.state, m_count.scope, m_count.counter,
+                                     ShortDate(m_count.startDate), m_count.startTime));
         const QSignalBlocker blocker(BlindBox);
-        BlindBox->setChecked(m_blind);
-        Append_Ado.open(stock_count::LinesSql(m_number));
-        for (; !Append_Ado.eof(); Append_Ado.next()) {
-            Line line;
-            line.row = Append_Ado.value(QStringLiteral("序号")).toInt();
-            line.product = {Append_Ado.text(QStringLiteral("商品大类")),
-                            Append_Ado.text(QStringLiteral("商品名称")),
-                            Append_Ado.text(QStringLiteral("规格")),
-                            Append_Ado.text(QStringLiteral("商品编码"))};
-            line.counted = NumberOf(Append_Ado.value(QStringLiteral("盘点数量")));
-            line.book = NumberOf(Append_Ado.value(QStringLiteral("账面数量"))).value_or(0);
-            const QString code = line.product.code.trimmed();
-            if (!code.isEmpty() && !m_lineOfCode.contains(code))
-                m_lineOfCode.insert(code, int(m_lines.size()));
-            m_lines.append(line);
-        }
-        Append_Ado.close();
-        Append_Ado.open(stock_count::UnknownCodesSql(m_number));
-        for (; !Append_Ado.eof(); Append_Ado.next())
-            m_unknownCodes.insert(Append_Ado.text(QStringLiteral("条码")),
-                                  Append_Ado.value(QStringLiteral("次数")).toInt());
-        Append_Ado.close();
+        BlindBox->setChecked(m_count.blind);
     } else {
         m_number.clear();
         StateLabel->clear();
@@ -291,17 +244,17 @@ void Tfrm_kcpd::loadCount() {
 }
 
 void Tfrm_kcpd::showState() {
-    const bool counting = m_state == stock_count::counting();
+    const bool counting = m_count.state == stock_count::counting();
     PostButton->setEnabled(counting);
     CancelButton->setEnabled(counting);
-    ReverseButton->setEnabled(m_state == stock_count::posted());
+    ReverseButton->setEnabled(m_count.state == stock_count::posted());
     ScanEdit->setEnabled(counting);
     CountEdit->setEnabled(counting);
     EnterCountButton->setEnabled(counting);
     ClearCountButton->setEnabled(counting);
     BlindBox->setEnabled(counting || m_number.isEmpty());
     UnknownList->clear();
-    for (auto it = m_unknownCodes.cbegin(); it != m_unknownCodes.cend(); ++it)
+    for (auto it = m_count.unknownCodes.cbegin(); it != m_count.unknownCodes.cend(); ++it)
         UnknownList->addItem(it.value() > 1 ? QStringLiteral("%1 ×%2").arg(it.key()).arg(it.value())
                                             : it.key());
 }
@@ -324,22 +277,11 @@ void Tfrm_kcpd::showLines() {
     const int current = m_selectAfterShow >= 0 ? m_selectAfterShow : currentLineIndex();
     m_selectAfterShow = -1;
     // A blind count shows neither the book quantity nor the difference until it is posted.
-    const bool hideBook = BlindBox->isChecked() && m_state == stock_count::counting();
-    const QStringList fields = {QStringLiteral("序号"),     QStringLiteral("商品大类"),
-                                QStringLiteral("商品名称"), QStringLiteral("规格"),
-                                QStringLiteral("商品编码"), QStringLiteral("账面数量"),
-                                QStringLiteral("盘点数量"), QStringLiteral("差异数量")};
-    QList<QVariantList> rows;
-    rows.reserve(m_lines.size());
-    const QVariant none(QMetaType(QMetaType::Double));
-    for (const Line& line : m_lines) {
-        const QVariant counted = line.counted ? QVariant(*line.counted) : none;
-        const QVariant difference = line.counted ? QVariant(*line.counted - line.book) : none;
-        rows.append({line.row, line.product.category, line.product.name, line.product.spec,
-                     line.product.code, hideBook ? none : QVariant(line.book), counted,
-                     hideBook ? none : difference});
-    }
-    DBGridEh1->loadRows(fields, rows);
+    const bool hideBook = BlindBox->isChecked() && m_count.state == stock_count::counting();
+    QStringList fields;
+    for (const GridColumn& column : ListColumns())
+        fields << column.field;
+    DBGridEh1->loadRows(fields, m_count.listRows(hideBook));
     DBGridEh1->setColumnVisible(QStringLiteral("账面数量"), !hideBook);
     DBGridEh1->setColumnVisible(QStringLiteral("差异数量"), !hideBook);
     if (current >= 0)
@@ -353,7 +295,8 @@ int Tfrm_kcpd::currentLineIndex() const {
     const int number = DBGridEh1->value(row, QStringLiteral("序号")).toInt();
     // Rows are numbered 1, 2, … in the order of the lines.
     const int index = number - 1;
-    return index >= 0 && index < m_lines.size() && m_lines[index].row == number ? index : -1;
+    return index >= 0 && index < m_count.lines.size() && m_count.lines[index].row == number ? index
+                                                                                            : -1;
 }
 
 void Tfrm_kcpd::selectLine(int index) {
@@ -361,9 +304,9 @@ void Tfrm_kcpd::selectLine(int index) {
         return;
     // The grid may be sorted by a title: find the row of the line.
     int row = index;
-    if (DBGridEh1->value(row, QStringLiteral("序号")).toInt() != m_lines[index].row) {
+    if (DBGridEh1->value(row, QStringLiteral("序号")).toInt() != m_count.lines[index].row) {
         for (row = 0; row < DBGridEh1->rowCount(); ++row)
-            if (DBGridEh1->value(row, QStringLiteral("序号")).toInt() == m_lines[index].row)
+            if (DBGridEh1->value(row, QStringLiteral("序号")).toInt() == m_count.lines[index].row)
                 break;
     }
     const QModelIndex cell = DBGridEh1->model()->index(row, 0);
@@ -379,52 +322,36 @@ void Tfrm_kcpd::countMovedOn() {
 
 void Tfrm_kcpd::CodeScanned(const QString& scanned) {
     const QString code = scanned.trimmed();
-    if (code.isEmpty() || m_state != stock_count::counting())
+    if (code.isEmpty() || m_count.state != stock_count::counting())
         return;
     // Written shortly (SaveScans), the codes that came meanwhile in one transaction.
     if (!m_saveTimer->isActive())
         m_saveTimer->start();
-    const auto found = m_lineOfCode.constFind(code);
-    if (found == m_lineOfCode.cend()) {
+    const int index = stock_count::Scan(code, m_count, m_unsaved);
+    if (index < 0) {
         QApplication::beep();
-        m_unsavedUnknownCodes << code;
-        ++m_unknownCodes[code];
         showState();
         Q_EMIT statusText(ScannerEntry::unknownCodeText() + QStringLiteral("：") + code);
         return;
     }
-    Line& line = m_lines[*found];
-    ++m_unsavedScans[line.row];
-    line.counted = line.counted.value_or(0) + 1;
-    Q_EMIT statusText(productText(line.product) + QStringLiteral("  盘点数量：") +
-                      quantityText(*line.counted));
+    const stock_count::CountLine& line = m_count.lines[index];
+    Q_EMIT statusText(stock_count::ProductText(line.product) + QStringLiteral("  盘点数量：") +
+                      stock_count::QuantityText(*line.counted));
     // The list follows when the scanner pauses, on the product scanned last.
-    m_selectAfterShow = *found;
+    m_selectAfterShow = index;
     scheduleShowLines();
 }
 
 bool Tfrm_kcpd::SaveScans() {
     m_saveTimer->stop();
-    if (m_unsavedScans.isEmpty() && m_unsavedUnknownCodes.isEmpty())
+    if (m_unsaved.isEmpty())
         return true;
-    {
-        db::Transaction transaction(Append_Ado.connection());
-        for (auto it = m_unsavedScans.cbegin(); it != m_unsavedScans.cend(); ++it) {
-            if (Append_Ado.exec(stock_count::AddQuantitySql(m_number, it.key(), it.value())) != 1) {
-                // Posted or cancelled elsewhere: nothing of the burst is kept.
-                m_unsavedScans.clear();
-                m_unsavedUnknownCodes.clear();
-                countMovedOn();
-                return false;
-            }
-        }
-        for (const QString& code : std::as_const(m_unsavedUnknownCodes))
-            Append_Ado.exec(stock_count::AddUnknownCodeSql(m_number, code));
-        transaction.commit();
-    }
-    m_unsavedScans.clear();
-    m_unsavedUnknownCodes.clear();
-    return true;
+    const bool written = stock_count::WriteScans(m_number, m_unsaved, Append_Ado);
+    // Posted or cancelled elsewhere: nothing of the burst is kept.
+    m_unsaved = {};
+    if (!written)
+        countMovedOn();
+    return written;
 }
 
 void Tfrm_kcpd::FormClose() {
@@ -433,7 +360,7 @@ void Tfrm_kcpd::FormClose() {
 }
 
 int Tfrm_kcpd::lineToChange(const QString& noLineMessage) {
-    if (m_state != stock_count::counting() || !SaveScans())
+    if (m_count.state != stock_count::counting() || !SaveScans())
         return -1;
     ShowLinesNow();
     const int index = currentLineIndex();
@@ -442,11 +369,16 @@ int Tfrm_kcpd::lineToChange(const QString& noLineMessage) {
     return index;
 }
 
-bool Tfrm_kcpd::writeQuantity(Line& line, const QVariant& quantity) {
-    if (Append_Ado.exec(stock_count::SetQuantitySql(m_number, line.row, quantity)) == 1)
-        return true;
-    countMovedOn();
-    return false;
+bool Tfrm_kcpd::setQuantity(int index, std::optional<double> quantity) {
+    stock_count::CountLine& line = m_count.lines[index];
+    const QVariant value = quantity ? QVariant(*quantity) : QVariant();
+    if (Append_Ado.exec(stock_count::SetQuantitySql(m_number, line.row, value)) != 1) {
+        countMovedOn();
+        return false;
+    }
+    line.counted = quantity;
+    showLines();
+    return true;
 }
 
 bool Tfrm_kcpd::EnterCountClick() {
@@ -462,71 +394,28 @@ bool Tfrm_kcpd::EnterCountClick() {
         CountEdit->setFocus();
         return false;
     }
-    Line& line = m_lines[index];
-    if (!writeQuantity(line, *quantity))
+    if (!setQuantity(index, quantity))
         return false;
-    line.counted = *quantity;
     CountEdit->clear();
-    showLines();
     // On to the next product of the sheet.
-    selectLine(std::min(index + 1, int(m_lines.size()) - 1));
+    selectLine(std::min(index + 1, int(m_count.lines.size()) - 1));
     CountEdit->setFocus();
     return true;
 }
 
 bool Tfrm_kcpd::ClearCountClick() {
     const int index = lineToChange({});
-    if (index < 0)
-        return false;
-    Line& line = m_lines[index];
-    if (!writeQuantity(line, QVariant()))
-        return false;
-    line.counted.reset();
-    showLines();
-    return true;
+    return index >= 0 && setQuantity(index, std::nullopt);
 }
 
 bool Tfrm_kcpd::PostClick() {
-    if (m_state != stock_count::counting() || !CheckAddRight())
+    if (m_count.state != stock_count::counting() || !CheckAddRight())
         return false;
     if (!SaveScans())
         return false;
     ShowLinesNow();
     // What the count found against the books as they are now.
-    QStringList changed;
-    int changedCount = 0;
-    Append_Ado.open(stock_count::ChangedSinceCountedSql(m_number));
-    for (; !Append_Ado.eof(); Append_Ado.next(), ++changedCount) {
-        if (changedCount >= kChangedShown)
-            continue;
-        const ProductKey p{Append_Ado.text(QStringLiteral("商品大类")),
-                           Append_Ado.text(QStringLiteral("商品名称")),
-                           Append_Ado.text(QStringLiteral("规格")),
-                           Append_Ado.text(QStringLiteral("商品编码"))};
-        if (Append_Ado.value(QStringLiteral("已删除")).toInt() != 0)
-            changed << productText(p) + QStringLiteral("：商品已删除，不作调整");
-        else
-            changed << productText(p) +
-                           QStringLiteral("：账面数量 %1 → %2")
-                               .arg(quantityText(
-                                        Append_Ado.value(QStringLiteral("计数账面")).toDouble()),
-                                    quantityText(
-                                        Append_Ado.value(QStringLiteral("当前账面")).toDouble()));
-    }
-    Append_Ado.close();
-    const auto uncounted =
-        std::count_if(m_lines.cbegin(), m_lines.cend(), [](const Line& l) { return !l.counted; });
-    QString question = QStringLiteral("确定要过账盘点单%1吗?").arg(m_number);
-    if (uncounted > 0)
-        question += QStringLiteral("\n有%1种商品未盘点，不作调整。").arg(uncounted);
-    if (changedCount > 0) {
-        question +=
-            QStringLiteral("\n以下%1种商品盘点后账面数量有变动，差异按过账时的账面数量计算：\n")
-                .arg(changedCount) +
-            changed.join(QLatin1Char('\n'));
-        if (changedCount > kChangedShown)
-            question += QStringLiteral("\n……");
-    }
+    const QString question = stock_count::PostQuestion(m_number, m_count.uncounted(), Append_Ado);
     if (!AskYesNo(kCaption, question, this))
         return false;
     const stock_count::PostResult result = stock_count::PostCount(Login, m_number, Append_Ado);
@@ -593,25 +482,20 @@ bool Tfrm_kcpd::RefreshClick() {
 
 bool Tfrm_kcpd::LbButton5Click() {
     SaveScans();
-    if (m_lines.isEmpty())
+    if (m_count.lines.isEmpty())
         return true;
-    report::ReportEngine engine;
-    QString error;
-    if (!engine.load(sys::programFile(QStringLiteral("kcpd.frf")), &error)) {
-        ShowError(error, this);
-        return false;
-    }
-    // The sheet in its own order (by category), whatever the list's sorting.
-    report::ReportDataSet rows;
-    rows.columns =
-        QStringList{QStringLiteral("盘点编号"), QStringLiteral("范围"),     QStringLiteral("序号"),
-                    QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("规格"),
-                    QStringLiteral("商品编码")};
-    for (const Line& line : m_lines)
-        rows.rows << QVariantList{
-            m_number,          m_scope,           line.row,         line.product.category,
-            line.product.name, line.product.spec, line.product.code};
-    engine.setMainData(std::move(rows));
-    engine.showPreview(this);
-    return true;
+    return PreviewProgramLayout(
+        this, QStringLiteral("kcpd.frf"), [this](report::ReportEngine& engine) {
+            // The sheet in its own order (by category), whatever the list's sorting.
+            report::ReportDataSet rows;
+            rows.columns = QStringList{QStringLiteral("盘点编号"), QStringLiteral("范围"),
+                                       QStringLiteral("序号"),     QStringLiteral("商品大类"),
+                                       QStringLiteral("商品名称"), QStringLiteral("规格"),
+                                       QStringLiteral("商品编码")};
+            for (const stock_count::CountLine& line : m_count.lines)
+                rows.rows << QVariantList{
+                    m_number,          m_count.scope,     line.row,         line.product.category,
+                    line.product.name, line.product.spec, line.product.code};
+            engine.setMainData(std::move(rows));
+        });
 }

@@ -3,12 +3,6 @@
 #include "business/Public_Unit_mb.h"
 #include "store/stock_count.h"
 
-#include <QHash>
-#include <QMap>
-#include <QVector>
-
-#include <optional>
-
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -41,7 +35,7 @@ public:
     // Shows a count by its number (reads it again from the database).
     void ShowCount(const QString& number);
     QString CurrentCount() const { return m_number; }
-    QString CurrentState() const { return m_state; }
+    QString CurrentState() const { return m_count.state; }
 
     // A scanned code (the scan box's Enter).
     void CodeScanned(const QString& code);
@@ -89,12 +83,6 @@ protected:
     void FormClose() override;
 
 private:
-    struct Line {
-        int row = 0;
-        ProductKey product;
-        std::optional<double> counted;
-        double book = 0;
-    };
     bool start(const stock_count::Scope& scope);
     void fillCounts();
     void loadCount();
@@ -110,24 +98,18 @@ private:
     // The scans saved and the line of the current row to count or clear; -1 when the count is not
     // counting, the scans could not be saved or no row is chosen (then the message, if any).
     int lineToChange(const QString& noLineMessage);
-    // Writes the line's counted quantity (null: not counted); false when the count moved on.
-    bool writeQuantity(Line& line, const QVariant& quantity);
+    // Writes and shows the counted quantity of a line (none: not counted); false when the count
+    // moved on.
+    bool setQuantity(int index, std::optional<double> quantity);
     // The count is in this state and the user may change documents (warned when not).
     bool mayChangeIn(const QString& state);
 
     QString m_number;
-    QString m_state;
-    QString m_scope;
-    bool m_blind = false;
-    QVector<Line> m_lines;
-    // The first line of each product code, for scanning.
-    QHash<QString, int> m_lineOfCode;
-    QMap<QString, int> m_unknownCodes;
+    // The shown count as read, with the scans since.
+    stock_count::Count m_count;
     QTimer* m_showTimer;
     QTimer* m_saveTimer;
-    // Scans not yet written: what each row gained, and the unknown codes in order.
-    QMap<int, int> m_unsavedScans;
-    QStringList m_unsavedUnknownCodes;
+    stock_count::Scans m_unsaved;
     bool m_linesShown = true;
     // The line the list selects when it is next shown (the one scanned last), or -1.
     int m_selectAfterShow = -1;

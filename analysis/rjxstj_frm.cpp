@@ -39,24 +39,19 @@ Tfrm_rjxstj::Tfrm_rjxstj(const LoginState& login, QWidget* parent)
     cbmos->setEditText(QDate::currentDate().toString(QStringLiteral("MM")));
     top->insertWidget(3, cbmos);
     // The display modes of the monthly chart are on this form too, hidden and without a part.
-    m_displayModes = new QGroupBox(QStringLiteral("显示方式"), this);
-    m_displayModes->setObjectName(QStringLiteral("displayModeGroup"));
-    auto* modeRow = new QHBoxLayout(m_displayModes);
-    modeRow->addWidget(new QRadioButton(QStringLiteral("曲线显示"), m_displayModes));
-    modeRow->addWidget(new QRadioButton(QStringLiteral("柱状图显示"), m_displayModes));
-    m_displayModes->hide();
-    top->addWidget(m_displayModes);
+    auto* modes = new QGroupBox(QStringLiteral("显示方式"), this);
+    modes->setObjectName(QStringLiteral("displayModeGroup"));
+    auto* modeRow = new QHBoxLayout(modes);
+    modeRow->addWidget(new QRadioButton(QStringLiteral("曲线显示"), modes));
+    modeRow->addWidget(new QRadioButton(QStringLiteral("柱状图显示"), modes));
+    modes->hide();
+    top->addWidget(modes);
     top->addStretch(1);
 
     Series1 = new QPieSeries;
     Series1->setObjectName(QStringLiteral("Series1"));
-    auto* chart = new QChart;
-    SetUpChart(chart);
-    chart->addSeries(Series1);
-    chart->legend()->setAlignment(Qt::AlignLeft);
-    Chart1 = new QChartView(chart, this);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setRenderHint(QPainter::Antialiasing);
+    Chart1 = NewChartView(this, "Chart1", Series1);
+    Chart1->chart()->legend()->setAlignment(Qt::AlignLeft);
     Chart1->setInteractive(false);
     Chart1->setDragMode(QGraphicsView::NoDrag);
 

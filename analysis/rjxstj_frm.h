@@ -9,7 +9,6 @@
 class LbButton;
 class QChartView;
 class QComboBox;
-class QGroupBox;
 class QPieSeries;
 
 // 员工销售统计: each user's net sales in a month of a year, as a pie.
@@ -40,5 +39,4 @@ private:
     void addSlice(const SalesPoint& point);
 
     QList<SalesPoint> m_slices;
-    QGroupBox* m_displayModes = nullptr;
 };

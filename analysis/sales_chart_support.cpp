@@ -1,10 +1,10 @@
 #include "analysis/sales_chart_support.h"
 
-#include "db/query.h"
 #include "platform/widgets/lb_button.h"
 #include "platform/widgets/number_text.h"
 
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
@@ -22,12 +22,6 @@ QString SalesValueText(double value) {
     return formatNumber(value, QStringLiteral("##0.###"));
 }
 
-double NetSales(const QString& sql, const db::Connection& connection) {
-    db::Query query(connection);
-    query.open(sql);
-    return query.value(QStringLiteral("月份金额")).toDouble();
-}
-
 void AddYearBoxAndRefreshButton(QWidget* owner, QHBoxLayout* row, QComboBox*& yearBox,
                                 LbButton*& refreshButton) {
     row->addWidget(new QLabel(QStringLiteral("选择年度："), owner));
@@ -43,10 +37,16 @@ void AddYearBoxAndRefreshButton(QWidget* owner, QHBoxLayout* row, QComboBox*& ye
     row->addWidget(refreshButton);
 }
 
-void SetUpChart(QChart* chart) {
+QChartView* NewChartView(QWidget* owner, const char* name, QAbstractSeries* series) {
+    auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     QFont font = chart->titleFont();
     font.setPointSize(font.pointSize() + 4);
     font.setBold(true);
     chart->setTitleFont(font);
+    chart->addSeries(series);
+    auto* view = new QChartView(chart, owner);
+    view->setObjectName(QLatin1String(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "db/connection.h"
-
 #include <QColor>
 #include <QString>
 
-class QChart;
+class QAbstractSeries;
+class QChartView;
 class QComboBox;
 class QHBoxLayout;
 class QWidget;
 class LbButton;
 
-// What the two sales charts share: their points, the colour of a value, the figures statement
-// and the year box of their top panels.
+// What the two sales charts share: their points, the colour of a value and the year box of their
+// top panels.
 
 // One point (bar, line point or slice) as it was added to a series.
 struct SalesPoint {
@@ -27,13 +26,11 @@ QColor SalesPointColour(double value);
 // A value as the charts write it ("##0.###").
 QString SalesValueText(double value);
 
-// Runs a figures statement and answers its 月份金额; a failing statement throws db::SqlError.
-double NetSales(const QString& sql, const db::Connection& connection);
-
 // The top panel's start: "选择年度：" with the editable year combo ComboBox1 (no items, preset
 // to the current year) and the button "刷 新" (LbButton9), added to the given row.
 void AddYearBoxAndRefreshButton(QWidget* owner, QHBoxLayout* row, QComboBox*& yearBox,
                                 LbButton*& refreshButton);
 
-// A chart's look shared by the screens: animation off, a bold title.
-void SetUpChart(QChart* chart);
+// A chart view of this objectName showing one series, in the look the screens share: animation
+// off, a bold title.
+QChartView* NewChartView(QWidget* owner, const char* name, QAbstractSeries* series);

@@ -1,11 +1,6 @@
 #include "analysis/splr_frm.h"
 
 #include "business/period_query_panel.h"
-#include "platform/grid/data_grid.h"
-#include "platform/widgets/lb_button.h"
-#include "shell/public_unit.h"
-
-#include <QComboBox>
 
 Tfrm_splr::Tfrm_splr(const LoginState& login, QWidget* parent)
     : Tfrm_splr(login, parent, {}) {}
@@ -21,32 +16,25 @@ Tfrm_splr::Tfrm_splr(const LoginState& login, QWidget* parent, const ScreenParts
 Tfrm_splr::~Tfrm_splr() = default;
 
 std::vector<GridColumn> Tfrm_splr::ListColumns() const {
-    auto sum = [](const char* field, const char* title) {
-        return GridColumn(QString::fromUtf8(field), QString::fromUtf8(title)).withFooterSum();
-    };
-    std::vector<GridColumn> columns{
-        GridColumn(QStringLiteral("商品大类")).withFooterText(QStringLiteral("合计：")),
-        GridColumn(QStringLiteral("商品名称")).withWidth(110),
-        GridColumn(QStringLiteral("规格"), QStringLiteral("规格(型号颜色口味)")).withWidth(120),
-        GridColumn(QStringLiteral("商品编码")).withWidth(90),
-        sum("库存数量", "库存数"),
-        sum("库存金额", "库存金额"),
-        sum("累计进货数量", "进货统计|累计进货数"),
-        sum("采购进货数", "进货统计|采购进货数"),
-        sum("累计采购进货金额", "进货统计|累计进货金额"),
-        sum("采购进货数金额", "进货统计|进货金额"),
-        sum("累计销售数量", "销售统计|累计出货数"),
-        sum("销售出货数", "销售统计|销售出货数"),
-        sum("累计销售金额", "销售统计|累计出货金额"),
-        sum("销售出货数金额", "销售统计|出货金额"),
-        sum("累计利润", "利润统计|累计利润"),
-        sum("累计利润1", "利润统计|利润"),
+    std::vector<GridColumn> columns = ProductColumns({
+        {"库存数量", "库存数"},
+        {"库存金额", "库存金额"},
+        {"累计进货数量", "进货统计|累计进货数"},
+        {"采购进货数", "进货统计|采购进货数"},
+        {"累计采购进货金额", "进货统计|累计进货金额"},
+        {"采购进货数金额", "进货统计|进货金额"},
+        {"累计销售数量", "销售统计|累计出货数"},
+        {"销售出货数", "销售统计|销售出货数"},
+        {"累计销售金额", "销售统计|累计出货金额"},
+        {"销售出货数金额", "销售统计|出货金额"},
+        {"累计利润", "利润统计|累计利润"},
+        {"累计利润1", "利润统计|利润"},
         // Stock counts: the gains and losses at cost, never part of purchases or sales.
-        sum("盘盈金额", "盘点统计|累计盘盈金额"),
-        sum("盘亏金额", "盘点统计|累计盘亏金额"),
-        sum("盘盈金额1", "盘点统计|盘盈金额"),
-        sum("盘亏金额1", "盘点统计|盘亏金额"),
-    };
+        {"盘盈金额", "盘点统计|累计盘盈金额"},
+        {"盘亏金额", "盘点统计|累计盘亏金额"},
+        {"盘盈金额1", "盘点统计|盘盈金额"},
+        {"盘亏金额1", "盘点统计|盘亏金额"},
+    });
     // The other columns of the statement are fetched but not shown.
     for (const char* field :
          {"进货数量", "进货金额", "采购退货数量", "采购退货金额", "销售数量", "销售金额",
@@ -56,22 +44,12 @@ std::vector<GridColumn> Tfrm_splr::ListColumns() const {
     return columns;
 }
 
-std::vector<Tfrm_kcck::PeriodColumn> Tfrm_splr::PeriodColumns() const {
-    return {{"采购进货数", "进货统计", "采购进货数"}, {"采购进货数金额", "进货统计", "进货金额"},
-            {"销售出货数", "销售统计", "销售出货数"}, {"销售出货数金额", "销售统计", "出货金额"},
-            {"累计利润1", "利润统计", "利润"},        {"盘盈金额1", "盘点统计", "盘盈金额"},
-            {"盘亏金额1", "盘点统计", "盘亏金额"}};
-}
-
-QStringList Tfrm_splr::WholeNumberFields() const {
-    return {QStringLiteral("库存数量"),         QStringLiteral("库存金额"),
-            QStringLiteral("累计进货数量"),     QStringLiteral("采购进货数"),
-            QStringLiteral("累计采购进货金额"), QStringLiteral("采购进货数金额"),
-            QStringLiteral("累计销售数量"),     QStringLiteral("销售出货数"),
-            QStringLiteral("累计销售金额"),     QStringLiteral("销售出货数金额"),
-            QStringLiteral("累计利润"),         QStringLiteral("累计利润1"),
-            QStringLiteral("盘盈金额"),         QStringLiteral("盘亏金额"),
-            QStringLiteral("盘盈金额1"),        QStringLiteral("盘亏金额1")};
+QStringList Tfrm_splr::PeriodFields() const {
+    QStringList fields;
+    for (const char* field : {"采购进货数", "采购进货数金额", "销售出货数", "销售出货数金额",
+                              "累计利润1", "盘盈金额1", "盘亏金额1"})
+        fields << QString::fromUtf8(field);
+    return fields;
 }
 
 QString Tfrm_splr::ListSqlOf(const StockQueryParts& parts) const {

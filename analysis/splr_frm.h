@@ -26,8 +26,11 @@ public:
     QString ListSqlOf(const StockQueryParts& parts) const override;
 
 protected:
-    std::vector<PeriodColumn> PeriodColumns() const override;
-    QStringList WholeNumberFields() const override;
+    QStringList PeriodFields() const override;
+    // Those of this list, on the screens built on this one too.
+    QStringList WholeNumberFields() const override {
+        return SummedFields(Tfrm_splr::ListColumns());
+    }
     bool HasStockWarnings() const override { return false; }
     // The person boxes reach only the sales lines here.
     ProductLedgerRequest::Persons LedgerPersons() const override {

@@ -1,11 +1,9 @@
 #include "analysis/stock_warning_notice.h"
 
 #include "analysis/kcck_frm.h"
-#include "db/query.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "shell/message_boxes.h"
-#include "shell/public_unit.h"
 #include "shell/screen_host.h"
 #include "store/stock_warnings.h"
 
@@ -28,12 +26,8 @@ void StockWarningNotice::Refresh() {
     m_count = 0;
     try {
         const LoginState& login = m_host.loginState();
-        if (login.isLoggedIn() && login.hasRight(QStringLiteral("库存查看"))) {
-            db::Query query(login.Connection);
-            query.open(BelowMinimumCountSql());
-            m_count = query.eof() ? 0 : query.value(QStringLiteral("预警数")).toInt();
-            query.close();
-        }
+        if (login.isLoggedIn() && login.hasRight(QStringLiteral("库存查看")))
+            m_count = BelowMinimumCount(login.Connection);
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"StockWarningNotice::Refresh");
         // Without the count the program works as before; the stock view still shows them.

@@ -63,22 +63,15 @@ QString StockWarningsView::ListSql(const QString& stockSql) const {
 void StockWarningsView::LoadMinimums() {
     m_minimums.clear();
     m_query.open(MinimumStocksSql());
-    for (; !m_query.eof(); m_query.next()) {
-        const ProductKey product{
-            m_query.text(QStringLiteral("商品大类")), m_query.text(QStringLiteral("商品名称")),
-            m_query.text(QStringLiteral("规格")), m_query.text(QStringLiteral("商品编码"))};
-        m_minimums.insert(keyText(product), m_query.value(QStringLiteral("库存下限")).toDouble());
-    }
+    for (; !m_query.eof(); m_query.next())
+        m_minimums.insert(keyText(ProductKeyOf(m_query)),
+                          m_query.value(QStringLiteral("库存下限")).toDouble());
     m_query.close();
     m_grid->viewport()->update();
 }
 
-ProductKey StockWarningsView::keyOf(int row) const {
-    return ProductKeyOfRow(*m_grid, row);
-}
-
 std::optional<double> StockWarningsView::MinimumOf(int row) const {
-    const auto found = m_minimums.constFind(keyText(keyOf(row)));
+    const auto found = m_minimums.constFind(keyText(ProductKeyOfRow(*m_grid, row)));
     if (found == m_minimums.constEnd())
         return std::nullopt;
     return *found;
@@ -102,16 +95,14 @@ void StockWarningsView::Style(int row, CellStyle& style) const {
     style.foreground = kWarnedText;
 }
 
-QList<ProductKey> StockWarningsView::selectedProducts() const {
-    return SelectedProducts(*m_grid);
-}
-
-void StockWarningsView::log(const QString& content) {
-    AddUserLog(m_screen->Login, content, m_query);
+void StockWarningsView::changed(const QString& logText) {
+    AddUserLog(m_screen->Login, logText, m_query);
+    LoadMinimums();
+    Q_EMIT minimumsChanged();
 }
 
 bool StockWarningsView::SetMinimumStock() {
-    const QList<ProductKey> products = selectedProducts();
+    const QList<ProductKey> products = SelectedProducts(*m_grid);
     if (products.isEmpty()) {
         ShowInformation(QStringLiteral("请先选择要设置库存下限的商品!"), m_screen);
         return false;
@@ -129,15 +120,13 @@ bool StockWarningsView::SetMinimumStock() {
     const double minimum = dialog.doubleValue();
     for (const ProductKey& product : products)
         m_query.exec(SetMinimumStockSql(product, minimum));
-    log(QStringLiteral("设置库存下限成功!共%1种商品,库存下限为").arg(products.size()) +
-        shortestNumberText(minimum));
-    LoadMinimums();
-    Q_EMIT minimumsChanged();
+    changed(QStringLiteral("设置库存下限成功!共%1种商品,库存下限为").arg(products.size()) +
+            shortestNumberText(minimum));
     return true;
 }
 
 bool StockWarningsView::ClearMinimumStock() {
-    const QList<ProductKey> products = selectedProducts();
+    const QList<ProductKey> products = SelectedProducts(*m_grid);
     if (products.isEmpty()) {
         ShowInformation(QStringLiteral("请先选择要清除库存下限的商品!"), m_screen);
         return false;
@@ -148,8 +137,6 @@ bool StockWarningsView::ClearMinimumStock() {
         return false;
     for (const ProductKey& product : products)
         m_query.exec(ClearMinimumStockSql(product));
-    log(QStringLiteral("清除库存下限成功!共%1种商品").arg(products.size()));
-    LoadMinimums();
-    Q_EMIT minimumsChanged();
+    changed(QStringLiteral("清除库存下限成功!共%1种商品").arg(products.size()));
     return true;
 }

@@ -58,9 +58,8 @@ Q_SIGNALS:
     void minimumsChanged();
 
 private:
-    ProductKey keyOf(int row) const;
-    QList<ProductKey> selectedProducts() const;
-    void log(const QString& content);
+    // Logs a change of the minimums, reads them again and tells the screen.
+    void changed(const QString& logText);
 
     TMb_Public_Unit* m_screen;
     DataGrid* m_grid;

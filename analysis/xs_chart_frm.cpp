@@ -1,5 +1,6 @@
 #include "analysis/xs_chart_frm.h"
 
+#include "business/form_rows.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/widgets/lb_button.h"
@@ -46,6 +47,18 @@ void fitValueAxis(QValueAxis* axis, const QList<SalesPoint>& points) {
     axis->applyNiceNumbers();
 }
 
+// Puts the series over this axis below and a value axis of whole numbers at the left, which it
+// returns.
+QValueAxis* attachAxes(QAbstractSeries* series, QAbstractAxis* axisX) {
+    auto* axisY = new QValueAxis;
+    axisY->setLabelFormat(QStringLiteral("%.0f"));
+    series->chart()->addAxis(axisX, Qt::AlignBottom);
+    series->chart()->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisX);
+    series->attachAxis(axisY);
+    return axisY;
+}
+
 } // namespace
 
 Tfrm_xs_chart::Tfrm_xs_chart(const LoginState& login, QWidget* parent)
@@ -58,14 +71,9 @@ Tfrm_xs_chart::Tfrm_xs_chart(const LoginState& login, QWidget* parent)
     AddYearBoxAndRefreshButton(this, top, ComboBox1, LbButton9);
     auto* modes = new QGroupBox(QStringLiteral("显示方式"), this);
     modes->setObjectName(QStringLiteral("displayModeGroup"));
-    rb1 = new QRadioButton(QStringLiteral("曲线显示"), modes);
-    rb1->setObjectName(QStringLiteral("rb1"));
-    rb2 = new QRadioButton(QStringLiteral("柱状图显示"), modes);
-    rb2->setObjectName(QStringLiteral("rb2"));
+    AddRadioRow(modes, {{&rb1, "rb1", QStringLiteral("曲线显示")},
+                        {&rb2, "rb2", QStringLiteral("柱状图显示")}});
     rb2->setChecked(true);
-    auto* modeRow = new QHBoxLayout(modes);
-    modeRow->addWidget(rb1);
-    modeRow->addWidget(rb2);
     top->addWidget(modes);
     top->addStretch(1);
 
@@ -73,25 +81,16 @@ Tfrm_xs_chart::Tfrm_xs_chart(const LoginState& login, QWidget* parent)
     Series1 = new QStackedBarSeries;
     Series1->setObjectName(QStringLiteral("Series1"));
     Series1->setBarWidth(0.6);
-    auto* barChart = new QChart;
-    SetUpChart(barChart);
-    barChart->addSeries(Series1);
+    Chart1 = NewChartView(this, "Chart1", Series1);
     m_barAxisX = new QBarCategoryAxis;
-    m_barAxisY = new QValueAxis;
-    m_barAxisY->setLabelFormat(QStringLiteral("%.0f"));
-    barChart->addAxis(m_barAxisX, Qt::AlignBottom);
-    barChart->addAxis(m_barAxisY, Qt::AlignLeft);
-    Series1->attachAxis(m_barAxisX);
-    Series1->attachAxis(m_barAxisY);
-    barChart->legend()->setAlignment(Qt::AlignTop);
-    barChart->legend()->setShowToolTips(true);
-    QFont legendFont = barChart->legend()->font();
+    m_barAxisY = attachAxes(Series1, m_barAxisX);
+    QLegend* legend = Chart1->chart()->legend();
+    legend->setAlignment(Qt::AlignTop);
+    legend->setShowToolTips(true);
+    QFont legendFont = legend->font();
     legendFont.setPointSizeF(legendFont.pointSizeF() * 0.85);
-    barChart->legend()->setFont(legendFont);
-    Chart1 = new QChartView(barChart, this);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setRenderHint(QPainter::Antialiasing);
-    connect(barChart, &QChart::plotAreaChanged, this, [this] { placeMarks(); });
+    legend->setFont(legendFont);
+    connect(Chart1->chart(), &QChart::plotAreaChanged, this, [this] { placeMarks(); });
 
     // The line chart: a circle at every point, no marks.
     LineSeries1 = new QLineSeries;
@@ -99,22 +98,12 @@ Tfrm_xs_chart::Tfrm_xs_chart(const LoginState& login, QWidget* parent)
     LineSeries1->setPointsVisible(true);
     LineSeries1->setMarkerSize(kMarkerSize);
     LineSeries1->setPointLabelsVisible(false);
-    auto* lineChart = new QChart;
-    SetUpChart(lineChart);
-    lineChart->addSeries(LineSeries1);
+    Chart2 = NewChartView(this, "Chart2", LineSeries1);
     m_lineAxisX = new QCategoryAxis;
     m_lineAxisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_lineAxisX->setRange(-0.5, kMonths - 0.5);
-    m_lineAxisY = new QValueAxis;
-    m_lineAxisY->setLabelFormat(QStringLiteral("%.0f"));
-    lineChart->addAxis(m_lineAxisX, Qt::AlignBottom);
-    lineChart->addAxis(m_lineAxisY, Qt::AlignLeft);
-    LineSeries1->attachAxis(m_lineAxisX);
-    LineSeries1->attachAxis(m_lineAxisY);
-    lineChart->legend()->hide();
-    Chart2 = new QChartView(lineChart, this);
-    Chart2->setObjectName(QStringLiteral("Chart2"));
-    Chart2->setRenderHint(QPainter::Antialiasing);
+    m_lineAxisY = attachAxes(LineSeries1, m_lineAxisX);
+    Chart2->chart()->legend()->hide();
     Chart2->viewport()->setMouseTracking(true);
     Chart2->viewport()->installEventFilter(this);
     Chart2->hide();

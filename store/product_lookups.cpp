@@ -48,6 +48,11 @@ db::Statement ProductKeyCondition(const ProductKey& product) {
             {product.category, product.name, product.spec, product.code}};
 }
 
+ProductKey ProductKeyOf(const db::Query& query) {
+    return {query.text(QStringLiteral("商品大类")), query.text(QStringLiteral("商品名称")),
+            query.text(QStringLiteral("规格")), query.text(QStringLiteral("商品编码"))};
+}
+
 db::Statement StockSumsSql(const db::Statement& sameProduct) {
     auto sum = [&sameProduct](const char* table, const char* column, const char* kind,
                               const char* alias) {

@@ -41,6 +41,8 @@ int ReadProductsOfCode(const QString& code, ProductKey& first, db::Query& query)
 
 // The lines of exactly this product: its four key columns equal to the bound values.
 db::Statement ProductKeyCondition(const ProductKey& product);
+// The product of a query's current row, from its four key columns.
+ProductKey ProductKeyOf(const db::Query& query);
 
 // The stock of products: the opening stock and the purchases less purchase returns, less sales
 // plus sales returns, plus the gains and less the losses that stock counts posted (Tab_kctz),

@@ -1,6 +1,7 @@
 #include "store/sales_chart_sql.h"
 
 #include "db/dialect.h"
+#include "db/query.h"
 #include "db/sql_text.h"
 #include "store/sales_value.h"
 
@@ -44,4 +45,10 @@ QString EmployeeSalesSql(const db::SqlDialect& d, const QString& yearText, const
         QStringLiteral(" and  ") +
         d.datePartEquals(Part::Year, QStringLiteral("出货日期"), db::quoted(yearText.trimmed())) +
         QStringLiteral(" and 出货人=") + db::quoted(seller));
+}
+
+double NetSales(const QString& sql, const db::Connection& connection) {
+    db::Query query(connection);
+    query.open(sql);
+    return query.value(QStringLiteral("月份金额")).toDouble();
 }

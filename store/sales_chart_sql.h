@@ -3,8 +3,9 @@
 #include <QString>
 
 namespace db {
+class Connection;
 class SqlDialect;
-}
+} // namespace db
 
 // The statements of the two sales charts. Each figure statement returns one row: 销售金额 (the
 // sale lines' 合计), 退货金额 (the sales-return lines' 合计), both 0 without lines, and
@@ -17,6 +18,9 @@ QString MonthlySalesSql(const db::SqlDialect& dialect, const QString& yearText, 
 
 // The users, highest work number first.
 QString SalesUsersSql();
+
+// Runs a figures statement and answers its 月份金额; a failing statement throws db::SqlError.
+double NetSales(const QString& sql, const db::Connection& connection);
 
 // Net sales of one seller in a month of a year; the month and year texts as typed ("8" and
 // "08" alike), the seller as "<工号>(<用户名称>)".

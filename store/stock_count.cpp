@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "store/document_numbers.h"
 #include "store/operation_log.h"
+#include "store/sql_values.h"
 #include "store/stock_count_statements.h"
 
 #include <QDateTime>
@@ -109,6 +110,124 @@ QString StateOf(const QString& number, db::Query& query) {
     const QString state = query.eof() ? QString() : query.text(QStringLiteral("状态"));
     query.close();
     return state;
+}
+
+Count ReadCount(const QString& number, db::Query& query) {
+    Count count;
+    query.open(CountSql(number));
+    if (!query.eof()) {
+        count.state = query.text(QStringLiteral("状态"));
+        count.scope = query.text(QStringLiteral("范围"));
+        count.blind = query.value(QStringLiteral("盲盘")).toInt() != 0;
+        count.counter = query.text(QStringLiteral("盘点人"));
+        count.startDate = query.value(QStringLiteral("开始日期")).toDate();
+        count.startTime = query.text(QStringLiteral("开始时间"));
+    }
+    query.close();
+    if (count.state.isEmpty())
+        return count;
+    query.open(LinesSql(number));
+    for (; !query.eof(); query.next()) {
+        const ProductKey product = ProductKeyOf(query);
+        const QString code = product.code.trimmed();
+        if (!code.isEmpty() && !count.lineOfCode.contains(code))
+            count.lineOfCode.insert(code, int(count.lines.size()));
+        count.lines.append({query.value(QStringLiteral("序号")).toInt(), product,
+                            NumberOf(query.value(QStringLiteral("盘点数量"))),
+                            NumberOf(query.value(QStringLiteral("账面数量"))).value_or(0)});
+    }
+    query.close();
+    query.open(UnknownCodesSql(number));
+    for (; !query.eof(); query.next())
+        count.unknownCodes.insert(query.text(QStringLiteral("条码")),
+                                  query.value(QStringLiteral("次数")).toInt());
+    query.close();
+    return count;
+}
+
+int Count::uncounted() const {
+    return int(std::count_if(lines.cbegin(), lines.cend(),
+                             [](const CountLine& line) { return !line.counted; }));
+}
+
+QList<QVariantList> Count::listRows(bool hideBook) const {
+    QList<QVariantList> rows;
+    rows.reserve(lines.size());
+    const QVariant none(QMetaType(QMetaType::Double));
+    for (const CountLine& line : lines) {
+        const QVariant counted = line.counted ? QVariant(*line.counted) : none;
+        const QVariant difference = line.counted ? QVariant(*line.counted - line.book) : none;
+        rows.append({line.row, line.product.category, line.product.name, line.product.spec,
+                     line.product.code, hideBook ? none : QVariant(line.book), counted,
+                     hideBook ? none : difference});
+    }
+    return rows;
+}
+
+int Scan(const QString& code, Count& count, Scans& scans) {
+    const auto found = count.lineOfCode.constFind(code);
+    if (found == count.lineOfCode.cend()) {
+        scans.unknownCodes << code;
+        ++count.unknownCodes[code];
+        return -1;
+    }
+    CountLine& line = count.lines[*found];
+    ++scans.gained[line.row];
+    line.counted = line.counted.value_or(0) + 1;
+    return *found;
+}
+
+bool WriteScans(const QString& number, const Scans& scans, db::Query& query) {
+    db::Transaction transaction(query.connection());
+    for (auto it = scans.gained.cbegin(); it != scans.gained.cend(); ++it)
+        if (query.exec(AddQuantitySql(number, it.key(), it.value())) != 1)
+            return false; // rolled back
+    for (const QString& code : scans.unknownCodes)
+        query.exec(AddUnknownCodeSql(number, code));
+    transaction.commit();
+    return true;
+}
+
+QString ProductText(const ProductKey& p) {
+    return p.name + QLatin1Char(' ') + p.spec + QStringLiteral(" [") + p.code + QLatin1Char(']');
+}
+
+QString QuantityText(double value) {
+    return QString::number(value, 'g', 12);
+}
+
+QString PostQuestion(const QString& number, int uncounted, db::Query& query) {
+    // How many changed products the question names; the rest are counted.
+    constexpr int kChangedShown = 15;
+    QStringList changed;
+    int changedCount = 0;
+    query.open(ChangedSinceCountedSql(number));
+    for (; !query.eof(); query.next(), ++changedCount) {
+        if (changedCount >= kChangedShown)
+            continue;
+        const QString product = ProductText(ProductKeyOf(query));
+        if (query.value(QStringLiteral("已删除")).toInt() != 0)
+            changed << product + QStringLiteral("：商品已删除，不作调整");
+        else
+            changed << product + QStringLiteral("：账面数量 %1 → %2")
+                                     .arg(QuantityText(
+                                              query.value(QStringLiteral("计数账面")).toDouble()),
+                                          QuantityText(
+                                              query.value(QStringLiteral("当前账面")).toDouble()));
+    }
+    query.close();
+    QString question = QStringLiteral("确定要过账盘点单%1吗?").arg(number);
+    if (uncounted > 0)
+        question += QStringLiteral("\n有%1种商品未盘点，不作调整。").arg(uncounted);
+    if (changedCount > 0) {
+        question +=
+            QStringLiteral("\n以下%1种商品盘点后账面数量有变动，差异按过账时的账面数量计算：\n")
+                .arg(changedCount) +
+            changed.join(QLatin1Char('\n'));
+        if (changedCount > kChangedShown)
+            question += QStringLiteral("\n……");
+    }
+    return question;
 }
 
 namespace {

@@ -3,8 +3,12 @@
 #include "store/login_state.h"
 #include "store/product_lookups.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -67,5 +71,61 @@ bool CancelCount(const LoginState& login, const QString& number, db::Query& quer
 
 // The state of a count (empty for no such count).
 QString StateOf(const QString& number, db::Query& query);
+
+// One row of a count: its 序号, its product, the counted quantity (none while not counted) and
+// the book quantity.
+struct CountLine {
+    int row = 0;
+    ProductKey product;
+    std::optional<double> counted;
+    double book = 0;
+};
+// A count as it is in the database: its head (an empty state: no such count), its rows in the
+// order of the count sheet and the codes scanned into it that none of its products carries,
+// with how often each was scanned.
+struct Count {
+    QString state;
+    QString scope;
+    bool blind = false;
+    QString counter;
+    QDate startDate;
+    QString startTime;
+    QList<CountLine> lines;
+    QMap<QString, int> unknownCodes;
+    // The first line of each product code, for scanning.
+    QHash<QString, int> lineOfCode;
+
+    int uncounted() const;
+    // The rows of the list: 序号, 商品大类, 商品名称, 规格, 商品编码, 账面数量, 盘点数量 and
+    // 差异数量, the last two without value while not counted; hideBook leaves the book quantity and
+    // the difference without value.
+    QList<QVariantList> listRows(bool hideBook) const;
+};
+Count ReadCount(const QString& number, db::Query& query);
+
+// Scans not yet written: what each row (by 序号) gained and the unknown codes in the order
+// scanned.
+struct Scans {
+    QMap<int, int> gained;
+    QStringList unknownCodes;
+    bool isEmpty() const { return gained.isEmpty() && unknownCodes.isEmpty(); }
+};
+// A scanned code, kept among the scans: the first line of the product that carries it counts 1
+// more and its index is answered; a code that no product of the count carries is counted among
+// its unknown codes (-1).
+int Scan(const QString& code, Count& count, Scans& scans);
+// Writes a burst of scans in one transaction. False, with nothing of the burst written, when
+// the count is no longer counting (another computer posted or cancelled it).
+bool WriteScans(const QString& number, const Scans& scans, db::Query& query);
+
+// A product as the count's messages name it: "<name> <规格> [<code>]".
+QString ProductText(const ProductKey& product);
+// A quantity as the count's messages write it.
+QString QuantityText(double value);
+
+// The question before posting a count: the number, how many of its products are not counted
+// (they are not adjusted), and the counted products whose book quantity changed since they
+// were counted or that were deleted meanwhile (the first 15 named, the rest counted).
+QString PostQuestion(const QString& number, int uncounted, db::Query& query);
 
 } // namespace stock_count

@@ -47,3 +47,9 @@ db::Statement BelowMinimumCountSql() {
            (QStringLiteral(" from Tab_kcyj m where exists(select 1 from tab_cgjh c where ") +
             sameKey("c", "m") + QStringLiteral(")) as s) as t where 库存数量<=库存下限"));
 }
+
+int BelowMinimumCount(const db::Connection& connection) {
+    db::Query query(connection);
+    query.open(BelowMinimumCountSql());
+    return query.eof() ? 0 : query.value(QStringLiteral("预警数")).toInt();
+}

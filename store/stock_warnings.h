@@ -21,3 +21,5 @@ QString WarnedOnlySql(const QString& stockSql);
 
 // How many purchased products with a minimum are at or below it: one row, column 预警数.
 db::Statement BelowMinimumCountSql();
+// That count, read on the connection.
+int BelowMinimumCount(const db::Connection& connection);

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void postingThroughTheBooks();
     void lineSavedElsewhereWhileCounting();
     void deletedProductIsLeftAlone();
+    void postingQuestionNamesTheChanges();
     void purchaseOnCreditValuedAtWhatWasBought();
     void twoProcessesPostAtOnce();
     void reversalAndItsRefusal();
@@ -287,6 +288,32 @@ void StockCountTest::deletedProductIsLeftAlone() {
     QVERIFY(stock_count::PostCount(login, number, query).posted);
     QCOMPARE(app.count(QStringLiteral("Tab_kctz")), 1);
     QCOMPARE(app.count(QStringLiteral("Tab_kctz"), QStringLiteral("商品编码='A1'")), 1);
+}
+
+// The question before posting: how many products are not counted, then each counted product
+// whose book quantity changed since it was counted or whose purchase lines are gone.
+void StockCountTest::postingQuestionNamesTheChanges() {
+    AppFixture app;
+    QVERIFY(app.login(QStringLiteral("888")));
+    for (const char* code : {"A1", "B2", "C3"})
+        addBookOfFour(app, QString::fromUtf8(code));
+    const LoginState login = testing::loginState();
+    db::Query query(db::sharedConnection());
+    const QString number = stock_count::StartCount(login, {}, false, query);
+    setCounted(app, number, QStringLiteral("A1"), 4);
+    setCounted(app, number, QStringLiteral("B2"), 3);
+    stock::addLine(
+        app, {.kind = stock::kOut, .quantity = 1, .amount = 15, .code = QStringLiteral("A1")});
+    app.exec(QStringLiteral("delete from Tab_Cgjh where 商品编码='B2'"));
+
+    const stock_count::Count count = stock_count::ReadCount(number, query);
+    QCOMPARE(count.uncounted(), 1);
+    QCOMPARE(
+        stock_count::PostQuestion(number, count.uncounted(), query),
+        QStringLiteral("确定要过账盘点单%1吗?\n有1种商品未盘点，不作调整。\n以下2种商品盘点后账面"
+                       "数量有变动，差异按过账时的账面数量计算：\n饼干 500g [A1]：账面数量 4 → "
+                       "3\n饼干 500g [B2]：商品已删除，不作调整")
+            .arg(number));
 }
 
 // A purchase bought partly on credit counts at what was bought (paid plus owed), as in the
