@@ -1,6 +1,6 @@
 #include "admin/company_info_frm.h"
 
-#include "db/sql_error.h"
+#include "admin/admin_buttons.h"
 #include "db/transaction.h"
 #include "platform/widgets/banner_picture.h"
 #include "shell/message_boxes.h"
@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
 
 const QString Tfrm_reprot::SampleCompanyName = QStringLiteral("XXXX贸易有限公司");
 const QString Tfrm_reprot::SampleTelephone = QStringLiteral("010-12345678");
@@ -40,12 +38,10 @@ Tfrm_reprot::Tfrm_reprot(const LoginState& login, QWidget* parent)
     m_salesPhone = edit("salesPhoneEdit", SampleTelephone);
     m_fax = edit("faxEdit", SampleFax);
     m_address = edit("addressEdit", SampleAddress);
-    m_ok = new QPushButton(QStringLiteral("确 定"), this);
-    m_ok->setObjectName(QStringLiteral("okButton"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("取 消"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setAutoDefault(false);
+    auto* ok = new QPushButton(QStringLiteral("确 定"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &Tfrm_reprot::OkClick);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("公司名称："), m_companyName);
@@ -54,8 +50,9 @@ Tfrm_reprot::Tfrm_reprot(const LoginState& login, QWidget* parent)
     form->addRow(QStringLiteral("联系地址："), m_address);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    buttons->addWidget(ok);
+    buttons->addWidget(
+        NewPushButton(this, "cancelButton", QStringLiteral("取 消"), [this] { CancelClick(); }));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 12);
     layout->addWidget(banner);
@@ -65,9 +62,6 @@ Tfrm_reprot::Tfrm_reprot(const LoginState& login, QWidget* parent)
     body->addLayout(buttons);
     layout->addLayout(body);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(m_ok, &QPushButton::clicked, this, &Tfrm_reprot::OkClick);
-    connect(m_cancel, &QPushButton::clicked, this, &Tfrm_reprot::CancelClick);
 
     m_query.open(CompanyInfoSql());
     if (!m_query.eof()) {
@@ -84,31 +78,25 @@ void Tfrm_reprot::OkClick() {
                            m_fax->text().trimmed(), m_address->text().trimmed()};
     if (!info.name.isEmpty() && !info.phone.isEmpty()) {
         // The old row is replaced in one transaction, so a failed save keeps it.
-        try {
-            db::Transaction transaction(m_login.Connection);
-            m_query.exec(DeleteCompanyInfoSql());
-            m_query.exec(InsertCompanyInfoSql(info));
-            transaction.commit();
-        } catch (const db::SqlError& e) {
-            ShowError(e.message(), this);
+        if (!RunHandler(this, [&] {
+                db::Transaction transaction(m_login.Connection);
+                m_query.exec(DeleteCompanyInfoSql());
+                m_query.exec(InsertCompanyInfoSql(info));
+                transaction.commit();
+            }))
             return;
-        }
-        try {
+        RunHandler(this, [this] {
             AddOperationLog(m_login, QStringLiteral("修改了公司的基础资料信息"),
                             QStringLiteral("重要"), m_query);
-        } catch (const db::SqlError& e) {
-            ShowError(e.message(), this);
-        }
+        });
     }
     accept();
 }
 
 void Tfrm_reprot::CancelClick() {
-    try {
+    RunHandler(this, [this] {
         AddOperationLog(m_login, QStringLiteral("取消修改公司的基础资料操作"),
                         QStringLiteral("一般"), m_query);
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    });
     reject();
 }

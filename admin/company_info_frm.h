@@ -6,7 +6,6 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPushButton;
 
 // The company's own details printed on the purchase and sales forms: one row of
 // tab_company_info.
@@ -29,8 +28,6 @@ private:
     QLineEdit* m_salesPhone = nullptr;
     QLineEdit* m_fax = nullptr;
     QLineEdit* m_address = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
     const LoginState m_login;
     db::Query m_query;
 };

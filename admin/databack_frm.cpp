@@ -1,5 +1,6 @@
 #include "admin/databack_frm.h"
 
+#include "admin/admin_buttons.h"
 #include "db/Public_DM.h"
 #include "db/sql_error.h"
 #include "platform/sys/file_lock.h"
@@ -55,17 +56,16 @@ Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
     m_pathEdit->setReadOnly(true);
     m_pathEdit->setMinimumWidth(300);
 
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_backupBrowse = button("backupBrowseButton", QStringLiteral("浏览..."));
-    m_restoreBrowse = button("restoreBrowseButton", QStringLiteral("浏览..."));
-    m_backupButton = button("backupButton", QStringLiteral("备  份"));
-    m_restoreButton = button("restoreButton", QStringLiteral("还  原"));
-    m_cancelButton = button("cancelButton", QStringLiteral("取  消"));
+    m_backupBrowse = NewPushButton(this, "backupBrowseButton", QStringLiteral("浏览..."),
+                                   [this] { BackupBrowseClick(); });
+    m_restoreBrowse = NewPushButton(this, "restoreBrowseButton", QStringLiteral("浏览..."),
+                                    [this] { RestoreBrowseClick(); });
+    m_backupButton =
+        NewPushButton(this, "backupButton", QStringLiteral("备  份"), [this] { BackupClick(); });
+    m_restoreButton =
+        NewPushButton(this, "restoreButton", QStringLiteral("还  原"), [this] { RestoreClick(); });
+    auto* cancelButton =
+        NewPushButton(this, "cancelButton", QStringLiteral("取  消"), [this] { CancelClick(); });
     m_clockLabel = new QLabel(this);
     m_clockLabel->setObjectName(QStringLiteral("clockLabel"));
 
@@ -78,7 +78,7 @@ Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(m_backupButton);
     buttons->addWidget(m_restoreButton);
-    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(cancelButton);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(18, 10, 18, 14);
     body->setSpacing(8);
@@ -97,12 +97,6 @@ Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
     picture->setPixmap(bannerPicture(m_mode == Mode::Backup ? QStringLiteral("数据库备份")
                                                             : QStringLiteral("数据库还原"),
                                      {QSize(460, 64), 15, 18}));
-
-    connect(m_backupBrowse, &QPushButton::clicked, this, &Tfrm_databack::BackupBrowseClick);
-    connect(m_restoreBrowse, &QPushButton::clicked, this, &Tfrm_databack::RestoreBrowseClick);
-    connect(m_backupButton, &QPushButton::clicked, this, &Tfrm_databack::BackupClick);
-    connect(m_restoreButton, &QPushButton::clicked, this, &Tfrm_databack::RestoreClick);
-    connect(m_cancelButton, &QPushButton::clicked, this, &Tfrm_databack::CancelClick);
 
     m_clockLabel->setText(ClockText());
     m_clock = new QTimer(this);
@@ -233,13 +227,11 @@ void Tfrm_databack::RestoreClick() {
     } catch (const DatabaseFileError& e) {
         if (lock)
             lock->tryLock(sys::FileLock::Mode::Shared);
-        if (e.kind() == DatabaseFileError::Kind::NotADatabase)
-            showBox(this, QMessageBox::Critical,
-                    QStringLiteral("所选文件不是本系统的数据库文件，或者已经损坏，不能用来还原!"),
-                    e.message() + QStringLiteral("。") + kUnchanged);
-        else
-            showBox(this, QMessageBox::Critical, QStringLiteral("数据还原失败!"),
-                    e.message() + QStringLiteral("。") + kUnchanged);
+        showBox(this, QMessageBox::Critical,
+                e.kind() == DatabaseFileError::Kind::NotADatabase
+                    ? QStringLiteral("所选文件不是本系统的数据库文件，或者已经损坏，不能用来还原!")
+                    : QStringLiteral("数据还原失败!"),
+                e.message() + QStringLiteral("。") + kUnchanged);
         return;
     }
     if (lock)

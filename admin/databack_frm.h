@@ -51,7 +51,6 @@ private:
     QPushButton* m_restoreBrowse = nullptr;
     QPushButton* m_backupButton = nullptr;
     QPushButton* m_restoreButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
     QLabel* m_clockLabel = nullptr;
     QTimer* m_clock = nullptr;
 };

@@ -8,8 +8,9 @@
 class DataGrid;
 class DateEdit;
 class QComboBox;
+class QDate;
 class QGroupBox;
-class QPushButton;
+class QHBoxLayout;
 class QToolButton;
 
 // The operation log viewer: the log rows of a date range, narrowed to a work number and a
@@ -35,26 +36,30 @@ public:
     void ExitClick();
 
 private:
+    // The date range, work number and nature a panel chooses rows by, in a row of the panel
+    // (objectNames <prefix>FromDate, <prefix>ToDate, <prefix>WorkNoBox, <prefix>NatureBox).
+    struct Conditions {
+        Conditions() = default;
+        Conditions(QGroupBox* panel, const QString& prefix, const QString& dateCaption,
+                   bool natureFirst);
+        // The log statement of these conditions.
+        QString sql(QString (*statement)(const QString& workNoPattern, const QString& naturePattern,
+                                         const QDate& from, const QDate& to),
+                    const db::SqlDialect& dialect) const;
+
+        DateEdit* from = nullptr;
+        DateEdit* to = nullptr;
+        QComboBox* workNo = nullptr;
+        QComboBox* nature = nullptr;
+        QHBoxLayout* row = nullptr;
+    };
+
     void fillWorkNumbers();
 
-    QToolButton* m_exitButton = nullptr;
-    QToolButton* m_queryButton = nullptr;
-    QToolButton* m_exportButton = nullptr;
     QToolButton* m_deleteLogButton = nullptr;
-
-    DateEdit* m_fromDate = nullptr;
-    DateEdit* m_toDate = nullptr;
-    QComboBox* m_workNoBox = nullptr;
-    QComboBox* m_natureBox = nullptr;
-
+    Conditions m_query;
     DataGrid* m_grid = nullptr;
     GridQuery m_list;
-
     QGroupBox* m_deletePanel = nullptr;
-    DateEdit* m_deleteFromDate = nullptr;
-    DateEdit* m_deleteToDate = nullptr;
-    QComboBox* m_deleteNatureBox = nullptr;
-    QComboBox* m_deleteWorkNoBox = nullptr;
-    QPushButton* m_deleteButton = nullptr;
-    QPushButton* m_cancelDeleteButton = nullptr;
+    Conditions m_delete;
 };

@@ -75,11 +75,11 @@ private:
     void showTable(sheets::Table table);
     void fillMapping();
     void fillPreview();
-    void mappingChosen(int column, int comboIndex);
+    // A column is read as the field of this index in the kind's fields (-1: not imported).
+    void mappingChosen(int column, int field);
     // Something the check depends on changed: the check must be made again.
     void invalidateCheck();
     void showProblems(const std::vector<import::Problem>& problems);
-    void showRowCount();
     void refreshBatches();
 
     const LoginState m_login;
@@ -110,5 +110,4 @@ private:
     int m_sheet = 0;
     sheets::Table m_table;
     import::Mapping m_mapping;
-    bool m_filling = false;
 };

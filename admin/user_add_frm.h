@@ -5,7 +5,6 @@
 #include "store/login_state.h"
 
 #include <QDialog>
-#include <QHash>
 
 class DataGrid;
 class QCheckBox;
@@ -46,7 +45,6 @@ private:
     void listUsers();
     void setEditMode(bool editing);
     void showSelectedRow();
-    void showSelectedRowIgnoringErrors();
     void tickAll(bool ticked);
 
     bool m_editing = false;
@@ -60,7 +58,6 @@ private:
     GridQuery m_list;
     QList<QCheckBox*> m_rightBoxes;
 
-    QToolButton* m_exitButton = nullptr;
     QToolButton* m_newButton = nullptr;
     QToolButton* m_modifyButton = nullptr;
     QToolButton* m_saveButton = nullptr;

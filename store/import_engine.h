@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -65,6 +66,17 @@ struct ImportRequest {
 // db::SqlError.
 std::vector<Problem> Check(const sheets::Table& table, ImportKind kind, const Mapping& mapping,
                            db::Query& query, const QString& defaultPartnerKind = {});
+
+// The first rows of the sheet as the screen previews them. The fields are 行 (the row the sheet
+// shows) and the fields read, in the order of their first column; a field read from several
+// columns takes the first of them that has a value. A value is read as its field reads it: a
+// number or a date in the system's form (yyyy-MM-dd), a text trimmed; what the field cannot read
+// is shown as the file holds it (Check names it).
+struct Preview {
+    QStringList fields;
+    QList<QVariantList> rows;
+};
+Preview PreviewOf(const sheets::Table& table, ImportKind kind, const Mapping& mapping, int maxRows);
 
 // Called while importing with the rows written so far and the rows to write; returning false
 // cancels the import, which then leaves nothing behind.
