@@ -18,11 +18,6 @@ public:
     void OkClick();
     void CancelClick();
 
-    static const QString SampleCompanyName;
-    static const QString SampleTelephone;
-    static const QString SampleFax;
-    static const QString SampleAddress;
-
 private:
     QLineEdit* m_companyName = nullptr;
     QLineEdit* m_salesPhone = nullptr;

@@ -12,7 +12,6 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +34,13 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const
 
 const QString kUnchanged = QStringLiteral("当前的数据库没有任何改动。");
 
+// "操作时间：" with today's date and the time.
+QString clockText() {
+    return QStringLiteral("操作时间：") +
+           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
 } // namespace
 
 Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
@@ -43,47 +49,62 @@ Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
     , m_mode(mode)
     , m_dataModule(dataModule) {
     setObjectName(QStringLiteral("Tfrm_databack"));
+    const bool backup = m_mode == Mode::Backup;
+    setWindowTitle(backup ? QStringLiteral("Torvek软件数据库备份系统")
+                          : QStringLiteral("Torvek软件数据库还原系统"));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("pictureLabel"));
-    m_noteLabel = new QLabel(this);
-    m_noteLabel->setObjectName(QStringLiteral("noteLabel"));
-    m_noteLabel->setStyleSheet(QStringLiteral("color: #c00000;"));
-    m_pathLabel = new QLabel(this);
-    m_pathLabel->setObjectName(QStringLiteral("pathLabel"));
+    picture->setPixmap(
+        bannerPicture(backup ? QStringLiteral("数据库备份") : QStringLiteral("数据库还原"),
+                      {QSize(460, 64), 15, 18}));
+    auto* noteLabel =
+        new QLabel(backup ? QStringLiteral("注意：在备份数据库之前请关闭所有的程序窗口")
+                          : QStringLiteral("注意：在还原数据库之前请关闭所有的程序窗口"),
+                   this);
+    noteLabel->setObjectName(QStringLiteral("noteLabel"));
+    noteLabel->setStyleSheet(QStringLiteral("color: #c00000;"));
+    auto* pathLabel = new QLabel(
+        backup ? QStringLiteral("数据备份目的路径") : QStringLiteral("数据还原路径"), this);
+    pathLabel->setObjectName(QStringLiteral("pathLabel"));
     m_pathEdit = new QLineEdit(this);
     m_pathEdit->setObjectName(QStringLiteral("pathEdit"));
     m_pathEdit->setReadOnly(true);
     m_pathEdit->setMinimumWidth(300);
 
-    m_backupBrowse = NewPushButton(this, "backupBrowseButton", QStringLiteral("浏览..."),
-                                   [this] { BackupBrowseClick(); });
-    m_restoreBrowse = NewPushButton(this, "restoreBrowseButton", QStringLiteral("浏览..."),
-                                    [this] { RestoreBrowseClick(); });
-    m_backupButton =
+    // The other mode's buttons are there, hidden.
+    auto* backupBrowse = NewPushButton(this, "backupBrowseButton", QStringLiteral("浏览..."),
+                                       [this] { BackupBrowseClick(); });
+    auto* restoreBrowse = NewPushButton(this, "restoreBrowseButton", QStringLiteral("浏览..."),
+                                        [this] { RestoreBrowseClick(); });
+    auto* backupButton =
         NewPushButton(this, "backupButton", QStringLiteral("备  份"), [this] { BackupClick(); });
-    m_restoreButton =
+    auto* restoreButton =
         NewPushButton(this, "restoreButton", QStringLiteral("还  原"), [this] { RestoreClick(); });
+    for (QPushButton* button : {backupBrowse, backupButton})
+        button->setVisible(backup);
+    for (QPushButton* button : {restoreBrowse, restoreButton})
+        button->setVisible(!backup);
     auto* cancelButton =
         NewPushButton(this, "cancelButton", QStringLiteral("取  消"), [this] { CancelClick(); });
-    m_clockLabel = new QLabel(this);
-    m_clockLabel->setObjectName(QStringLiteral("clockLabel"));
+    auto* clockLabel = new QLabel(clockText(), this);
+    clockLabel->setObjectName(QStringLiteral("clockLabel"));
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(m_pathEdit, 1);
-    pathRow->addWidget(m_backupBrowse);
-    pathRow->addWidget(m_restoreBrowse);
+    pathRow->addWidget(backupBrowse);
+    pathRow->addWidget(restoreBrowse);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_clockLabel);
+    buttons->addWidget(clockLabel);
     buttons->addStretch();
-    buttons->addWidget(m_backupButton);
-    buttons->addWidget(m_restoreButton);
+    buttons->addWidget(backupButton);
+    buttons->addWidget(restoreButton);
     buttons->addWidget(cancelButton);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(18, 10, 18, 14);
     body->setSpacing(8);
-    body->addWidget(m_noteLabel);
-    body->addWidget(m_pathLabel);
+    body->addWidget(noteLabel);
+    body->addWidget(pathLabel);
     body->addLayout(pathRow);
     body->addSpacing(6);
     body->addLayout(buttons);
@@ -93,15 +114,9 @@ Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
     layout->addLayout(body);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    applyMode();
-    picture->setPixmap(bannerPicture(m_mode == Mode::Backup ? QStringLiteral("数据库备份")
-                                                            : QStringLiteral("数据库还原"),
-                                     {QSize(460, 64), 15, 18}));
-
-    m_clockLabel->setText(ClockText());
     m_clock = new QTimer(this);
     m_clock->setInterval(500);
-    connect(m_clock, &QTimer::timeout, this, [this] { m_clockLabel->setText(ClockText()); });
+    connect(m_clock, &QTimer::timeout, this, [clockLabel] { clockLabel->setText(clockText()); });
     m_clock->start();
 
     // The database file is copied while nothing holds it open.
@@ -113,26 +128,6 @@ Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
 
 Tfrm_databack::~Tfrm_databack() {
     reopenConnection();
-}
-
-void Tfrm_databack::applyMode() {
-    const bool backup = m_mode == Mode::Backup;
-    setWindowTitle(backup ? QStringLiteral("Torvek软件数据库备份系统")
-                          : QStringLiteral("Torvek软件数据库还原系统"));
-    m_pathLabel->setText(backup ? QStringLiteral("数据备份目的路径")
-                                : QStringLiteral("数据还原路径"));
-    m_noteLabel->setText(backup ? QStringLiteral("注意：在备份数据库之前请关闭所有的程序窗口")
-                                : QStringLiteral("注意：在还原数据库之前请关闭所有的程序窗口"));
-    m_backupButton->setVisible(backup);
-    m_backupBrowse->setVisible(backup);
-    m_restoreButton->setVisible(!backup);
-    m_restoreBrowse->setVisible(!backup);
-}
-
-QString Tfrm_databack::ClockText() {
-    return QStringLiteral("操作时间：") +
-           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-           QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
 void Tfrm_databack::done(int result) {

@@ -33,26 +33,27 @@ QComboBox* chooseOnlyList(QWidget* parent, const QString& name) {
     return box;
 }
 
-} // namespace
-
-Tfrm_option_system_rz::Conditions::Conditions(QGroupBox* panel, const QString& prefix,
-                                              const QString& dateCaption, bool natureFirst)
-    : from(new DateEdit(panel))
-    , to(new DateEdit(panel))
-    , row(new QHBoxLayout(panel)) {
-    from->setObjectName(prefix + QStringLiteral("FromDate"));
-    to->setObjectName(prefix + QStringLiteral("ToDate"));
+// The conditions' controls, named <prefix>FromDate, <prefix>ToDate, <prefix>WorkNoBox and
+// <prefix>NatureBox, in a row of the panel: the date range, then the work number and the nature
+// (or the nature first).
+LogConditions conditionsRow(QGroupBox* panel, const QString& prefix, const QString& dateCaption,
+                            bool natureFirst) {
+    LogConditions conditions{new DateEdit(panel), new DateEdit(panel)};
+    conditions.from->setObjectName(prefix + QStringLiteral("FromDate"));
+    conditions.to->setObjectName(prefix + QStringLiteral("ToDate"));
+    auto* row = new QHBoxLayout(panel);
     row->addWidget(new QLabel(dateCaption, panel));
-    row->addWidget(from);
+    row->addWidget(conditions.from);
     row->addWidget(new QLabel(QStringLiteral("至"), panel));
-    row->addWidget(to);
+    row->addWidget(conditions.to);
     struct Choice {
         QComboBox** box;
         const char* name;
         QString caption;
     };
-    std::array<Choice, 2> choices{{{&workNo, "WorkNoBox", QStringLiteral("操作员工号：")},
-                                   {&nature, "NatureBox", QStringLiteral("操作性质：")}}};
+    std::array<Choice, 2> choices{
+        {{&conditions.workNo, "WorkNoBox", QStringLiteral("操作员工号：")},
+         {&conditions.nature, "NatureBox", QStringLiteral("操作性质：")}}};
     if (natureFirst)
         std::swap(choices[0], choices[1]);
     for (const Choice& choice : choices) {
@@ -62,14 +63,18 @@ Tfrm_option_system_rz::Conditions::Conditions(QGroupBox* panel, const QString& p
         row->addWidget(*choice.box);
     }
     row->addStretch();
+    return conditions;
 }
 
-QString Tfrm_option_system_rz::Conditions::sql(QString (*statement)(const QString&, const QString&,
-                                                                    const QDate&, const QDate&),
-                                               const db::SqlDialect& dialect) const {
-    return statement(LogPattern(dialect, workNo->currentText()),
-                     LogPattern(dialect, nature->currentText()), from->date(), to->date());
+// A log statement (LogQuerySql, LogDeleteSql) of the conditions.
+QString logSql(QString (*statement)(const QString&, const QString&, const QDate&, const QDate&),
+               const LogConditions& conditions, const db::SqlDialect& dialect) {
+    return statement(LogPattern(dialect, conditions.workNo->currentText()),
+                     LogPattern(dialect, conditions.nature->currentText()), conditions.from->date(),
+                     conditions.to->date());
 }
+
+} // namespace
 
 Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent, const db::Connection& connection)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -94,17 +99,18 @@ Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent, const db::Connecti
 
     auto* queryPanel = new QGroupBox(QStringLiteral("系统操作日志查询"), this);
     queryPanel->setObjectName(QStringLiteral("queryPanel"));
-    m_query = Conditions(queryPanel, QStringLiteral("query"), QStringLiteral("操作日期："), false);
+    m_query =
+        conditionsRow(queryPanel, QStringLiteral("query"), QStringLiteral("操作日期："), false);
 
     m_deletePanel = new QGroupBox(QStringLiteral("删除日志选项"), this);
     m_deletePanel->setObjectName(QStringLiteral("deletePanel"));
-    m_delete =
-        Conditions(m_deletePanel, QStringLiteral("delete"), QStringLiteral("删除日期范围："), true);
-    m_delete.row->addWidget(NewPushButton(m_deletePanel, "deleteButton", QStringLiteral("删 除"),
-                                          [this] { DeleteClick(); }));
-    m_delete.row->addWidget(NewPushButton(m_deletePanel, "cancelDeleteButton",
-                                          QStringLiteral("取 消"),
-                                          [this] { CancelDeleteClick(); }));
+    m_delete = conditionsRow(m_deletePanel, QStringLiteral("delete"),
+                             QStringLiteral("删除日期范围："), true);
+    auto* deleteRow = static_cast<QHBoxLayout*>(m_deletePanel->layout());
+    deleteRow->addWidget(NewPushButton(m_deletePanel, "deleteButton", QStringLiteral("删 除"),
+                                       [this] { DeleteClick(); }));
+    deleteRow->addWidget(NewPushButton(m_deletePanel, "cancelDeleteButton", QStringLiteral("取 消"),
+                                       [this] { CancelDeleteClick(); }));
     m_deletePanel->hide();
 
     m_grid = new DataGrid(this);
@@ -149,7 +155,7 @@ void Tfrm_option_system_rz::fillWorkNumbers() {
         m_delete.workNo->addItem(workNo);
     }
     query.close();
-    for (const Conditions* conditions : {&m_query, &m_delete}) {
+    for (const LogConditions* conditions : {&m_query, &m_delete}) {
         conditions->workNo->addItem(QStringLiteral("全部"));
         conditions->nature->addItems(kNatures);
         conditions->workNo->setCurrentIndex(-1);
@@ -160,7 +166,7 @@ void Tfrm_option_system_rz::fillWorkNumbers() {
 void Tfrm_option_system_rz::QueryClick() {
     int rows = 0;
     if (!RunHandler(this, [&] {
-            rows = m_list.open(m_query.sql(LogQuerySql, m_list.connection().dialect()));
+            rows = m_list.open(logSql(LogQuerySql, m_query, m_list.connection().dialect()));
         }))
         return;
     if (rows == 0) {
@@ -189,7 +195,7 @@ void Tfrm_option_system_rz::DeleteLogClick() {
 void Tfrm_option_system_rz::DeleteClick() {
     if (!RunHandler(this, [this] {
             db::Query query(m_list.connection());
-            query.exec(m_delete.sql(LogDeleteSql, m_list.connection().dialect()));
+            query.exec(logSql(LogDeleteSql, m_delete, m_list.connection().dialect()));
             m_list.reopen();
         }))
         return;

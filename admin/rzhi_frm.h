@@ -8,10 +8,16 @@
 class DataGrid;
 class DateEdit;
 class QComboBox;
-class QDate;
 class QGroupBox;
-class QHBoxLayout;
 class QToolButton;
+
+// The date range, work number and nature a panel of the log viewer chooses rows by.
+struct LogConditions {
+    DateEdit* from = nullptr;
+    DateEdit* to = nullptr;
+    QComboBox* workNo = nullptr;
+    QComboBox* nature = nullptr;
+};
 
 // The operation log viewer: the log rows of a date range, narrowed to a work number and a
 // nature, sorted by title clicks and exported; and the deletion of log rows by the same kind
@@ -36,30 +42,12 @@ public:
     void ExitClick();
 
 private:
-    // The date range, work number and nature a panel chooses rows by, in a row of the panel
-    // (objectNames <prefix>FromDate, <prefix>ToDate, <prefix>WorkNoBox, <prefix>NatureBox).
-    struct Conditions {
-        Conditions() = default;
-        Conditions(QGroupBox* panel, const QString& prefix, const QString& dateCaption,
-                   bool natureFirst);
-        // The log statement of these conditions.
-        QString sql(QString (*statement)(const QString& workNoPattern, const QString& naturePattern,
-                                         const QDate& from, const QDate& to),
-                    const db::SqlDialect& dialect) const;
-
-        DateEdit* from = nullptr;
-        DateEdit* to = nullptr;
-        QComboBox* workNo = nullptr;
-        QComboBox* nature = nullptr;
-        QHBoxLayout* row = nullptr;
-    };
-
     void fillWorkNumbers();
 
     QToolButton* m_deleteLogButton = nullptr;
-    Conditions m_query;
+    LogConditions m_query;
     DataGrid* m_grid = nullptr;
     GridQuery m_list;
     QGroupBox* m_deletePanel = nullptr;
-    Conditions m_delete;
+    LogConditions m_delete;
 };

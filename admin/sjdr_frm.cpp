@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 using import::Importer;
 using import::ImportKind;
 
@@ -93,7 +95,7 @@ Tfrm_sjdr::Tfrm_sjdr(const LoginState& login, QWidget* parent)
     setObjectName(QStringLiteral("Tfrm_sjdr"));
     setWindowTitle(kCaption);
     buildLayout();
-    invalidateCheck();
+    matchColumns();
     RunHandler(this, [this] { refreshBatches(); });
 }
 
@@ -114,28 +116,26 @@ void Tfrm_sjdr::buildLayout() {
     edFile->setObjectName(QStringLiteral("edFile"));
     edFile->setReadOnly(true);
     edFile->setMinimumWidth(320);
-    btnBrowse =
+    auto* btnBrowse =
         NewPushButton(this, "btnBrowse", QStringLiteral("选择文件…"), [this] { BrowseClick(); });
     cbSheet = new QComboBox(this);
     cbSheet->setObjectName(QStringLiteral("cbSheet"));
     cbSheet->setMinimumWidth(120);
-    btnTemplate =
+    auto* btnTemplate =
         NewPushButton(this, "btnTemplate", QStringLiteral("下载模板"), [this] { TemplateClick(); });
 
+    auto label = [this](const QString& text) { return new QLabel(text, this); };
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("导入种类："), this));
-    fileRow->addWidget(cbKind);
-    fileRow->addWidget(lbPartnerKind);
-    fileRow->addWidget(cbPartnerKind);
-    fileRow->addSpacing(12);
-    fileRow->addWidget(new QLabel(QStringLiteral("文件："), this));
-    fileRow->addWidget(edFile, 1);
-    fileRow->addWidget(btnBrowse);
-    fileRow->addSpacing(12);
-    fileRow->addWidget(new QLabel(QStringLiteral("工作表："), this));
-    fileRow->addWidget(cbSheet);
-    fileRow->addSpacing(12);
-    fileRow->addWidget(btnTemplate);
+    // The kind, the file and the sheet, a gap (none) between them; the file's name stretches.
+    for (QWidget* item : std::initializer_list<QWidget*>{
+             label(QStringLiteral("导入种类：")), cbKind, lbPartnerKind, cbPartnerKind, nullptr,
+             label(QStringLiteral("文件：")), edFile, btnBrowse, nullptr,
+             label(QStringLiteral("工作表：")), cbSheet, nullptr, btnTemplate}) {
+        if (item)
+            fileRow->addWidget(item, item == edFile ? 1 : 0);
+        else
+            fileRow->addSpacing(12);
+    }
 
     gridMapping = new QTableWidget(0, 2, this);
     gridMapping->setObjectName(QStringLiteral("gridMapping"));
@@ -151,7 +151,8 @@ void Tfrm_sjdr::buildLayout() {
         sideBySide(this, box(this, QStringLiteral("列的含义"), gridMapping),
                    box(this, QStringLiteral("预览（前 %1 行）").arg(kPreviewRows), gridPreview), 3);
 
-    btnCheck = NewPushButton(this, "btnCheck", QStringLiteral("检查"), [this] { CheckClick(); });
+    auto* btnCheck =
+        NewPushButton(this, "btnCheck", QStringLiteral("检查"), [this] { CheckClick(); });
     btnImport = NewPushButton(this, "btnImport", QStringLiteral("导入"), [this] { ImportClick(); });
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
@@ -166,8 +167,8 @@ void Tfrm_sjdr::buildLayout() {
                          GridColumn(QStringLiteral("列")).withWidth(90),
                          GridColumn(QStringLiteral("值")).withWidth(130),
                          GridColumn(QStringLiteral("原因")).withWidth(300)});
-    btnExportProblems = NewPushButton(this, "btnExportProblems", QStringLiteral("导出问题"),
-                                      [this] { ExportProblemsClick(); });
+    auto* btnExportProblems = NewPushButton(this, "btnExportProblems", QStringLiteral("导出问题"),
+                                            [this] { ExportProblemsClick(); });
     gridBatches = grid(this, "gridBatches",
                        {GridColumn(QStringLiteral("编号")).withWidth(120),
                         GridColumn(QStringLiteral("种类")).withWidth(100),
@@ -176,7 +177,8 @@ void Tfrm_sjdr::buildLayout() {
                         GridColumn(QStringLiteral("时间")).withWidth(130),
                         GridColumn(QStringLiteral("行数")).withWidth(45)});
     gridBatches->setSelectionMode(QAbstractItemView::SingleSelection);
-    btnUndo = NewPushButton(this, "btnUndo", QStringLiteral("撤销导入"), [this] { UndoClick(); });
+    auto* btnUndo =
+        NewPushButton(this, "btnUndo", QStringLiteral("撤销导入"), [this] { UndoClick(); });
     auto* lower =
         sideBySide(this, box(this, QStringLiteral("问题"), gridProblems, btnExportProblems),
                    box(this, QStringLiteral("导入批次"), gridBatches, btnUndo), 1);
@@ -187,9 +189,8 @@ void Tfrm_sjdr::buildLayout() {
     layout->addLayout(actionRow);
     layout->addWidget(lower, 2);
 
-    connect(cbKind, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
+    connect(cbKind, &QComboBox::currentIndexChanged, this, [this] { matchColumns(); });
     connect(cbPartnerKind, &QComboBox::currentIndexChanged, this, [this] { invalidateCheck(); });
-    showPartnerKind();
     connect(cbSheet, &QComboBox::currentIndexChanged, this, [this] { sheetChanged(); });
 }
 
@@ -201,12 +202,6 @@ QString Tfrm_sjdr::defaultPartnerKind() const {
     return kind() == ImportKind::Partners && cbPartnerKind->currentIndex() > 0
                ? cbPartnerKind->currentText()
                : QString();
-}
-
-void Tfrm_sjdr::showPartnerKind() {
-    const bool partners = kind() == ImportKind::Partners;
-    lbPartnerKind->setVisible(partners);
-    cbPartnerKind->setVisible(partners);
 }
 
 void Tfrm_sjdr::BrowseClick() {
@@ -237,7 +232,8 @@ bool Tfrm_sjdr::OpenFile(const QString& fileName) {
     cbSheet->clear();
     cbSheet->addItems(sheetNames);
     cbSheet->setCurrentIndex(0);
-    showTable(std::move(*table));
+    m_table = std::move(*table);
+    matchColumns();
     return true;
 }
 
@@ -253,7 +249,8 @@ void Tfrm_sjdr::sheetChanged() {
         return;
     }
     m_sheet = cbSheet->currentIndex();
-    showTable(std::move(*table));
+    m_table = std::move(*table);
+    matchColumns();
 }
 
 std::optional<sheets::Table> Tfrm_sjdr::readSheet(const QString& fileName, int sheet,
@@ -262,12 +259,7 @@ std::optional<sheets::Table> Tfrm_sjdr::readSheet(const QString& fileName, int s
     options.sheet = sheet;
     options.csvEncoding = *encoding;
     sheets::ReadResult result = whileWaiting([&] { return sheets::ReadSheet(fileName, options); });
-    if (!result.ok) {
-        if (!result.cancelled)
-            ShowError(result.error, this);
-        return std::nullopt;
-    }
-    if (result.format == sheets::FileFormat::Text && encoding->isEmpty() &&
+    if (result.ok && result.format == sheets::FileFormat::Text && encoding->isEmpty() &&
         !result.encodingCertain) {
         const sheets::CsvPreview preview = sheets::PreviewCsv(fileName);
         if (!preview.ok) {
@@ -282,26 +274,20 @@ std::optional<sheets::Table> Tfrm_sjdr::readSheet(const QString& fileName, int s
         if (chosen != result.encoding) {
             options.csvEncoding = chosen;
             result = sheets::ReadSheet(fileName, options);
-            if (!result.ok) {
-                ShowError(result.error, this);
-                return std::nullopt;
-            }
         }
         *encoding = chosen;
+    }
+    if (!result.ok) {
+        if (!result.cancelled)
+            ShowError(result.error, this);
+        return std::nullopt;
     }
     return std::move(result.table);
 }
 
-void Tfrm_sjdr::showTable(sheets::Table table) {
-    m_table = std::move(table);
-    m_mapping = import::MatchColumns(m_table.headers, kind());
-    fillMapping();
-    fillPreview();
-    invalidateCheck();
-}
-
-void Tfrm_sjdr::kindChanged() {
-    showPartnerKind();
+void Tfrm_sjdr::matchColumns() {
+    lbPartnerKind->setVisible(kind() == ImportKind::Partners);
+    cbPartnerKind->setVisible(kind() == ImportKind::Partners);
     if (!m_fileName.isEmpty()) {
         m_mapping = import::MatchColumns(m_table.headers, kind());
         fillMapping();
@@ -535,22 +521,14 @@ void Tfrm_sjdr::refreshBatches() {
 }
 
 void Tfrm_sjdr::TemplateClick() {
-    const ImportKind k = kind();
-    QString name = import::KindName(k);
-    name.remove(QLatin1Char('/'));
+    const import::Template sheet = import::TemplateOf(kind());
     const QString fileName = FileDialog::getSaveFileName(
-        this, QStringLiteral("下载模板"), name + QStringLiteral("模板.xlsx"),
+        this, QStringLiteral("下载模板"), sheet.sheetName + QStringLiteral("模板.xlsx"),
         QStringLiteral("Excel 2007+ 文件(*.xlsx)|*.xlsx"), QStringLiteral("xlsx"));
     if (fileName.isEmpty())
         return;
-    QStringList headers;
-    QStringList example;
-    for (const import::Field& field : import::FieldsOf(k)) {
-        headers << field.name;
-        example << field.example;
-    }
     QString error;
-    if (!sheets::WriteWorkbook(fileName, name, headers, {example}, &error)) {
+    if (!sheets::WriteWorkbook(fileName, sheet.sheetName, sheet.headers, {sheet.example}, &error)) {
         ShowError(error, this);
         return;
     }

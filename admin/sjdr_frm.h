@@ -62,17 +62,17 @@ Q_SIGNALS:
 private:
     void buildLayout();
     import::ImportKind kind() const;
-    void kindChanged();
+    // The columns of the sheet matched to the fields of the kind, the mapping and the preview
+    // shown again, and the check undone; the partners' default type shown for that kind only.
+    void matchColumns();
     // The partners' 类型 chosen for rows without one (客户 or 供应商), empty: the file's.
     QString defaultPartnerKind() const;
-    void showPartnerKind();
     void sheetChanged();
     // Reads a sheet of a file, asking for the encoding of a text file whose bytes do not tell
     // it (the answer kept in *encoding). None when it failed (its message shown) or the user
     // cancelled.
     std::optional<sheets::Table> readSheet(const QString& fileName, int sheet,
                                            QByteArray* encoding);
-    void showTable(sheets::Table table);
     void fillMapping();
     void fillPreview();
     // A column is read as the field of this index in the kind's fields (-1: not imported).
@@ -89,18 +89,13 @@ private:
     QLabel* lbPartnerKind = nullptr;
     QComboBox* cbPartnerKind = nullptr;
     QLineEdit* edFile = nullptr;
-    QPushButton* btnBrowse = nullptr;
     QComboBox* cbSheet = nullptr;
-    QPushButton* btnTemplate = nullptr;
     QTableWidget* gridMapping = nullptr;
     DataGrid* gridPreview = nullptr;
-    QPushButton* btnCheck = nullptr;
     QPushButton* btnImport = nullptr;
     QLabel* lbStatus = nullptr;
     DataGrid* gridProblems = nullptr;
-    QPushButton* btnExportProblems = nullptr;
     DataGrid* gridBatches = nullptr;
-    QPushButton* btnUndo = nullptr;
 
     // The file read (its path, SHA-256 when read and the encoding a text file was read in), the
     // sheet shown and how its columns are read.

@@ -1,8 +1,6 @@
 #include "admin/user_add_frm.h"
 
 #include "admin/admin_buttons.h"
-#include "db/dialect.h"
-#include "db/passwords.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
@@ -51,21 +49,21 @@ Tfrm_user_add::Tfrm_user_add(const LoginState& login, QWidget* parent)
     tool("exitButton", QStringLiteral("退出"), QStringLiteral("退出管理"),
          &Tfrm_user_add::ExitClick);
     toolBar->addSeparator();
-    m_newButton = tool("newButton", QStringLiteral("新增"), QStringLiteral("新增单据"),
-                       &Tfrm_user_add::NewClick);
+    m_browseControls << tool("newButton", QStringLiteral("新增"), QStringLiteral("新增单据"),
+                             &Tfrm_user_add::NewClick);
     m_modifyButton = tool("modifyButton", QStringLiteral("修改"), QStringLiteral("修改单据"),
                           &Tfrm_user_add::ModifyClick);
-    m_saveButton = tool("saveButton", QStringLiteral("保存"), QStringLiteral("保存单据"),
-                        &Tfrm_user_add::SaveClick);
-    m_discardButton = tool("discardButton", QStringLiteral("放弃"), QStringLiteral("放弃此单据"),
+    m_editControls << tool("saveButton", QStringLiteral("保存"), QStringLiteral("保存单据"),
+                           &Tfrm_user_add::SaveClick);
+    m_editControls << tool("discardButton", QStringLiteral("放弃"), QStringLiteral("放弃此单据"),
                            &Tfrm_user_add::DiscardClick);
-    m_deleteButton = tool("deleteButton", QStringLiteral("删除"), QStringLiteral("删除当前单据"),
-                          &Tfrm_user_add::DeleteClick);
+    m_browseControls << tool("deleteButton", QStringLiteral("删除"), QStringLiteral("删除当前单据"),
+                             &Tfrm_user_add::DeleteClick);
     toolBar->addSeparator();
-    m_selectAllButton = tool("selectAllButton", QStringLiteral("全选"),
-                             QStringLiteral("选中全部权限"), &Tfrm_user_add::SelectAllClick);
-    m_selectNoneButton = tool("selectNoneButton", QStringLiteral("全不选"),
-                              QStringLiteral("去除全部权限"), &Tfrm_user_add::SelectNoneClick);
+    m_editControls << tool("selectAllButton", QStringLiteral("全选"),
+                           QStringLiteral("选中全部权限"), &Tfrm_user_add::SelectAllClick);
+    m_editControls << tool("selectNoneButton", QStringLiteral("全不选"),
+                           QStringLiteral("去除全部权限"), &Tfrm_user_add::SelectNoneClick);
 
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
@@ -79,6 +77,7 @@ Tfrm_user_add::Tfrm_user_add(const LoginState& login, QWidget* parent)
     m_levelBox->setEditable(true);
     m_levelBox->setInsertPolicy(QComboBox::NoInsert);
     m_levelBox->addItems(kLevels);
+    m_editControls << m_nameEdit << m_workNoEdit << m_levelBox;
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("userGrid"));
@@ -112,6 +111,7 @@ Tfrm_user_add::Tfrm_user_add(const LoginState& login, QWidget* parent)
         box->setToolTip(right.hint);
         rightsGrid->addWidget(box, index / 3, index % 3);
         m_rightBoxes << box;
+        m_editControls << box;
         ++index;
     }
     auto* explanation = new QLabel(
@@ -156,17 +156,11 @@ void Tfrm_user_add::listUsers() {
 
 void Tfrm_user_add::setEditMode(bool editing) {
     m_editing = editing;
-    m_newButton->setEnabled(!editing);
+    for (QWidget* control : std::as_const(m_browseControls))
+        control->setEnabled(!editing);
     m_modifyButton->setEnabled(!editing && m_grid->rowCount() > 0);
-    m_deleteButton->setEnabled(!editing);
-    m_saveButton->setEnabled(editing);
-    m_discardButton->setEnabled(editing);
-    const QList<QWidget*> editors = {m_selectAllButton, m_selectNoneButton, m_nameEdit,
-                                     m_workNoEdit, m_levelBox};
-    for (QWidget* control : editors)
+    for (QWidget* control : std::as_const(m_editControls))
         control->setEnabled(editing);
-    for (QCheckBox* box : std::as_const(m_rightBoxes))
-        box->setEnabled(editing);
 }
 
 void Tfrm_user_add::showSelectedRow() {
@@ -190,23 +184,16 @@ void Tfrm_user_add::GridClick(int row) {
 
 void Tfrm_user_add::NewClick() {
     RunHandler(this, [this] {
-        bool added = true;
-        try {
-            m_query.exec(PlaceholderInsertSql(db::hashPassword(QString())));
-        } catch (const db::SqlError& e) {
-            if (!m_query.dialect().isUniqueViolation(e.message()))
-                throw;
-            // Work numbers are unique: a new user that was never saved nor discarded (here
-            // or on another computer) is edited instead of adding a second one.
+        if (AddPlaceholder(m_query)) {
+            ShowInformation(QStringLiteral("新的工号已经生成了,请及时更改密码和工号!"), this);
+            AddUserLog(m_login, QStringLiteral("执行--新增操作用户!"), m_query);
+        } else {
+            // The new user never saved nor discarded (here or on another computer) is edited
+            // instead of adding a second one.
             ShowWarning(kCaption,
                         QStringLiteral("工号为0000的新操作员还没有保存，请先修改它的工号和级别后"
                                        "再保存，或者放弃此单据后重新新增!"),
                         this);
-            added = false;
-        }
-        if (added) {
-            ShowInformation(QStringLiteral("新的工号已经生成了,请及时更改密码和工号!"), this);
-            AddUserLog(m_login, QStringLiteral("执行--新增操作用户!"), m_query);
         }
         list(PlaceholderListSql());
         ModifyClick();
@@ -250,14 +237,9 @@ void Tfrm_user_add::SaveClick() {
     const QString sameWorkNo = QStringLiteral("已经有相同的工号了，请你输入其它的工号!");
     const QString oldWorkNo = m_grid->currentValue(QStringLiteral("工号")).toString();
     RunHandler(this, [&] {
-        if (workNo != oldWorkNo) {
-            m_query.open(WorkNoTestSql(workNo));
-            const bool taken = !m_query.eof();
-            m_query.close();
-            if (taken) {
-                ShowWarning(kCaption, sameWorkNo, this);
-                return;
-            }
+        if (workNo != oldWorkNo && WorkNoTaken(m_query, workNo)) {
+            ShowWarning(kCaption, sameWorkNo, this);
+            return;
         }
         if (m_nameEdit->text().trimmed().isEmpty() || m_grid->currentRow() < 0) {
             ShowInformation(QStringLiteral("请选择一个用户！"), this);
@@ -268,17 +250,13 @@ void Tfrm_user_add::SaveClick() {
         UserEdit edit{{}, m_nameEdit->text(), workNo, m_levelBox->currentText()};
         for (QCheckBox* box : std::as_const(m_rightBoxes))
             edit.rights.append({box->text(), box->isChecked()});
-        int saved = 0;
-        try {
-            saved = m_query.exec(UserSaveSql(edit, oldWorkNo));
-        } catch (const db::SqlError& e) {
+        const UserSave saved = SaveUser(m_query, edit, oldWorkNo);
+        if (saved == UserSave::WorkNoTaken) {
             // Another computer took the work number since the test above.
-            if (!m_query.dialect().isUniqueViolation(e.message()))
-                throw;
             ShowWarning(kCaption, sameWorkNo, this);
             return;
         }
-        if (saved == 0) {
+        if (saved == UserSave::Gone) {
             // Another computer saved or discarded this user since it was listed here: nothing
             // was written. The list shows what is there now; the boxes keep what was typed.
             ShowWarning(kCaption, QStringLiteral("该操作员已被其他电脑修改或删除，请刷新后重试。"),

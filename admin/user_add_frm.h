@@ -58,11 +58,8 @@ private:
     GridQuery m_list;
     QList<QCheckBox*> m_rightBoxes;
 
-    QToolButton* m_newButton = nullptr;
+    // Enabled in browse mode only (修改 also needs a row), or in edit mode only.
+    QList<QWidget*> m_browseControls;
     QToolButton* m_modifyButton = nullptr;
-    QToolButton* m_saveButton = nullptr;
-    QToolButton* m_discardButton = nullptr;
-    QToolButton* m_deleteButton = nullptr;
-    QToolButton* m_selectAllButton = nullptr;
-    QToolButton* m_selectNoneButton = nullptr;
+    QList<QWidget*> m_editControls;
 };
