@@ -18,20 +18,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <array>
-#include <utility>
-
 namespace {
 
 const QStringList kNatures = {QStringLiteral("重要"), QStringLiteral("一般"),
                               QStringLiteral("全部")};
-
-QComboBox* chooseOnlyList(QWidget* parent, const QString& name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setMinimumWidth(110);
-    return box;
-}
 
 // The conditions' controls, named <prefix>FromDate, <prefix>ToDate, <prefix>WorkNoBox and
 // <prefix>NatureBox, in a row of the panel: the date range, then the work number and the nature
@@ -46,21 +36,22 @@ LogConditions conditionsRow(QGroupBox* panel, const QString& prefix, const QStri
     row->addWidget(conditions.from);
     row->addWidget(new QLabel(QStringLiteral("至"), panel));
     row->addWidget(conditions.to);
-    struct Choice {
-        QComboBox** box;
-        const char* name;
-        QString caption;
-    };
-    std::array<Choice, 2> choices{
-        {{&conditions.workNo, "WorkNoBox", QStringLiteral("操作员工号：")},
-         {&conditions.nature, "NatureBox", QStringLiteral("操作性质：")}}};
-    if (natureFirst)
-        std::swap(choices[0], choices[1]);
-    for (const Choice& choice : choices) {
-        *choice.box = chooseOnlyList(panel, prefix + QLatin1String(choice.name));
+    auto choice = [&](QComboBox*& box, const char* name, const QString& caption) {
+        box = new QComboBox(panel);
+        box->setObjectName(prefix + QLatin1String(name));
+        box->setMinimumWidth(110);
         row->addSpacing(16);
-        row->addWidget(new QLabel(choice.caption, panel));
-        row->addWidget(*choice.box);
+        row->addWidget(new QLabel(caption, panel));
+        row->addWidget(box);
+    };
+    auto workNo = [&] { choice(conditions.workNo, "WorkNoBox", QStringLiteral("操作员工号：")); };
+    auto nature = [&] { choice(conditions.nature, "NatureBox", QStringLiteral("操作性质：")); };
+    if (natureFirst) {
+        nature();
+        workNo();
+    } else {
+        workNo();
+        nature();
     }
     row->addStretch();
     return conditions;
@@ -144,18 +135,11 @@ Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent, const db::Connecti
     m_query.to->setDate(today);
 }
 
-Tfrm_option_system_rz::~Tfrm_option_system_rz() = default;
-
 void Tfrm_option_system_rz::fillWorkNumbers() {
     db::Query query(m_list.connection());
-    query.open(LogWorkNumbersSql());
-    for (; !query.eof(); query.next()) {
-        const QString workNo = query.text(QStringLiteral("工号"));
-        m_query.workNo->addItem(workNo);
-        m_delete.workNo->addItem(workNo);
-    }
-    query.close();
+    const QStringList workNumbers = LogWorkNumbers(query);
     for (const LogConditions* conditions : {&m_query, &m_delete}) {
+        conditions->workNo->addItems(workNumbers);
         conditions->workNo->addItem(QStringLiteral("全部"));
         conditions->nature->addItems(kNatures);
         conditions->workNo->setCurrentIndex(-1);

@@ -28,7 +28,6 @@ class Tfrm_option_system_rz : public QDialog {
 public:
     // Its statements run on the connection given.
     Tfrm_option_system_rz(QWidget* parent, const db::Connection& connection);
-    ~Tfrm_option_system_rz() override;
 
     // 刷新下面条件记录: the rows of the query panel's conditions.
     void QueryClick();

@@ -99,8 +99,6 @@ Tfrm_sjdr::Tfrm_sjdr(const LoginState& login, QWidget* parent)
     RunHandler(this, [this] { refreshBatches(); });
 }
 
-Tfrm_sjdr::~Tfrm_sjdr() = default;
-
 void Tfrm_sjdr::buildLayout() {
     cbKind = new QComboBox(this);
     cbKind->setObjectName(QStringLiteral("cbKind"));
@@ -445,13 +443,12 @@ void Tfrm_sjdr::ImportClick() {
         ShowInformation(QStringLiteral("导入已取消，没有写入任何数据。"), this);
         return;
     }
+    btnImport->setEnabled(false);
     if (!result.done) {
         showProblems(result.problems);
-        btnImport->setEnabled(false);
         ShowWarning(kCaption, QStringLiteral("数据有问题，没有导入，请修改后重新检查。"), this);
         return;
     }
-    btnImport->setEnabled(false);
     lbStatus->setText(
         QStringLiteral("已导入 %1 行（批次 %2）").arg(result.rows).arg(result.batchNo));
     RunHandler(this, [this] { refreshBatches(); });

@@ -5,7 +5,6 @@
 #include "store/login_state.h"
 
 #include <QByteArray>
-#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -31,7 +30,6 @@ class Tfrm_sjdr : public QWidget {
 
 public:
     explicit Tfrm_sjdr(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_sjdr() override;
 
     // 选择文件…: asks for a file and reads it.
     void BrowseClick();

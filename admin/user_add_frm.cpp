@@ -141,8 +141,6 @@ Tfrm_user_add::Tfrm_user_add(const LoginState& login, QWidget* parent)
     showSelectedRow();
 }
 
-Tfrm_user_add::~Tfrm_user_add() = default;
-
 void Tfrm_user_add::list(const QString& sql) {
     m_list.open(sql);
     if (m_grid->rowCount() > 0)

@@ -22,7 +22,6 @@ class Tfrm_user_add : public QDialog {
 
 public:
     explicit Tfrm_user_add(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_user_add() override;
 
     bool isEditing() const { return m_editing; }
 
