@@ -38,10 +38,8 @@ Tfrm_reprot::Tfrm_reprot(const LoginState& login, QWidget* parent)
     m_fax = edit("faxEdit", QStringLiteral("传    真："), QStringLiteral("010-12345679"));
     m_address =
         edit("addressEdit", QStringLiteral("联系地址："), QStringLiteral("XX省XX市XX区XX路XX号"));
-    auto* ok = new QPushButton(QStringLiteral("确 定"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
+    auto* ok = NewPushButton(this, "okButton", QStringLiteral("确 定"), [this] { OkClick(); });
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &Tfrm_reprot::OkClick);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

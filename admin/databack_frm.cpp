@@ -2,7 +2,6 @@
 
 #include "admin/admin_buttons.h"
 #include "db/Public_DM.h"
-#include "db/sql_error.h"
 #include "platform/sys/file_lock.h"
 #include "platform/widgets/banner_picture.h"
 #include "platform/widgets/file_dialog.h"
@@ -115,9 +114,8 @@ Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_clock = new QTimer(this);
-    m_clock->setInterval(500);
     connect(m_clock, &QTimer::timeout, this, [clockLabel] { clockLabel->setText(clockText()); });
-    m_clock->start();
+    m_clock->start(500);
 
     // The database file is copied while nothing holds it open.
     if (m_dataModule.isConnected()) {
@@ -140,11 +138,7 @@ void Tfrm_databack::reopenConnection() {
     if (!m_holdsConnectionClosed)
         return;
     m_holdsConnectionClosed = false;
-    try {
-        m_dataModule.reopenConnection();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), parentWidget());
-    }
+    RunHandler(parentWidget(), [this] { m_dataModule.reopenConnection(); });
 }
 
 void Tfrm_databack::BackupBrowseClick() {

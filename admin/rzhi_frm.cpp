@@ -129,13 +129,6 @@ Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent, const db::Connecti
         m_grid->sortBy(field, m_grid->sortMarker(field) == SortMarker::Down);
     });
 
-    fillWorkNumbers();
-    const QDate today = QDate::currentDate();
-    m_query.from->setDate(today.addDays(-30));
-    m_query.to->setDate(today);
-}
-
-void Tfrm_option_system_rz::fillWorkNumbers() {
     db::Query query(m_list.connection());
     const QStringList workNumbers = LogWorkNumbers(query);
     for (const LogConditions* conditions : {&m_query, &m_delete}) {
@@ -145,6 +138,9 @@ void Tfrm_option_system_rz::fillWorkNumbers() {
         conditions->workNo->setCurrentIndex(-1);
         conditions->nature->setCurrentIndex(-1);
     }
+    const QDate today = QDate::currentDate();
+    m_query.from->setDate(today.addDays(-30));
+    m_query.to->setDate(today);
 }
 
 void Tfrm_option_system_rz::QueryClick() {

@@ -41,8 +41,6 @@ public:
     void ExitClick();
 
 private:
-    void fillWorkNumbers();
-
     QToolButton* m_deleteLogButton = nullptr;
     LogConditions m_query;
     DataGrid* m_grid = nullptr;

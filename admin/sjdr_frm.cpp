@@ -94,12 +94,7 @@ Tfrm_sjdr::Tfrm_sjdr(const LoginState& login, QWidget* parent)
     , m_login(login) {
     setObjectName(QStringLiteral("Tfrm_sjdr"));
     setWindowTitle(kCaption);
-    buildLayout();
-    matchColumns();
-    RunHandler(this, [this] { refreshBatches(); });
-}
 
-void Tfrm_sjdr::buildLayout() {
     cbKind = new QComboBox(this);
     cbKind->setObjectName(QStringLiteral("cbKind"));
     for (ImportKind k : import::AllKinds())
@@ -190,6 +185,9 @@ void Tfrm_sjdr::buildLayout() {
     connect(cbKind, &QComboBox::currentIndexChanged, this, [this] { matchColumns(); });
     connect(cbPartnerKind, &QComboBox::currentIndexChanged, this, [this] { invalidateCheck(); });
     connect(cbSheet, &QComboBox::currentIndexChanged, this, [this] { sheetChanged(); });
+
+    matchColumns();
+    RunHandler(this, [this] { refreshBatches(); });
 }
 
 ImportKind Tfrm_sjdr::kind() const {
@@ -217,8 +215,7 @@ bool Tfrm_sjdr::OpenFile(const QString& fileName) {
     std::optional<sheets::Table> table = readSheet(fileName, 0, &encoding);
     if (!table)
         return false;
-    QString error;
-    QStringList sheetNames = sheets::SheetNames(fileName, &error);
+    QStringList sheetNames = sheets::SheetNames(fileName, nullptr);
     if (sheetNames.isEmpty())
         sheetNames << table->sheetName;
     m_fileName = fileName;
@@ -229,7 +226,6 @@ bool Tfrm_sjdr::OpenFile(const QString& fileName) {
     const QSignalBlocker quiet(cbSheet);
     cbSheet->clear();
     cbSheet->addItems(sheetNames);
-    cbSheet->setCurrentIndex(0);
     m_table = std::move(*table);
     matchColumns();
     return true;
@@ -308,19 +304,16 @@ void Tfrm_sjdr::fillMapping() {
             combo->addItem(fields[size_t(f)].name, f);
         const int field = column < int(m_mapping.size()) ? m_mapping[size_t(column)] : -1;
         combo->setCurrentIndex(combo->findData(field));
+        // The user's choice: the column is read as that field (-1: not imported).
         connect(combo, &QComboBox::currentIndexChanged, this, [this, column, combo](int index) {
-            mappingChosen(column, combo->itemData(index).toInt());
+            if (column >= int(m_mapping.size()))
+                return;
+            m_mapping[size_t(column)] = combo->itemData(index).toInt();
+            fillPreview();
+            invalidateCheck();
         });
         gridMapping->setCellWidget(column, 1, combo);
     }
-}
-
-void Tfrm_sjdr::mappingChosen(int column, int field) {
-    if (column >= int(m_mapping.size()))
-        return;
-    m_mapping[size_t(column)] = field;
-    fillPreview();
-    invalidateCheck();
 }
 
 QString Tfrm_sjdr::mappedField(int column) const {
@@ -412,7 +405,6 @@ void Tfrm_sjdr::ImportClick() {
     request.fileName = QFileInfo(m_fileName).fileName();
     request.fileHash = hash;
     request.importer = importerOf(m_login);
-    request.defaultDate = QDate::currentDate();
     request.defaultPartnerKind = defaultPartnerKind();
 
     QProgressDialog progress(QStringLiteral("正在导入 %1 …").arg(request.fileName),
@@ -429,8 +421,7 @@ void Tfrm_sjdr::ImportClick() {
     import::ImportResult result;
     const bool ran = RunHandler(this, [&] {
         result = import::Import(request, m_login.Connection, [&progress](int done, int total) {
-            if (progress.maximum() != total)
-                progress.setMaximum(total);
+            progress.setMaximum(total);
             progress.setValue(done);
             QApplication::processEvents();
             return !progress.wasCanceled();
@@ -506,14 +497,8 @@ void Tfrm_sjdr::UndoClick() {
 void Tfrm_sjdr::refreshBatches() {
     db::Query query(m_login.Connection);
     QList<QVariantList> rows;
-    for (const import::Batch& b : import::BatchesOf(query))
-        rows << QVariantList{
-            b.number,
-            b.kindName,
-            b.fileName,
-            QStringLiteral("%1(%2)").arg(b.workNo, b.userName),
-            QStringLiteral("%1 %2").arg(b.date.toString(QStringLiteral("yyyy-MM-dd")), b.time),
-            b.rows};
+    for (const import::Batch& batch : import::BatchesOf(query))
+        rows << import::BatchListRow(batch);
     loadRows(gridBatches, rows);
 }
 

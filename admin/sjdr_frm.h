@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sheets/sheet_table.h"
-#include "store/import_kinds.h"
+#include "store/import_engine.h"
 #include "store/login_state.h"
 
 #include <QByteArray>
@@ -15,10 +15,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-
-namespace import {
-struct Problem;
-}
 
 // 数据导入: products with their opening stock, customers and suppliers, and opening receivables
 // and payables read from a workbook or a CSV file. The user chooses the kind and the file (and
@@ -58,7 +54,6 @@ Q_SIGNALS:
     void partnersChanged();
 
 private:
-    void buildLayout();
     import::ImportKind kind() const;
     // The columns of the sheet matched to the fields of the kind, the mapping and the preview
     // shown again, and the check undone; the partners' default type shown for that kind only.
@@ -73,8 +68,6 @@ private:
                                            QByteArray* encoding);
     void fillMapping();
     void fillPreview();
-    // A column is read as the field of this index in the kind's fields (-1: not imported).
-    void mappingChosen(int column, int field);
     // Something the check depends on changed: the check must be made again.
     void invalidateCheck();
     void showProblems(const std::vector<import::Problem>& problems);
@@ -83,7 +76,6 @@ private:
     const LoginState m_login;
 
     QComboBox* cbKind = nullptr;
-    // Shown for the partners' kind only: the 类型 of rows whose file gives none.
     QLabel* lbPartnerKind = nullptr;
     QComboBox* cbPartnerKind = nullptr;
     QLineEdit* edFile = nullptr;

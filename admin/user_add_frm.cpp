@@ -104,15 +104,14 @@ Tfrm_user_add::Tfrm_user_add(const LoginState& login, QWidget* parent)
     auto* rights = new QGroupBox(QStringLiteral("给该用户授以下权限(打勾为授权)"), this);
     rights->setObjectName(QStringLiteral("rightsGroup"));
     auto* rightsGrid = new QGridLayout(rights);
-    int index = 0;
     for (const RightBox& right : RightBoxes()) {
         auto* box = new QCheckBox(right.caption, rights);
         box->setObjectName(right.caption);
         box->setToolTip(right.hint);
+        const int index = int(m_rightBoxes.size());
         rightsGrid->addWidget(box, index / 3, index % 3);
         m_rightBoxes << box;
         m_editControls << box;
-        ++index;
     }
     auto* explanation = new QLabel(
         QStringLiteral("说明：若授权-[可以查看所有业务单据],则指进入系统后,谁增加的单据这个工号都"

@@ -637,6 +637,16 @@ db::Statement BatchListSql() {
             QStringLiteral(" from Tab_drpc order by 编号 desc")};
 }
 
+QVariantList BatchListRow(const Batch& batch) {
+    return {
+        batch.number,
+        batch.kindName,
+        batch.fileName,
+        QStringLiteral("%1(%2)").arg(batch.workNo, batch.userName),
+        QStringLiteral("%1 %2").arg(batch.date.toString(QStringLiteral("yyyy-MM-dd")), batch.time),
+        batch.rows};
+}
+
 std::vector<Batch> BatchesOf(db::Query& query) {
     std::vector<Batch> batches;
     query.close();

@@ -134,6 +134,9 @@ struct Batch {
 // 导入日期, 导入时间, 行数, 新增商品, 新增单位, 金额, 文件哈希.
 db::Statement BatchListSql();
 std::vector<Batch> BatchesOf(db::Query& query);
+// A batch as the import screen lists it: 编号, 种类, 文件名, 用户 ("工号(用户名称)"), 时间
+// (the date as yyyy-MM-dd and the time) and 行数.
+QVariantList BatchListRow(const Batch& batch);
 // The batch of a file already imported (by its SHA-256); the newest when several.
 std::optional<Batch> BatchWithHash(const QString& hash, db::Query& query);
 
