@@ -9,7 +9,7 @@ class Query;
 class SqlDialect;
 } // namespace db
 
-// The statements of the operation log viewer, as small pure functions.
+// The statements of the operation log viewer, as small pure functions, and the run of the first.
 
 // The work numbers offered in the viewer's lists.
 QString LogWorkNumbersSql();
