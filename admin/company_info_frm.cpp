@@ -1,7 +1,6 @@
 #include "admin/company_info_frm.h"
 
-#include "db/sql_error.h"
-#include "db/transaction.h"
+#include "admin/admin_buttons.h"
 #include "platform/widgets/banner_picture.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
@@ -12,13 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-
-const QString Tfrm_reprot::SampleCompanyName = QStringLiteral("XXXX贸易有限公司");
-const QString Tfrm_reprot::SampleTelephone = QStringLiteral("010-12345678");
-const QString Tfrm_reprot::SampleFax = QStringLiteral("010-12345679");
-const QString Tfrm_reprot::SampleAddress = QStringLiteral("XX省XX市XX区XX路XX号");
 
 Tfrm_reprot::Tfrm_reprot(const LoginState& login, QWidget* parent)
     : QDialog(parent)
@@ -30,32 +22,30 @@ Tfrm_reprot::Tfrm_reprot(const LoginState& login, QWidget* parent)
     auto* banner = new QLabel(this);
     banner->setPixmap(bannerPicture(QStringLiteral("公司基础信息"), {QSize(420, 56), 14, 16}));
 
-    auto edit = [this](const char* name, const QString& text) {
+    auto* form = new QFormLayout;
+    auto edit = [this, form](const char* name, const QString& caption, const QString& text) {
         auto* e = new QLineEdit(text, this);
         e->setObjectName(QLatin1String(name));
         e->setMinimumWidth(300);
+        form->addRow(caption, e);
         return e;
     };
-    m_companyName = edit("companyNameEdit", SampleCompanyName);
-    m_salesPhone = edit("salesPhoneEdit", SampleTelephone);
-    m_fax = edit("faxEdit", SampleFax);
-    m_address = edit("addressEdit", SampleAddress);
-    m_ok = new QPushButton(QStringLiteral("确 定"), this);
-    m_ok->setObjectName(QStringLiteral("okButton"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("取 消"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setAutoDefault(false);
+    // Sample details until the company's own are saved.
+    m_companyName =
+        edit("companyNameEdit", QStringLiteral("公司名称："), QStringLiteral("XXXX贸易有限公司"));
+    m_salesPhone =
+        edit("salesPhoneEdit", QStringLiteral("销售电话："), QStringLiteral("010-12345678"));
+    m_fax = edit("faxEdit", QStringLiteral("传    真："), QStringLiteral("010-12345679"));
+    m_address =
+        edit("addressEdit", QStringLiteral("联系地址："), QStringLiteral("XX省XX市XX区XX路XX号"));
+    auto* ok = NewPushButton(this, "okButton", QStringLiteral("确 定"), [this] { OkClick(); });
+    ok->setDefault(true);
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("公司名称："), m_companyName);
-    form->addRow(QStringLiteral("销售电话："), m_salesPhone);
-    form->addRow(QStringLiteral("传    真："), m_fax);
-    form->addRow(QStringLiteral("联系地址："), m_address);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    buttons->addWidget(ok);
+    buttons->addWidget(
+        NewPushButton(this, "cancelButton", QStringLiteral("取 消"), [this] { CancelClick(); }));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 12);
     layout->addWidget(banner);
@@ -66,49 +56,32 @@ Tfrm_reprot::Tfrm_reprot(const LoginState& login, QWidget* parent)
     layout->addLayout(body);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_ok, &QPushButton::clicked, this, &Tfrm_reprot::OkClick);
-    connect(m_cancel, &QPushButton::clicked, this, &Tfrm_reprot::CancelClick);
-
-    m_query.open(CompanyInfoSql());
-    if (!m_query.eof()) {
-        m_companyName->setText(m_query.text(QStringLiteral("公司名")));
-        m_salesPhone->setText(m_query.text(QStringLiteral("销售电话")));
-        m_fax->setText(m_query.text(QStringLiteral("传真")));
-        m_address->setText(m_query.text(QStringLiteral("地址")));
+    if (const std::optional<CompanyInfo> info = ReadCompanyInfo(m_query)) {
+        m_companyName->setText(info->name);
+        m_salesPhone->setText(info->phone);
+        m_fax->setText(info->fax);
+        m_address->setText(info->address);
     }
-    m_query.close();
 }
 
 void Tfrm_reprot::OkClick() {
     const CompanyInfo info{m_companyName->text().trimmed(), m_salesPhone->text().trimmed(),
                            m_fax->text().trimmed(), m_address->text().trimmed()};
     if (!info.name.isEmpty() && !info.phone.isEmpty()) {
-        // The old row is replaced in one transaction, so a failed save keeps it.
-        try {
-            db::Transaction transaction(m_login.Connection);
-            m_query.exec(DeleteCompanyInfoSql());
-            m_query.exec(InsertCompanyInfoSql(info));
-            transaction.commit();
-        } catch (const db::SqlError& e) {
-            ShowError(e.message(), this);
+        if (!RunHandler(this, [&] { SaveCompanyInfo(m_query, info); }))
             return;
-        }
-        try {
+        RunHandler(this, [this] {
             AddOperationLog(m_login, QStringLiteral("修改了公司的基础资料信息"),
                             QStringLiteral("重要"), m_query);
-        } catch (const db::SqlError& e) {
-            ShowError(e.message(), this);
-        }
+        });
     }
     accept();
 }
 
 void Tfrm_reprot::CancelClick() {
-    try {
+    RunHandler(this, [this] {
         AddOperationLog(m_login, QStringLiteral("取消修改公司的基础资料操作"),
                         QStringLiteral("一般"), m_query);
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    });
     reject();
 }

@@ -6,7 +6,6 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPushButton;
 
 // The company's own details printed on the purchase and sales forms: one row of
 // tab_company_info.
@@ -19,18 +18,11 @@ public:
     void OkClick();
     void CancelClick();
 
-    static const QString SampleCompanyName;
-    static const QString SampleTelephone;
-    static const QString SampleFax;
-    static const QString SampleAddress;
-
 private:
     QLineEdit* m_companyName = nullptr;
     QLineEdit* m_salesPhone = nullptr;
     QLineEdit* m_fax = nullptr;
     QLineEdit* m_address = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
     const LoginState m_login;
     db::Query m_query;
 };

@@ -1,7 +1,7 @@
 #include "admin/databack_frm.h"
 
+#include "admin/admin_buttons.h"
 #include "db/Public_DM.h"
-#include "db/sql_error.h"
 #include "platform/sys/file_lock.h"
 #include "platform/widgets/banner_picture.h"
 #include "platform/widgets/file_dialog.h"
@@ -11,7 +11,6 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +33,13 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const
 
 const QString kUnchanged = QStringLiteral("当前的数据库没有任何改动。");
 
+// "操作时间：" with today's date and the time.
+QString clockText() {
+    return QStringLiteral("操作时间：") +
+           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
 } // namespace
 
 Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
@@ -42,48 +48,62 @@ Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
     , m_mode(mode)
     , m_dataModule(dataModule) {
     setObjectName(QStringLiteral("Tfrm_databack"));
+    const bool backup = m_mode == Mode::Backup;
+    setWindowTitle(backup ? QStringLiteral("Torvek软件数据库备份系统")
+                          : QStringLiteral("Torvek软件数据库还原系统"));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("pictureLabel"));
-    m_noteLabel = new QLabel(this);
-    m_noteLabel->setObjectName(QStringLiteral("noteLabel"));
-    m_noteLabel->setStyleSheet(QStringLiteral("color: #c00000;"));
-    m_pathLabel = new QLabel(this);
-    m_pathLabel->setObjectName(QStringLiteral("pathLabel"));
+    picture->setPixmap(
+        bannerPicture(backup ? QStringLiteral("数据库备份") : QStringLiteral("数据库还原"),
+                      {QSize(460, 64), 15, 18}));
+    auto* noteLabel =
+        new QLabel(backup ? QStringLiteral("注意：在备份数据库之前请关闭所有的程序窗口")
+                          : QStringLiteral("注意：在还原数据库之前请关闭所有的程序窗口"),
+                   this);
+    noteLabel->setObjectName(QStringLiteral("noteLabel"));
+    noteLabel->setStyleSheet(QStringLiteral("color: #c00000;"));
+    auto* pathLabel = new QLabel(
+        backup ? QStringLiteral("数据备份目的路径") : QStringLiteral("数据还原路径"), this);
+    pathLabel->setObjectName(QStringLiteral("pathLabel"));
     m_pathEdit = new QLineEdit(this);
     m_pathEdit->setObjectName(QStringLiteral("pathEdit"));
     m_pathEdit->setReadOnly(true);
     m_pathEdit->setMinimumWidth(300);
 
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_backupBrowse = button("backupBrowseButton", QStringLiteral("浏览..."));
-    m_restoreBrowse = button("restoreBrowseButton", QStringLiteral("浏览..."));
-    m_backupButton = button("backupButton", QStringLiteral("备  份"));
-    m_restoreButton = button("restoreButton", QStringLiteral("还  原"));
-    m_cancelButton = button("cancelButton", QStringLiteral("取  消"));
-    m_clockLabel = new QLabel(this);
-    m_clockLabel->setObjectName(QStringLiteral("clockLabel"));
+    // The other mode's buttons are there, hidden.
+    auto* backupBrowse = NewPushButton(this, "backupBrowseButton", QStringLiteral("浏览..."),
+                                       [this] { BackupBrowseClick(); });
+    auto* restoreBrowse = NewPushButton(this, "restoreBrowseButton", QStringLiteral("浏览..."),
+                                        [this] { RestoreBrowseClick(); });
+    auto* backupButton =
+        NewPushButton(this, "backupButton", QStringLiteral("备  份"), [this] { BackupClick(); });
+    auto* restoreButton =
+        NewPushButton(this, "restoreButton", QStringLiteral("还  原"), [this] { RestoreClick(); });
+    for (QPushButton* button : {backupBrowse, backupButton})
+        button->setVisible(backup);
+    for (QPushButton* button : {restoreBrowse, restoreButton})
+        button->setVisible(!backup);
+    auto* cancelButton =
+        NewPushButton(this, "cancelButton", QStringLiteral("取  消"), [this] { CancelClick(); });
+    auto* clockLabel = new QLabel(clockText(), this);
+    clockLabel->setObjectName(QStringLiteral("clockLabel"));
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(m_pathEdit, 1);
-    pathRow->addWidget(m_backupBrowse);
-    pathRow->addWidget(m_restoreBrowse);
+    pathRow->addWidget(backupBrowse);
+    pathRow->addWidget(restoreBrowse);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_clockLabel);
+    buttons->addWidget(clockLabel);
     buttons->addStretch();
-    buttons->addWidget(m_backupButton);
-    buttons->addWidget(m_restoreButton);
-    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(backupButton);
+    buttons->addWidget(restoreButton);
+    buttons->addWidget(cancelButton);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(18, 10, 18, 14);
     body->setSpacing(8);
-    body->addWidget(m_noteLabel);
-    body->addWidget(m_pathLabel);
+    body->addWidget(noteLabel);
+    body->addWidget(pathLabel);
     body->addLayout(pathRow);
     body->addSpacing(6);
     body->addLayout(buttons);
@@ -93,22 +113,9 @@ Tfrm_databack::Tfrm_databack(Mode mode, TDM_Public& dataModule, QWidget* parent)
     layout->addLayout(body);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    applyMode();
-    picture->setPixmap(bannerPicture(m_mode == Mode::Backup ? QStringLiteral("数据库备份")
-                                                            : QStringLiteral("数据库还原"),
-                                     {QSize(460, 64), 15, 18}));
-
-    connect(m_backupBrowse, &QPushButton::clicked, this, &Tfrm_databack::BackupBrowseClick);
-    connect(m_restoreBrowse, &QPushButton::clicked, this, &Tfrm_databack::RestoreBrowseClick);
-    connect(m_backupButton, &QPushButton::clicked, this, &Tfrm_databack::BackupClick);
-    connect(m_restoreButton, &QPushButton::clicked, this, &Tfrm_databack::RestoreClick);
-    connect(m_cancelButton, &QPushButton::clicked, this, &Tfrm_databack::CancelClick);
-
-    m_clockLabel->setText(ClockText());
     m_clock = new QTimer(this);
-    m_clock->setInterval(500);
-    connect(m_clock, &QTimer::timeout, this, [this] { m_clockLabel->setText(ClockText()); });
-    m_clock->start();
+    connect(m_clock, &QTimer::timeout, this, [clockLabel] { clockLabel->setText(clockText()); });
+    m_clock->start(500);
 
     // The database file is copied while nothing holds it open.
     if (m_dataModule.isConnected()) {
@@ -121,26 +128,6 @@ Tfrm_databack::~Tfrm_databack() {
     reopenConnection();
 }
 
-void Tfrm_databack::applyMode() {
-    const bool backup = m_mode == Mode::Backup;
-    setWindowTitle(backup ? QStringLiteral("Torvek软件数据库备份系统")
-                          : QStringLiteral("Torvek软件数据库还原系统"));
-    m_pathLabel->setText(backup ? QStringLiteral("数据备份目的路径")
-                                : QStringLiteral("数据还原路径"));
-    m_noteLabel->setText(backup ? QStringLiteral("注意：在备份数据库之前请关闭所有的程序窗口")
-                                : QStringLiteral("注意：在还原数据库之前请关闭所有的程序窗口"));
-    m_backupButton->setVisible(backup);
-    m_backupBrowse->setVisible(backup);
-    m_restoreButton->setVisible(!backup);
-    m_restoreBrowse->setVisible(!backup);
-}
-
-QString Tfrm_databack::ClockText() {
-    return QStringLiteral("操作时间：") +
-           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-           QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-}
-
 void Tfrm_databack::done(int result) {
     m_clock->stop();
     reopenConnection();
@@ -151,11 +138,7 @@ void Tfrm_databack::reopenConnection() {
     if (!m_holdsConnectionClosed)
         return;
     m_holdsConnectionClosed = false;
-    try {
-        m_dataModule.reopenConnection();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), parentWidget());
-    }
+    RunHandler(parentWidget(), [this] { m_dataModule.reopenConnection(); });
 }
 
 void Tfrm_databack::BackupBrowseClick() {
@@ -233,13 +216,11 @@ void Tfrm_databack::RestoreClick() {
     } catch (const DatabaseFileError& e) {
         if (lock)
             lock->tryLock(sys::FileLock::Mode::Shared);
-        if (e.kind() == DatabaseFileError::Kind::NotADatabase)
-            showBox(this, QMessageBox::Critical,
-                    QStringLiteral("所选文件不是本系统的数据库文件，或者已经损坏，不能用来还原!"),
-                    e.message() + QStringLiteral("。") + kUnchanged);
-        else
-            showBox(this, QMessageBox::Critical, QStringLiteral("数据还原失败!"),
-                    e.message() + QStringLiteral("。") + kUnchanged);
+        showBox(this, QMessageBox::Critical,
+                e.kind() == DatabaseFileError::Kind::NotADatabase
+                    ? QStringLiteral("所选文件不是本系统的数据库文件，或者已经损坏，不能用来还原!")
+                    : QStringLiteral("数据还原失败!"),
+                e.message() + QStringLiteral("。") + kUnchanged);
         return;
     }
     if (lock)

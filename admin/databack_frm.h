@@ -2,10 +2,8 @@
 
 #include <QDialog>
 
-class QLabel;
 class TDM_Public;
 class QLineEdit;
-class QPushButton;
 class QTimer;
 
 // Backup and restore of the embedded database file of the data module it is given. The dialog
@@ -30,28 +28,16 @@ public:
     void RestoreClick();
     void CancelClick();
 
-    // "操作时间：" with today's date and the time, as the clock label shows it.
-    static QString ClockText();
-
 public Q_SLOTS:
     void done(int result) override;
 
 private:
-    void applyMode();
     void reopenConnection();
 
     Mode m_mode;
     TDM_Public& m_dataModule;
     bool m_holdsConnectionClosed = false;
 
-    QLabel* m_noteLabel = nullptr;
-    QLabel* m_pathLabel = nullptr;
     QLineEdit* m_pathEdit = nullptr;
-    QPushButton* m_backupBrowse = nullptr;
-    QPushButton* m_restoreBrowse = nullptr;
-    QPushButton* m_backupButton = nullptr;
-    QPushButton* m_restoreButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QLabel* m_clockLabel = nullptr;
     QTimer* m_clock = nullptr;
 };

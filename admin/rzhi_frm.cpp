@@ -1,8 +1,7 @@
 #include "admin/rzhi_frm.h"
 
-#include "db/Public_DM.h"
+#include "admin/admin_buttons.h"
 #include "db/query.h"
-#include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
 #include "shell/grid_export.h"
@@ -24,11 +23,46 @@ namespace {
 const QStringList kNatures = {QStringLiteral("重要"), QStringLiteral("一般"),
                               QStringLiteral("全部")};
 
-QComboBox* chooseOnlyList(QWidget* parent, const char* name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMinimumWidth(110);
-    return box;
+// The conditions' controls, named <prefix>FromDate, <prefix>ToDate, <prefix>WorkNoBox and
+// <prefix>NatureBox, in a row of the panel: the date range, then the work number and the nature
+// (or the nature first).
+LogConditions conditionsRow(QGroupBox* panel, const QString& prefix, const QString& dateCaption,
+                            bool natureFirst) {
+    LogConditions conditions{new DateEdit(panel), new DateEdit(panel)};
+    conditions.from->setObjectName(prefix + QStringLiteral("FromDate"));
+    conditions.to->setObjectName(prefix + QStringLiteral("ToDate"));
+    auto* row = new QHBoxLayout(panel);
+    row->addWidget(new QLabel(dateCaption, panel));
+    row->addWidget(conditions.from);
+    row->addWidget(new QLabel(QStringLiteral("至"), panel));
+    row->addWidget(conditions.to);
+    auto choice = [&](QComboBox*& box, const char* name, const QString& caption) {
+        box = new QComboBox(panel);
+        box->setObjectName(prefix + QLatin1String(name));
+        box->setMinimumWidth(110);
+        row->addSpacing(16);
+        row->addWidget(new QLabel(caption, panel));
+        row->addWidget(box);
+    };
+    auto workNo = [&] { choice(conditions.workNo, "WorkNoBox", QStringLiteral("操作员工号：")); };
+    auto nature = [&] { choice(conditions.nature, "NatureBox", QStringLiteral("操作性质：")); };
+    if (natureFirst) {
+        nature();
+        workNo();
+    } else {
+        workNo();
+        nature();
+    }
+    row->addStretch();
+    return conditions;
+}
+
+// A log statement (LogQuerySql, LogDeleteSql) of the conditions.
+QString logSql(QString (*statement)(const QString&, const QString&, const QDate&, const QDate&),
+               const LogConditions& conditions, const db::SqlDialect& dialect) {
+    return statement(LogPattern(dialect, conditions.workNo->currentText()),
+                     LogPattern(dialect, conditions.nature->currentText()), conditions.from->date(),
+                     conditions.to->date());
 }
 
 } // namespace
@@ -43,71 +77,31 @@ Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent, const db::Connecti
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("logToolBar"));
-    auto tool = [this, toolBar](const char* name, const QString& text) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QLatin1String(name));
-        button->setText(text);
-        button->setToolTip(text);
-        button->setAutoRaise(true);
-        toolBar->addWidget(button);
-        return button;
+    auto tool = [toolBar](const char* name, const QString& text, std::function<void()> clicked) {
+        return AddToolButton(toolBar, name, text, text, clicked);
     };
-    m_exitButton = tool("exitButton", QStringLiteral("退出管理"));
+    tool("exitButton", QStringLiteral("退出管理"), [this] { ExitClick(); });
     toolBar->addSeparator();
-    m_queryButton = tool("queryButton", QStringLiteral("刷新下面条件记录"));
-    m_exportButton = tool("exportButton", QStringLiteral("导出EXCEL"));
-    m_deleteLogButton = tool("deleteLogButton", QStringLiteral("删除日志"));
+    tool("queryButton", QStringLiteral("刷新下面条件记录"), [this] { QueryClick(); });
+    tool("exportButton", QStringLiteral("导出EXCEL"), [this] { ExportClick(); });
+    m_deleteLogButton =
+        tool("deleteLogButton", QStringLiteral("删除日志"), [this] { DeleteLogClick(); });
     m_deleteLogButton->setEnabled(false);
 
     auto* queryPanel = new QGroupBox(QStringLiteral("系统操作日志查询"), this);
     queryPanel->setObjectName(QStringLiteral("queryPanel"));
-    m_fromDate = new DateEdit(queryPanel);
-    m_fromDate->setObjectName(QStringLiteral("queryFromDate"));
-    m_toDate = new DateEdit(queryPanel);
-    m_toDate->setObjectName(QStringLiteral("queryToDate"));
-    m_workNoBox = chooseOnlyList(queryPanel, "queryWorkNoBox");
-    m_natureBox = chooseOnlyList(queryPanel, "queryNatureBox");
-    auto* queryRow = new QHBoxLayout(queryPanel);
-    queryRow->addWidget(new QLabel(QStringLiteral("操作日期："), queryPanel));
-    queryRow->addWidget(m_fromDate);
-    queryRow->addWidget(new QLabel(QStringLiteral("至"), queryPanel));
-    queryRow->addWidget(m_toDate);
-    queryRow->addSpacing(16);
-    queryRow->addWidget(new QLabel(QStringLiteral("操作员工号："), queryPanel));
-    queryRow->addWidget(m_workNoBox);
-    queryRow->addSpacing(16);
-    queryRow->addWidget(new QLabel(QStringLiteral("操作性质："), queryPanel));
-    queryRow->addWidget(m_natureBox);
-    queryRow->addStretch();
+    m_query =
+        conditionsRow(queryPanel, QStringLiteral("query"), QStringLiteral("操作日期："), false);
 
     m_deletePanel = new QGroupBox(QStringLiteral("删除日志选项"), this);
     m_deletePanel->setObjectName(QStringLiteral("deletePanel"));
-    m_deleteFromDate = new DateEdit(m_deletePanel);
-    m_deleteFromDate->setObjectName(QStringLiteral("deleteFromDate"));
-    m_deleteToDate = new DateEdit(m_deletePanel);
-    m_deleteToDate->setObjectName(QStringLiteral("deleteToDate"));
-    m_deleteNatureBox = chooseOnlyList(m_deletePanel, "deleteNatureBox");
-    m_deleteWorkNoBox = chooseOnlyList(m_deletePanel, "deleteWorkNoBox");
-    m_deleteButton = new QPushButton(QStringLiteral("删 除"), m_deletePanel);
-    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
-    m_cancelDeleteButton = new QPushButton(QStringLiteral("取 消"), m_deletePanel);
-    m_cancelDeleteButton->setObjectName(QStringLiteral("cancelDeleteButton"));
-    for (QPushButton* button : {m_deleteButton, m_cancelDeleteButton})
-        button->setAutoDefault(false);
-    auto* deleteRow = new QHBoxLayout(m_deletePanel);
-    deleteRow->addWidget(new QLabel(QStringLiteral("删除日期范围："), m_deletePanel));
-    deleteRow->addWidget(m_deleteFromDate);
-    deleteRow->addWidget(new QLabel(QStringLiteral("至"), m_deletePanel));
-    deleteRow->addWidget(m_deleteToDate);
-    deleteRow->addSpacing(16);
-    deleteRow->addWidget(new QLabel(QStringLiteral("操作性质："), m_deletePanel));
-    deleteRow->addWidget(m_deleteNatureBox);
-    deleteRow->addSpacing(16);
-    deleteRow->addWidget(new QLabel(QStringLiteral("操作员工号："), m_deletePanel));
-    deleteRow->addWidget(m_deleteWorkNoBox);
-    deleteRow->addStretch();
-    deleteRow->addWidget(m_deleteButton);
-    deleteRow->addWidget(m_cancelDeleteButton);
+    m_delete = conditionsRow(m_deletePanel, QStringLiteral("delete"),
+                             QStringLiteral("删除日期范围："), true);
+    auto* deleteRow = static_cast<QHBoxLayout*>(m_deletePanel->layout());
+    deleteRow->addWidget(NewPushButton(m_deletePanel, "deleteButton", QStringLiteral("删 除"),
+                                       [this] { DeleteClick(); }));
+    deleteRow->addWidget(NewPushButton(m_deletePanel, "cancelDeleteButton", QStringLiteral("取 消"),
+                                       [this] { CancelDeleteClick(); }));
     m_deletePanel->hide();
 
     m_grid = new DataGrid(this);
@@ -130,54 +124,31 @@ Tfrm_option_system_rz::Tfrm_option_system_rz(QWidget* parent, const db::Connecti
     layout->addWidget(m_deletePanel);
     layout->addWidget(m_grid, 1);
 
-    connect(m_exitButton, &QToolButton::clicked, this, &Tfrm_option_system_rz::ExitClick);
-    connect(m_queryButton, &QToolButton::clicked, this, &Tfrm_option_system_rz::QueryClick);
-    connect(m_exportButton, &QToolButton::clicked, this, &Tfrm_option_system_rz::ExportClick);
-    connect(m_deleteLogButton, &QToolButton::clicked, this, &Tfrm_option_system_rz::DeleteLogClick);
-    connect(m_deleteButton, &QPushButton::clicked, this, &Tfrm_option_system_rz::DeleteClick);
-    connect(m_cancelDeleteButton, &QPushButton::clicked, this,
-            &Tfrm_option_system_rz::CancelDeleteClick);
     // A title click sorts the loaded rows: ascending first, then descending, and so on.
     connect(m_grid, &DataGrid::titleClicked, this, [this](const QString& field) {
         m_grid->sortBy(field, m_grid->sortMarker(field) == SortMarker::Down);
     });
 
-    fillWorkNumbers();
-    const QDate today = QDate::currentDate();
-    m_fromDate->setDate(today.addDays(-30));
-    m_toDate->setDate(today);
-}
-
-Tfrm_option_system_rz::~Tfrm_option_system_rz() = default;
-
-void Tfrm_option_system_rz::fillWorkNumbers() {
     db::Query query(m_list.connection());
-    query.open(LogWorkNumbersSql());
-    for (; !query.eof(); query.next()) {
-        const QString workNo = query.text(QStringLiteral("工号"));
-        m_workNoBox->addItem(workNo);
-        m_deleteWorkNoBox->addItem(workNo);
+    const QStringList workNumbers = LogWorkNumbers(query);
+    for (const LogConditions* conditions : {&m_query, &m_delete}) {
+        conditions->workNo->addItems(workNumbers);
+        conditions->workNo->addItem(QStringLiteral("全部"));
+        conditions->nature->addItems(kNatures);
+        conditions->workNo->setCurrentIndex(-1);
+        conditions->nature->setCurrentIndex(-1);
     }
-    query.close();
-    for (QComboBox* box : {m_workNoBox, m_deleteWorkNoBox})
-        box->addItem(QStringLiteral("全部"));
-    m_natureBox->addItems(kNatures);
-    m_deleteNatureBox->addItems(kNatures);
-    for (QComboBox* box : {m_workNoBox, m_natureBox, m_deleteWorkNoBox, m_deleteNatureBox})
-        box->setCurrentIndex(-1);
+    const QDate today = QDate::currentDate();
+    m_query.from->setDate(today.addDays(-30));
+    m_query.to->setDate(today);
 }
 
 void Tfrm_option_system_rz::QueryClick() {
     int rows = 0;
-    try {
-        rows = m_list.open(
-            LogQuerySql(LogPattern(m_list.connection().dialect(), m_workNoBox->currentText()),
-                        LogPattern(m_list.connection().dialect(), m_natureBox->currentText()),
-                        m_fromDate->date(), m_toDate->date()));
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
+    if (!RunHandler(this, [&] {
+            rows = m_list.open(logSql(LogQuerySql, m_query, m_list.connection().dialect()));
+        }))
         return;
-    }
     if (rows == 0) {
         ShowWarning(QStringLiteral("日志查询"),
                     QStringLiteral("没有查到此日期范围内符合的日志操作"), this);
@@ -196,23 +167,18 @@ void Tfrm_option_system_rz::ExportClick() {
 
 void Tfrm_option_system_rz::DeleteLogClick() {
     const QDate today = QDate::currentDate();
-    m_deleteFromDate->setDate(today.addDays(-60));
-    m_deleteToDate->setDate(today.addDays(-30));
+    m_delete.from->setDate(today.addDays(-60));
+    m_delete.to->setDate(today.addDays(-30));
     m_deletePanel->show();
 }
 
 void Tfrm_option_system_rz::DeleteClick() {
-    try {
-        db::Query query(m_list.connection());
-        query.exec(LogDeleteSql(
-            LogPattern(m_list.connection().dialect(), m_deleteWorkNoBox->currentText()),
-            LogPattern(m_list.connection().dialect(), m_deleteNatureBox->currentText()),
-            m_deleteFromDate->date(), m_deleteToDate->date()));
-        m_list.reopen();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
+    if (!RunHandler(this, [this] {
+            db::Query query(m_list.connection());
+            query.exec(logSql(LogDeleteSql, m_delete, m_list.connection().dialect()));
+            m_list.reopen();
+        }))
         return;
-    }
     ShowInformation(QStringLiteral("删除日志成功!"), this);
     m_deletePanel->hide();
 }

@@ -9,8 +9,15 @@ class DataGrid;
 class DateEdit;
 class QComboBox;
 class QGroupBox;
-class QPushButton;
 class QToolButton;
+
+// The date range, work number and nature a panel of the log viewer chooses rows by.
+struct LogConditions {
+    DateEdit* from = nullptr;
+    DateEdit* to = nullptr;
+    QComboBox* workNo = nullptr;
+    QComboBox* nature = nullptr;
+};
 
 // The operation log viewer: the log rows of a date range, narrowed to a work number and a
 // nature, sorted by title clicks and exported; and the deletion of log rows by the same kind
@@ -21,7 +28,6 @@ class Tfrm_option_system_rz : public QDialog {
 public:
     // Its statements run on the connection given.
     Tfrm_option_system_rz(QWidget* parent, const db::Connection& connection);
-    ~Tfrm_option_system_rz() override;
 
     // 刷新下面条件记录: the rows of the query panel's conditions.
     void QueryClick();
@@ -35,26 +41,10 @@ public:
     void ExitClick();
 
 private:
-    void fillWorkNumbers();
-
-    QToolButton* m_exitButton = nullptr;
-    QToolButton* m_queryButton = nullptr;
-    QToolButton* m_exportButton = nullptr;
     QToolButton* m_deleteLogButton = nullptr;
-
-    DateEdit* m_fromDate = nullptr;
-    DateEdit* m_toDate = nullptr;
-    QComboBox* m_workNoBox = nullptr;
-    QComboBox* m_natureBox = nullptr;
-
+    LogConditions m_query;
     DataGrid* m_grid = nullptr;
     GridQuery m_list;
-
     QGroupBox* m_deletePanel = nullptr;
-    DateEdit* m_deleteFromDate = nullptr;
-    DateEdit* m_deleteToDate = nullptr;
-    QComboBox* m_deleteNatureBox = nullptr;
-    QComboBox* m_deleteWorkNoBox = nullptr;
-    QPushButton* m_deleteButton = nullptr;
-    QPushButton* m_cancelDeleteButton = nullptr;
+    LogConditions m_delete;
 };

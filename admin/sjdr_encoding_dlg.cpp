@@ -31,14 +31,14 @@ EncodingQuestion::EncodingQuestion(const QString& fileName, const QStringList& u
     setWindowTitle(QStringLiteral("选择文件编码"));
     setModal(true);
 
-    m_utf8 = new QRadioButton(QStringLiteral("UTF-8"), this);
-    m_utf8->setObjectName(QStringLiteral("rbUtf8"));
+    auto* utf8 = new QRadioButton(QStringLiteral("UTF-8"), this);
+    utf8->setObjectName(QStringLiteral("rbUtf8"));
     m_gbk = new QRadioButton(QStringLiteral("GBK"), this);
     m_gbk->setObjectName(QStringLiteral("rbGbk"));
-    (guess == "UTF-8" ? m_utf8 : m_gbk)->setChecked(true);
+    (guess == "UTF-8" ? utf8 : m_gbk)->setChecked(true);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(m_utf8, 0, 0);
+    grid->addWidget(utf8, 0, 0);
     grid->addWidget(m_gbk, 0, 1);
     grid->addWidget(linesView(this, "utf8Lines", utf8Lines), 1, 0);
     grid->addWidget(linesView(this, "gbkLines", gbkLines), 1, 1);
@@ -60,13 +60,11 @@ EncodingQuestion::EncodingQuestion(const QString& fileName, const QStringList& u
     layout->addWidget(buttons);
 }
 
-QByteArray EncodingQuestion::encoding() const {
-    return m_gbk->isChecked() ? QByteArrayLiteral("GBK") : QByteArrayLiteral("UTF-8");
-}
-
 QByteArray EncodingQuestion::ask(QWidget* parent, const QString& fileName,
                                  const QStringList& utf8Lines, const QStringList& gbkLines,
                                  const QByteArray& guess) {
     EncodingQuestion question(fileName, utf8Lines, gbkLines, guess, parent);
-    return question.exec() == QDialog::Accepted ? question.encoding() : QByteArray();
+    if (question.exec() != QDialog::Accepted)
+        return {};
+    return question.m_gbk->isChecked() ? QByteArrayLiteral("GBK") : QByteArrayLiteral("UTF-8");
 }

@@ -16,14 +16,10 @@ public:
                      const QStringList& gbkLines, const QByteArray& guess,
                      QWidget* parent = nullptr);
 
-    // "UTF-8" or "GBK", as chosen.
-    QByteArray encoding() const;
-
-    // Asks; the chosen encoding, or empty when the user cancelled.
+    // Asks; the chosen encoding ("UTF-8" or "GBK"), or empty when the user cancelled.
     static QByteArray ask(QWidget* parent, const QString& fileName, const QStringList& utf8Lines,
                           const QStringList& gbkLines, const QByteArray& guess);
 
 private:
-    QRadioButton* m_utf8 = nullptr;
     QRadioButton* m_gbk = nullptr;
 };

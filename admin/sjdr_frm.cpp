@@ -1,8 +1,8 @@
 #include "admin/sjdr_frm.h"
 
+#include "admin/admin_buttons.h"
 #include "admin/sjdr_encoding_dlg.h"
 #include "db/query.h"
-#include "db/sql_error.h"
 #include "platform/grid/data_grid.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/widgets/file_dialog.h"
@@ -22,12 +22,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <initializer_list>
 
+using import::Importer;
 using import::ImportKind;
 
 namespace {
@@ -46,36 +48,44 @@ constexpr int kDependentsShown = 20;
 
 const QString kCaption = QStringLiteral("数据导入");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+DataGrid* grid(QWidget* parent, const char* name, const std::vector<GridColumn>& columns = {}) {
+    auto* g = new DataGrid(parent);
+    g->setObjectName(QLatin1String(name));
+    g->setColumns(columns);
+    return g;
 }
 
-// A cell as the field reads it: a number or a date in the system's form, a text trimmed; what
-// the field cannot read is shown as the file holds it (the check names it).
-QVariant readAs(const import::Field& field, const sheets::Cell& cell) {
-    if (cell.isEmpty())
-        return {};
-    switch (field.type) {
-    case import::FieldType::Number:
-        if (const auto number = import::ParseNumber(cell))
-            return *number;
-        break;
-    case import::FieldType::Date:
-        if (const QDate day = import::ParseDate(cell); day.isValid())
-            return day.toString(QStringLiteral("yyyy-MM-dd"));
-        break;
-    case import::FieldType::Text:
-        return sheets::cellText(cell).trimmed();
-    }
-    return sheets::cellText(cell);
+// Rows whose values follow the grid's columns.
+void loadRows(DataGrid* grid, const QList<QVariantList>& rows) {
+    QStringList fields;
+    for (const GridColumn& column : grid->columns())
+        fields << column.field;
+    grid->loadRows(fields, rows);
 }
 
-import::Importer importerOf(const LoginState& login){
+// A box with its widget and, under it at the left, its button.
+QGroupBox* box(QWidget* parent, const QString& title, QWidget* content,
+               QPushButton* button = nullptr) {
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(content, 1);
+    if (button)
+        layout->addWidget(button, 0, Qt::AlignLeft);
+    return group;
+}
+
+QSplitter* sideBySide(QWidget* parent, QWidget* left, QWidget* right, int rightStretch) {
+    auto* splitter = new QSplitter(Qt::Horizontal, parent);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, rightStretch);
+    return splitter;
+}
+
+Importer importerOf(const LoginState& login) {
     return {login.CurUserNo, login.CurUserName, login.CurComputer};
-} // namespace
+}
 
 } // namespace
 
@@ -84,14 +94,7 @@ Tfrm_sjdr::Tfrm_sjdr(const LoginState& login, QWidget* parent)
     , m_login(login) {
     setObjectName(QStringLiteral("Tfrm_sjdr"));
     setWindowTitle(kCaption);
-    buildLayout();
-    invalidateCheck();
-    RunHandler(this, [this] { refreshBatches(); });
-}
 
-Tfrm_sjdr::~Tfrm_sjdr() = default;
-
-void Tfrm_sjdr::buildLayout() {
     cbKind = new QComboBox(this);
     cbKind->setObjectName(QStringLiteral("cbKind"));
     for (ImportKind k : import::AllKinds())
@@ -106,29 +109,28 @@ void Tfrm_sjdr::buildLayout() {
     edFile->setObjectName(QStringLiteral("edFile"));
     edFile->setReadOnly(true);
     edFile->setMinimumWidth(320);
-    btnBrowse = button(this, "btnBrowse", QStringLiteral("选择文件…"));
+    auto* btnBrowse =
+        NewPushButton(this, "btnBrowse", QStringLiteral("选择文件…"), [this] { BrowseClick(); });
     cbSheet = new QComboBox(this);
     cbSheet->setObjectName(QStringLiteral("cbSheet"));
     cbSheet->setMinimumWidth(120);
-    btnTemplate = button(this, "btnTemplate", QStringLiteral("下载模板"));
+    auto* btnTemplate =
+        NewPushButton(this, "btnTemplate", QStringLiteral("下载模板"), [this] { TemplateClick(); });
 
+    auto label = [this](const QString& text) { return new QLabel(text, this); };
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("导入种类："), this));
-    fileRow->addWidget(cbKind);
-    fileRow->addWidget(lbPartnerKind);
-    fileRow->addWidget(cbPartnerKind);
-    fileRow->addSpacing(12);
-    fileRow->addWidget(new QLabel(QStringLiteral("文件："), this));
-    fileRow->addWidget(edFile, 1);
-    fileRow->addWidget(btnBrowse);
-    fileRow->addSpacing(12);
-    fileRow->addWidget(new QLabel(QStringLiteral("工作表："), this));
-    fileRow->addWidget(cbSheet);
-    fileRow->addSpacing(12);
-    fileRow->addWidget(btnTemplate);
+    // The kind, the file and the sheet, a gap (none) between them; the file's name stretches.
+    for (QWidget* item : std::initializer_list<QWidget*>{
+             label(QStringLiteral("导入种类：")), cbKind, lbPartnerKind, cbPartnerKind, nullptr,
+             label(QStringLiteral("文件：")), edFile, btnBrowse, nullptr,
+             label(QStringLiteral("工作表：")), cbSheet, nullptr, btnTemplate}) {
+        if (item)
+            fileRow->addWidget(item, item == edFile ? 1 : 0);
+        else
+            fileRow->addSpacing(12);
+    }
 
-    auto* mappingBox = new QGroupBox(QStringLiteral("列的含义"), this);
-    gridMapping = new QTableWidget(0, 2, mappingBox);
+    gridMapping = new QTableWidget(0, 2, this);
     gridMapping->setObjectName(QStringLiteral("gridMapping"));
     gridMapping->setHorizontalHeaderLabels(
         {QStringLiteral("文件中的列"), QStringLiteral("导入为（空白为不导入）")});
@@ -137,23 +139,14 @@ void Tfrm_sjdr::buildLayout() {
     gridMapping->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridMapping->setSelectionMode(QAbstractItemView::NoSelection);
     gridMapping->setColumnWidth(0, 140);
-    auto* mappingLayout = new QVBoxLayout(mappingBox);
-    mappingLayout->addWidget(gridMapping);
+    gridPreview = grid(this, "gridPreview");
+    auto* upper =
+        sideBySide(this, box(this, QStringLiteral("列的含义"), gridMapping),
+                   box(this, QStringLiteral("预览（前 %1 行）").arg(kPreviewRows), gridPreview), 3);
 
-    auto* previewBox = new QGroupBox(QStringLiteral("预览（前 %1 行）").arg(kPreviewRows), this);
-    gridPreview = new DataGrid(previewBox);
-    gridPreview->setObjectName(QStringLiteral("gridPreview"));
-    auto* previewLayout = new QVBoxLayout(previewBox);
-    previewLayout->addWidget(gridPreview);
-
-    auto* upper = new QSplitter(Qt::Horizontal, this);
-    upper->addWidget(mappingBox);
-    upper->addWidget(previewBox);
-    upper->setStretchFactor(0, 1);
-    upper->setStretchFactor(1, 3);
-
-    btnCheck = button(this, "btnCheck", QStringLiteral("检查"));
-    btnImport = button(this, "btnImport", QStringLiteral("导入"));
+    auto* btnCheck =
+        NewPushButton(this, "btnCheck", QStringLiteral("检查"), [this] { CheckClick(); });
+    btnImport = NewPushButton(this, "btnImport", QStringLiteral("导入"), [this] { ImportClick(); });
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     auto* actionRow = new QHBoxLayout;
@@ -162,38 +155,26 @@ void Tfrm_sjdr::buildLayout() {
     actionRow->addSpacing(12);
     actionRow->addWidget(lbStatus, 1);
 
-    auto* problemsBox = new QGroupBox(QStringLiteral("问题"), this);
-    gridProblems = new DataGrid(problemsBox);
-    gridProblems->setObjectName(QStringLiteral("gridProblems"));
-    gridProblems->setColumns({GridColumn(QStringLiteral("行")).withWidth(50),
-                              GridColumn(QStringLiteral("列")).withWidth(90),
-                              GridColumn(QStringLiteral("值")).withWidth(130),
-                              GridColumn(QStringLiteral("原因")).withWidth(300)});
-    btnExportProblems = button(problemsBox, "btnExportProblems", QStringLiteral("导出问题"));
-    auto* problemsLayout = new QVBoxLayout(problemsBox);
-    problemsLayout->addWidget(gridProblems, 1);
-    problemsLayout->addWidget(btnExportProblems, 0, Qt::AlignLeft);
-
-    auto* batchesBox = new QGroupBox(QStringLiteral("导入批次"), this);
-    gridBatches = new DataGrid(batchesBox);
-    gridBatches->setObjectName(QStringLiteral("gridBatches"));
-    gridBatches->setColumns({GridColumn(QStringLiteral("编号")).withWidth(120),
-                             GridColumn(QStringLiteral("种类")).withWidth(100),
-                             GridColumn(QStringLiteral("文件名")).withWidth(110),
-                             GridColumn(QStringLiteral("用户")).withWidth(100),
-                             GridColumn(QStringLiteral("时间")).withWidth(130),
-                             GridColumn(QStringLiteral("行数")).withWidth(45)});
+    gridProblems = grid(this, "gridProblems",
+                        {GridColumn(QStringLiteral("行")).withWidth(50),
+                         GridColumn(QStringLiteral("列")).withWidth(90),
+                         GridColumn(QStringLiteral("值")).withWidth(130),
+                         GridColumn(QStringLiteral("原因")).withWidth(300)});
+    auto* btnExportProblems = NewPushButton(this, "btnExportProblems", QStringLiteral("导出问题"),
+                                            [this] { ExportProblemsClick(); });
+    gridBatches = grid(this, "gridBatches",
+                       {GridColumn(QStringLiteral("编号")).withWidth(120),
+                        GridColumn(QStringLiteral("种类")).withWidth(100),
+                        GridColumn(QStringLiteral("文件名")).withWidth(110),
+                        GridColumn(QStringLiteral("用户")).withWidth(100),
+                        GridColumn(QStringLiteral("时间")).withWidth(130),
+                        GridColumn(QStringLiteral("行数")).withWidth(45)});
     gridBatches->setSelectionMode(QAbstractItemView::SingleSelection);
-    btnUndo = button(batchesBox, "btnUndo", QStringLiteral("撤销导入"));
-    auto* batchesLayout = new QVBoxLayout(batchesBox);
-    batchesLayout->addWidget(gridBatches, 1);
-    batchesLayout->addWidget(btnUndo, 0, Qt::AlignLeft);
-
-    auto* lower = new QSplitter(Qt::Horizontal, this);
-    lower->addWidget(problemsBox);
-    lower->addWidget(batchesBox);
-    lower->setStretchFactor(0, 1);
-    lower->setStretchFactor(1, 1);
+    auto* btnUndo =
+        NewPushButton(this, "btnUndo", QStringLiteral("撤销导入"), [this] { UndoClick(); });
+    auto* lower =
+        sideBySide(this, box(this, QStringLiteral("问题"), gridProblems, btnExportProblems),
+                   box(this, QStringLiteral("导入批次"), gridBatches, btnUndo), 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
@@ -201,19 +182,12 @@ void Tfrm_sjdr::buildLayout() {
     layout->addLayout(actionRow);
     layout->addWidget(lower, 2);
 
-    connect(cbKind, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
+    connect(cbKind, &QComboBox::currentIndexChanged, this, [this] { matchColumns(); });
     connect(cbPartnerKind, &QComboBox::currentIndexChanged, this, [this] { invalidateCheck(); });
-    showPartnerKind();
-    connect(cbSheet, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            sheetChanged();
-    });
-    connect(btnBrowse, &QPushButton::clicked, this, [this] { BrowseClick(); });
-    connect(btnTemplate, &QPushButton::clicked, this, [this] { TemplateClick(); });
-    connect(btnCheck, &QPushButton::clicked, this, [this] { CheckClick(); });
-    connect(btnImport, &QPushButton::clicked, this, [this] { ImportClick(); });
-    connect(btnUndo, &QPushButton::clicked, this, [this] { UndoClick(); });
-    connect(btnExportProblems, &QPushButton::clicked, this, [this] { ExportProblemsClick(); });
+    connect(cbSheet, &QComboBox::currentIndexChanged, this, [this] { sheetChanged(); });
+
+    matchColumns();
+    RunHandler(this, [this] { refreshBatches(); });
 }
 
 ImportKind Tfrm_sjdr::kind() const {
@@ -224,12 +198,6 @@ QString Tfrm_sjdr::defaultPartnerKind() const {
     return kind() == ImportKind::Partners && cbPartnerKind->currentIndex() > 0
                ? cbPartnerKind->currentText()
                : QString();
-}
-
-void Tfrm_sjdr::showPartnerKind() {
-    const bool partners = kind() == ImportKind::Partners;
-    lbPartnerKind->setVisible(partners);
-    cbPartnerKind->setVisible(partners);
 }
 
 void Tfrm_sjdr::BrowseClick() {
@@ -247,8 +215,7 @@ bool Tfrm_sjdr::OpenFile(const QString& fileName) {
     std::optional<sheets::Table> table = readSheet(fileName, 0, &encoding);
     if (!table)
         return false;
-    QString error;
-    QStringList sheetNames = sheets::SheetNames(fileName, &error);
+    QStringList sheetNames = sheets::SheetNames(fileName, nullptr);
     if (sheetNames.isEmpty())
         sheetNames << table->sheetName;
     m_fileName = fileName;
@@ -256,12 +223,11 @@ bool Tfrm_sjdr::OpenFile(const QString& fileName) {
     m_encoding = encoding;
     m_sheet = 0;
     edFile->setText(QDir::toNativeSeparators(fileName));
-    m_filling = true;
+    const QSignalBlocker quiet(cbSheet);
     cbSheet->clear();
     cbSheet->addItems(sheetNames);
-    cbSheet->setCurrentIndex(0);
-    m_filling = false;
-    showTable(std::move(*table));
+    m_table = std::move(*table);
+    matchColumns();
     return true;
 }
 
@@ -272,13 +238,13 @@ void Tfrm_sjdr::sheetChanged() {
     std::optional<sheets::Table> table = readSheet(m_fileName, cbSheet->currentIndex(), &encoding);
     if (!table) {
         // The sheet shown stays the one chosen before.
-        m_filling = true;
+        const QSignalBlocker quiet(cbSheet);
         cbSheet->setCurrentIndex(m_sheet);
-        m_filling = false;
         return;
     }
     m_sheet = cbSheet->currentIndex();
-    showTable(std::move(*table));
+    m_table = std::move(*table);
+    matchColumns();
 }
 
 std::optional<sheets::Table> Tfrm_sjdr::readSheet(const QString& fileName, int sheet,
@@ -287,12 +253,7 @@ std::optional<sheets::Table> Tfrm_sjdr::readSheet(const QString& fileName, int s
     options.sheet = sheet;
     options.csvEncoding = *encoding;
     sheets::ReadResult result = whileWaiting([&] { return sheets::ReadSheet(fileName, options); });
-    if (!result.ok) {
-        if (!result.cancelled)
-            ShowError(result.error, this);
-        return std::nullopt;
-    }
-    if (result.format == sheets::FileFormat::Text && encoding->isEmpty() &&
+    if (result.ok && result.format == sheets::FileFormat::Text && encoding->isEmpty() &&
         !result.encodingCertain) {
         const sheets::CsvPreview preview = sheets::PreviewCsv(fileName);
         if (!preview.ok) {
@@ -307,26 +268,20 @@ std::optional<sheets::Table> Tfrm_sjdr::readSheet(const QString& fileName, int s
         if (chosen != result.encoding) {
             options.csvEncoding = chosen;
             result = sheets::ReadSheet(fileName, options);
-            if (!result.ok) {
-                ShowError(result.error, this);
-                return std::nullopt;
-            }
         }
         *encoding = chosen;
+    }
+    if (!result.ok) {
+        if (!result.cancelled)
+            ShowError(result.error, this);
+        return std::nullopt;
     }
     return std::move(result.table);
 }
 
-void Tfrm_sjdr::showTable(sheets::Table table) {
-    m_table = std::move(table);
-    m_mapping = import::MatchColumns(m_table.headers, kind());
-    fillMapping();
-    fillPreview();
-    invalidateCheck();
-}
-
-void Tfrm_sjdr::kindChanged() {
-    showPartnerKind();
+void Tfrm_sjdr::matchColumns() {
+    lbPartnerKind->setVisible(kind() == ImportKind::Partners);
+    cbPartnerKind->setVisible(kind() == ImportKind::Partners);
     if (!m_fileName.isEmpty()) {
         m_mapping = import::MatchColumns(m_table.headers, kind());
         fillMapping();
@@ -337,7 +292,6 @@ void Tfrm_sjdr::kindChanged() {
 
 void Tfrm_sjdr::fillMapping() {
     const std::vector<import::Field>& fields = import::FieldsOf(kind());
-    m_filling = true;
     gridMapping->setRowCount(0);
     gridMapping->setRowCount(int(m_table.headers.size()));
     for (int column = 0; column < m_table.headers.size(); ++column) {
@@ -350,22 +304,16 @@ void Tfrm_sjdr::fillMapping() {
             combo->addItem(fields[size_t(f)].name, f);
         const int field = column < int(m_mapping.size()) ? m_mapping[size_t(column)] : -1;
         combo->setCurrentIndex(combo->findData(field));
-        connect(combo, &QComboBox::currentIndexChanged, this,
-                [this, column](int index) { mappingChosen(column, index); });
+        // The user's choice: the column is read as that field (-1: not imported).
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, column, combo](int index) {
+            if (column >= int(m_mapping.size()))
+                return;
+            m_mapping[size_t(column)] = combo->itemData(index).toInt();
+            fillPreview();
+            invalidateCheck();
+        });
         gridMapping->setCellWidget(column, 1, combo);
     }
-    m_filling = false;
-}
-
-void Tfrm_sjdr::mappingChosen(int column, int comboIndex) {
-    if (m_filling)
-        return;
-    auto* combo = qobject_cast<QComboBox*>(gridMapping->cellWidget(column, 1));
-    if (!combo || column >= int(m_mapping.size()))
-        return;
-    m_mapping[size_t(column)] = combo->itemData(comboIndex).toInt();
-    fillPreview();
-    invalidateCheck();
 }
 
 QString Tfrm_sjdr::mappedField(int column) const {
@@ -383,46 +331,17 @@ void Tfrm_sjdr::setMappedField(int column, const QString& field) {
 }
 
 void Tfrm_sjdr::fillPreview() {
-    const std::vector<import::Field>& fields = import::FieldsOf(kind());
-    // The fields read, in the order of their first column; a field read from several columns
-    // takes the first of them that has a value.
-    std::vector<int> shown;
-    for (int f : m_mapping)
-        if (f >= 0 && std::find(shown.begin(), shown.end(), f) == shown.end())
-            shown.push_back(f);
-    QStringList names{QStringLiteral("行")};
-    std::vector<GridColumn> columns{GridColumn(QStringLiteral("行")).withWidth(50)};
-    for (int f : shown) {
-        names << fields[size_t(f)].name;
-        columns.push_back(GridColumn(fields[size_t(f)].name));
-    }
-    QList<QVariantList> rows;
-    const int count = std::min(kPreviewRows, int(m_table.rows.size()));
-    for (int r = 0; r < count; ++r) {
-        const std::vector<sheets::Cell>& cells = m_table.rows[size_t(r)];
-        QVariantList row{m_table.firstRow + r};
-        for (int f : shown) {
-            QVariant value;
-            for (size_t c = 0; c < m_mapping.size() && c < cells.size(); ++c)
-                if (m_mapping[c] == f && !cells[c].isEmpty()) {
-                    value = readAs(fields[size_t(f)], cells[c]);
-                    break;
-                }
-            row << value;
-        }
-        rows << row;
-    }
+    const import::Preview preview = import::PreviewOf(m_table, kind(), m_mapping, kPreviewRows);
+    std::vector<GridColumn> columns{GridColumn(preview.fields.first()).withWidth(50)};
+    for (const QString& field : preview.fields.mid(1))
+        columns.emplace_back(field);
     gridPreview->setColumns(columns);
-    gridPreview->loadRows(names, rows);
+    gridPreview->loadRows(preview.fields, preview.rows);
 }
 
 void Tfrm_sjdr::invalidateCheck() {
     btnImport->setEnabled(false);
     gridProblems->clear();
-    showRowCount();
-}
-
-void Tfrm_sjdr::showRowCount() {
     lbStatus->setText(m_fileName.isEmpty()
                           ? QStringLiteral("请选择要导入的文件")
                           : QStringLiteral("共 %1 行，未检查").arg(m_table.rows.size()));
@@ -430,12 +349,9 @@ void Tfrm_sjdr::showRowCount() {
 
 void Tfrm_sjdr::showProblems(const std::vector<import::Problem>& problems) {
     QList<QVariantList> rows;
-    rows.reserve(qsizetype(problems.size()));
     for (const import::Problem& p : problems)
         rows << QVariantList{p.row, p.column, p.value, p.reason};
-    gridProblems->loadRows(
-        {QStringLiteral("行"), QStringLiteral("列"), QStringLiteral("值"), QStringLiteral("原因")},
-        rows);
+    loadRows(gridProblems, rows);
     lbStatus->setText(
         QStringLiteral("共 %1 行，%2 个问题").arg(m_table.rows.size()).arg(problems.size()));
 }
@@ -489,7 +405,6 @@ void Tfrm_sjdr::ImportClick() {
     request.fileName = QFileInfo(m_fileName).fileName();
     request.fileHash = hash;
     request.importer = importerOf(m_login);
-    request.defaultDate = QDate::currentDate();
     request.defaultPartnerKind = defaultPartnerKind();
 
     QProgressDialog progress(QStringLiteral("正在导入 %1 …").arg(request.fileName),
@@ -506,8 +421,7 @@ void Tfrm_sjdr::ImportClick() {
     import::ImportResult result;
     const bool ran = RunHandler(this, [&] {
         result = import::Import(request, m_login.Connection, [&progress](int done, int total) {
-            if (progress.maximum() != total)
-                progress.setMaximum(total);
+            progress.setMaximum(total);
             progress.setValue(done);
             QApplication::processEvents();
             return !progress.wasCanceled();
@@ -520,13 +434,12 @@ void Tfrm_sjdr::ImportClick() {
         ShowInformation(QStringLiteral("导入已取消，没有写入任何数据。"), this);
         return;
     }
+    btnImport->setEnabled(false);
     if (!result.done) {
         showProblems(result.problems);
-        btnImport->setEnabled(false);
         ShowWarning(kCaption, QStringLiteral("数据有问题，没有导入，请修改后重新检查。"), this);
         return;
     }
-    btnImport->setEnabled(false);
     lbStatus->setText(
         QStringLiteral("已导入 %1 行（批次 %2）").arg(result.rows).arg(result.batchNo));
     RunHandler(this, [this] { refreshBatches(); });
@@ -583,39 +496,21 @@ void Tfrm_sjdr::UndoClick() {
 
 void Tfrm_sjdr::refreshBatches() {
     db::Query query(m_login.Connection);
-    const std::vector<import::Batch> batches = import::BatchesOf(query);
     QList<QVariantList> rows;
-    rows.reserve(qsizetype(batches.size()));
-    for (const import::Batch& b : batches)
-        rows << QVariantList{
-            b.number,
-            b.kindName,
-            b.fileName,
-            QStringLiteral("%1(%2)").arg(b.workNo, b.userName),
-            QStringLiteral("%1 %2").arg(b.date.toString(QStringLiteral("yyyy-MM-dd")), b.time),
-            b.rows};
-    gridBatches->loadRows({QStringLiteral("编号"), QStringLiteral("种类"), QStringLiteral("文件名"),
-                           QStringLiteral("用户"), QStringLiteral("时间"), QStringLiteral("行数")},
-                          rows);
+    for (const import::Batch& batch : import::BatchesOf(query))
+        rows << import::BatchListRow(batch);
+    loadRows(gridBatches, rows);
 }
 
 void Tfrm_sjdr::TemplateClick() {
-    const ImportKind k = kind();
-    QString name = import::KindName(k);
-    name.remove(QLatin1Char('/'));
+    const import::Template sheet = import::TemplateOf(kind());
     const QString fileName = FileDialog::getSaveFileName(
-        this, QStringLiteral("下载模板"), name + QStringLiteral("模板.xlsx"),
+        this, QStringLiteral("下载模板"), sheet.sheetName + QStringLiteral("模板.xlsx"),
         QStringLiteral("Excel 2007+ 文件(*.xlsx)|*.xlsx"), QStringLiteral("xlsx"));
     if (fileName.isEmpty())
         return;
-    QStringList headers;
-    QStringList example;
-    for (const import::Field& field : import::FieldsOf(k)) {
-        headers << field.name;
-        example << field.example;
-    }
     QString error;
-    if (!sheets::WriteWorkbook(fileName, name, headers, {example}, &error)) {
+    if (!sheets::WriteWorkbook(fileName, sheet.sheetName, sheet.headers, {sheet.example}, &error)) {
         ShowError(error, this);
         return;
     }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/sheets/sheet_table.h"
-#include "store/import_kinds.h"
+#include "store/import_engine.h"
 #include "store/login_state.h"
 
 #include <QByteArray>
-#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -17,10 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace import {
-struct Problem;
-}
-
 // 数据导入: products with their opening stock, customers and suppliers, and opening receivables
 // and payables read from a workbook or a CSV file. The user chooses the kind and the file (and
 // the sheet), sees how each column is read and may change it, checks every row, and imports
@@ -31,7 +26,6 @@ class Tfrm_sjdr : public QWidget {
 
 public:
     explicit Tfrm_sjdr(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_sjdr() override;
 
     // 选择文件…: asks for a file and reads it.
     void BrowseClick();
@@ -60,47 +54,38 @@ Q_SIGNALS:
     void partnersChanged();
 
 private:
-    void buildLayout();
     import::ImportKind kind() const;
-    void kindChanged();
+    // The columns of the sheet matched to the fields of the kind, the mapping and the preview
+    // shown again, and the check undone; the partners' default type shown for that kind only.
+    void matchColumns();
     // The partners' 类型 chosen for rows without one (客户 or 供应商), empty: the file's.
     QString defaultPartnerKind() const;
-    void showPartnerKind();
     void sheetChanged();
     // Reads a sheet of a file, asking for the encoding of a text file whose bytes do not tell
     // it (the answer kept in *encoding). None when it failed (its message shown) or the user
     // cancelled.
     std::optional<sheets::Table> readSheet(const QString& fileName, int sheet,
                                            QByteArray* encoding);
-    void showTable(sheets::Table table);
     void fillMapping();
     void fillPreview();
-    void mappingChosen(int column, int comboIndex);
     // Something the check depends on changed: the check must be made again.
     void invalidateCheck();
     void showProblems(const std::vector<import::Problem>& problems);
-    void showRowCount();
     void refreshBatches();
 
     const LoginState m_login;
 
     QComboBox* cbKind = nullptr;
-    // Shown for the partners' kind only: the 类型 of rows whose file gives none.
     QLabel* lbPartnerKind = nullptr;
     QComboBox* cbPartnerKind = nullptr;
     QLineEdit* edFile = nullptr;
-    QPushButton* btnBrowse = nullptr;
     QComboBox* cbSheet = nullptr;
-    QPushButton* btnTemplate = nullptr;
     QTableWidget* gridMapping = nullptr;
     DataGrid* gridPreview = nullptr;
-    QPushButton* btnCheck = nullptr;
     QPushButton* btnImport = nullptr;
     QLabel* lbStatus = nullptr;
     DataGrid* gridProblems = nullptr;
-    QPushButton* btnExportProblems = nullptr;
     DataGrid* gridBatches = nullptr;
-    QPushButton* btnUndo = nullptr;
 
     // The file read (its path, SHA-256 when read and the encoding a text file was read in), the
     // sheet shown and how its columns are read.
@@ -110,5 +95,4 @@ private:
     int m_sheet = 0;
     sheets::Table m_table;
     import::Mapping m_mapping;
-    bool m_filling = false;
 };

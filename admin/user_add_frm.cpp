@@ -1,8 +1,6 @@
 #include "admin/user_add_frm.h"
 
-#include "db/dialect.h"
-#include "db/passwords.h"
-#include "db/query.h"
+#include "admin/admin_buttons.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
@@ -15,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -45,27 +42,28 @@ Tfrm_user_add::Tfrm_user_add(const LoginState& login, QWidget* parent)
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("userToolBar"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto tool = [this, toolBar](const char* name, const QString& text, const QString& hint) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QLatin1String(name));
-        button->setText(text);
-        button->setToolTip(hint);
-        button->setAutoRaise(true);
-        toolBar->addWidget(button);
-        return button;
+    auto tool = [this, toolBar](const char* name, const QString& text, const QString& hint,
+                                void (Tfrm_user_add::*handler)()) {
+        return AddToolButton(toolBar, name, text, hint, [this, handler] { (this->*handler)(); });
     };
-    m_exitButton = tool("exitButton", QStringLiteral("退出"), QStringLiteral("退出管理"));
+    tool("exitButton", QStringLiteral("退出"), QStringLiteral("退出管理"),
+         &Tfrm_user_add::ExitClick);
     toolBar->addSeparator();
-    m_newButton = tool("newButton", QStringLiteral("新增"), QStringLiteral("新增单据"));
-    m_modifyButton = tool("modifyButton", QStringLiteral("修改"), QStringLiteral("修改单据"));
-    m_saveButton = tool("saveButton", QStringLiteral("保存"), QStringLiteral("保存单据"));
-    m_discardButton = tool("discardButton", QStringLiteral("放弃"), QStringLiteral("放弃此单据"));
-    m_deleteButton = tool("deleteButton", QStringLiteral("删除"), QStringLiteral("删除当前单据"));
+    m_browseControls << tool("newButton", QStringLiteral("新增"), QStringLiteral("新增单据"),
+                             &Tfrm_user_add::NewClick);
+    m_modifyButton = tool("modifyButton", QStringLiteral("修改"), QStringLiteral("修改单据"),
+                          &Tfrm_user_add::ModifyClick);
+    m_editControls << tool("saveButton", QStringLiteral("保存"), QStringLiteral("保存单据"),
+                           &Tfrm_user_add::SaveClick);
+    m_editControls << tool("discardButton", QStringLiteral("放弃"), QStringLiteral("放弃此单据"),
+                           &Tfrm_user_add::DiscardClick);
+    m_browseControls << tool("deleteButton", QStringLiteral("删除"), QStringLiteral("删除当前单据"),
+                             &Tfrm_user_add::DeleteClick);
     toolBar->addSeparator();
-    m_selectAllButton =
-        tool("selectAllButton", QStringLiteral("全选"), QStringLiteral("选中全部权限"));
-    m_selectNoneButton =
-        tool("selectNoneButton", QStringLiteral("全不选"), QStringLiteral("去除全部权限"));
+    m_editControls << tool("selectAllButton", QStringLiteral("全选"),
+                           QStringLiteral("选中全部权限"), &Tfrm_user_add::SelectAllClick);
+    m_editControls << tool("selectNoneButton", QStringLiteral("全不选"),
+                           QStringLiteral("去除全部权限"), &Tfrm_user_add::SelectNoneClick);
 
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
@@ -79,6 +77,7 @@ Tfrm_user_add::Tfrm_user_add(const LoginState& login, QWidget* parent)
     m_levelBox->setEditable(true);
     m_levelBox->setInsertPolicy(QComboBox::NoInsert);
     m_levelBox->addItems(kLevels);
+    m_editControls << m_nameEdit << m_workNoEdit << m_levelBox;
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("userGrid"));
@@ -105,14 +104,14 @@ Tfrm_user_add::Tfrm_user_add(const LoginState& login, QWidget* parent)
     auto* rights = new QGroupBox(QStringLiteral("给该用户授以下权限(打勾为授权)"), this);
     rights->setObjectName(QStringLiteral("rightsGroup"));
     auto* rightsGrid = new QGridLayout(rights);
-    int index = 0;
     for (const RightBox& right : RightBoxes()) {
         auto* box = new QCheckBox(right.caption, rights);
         box->setObjectName(right.caption);
         box->setToolTip(right.hint);
+        const int index = int(m_rightBoxes.size());
         rightsGrid->addWidget(box, index / 3, index % 3);
         m_rightBoxes << box;
-        ++index;
+        m_editControls << box;
     }
     auto* explanation = new QLabel(
         QStringLiteral("说明：若授权-[可以查看所有业务单据],则指进入系统后,谁增加的单据这个工号都"
@@ -133,23 +132,13 @@ Tfrm_user_add::Tfrm_user_add(const LoginState& login, QWidget* parent)
     layout->setMenuBar(toolBar);
     layout->addLayout(body);
 
-    connect(m_exitButton, &QToolButton::clicked, this, &Tfrm_user_add::ExitClick);
-    connect(m_newButton, &QToolButton::clicked, this, &Tfrm_user_add::NewClick);
-    connect(m_modifyButton, &QToolButton::clicked, this, &Tfrm_user_add::ModifyClick);
-    connect(m_saveButton, &QToolButton::clicked, this, &Tfrm_user_add::SaveClick);
-    connect(m_discardButton, &QToolButton::clicked, this, &Tfrm_user_add::DiscardClick);
-    connect(m_deleteButton, &QToolButton::clicked, this, &Tfrm_user_add::DeleteClick);
-    connect(m_selectAllButton, &QToolButton::clicked, this, &Tfrm_user_add::SelectAllClick);
-    connect(m_selectNoneButton, &QToolButton::clicked, this, &Tfrm_user_add::SelectNoneClick);
     connect(m_grid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { GridClick(index.row()); });
 
     setEditMode(false);
     listUsers();
-    showSelectedRowIgnoringErrors();
+    showSelectedRow();
 }
-
-Tfrm_user_add::~Tfrm_user_add() = default;
 
 void Tfrm_user_add::list(const QString& sql) {
     m_list.open(sql);
@@ -164,80 +153,55 @@ void Tfrm_user_add::listUsers() {
 
 void Tfrm_user_add::setEditMode(bool editing) {
     m_editing = editing;
-    m_newButton->setEnabled(!editing);
+    for (QWidget* control : std::as_const(m_browseControls))
+        control->setEnabled(!editing);
     m_modifyButton->setEnabled(!editing && m_grid->rowCount() > 0);
-    m_deleteButton->setEnabled(!editing);
-    m_saveButton->setEnabled(editing);
-    m_discardButton->setEnabled(editing);
-    const QList<QWidget*> editors = {m_selectAllButton, m_selectNoneButton, m_nameEdit,
-                                     m_workNoEdit, m_levelBox};
-    for (QWidget* control : editors)
+    for (QWidget* control : std::as_const(m_editControls))
         control->setEnabled(editing);
-    for (QCheckBox* box : std::as_const(m_rightBoxes))
-        box->setEnabled(editing);
 }
 
 void Tfrm_user_add::showSelectedRow() {
     const int row = m_grid->currentRow();
+    // An empty list: the boxes keep what they show.
     if (row < 0)
-        throw db::SqlError(QStringLiteral("没有选中的用户"));
+        return;
     m_nameEdit->setText(m_grid->value(row, QStringLiteral("用户名称")).toString());
     m_workNoEdit->setText(m_grid->value(row, QStringLiteral("工号")).toString());
     m_levelBox->setCurrentText(m_grid->value(row, QStringLiteral("级别")).toString());
-    for (QCheckBox* box : std::as_const(m_rightBoxes)) {
-        box->setEnabled(m_editing);
+    for (QCheckBox* box : std::as_const(m_rightBoxes))
         box->setChecked(m_grid->value(row, box->text()).toString().trimmed() == QLatin1String("1"));
-    }
-}
-
-void Tfrm_user_add::showSelectedRowIgnoringErrors() {
-    try {
-        showSelectedRow();
-    } catch (const db::SqlError& e) {
-        db::logSilentError(e, u"Tfrm_user_add::showSelectedRowIgnoringErrors");
-        // An empty list: the boxes keep what they show.
-    }
 }
 
 void Tfrm_user_add::GridClick(int row) {
     if (row < 0 || row >= m_grid->rowCount())
         return;
     m_grid->setCurrentIndex(m_grid->model()->index(row, 0));
-    showSelectedRowIgnoringErrors();
+    showSelectedRow();
 }
 
 void Tfrm_user_add::NewClick() {
-    db::Query& query = m_query;
-    try {
-        try {
-            query.exec(PlaceholderInsertSql(db::hashPassword(QString())));
-        } catch (const db::SqlError& e) {
-            if (!query.dialect().isUniqueViolation(e.message()))
-                throw;
-            // Work numbers are unique: a new user that was never saved nor discarded (here
-            // or on another computer) is edited instead of adding a second one.
+    RunHandler(this, [this] {
+        if (AddPlaceholder(m_query)) {
+            ShowInformation(QStringLiteral("新的工号已经生成了,请及时更改密码和工号!"), this);
+            AddUserLog(m_login, QStringLiteral("执行--新增操作用户!"), m_query);
+        } else {
+            // The new user never saved nor discarded (here or on another computer) is edited
+            // instead of adding a second one.
             ShowWarning(kCaption,
                         QStringLiteral("工号为0000的新操作员还没有保存，请先修改它的工号和级别后"
                                        "再保存，或者放弃此单据后重新新增!"),
                         this);
-            list(PlaceholderListSql());
-            ModifyClick();
-            return;
         }
-        ShowInformation(QStringLiteral("新的工号已经生成了,请及时更改密码和工号!"), this);
-        AddUserLog(m_login, QStringLiteral("执行--新增操作用户!"), query);
         list(PlaceholderListSql());
         ModifyClick();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    });
 }
 
 void Tfrm_user_add::ModifyClick() {
     if (m_grid->rowCount() == 0)
         return;
     setEditMode(true);
-    showSelectedRowIgnoringErrors();
+    showSelectedRow();
     m_nameEdit->setFocus();
 }
 
@@ -269,16 +233,10 @@ void Tfrm_user_add::SaveClick() {
     }
     const QString sameWorkNo = QStringLiteral("已经有相同的工号了，请你输入其它的工号!");
     const QString oldWorkNo = m_grid->currentValue(QStringLiteral("工号")).toString();
-    db::Query& query = m_query;
-    try {
-        if (workNo != oldWorkNo) {
-            query.open(WorkNoTestSql(workNo));
-            const bool taken = !query.eof();
-            query.close();
-            if (taken) {
-                ShowWarning(kCaption, sameWorkNo, this);
-                return;
-            }
+    RunHandler(this, [&] {
+        if (workNo != oldWorkNo && WorkNoTaken(m_query, workNo)) {
+            ShowWarning(kCaption, sameWorkNo, this);
+            return;
         }
         if (m_nameEdit->text().trimmed().isEmpty() || m_grid->currentRow() < 0) {
             ShowInformation(QStringLiteral("请选择一个用户！"), this);
@@ -289,17 +247,13 @@ void Tfrm_user_add::SaveClick() {
         UserEdit edit{{}, m_nameEdit->text(), workNo, m_levelBox->currentText()};
         for (QCheckBox* box : std::as_const(m_rightBoxes))
             edit.rights.append({box->text(), box->isChecked()});
-        int saved = 0;
-        try {
-            saved = query.exec(UserSaveSql(edit, oldWorkNo));
-        } catch (const db::SqlError& e) {
+        const UserSave saved = SaveUser(m_query, edit, oldWorkNo);
+        if (saved == UserSave::WorkNoTaken) {
             // Another computer took the work number since the test above.
-            if (!query.dialect().isUniqueViolation(e.message()))
-                throw;
             ShowWarning(kCaption, sameWorkNo, this);
             return;
         }
-        if (saved == 0) {
+        if (saved == UserSave::Gone) {
             // Another computer saved or discarded this user since it was listed here: nothing
             // was written. The list shows what is there now; the boxes keep what was typed.
             ShowWarning(kCaption, QStringLiteral("该操作员已被其他电脑修改或删除，请刷新后重试。"),
@@ -310,19 +264,13 @@ void Tfrm_user_add::SaveClick() {
         listUsers();
         ShowInformation(QStringLiteral("修改成功！"), this);
         setEditMode(false);
-        showSelectedRowIgnoringErrors();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+        showSelectedRow();
+    });
 }
 
 void Tfrm_user_add::DiscardClick() {
-    try {
-        m_query.exec(DiscardPlaceholdersSql());
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
+    if (!RunHandler(this, [this] { m_query.exec(DiscardPlaceholdersSql()); }))
         return;
-    }
     try {
         listUsers();
     } catch (const db::SqlError& e) {
@@ -330,13 +278,11 @@ void Tfrm_user_add::DiscardClick() {
         // The list stays as it was.
     }
     setEditMode(false);
-    showSelectedRowIgnoringErrors();
-    try {
+    showSelectedRow();
+    RunHandler(this, [this] {
         AddUserLog(m_login, QStringLiteral("执行--放弃新增操作员操作!"), m_query,
                    QStringLiteral("一般"));
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    });
 }
 
 void Tfrm_user_add::DeleteClick() {
@@ -350,7 +296,7 @@ void Tfrm_user_add::DeleteClick() {
                                    m_grid->value(row, QStringLiteral("用户名称")).toString()));
         ShowInformation(QStringLiteral("删除成功！"), this);
         listUsers();
-        showSelectedRowIgnoringErrors();
+        showSelectedRow();
     } catch (const db::SqlError& e) {
         db::logSilentError(e, u"Tfrm_user_add::DeleteClick");
         // Deleting shows no database error.

@@ -5,7 +5,6 @@
 #include "store/login_state.h"
 
 #include <QDialog>
-#include <QHash>
 
 class DataGrid;
 class QCheckBox;
@@ -23,7 +22,6 @@ class Tfrm_user_add : public QDialog {
 
 public:
     explicit Tfrm_user_add(const LoginState& login, QWidget* parent = nullptr);
-    ~Tfrm_user_add() override;
 
     bool isEditing() const { return m_editing; }
 
@@ -46,7 +44,6 @@ private:
     void listUsers();
     void setEditMode(bool editing);
     void showSelectedRow();
-    void showSelectedRowIgnoringErrors();
     void tickAll(bool ticked);
 
     bool m_editing = false;
@@ -60,12 +57,8 @@ private:
     GridQuery m_list;
     QList<QCheckBox*> m_rightBoxes;
 
-    QToolButton* m_exitButton = nullptr;
-    QToolButton* m_newButton = nullptr;
+    // Enabled in browse mode only (修改 also needs a row), or in edit mode only.
+    QList<QWidget*> m_browseControls;
     QToolButton* m_modifyButton = nullptr;
-    QToolButton* m_saveButton = nullptr;
-    QToolButton* m_discardButton = nullptr;
-    QToolButton* m_deleteButton = nullptr;
-    QToolButton* m_selectAllButton = nullptr;
-    QToolButton* m_selectNoneButton = nullptr;
+    QList<QWidget*> m_editControls;
 };

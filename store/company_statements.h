@@ -4,7 +4,10 @@
 
 #include <QString>
 
-// The company details (tab_company_info, one row), as pure functions.
+#include <optional>
+
+// The company details (tab_company_info, one row): the statements as pure functions, and their
+// runs on a query (statement errors throw db::SqlError).
 
 struct CompanyInfo {
     QString name;    // 公司名
@@ -17,3 +20,8 @@ db::Statement CompanyInfoSql();
 // Saving replaces the row: both statements run in one transaction.
 db::Statement DeleteCompanyInfoSql();
 db::Statement InsertCompanyInfoSql(const CompanyInfo& info);
+
+// The saved details; none before they are first saved.
+std::optional<CompanyInfo> ReadCompanyInfo(db::Query& query);
+// Replaces the row in one transaction, so a failed save keeps the old one.
+void SaveCompanyInfo(db::Query& query, const CompanyInfo& info);

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace import {
@@ -267,6 +268,45 @@ std::vector<Problem> Check(const sheets::Table& table, ImportKind kind, const Ma
     std::stable_sort(problems.begin(), problems.end(),
                      [](const Problem& a, const Problem& b) { return a.row < b.row; });
     return problems;
+}
+
+Preview PreviewOf(const sheets::Table& table, ImportKind kind, const Mapping& mapping,
+                  int maxRows) {
+    const std::vector<Field>& fields = FieldsOf(kind);
+    const RowReader reader(table, kind, mapping);
+    auto valueAs = [](const Field& field, const sheets::Cell& cell) -> QVariant {
+        if (cell.isEmpty())
+            return {};
+        switch (field.type) {
+        case FieldType::Number:
+            if (const std::optional<double> number = ParseNumber(cell))
+                return *number;
+            break;
+        case FieldType::Date:
+            if (const QDate day = ParseDate(cell); day.isValid())
+                return day.toString(QStringLiteral("yyyy-MM-dd"));
+            break;
+        case FieldType::Text:
+            return sheets::cellText(cell).trimmed();
+        }
+        return sheets::cellText(cell);
+    };
+    std::vector<int> shown;
+    for (int f : mapping)
+        if (f >= 0 && std::find(shown.begin(), shown.end(), f) == shown.end())
+            shown.push_back(f);
+    Preview preview;
+    preview.fields << QStringLiteral("行");
+    for (int f : shown)
+        preview.fields << fields[size_t(f)].name;
+    const size_t count = std::min(size_t(std::max(maxRows, 0)), table.rows.size());
+    for (size_t r = 0; r < count; ++r) {
+        QVariantList row{table.firstRow + int(r)};
+        for (int f : shown)
+            row << valueAs(fields[size_t(f)], reader.cell(r, f));
+        preview.rows << row;
+    }
+    return preview;
 }
 
 QString ImportLogText(const QString& workNo, ImportKind kind, const QString& fileName, int rows) {
@@ -595,6 +635,16 @@ const char* const kBatchColumns =
 db::Statement BatchListSql() {
     return {QStringLiteral("select ") + QString::fromUtf8(kBatchColumns) +
             QStringLiteral(" from Tab_drpc order by 编号 desc")};
+}
+
+QVariantList BatchListRow(const Batch& batch) {
+    return {
+        batch.number,
+        batch.kindName,
+        batch.fileName,
+        QStringLiteral("%1(%2)").arg(batch.workNo, batch.userName),
+        QStringLiteral("%1 %2").arg(batch.date.toString(QStringLiteral("yyyy-MM-dd")), batch.time),
+        batch.rows};
 }
 
 std::vector<Batch> BatchesOf(db::Query& query) {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -66,6 +67,17 @@ struct ImportRequest {
 std::vector<Problem> Check(const sheets::Table& table, ImportKind kind, const Mapping& mapping,
                            db::Query& query, const QString& defaultPartnerKind = {});
 
+// The first rows of the sheet as the screen previews them. The fields are 行 (the row the sheet
+// shows) and the fields read, in the order of their first column; a field read from several
+// columns takes the first of them that has a value. A value is read as its field reads it: a
+// number or a date in the system's form (yyyy-MM-dd), a text trimmed; what the field cannot read
+// is shown as the file holds it (Check names it).
+struct Preview {
+    QStringList fields;
+    QList<QVariantList> rows;
+};
+Preview PreviewOf(const sheets::Table& table, ImportKind kind, const Mapping& mapping, int maxRows);
+
 // Called while importing with the rows written so far and the rows to write; returning false
 // cancels the import, which then leaves nothing behind.
 using Progress = std::function<bool(int done, int total)>;
@@ -122,6 +134,9 @@ struct Batch {
 // 导入日期, 导入时间, 行数, 新增商品, 新增单位, 金额, 文件哈希.
 db::Statement BatchListSql();
 std::vector<Batch> BatchesOf(db::Query& query);
+// A batch as the import screen lists it: 编号, 种类, 文件名, 用户 ("工号(用户名称)"), 时间
+// (the date as yyyy-MM-dd and the time) and 行数.
+QVariantList BatchListRow(const Batch& batch);
 // The batch of a file already imported (by its SHA-256); the newest when several.
 std::optional<Batch> BatchWithHash(const QString& hash, db::Query& query);
 

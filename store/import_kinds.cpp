@@ -160,6 +160,15 @@ int FieldIndex(ImportKind kind, const QString& name) {
     return -1;
 }
 
+Template TemplateOf(ImportKind kind) {
+    Template sheet{KindName(kind).remove(QLatin1Char('/')), {}, {}};
+    for (const Field& field : FieldsOf(kind)) {
+        sheet.headers << field.name;
+        sheet.example << field.example;
+    }
+    return sheet;
+}
+
 Mapping MatchColumns(const QStringList& headers, ImportKind kind) {
     const std::vector<Field>& fields = FieldsOf(kind);
     Mapping mapping(size_t(headers.size()), -1);

@@ -47,6 +47,15 @@ const std::vector<Field>& FieldsOf(ImportKind kind);
 // The index of the field of this name in FieldsOf(kind); -1 when the kind has none.
 int FieldIndex(ImportKind kind, const QString& name);
 
+// The template of a kind: its sheet's name (the kind's name without '/'), the fields' names as
+// its headers and one row of their examples.
+struct Template {
+    QString sheetName;
+    QStringList headers;
+    QStringList example;
+};
+Template TemplateOf(ImportKind kind);
+
 // For each column of the sheet, the index in FieldsOf(kind) of the field it holds, or -1 for a
 // column that is not read. The screen may change any entry; two columns naming one field read
 // the first that has a value.

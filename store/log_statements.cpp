@@ -1,5 +1,6 @@
 #include "store/log_statements.h"
 
+#include "db/query.h"
 #include "db/sql_text.h"
 #include "store/sql_values.h"
 
@@ -16,6 +17,15 @@ QString conditions(const QString& workNoPattern, const QString& naturePattern, c
 }
 
 } // namespace
+
+QStringList LogWorkNumbers(db::Query& query) {
+    QStringList workNumbers;
+    query.open(LogWorkNumbersSql());
+    for (; !query.eof(); query.next())
+        workNumbers << query.text(QStringLiteral("工号"));
+    query.close();
+    return workNumbers;
+}
 
 QString LogWorkNumbersSql() {
     return QStringLiteral("select 工号 from 权限密码 order by 工号");

@@ -2,15 +2,19 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace db {
+class Query;
 class SqlDialect;
-}
+} // namespace db
 
-// The statements of the operation log viewer, as small pure functions.
+// The statements of the operation log viewer, as small pure functions, and the run of the first.
 
 // The work numbers offered in the viewer's lists.
 QString LogWorkNumbersSql();
+// Runs it: the work numbers in its order. Statement errors throw db::SqlError.
+QStringList LogWorkNumbers(db::Query& query);
 
 // The LIKE pattern of a list's choice: every value for no choice or "全部", otherwise every
 // value that contains the choice ('%<choice>%').

@@ -1,5 +1,9 @@
 #include "store/user_statements.h"
 
+#include "db/dialect.h"
+#include "db/passwords.h"
+#include "db/query.h"
+#include "db/sql_error.h"
 #include "db/sql_text.h"
 
 using db::quoted;
@@ -56,6 +60,34 @@ QString PlaceholderInsertSql(const QString& storedPassword) {
 
 QString WorkNoTestSql(const QString& workNo) {
     return QStringLiteral("select 工号 from tab_user where 工号=") + quoted(workNo.trimmed());
+}
+
+bool AddPlaceholder(db::Query& query) {
+    try {
+        query.exec(PlaceholderInsertSql(db::hashPassword(QString())));
+    } catch (const db::SqlError& e) {
+        if (!query.dialect().isUniqueViolation(e.message()))
+            throw;
+        return false;
+    }
+    return true;
+}
+
+bool WorkNoTaken(db::Query& query, const QString& workNo) {
+    query.open(WorkNoTestSql(workNo));
+    const bool taken = !query.eof();
+    query.close();
+    return taken;
+}
+
+UserSave SaveUser(db::Query& query, const UserEdit& edit, const QString& oldWorkNo) {
+    try {
+        return query.exec(UserSaveSql(edit, oldWorkNo)) == 0 ? UserSave::Gone : UserSave::Saved;
+    } catch (const db::SqlError& e) {
+        if (!query.dialect().isUniqueViolation(e.message()))
+            throw;
+        return UserSave::WorkNoTaken;
+    }
 }
 
 QString UserSaveSql(const UserEdit& edit, const QString& oldWorkNo) {

@@ -3,7 +3,12 @@
 #include <QList>
 #include <QString>
 
-// The statements of the users dialog, as small pure functions.
+namespace db {
+class Query;
+}
+
+// The statements of the users dialog, as small pure functions, and the runs of those whose
+// outcomes the dialog tells apart. The runs throw db::SqlError for any other failure.
 
 // One right check box: its caption is the tab_user column it stands for.
 struct RightBox {
@@ -29,6 +34,12 @@ QString PlaceholderInsertSql(const QString& storedPassword);
 // Finds a user with this work number.
 QString WorkNoTestSql(const QString& workNo);
 
+// Inserts a placeholder row; false, inserting nothing, when work numbers are unique and one
+// is there already (a new user never saved nor discarded, here or on another computer).
+bool AddPlaceholder(db::Query& query);
+// Whether a user has this work number.
+bool WorkNoTaken(db::Query& query, const QString& workNo);
+
 struct UserEdit {
     QList<QPair<QString, bool>> rights; // caption, ticked; in the dialog's order
     QString name;
@@ -37,6 +48,10 @@ struct UserEdit {
 };
 // Writes the rights, name, work number and level of the user whose work number was oldWorkNo.
 QString UserSaveSql(const UserEdit& edit, const QString& oldWorkNo);
+// Runs UserSaveSql: saved; refused because another user took the work number meanwhile; or
+// nothing written because no user has oldWorkNo any more (saved or discarded elsewhere).
+enum class UserSave { Saved, WorkNoTaken, Gone };
+UserSave SaveUser(db::Query& query, const UserEdit& edit, const QString& oldWorkNo);
 // Removes every placeholder row.
 QString DiscardPlaceholdersSql();
 QString UserDeleteSql(const QString& workNo, const QString& name);
