@@ -19,7 +19,7 @@ class Query;
 // Stock counts (库存盘点) as the screen and other programs run them: starting a count,
 // recording counted quantities, posting and reversing it, cancelling it. Every change that
 // touches several rows runs in one transaction with its one log row; statement errors throw
-// db::SqlError. The statements are in analysis/stock_count_statements.h.
+// db::SqlError. The statements are in store/stock_count_statements.h.
 namespace stock_count {
 
 // What a count covers: every product of the purchase lines, those of one category, or a list
