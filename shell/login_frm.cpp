@@ -1,6 +1,5 @@
 #include "shell/login_frm.h"
 
-#include "db/sql_error.h"
 #include "platform/widgets/splash_screen.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
@@ -168,7 +167,9 @@ void Tfrm_login::LoginClick() {
         m_workNoBox->setFocus();
         return;
     }
-    try {
+    // On a database error the dialog stays open; the user learns why the login did not go
+    // through.
+    RunHandler(this, [&] {
         // The password is always compared with the row of the work number now in the box,
         // even when it was changed after the last lookup.
         if ((!m_user || m_user->workNo.trimmed() != workNo) && !lookupRow(workNo))
@@ -188,10 +189,7 @@ void Tfrm_login::LoginClick() {
         m_resultFlag = 1;
         Q_EMIT userAccepted();
         close();
-    } catch (const db::SqlError& e) {
-        // The dialog stays open; the user learns why the login did not go through.
-        ShowError(e.message(), this);
-    }
+    });
 }
 
 void Tfrm_login::ExitClick() {
@@ -206,11 +204,7 @@ bool Tfrm_login::eventFilter(QObject* watched, QEvent* event) {
             // to look up, and the database may already be busy elsewhere (a backup closes it).
             if (!isVisible())
                 return;
-            try {
-                Lookup();
-            } catch (const db::SqlError& e) {
-                ShowError(e.message(), this);
-            }
+            RunHandler(this, [this] { Lookup(); });
         });
     }
     if (event->type() == QEvent::KeyPress) {

@@ -1,7 +1,6 @@
 #include "shell/main_frm.h"
 
 #include "db/Public_DM.h"
-#include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/sys/program_folder.h"
 #include "platform/sys/programs.h"
@@ -260,14 +259,12 @@ void TFrm_Main::afterLogin() {
     setStatusPanelText(1, QStringLiteral("当前操作用户：") + m_loginState.CurUserName +
                               QStringLiteral(" 工号：") + m_loginState.CurUserNo);
     m_databasePanel->setText(m_dataModule->databaseDescription());
-    try {
+    RunHandler(this, [this] {
         m_loginState.SeesAllDocuments =
             m_loginState.hasRight(QStringLiteral("可以查看所有业务单据"));
         if (m_loginState.hasRight(QStringLiteral("采购进货")))
             runCommand(CommandId::PurchaseIn);
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    });
     Q_EMIT loggedIn();
 }
 
@@ -319,25 +316,20 @@ void TFrm_Main::runCommand(CommandId id) {
     const CommandEntry* entry = entryOf(id);
     if (!entry)
         return;
-    try {
+    RunHandler(this, [this, entry] {
         if (!entry->openingLog.isEmpty())
             logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo.trimmed() +
                         entry->openingLog,
                     QStringLiteral("一般"));
         if (!mayUse(entry->right))
             return;
-        if (entry->run) {
+        if (entry->run)
             entry->run();
-            return;
-        }
-        if (entry->child) {
+        else if (entry->child)
             openChild(*entry);
-            return;
-        }
-        execDialog(entry->dialog);
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+        else
+            execDialog(entry->dialog);
+    });
 }
 
 void TFrm_Main::startCalculator() {
@@ -365,13 +357,9 @@ bool TFrm_Main::mayUse(const QString& right) {
 
 QWidget* TFrm_Main::openUnlistedScreen(CommandId id, const QString& caption, const QString& right,
                                        const ChildFactory& factory) {
-    try {
-        if (!mayUse(right))
-            return nullptr;
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
+    bool allowed = false;
+    if (!RunHandler(this, [&] { allowed = mayUse(right); }) || !allowed)
         return nullptr;
-    }
     openChild(CommandEntry{id, {}, caption, right, {}, factory});
     return m_screenRefs.value(int(id));
 }
@@ -554,11 +542,9 @@ void TFrm_Main::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    try {
+    RunHandler(this, [this] {
         logLine(operatorLine(QStringLiteral("成功退出了进销存软件系统")), QStringLiteral("重要"));
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    });
     m_ending = true;
     closeAllChildren();
     event->accept();

@@ -1,7 +1,6 @@
 #include "shell/modify_password_frm.h"
 
 #include "db/passwords.h"
-#include "db/sql_error.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "store/login_statements.h"
@@ -79,7 +78,7 @@ void Tfrm_modify_password::emptyPasswordToggled(bool on) {
 
 void Tfrm_modify_password::ConfirmClick() {
     const QString workNo = m_workNo->text().trimmed();
-    try {
+    RunHandler(this, [&] {
         m_query.open(UserOfWorkNoSql(workNo));
         const QVariant stored = m_query.value(QStringLiteral("用户密码"));
         m_query.close();
@@ -104,19 +103,15 @@ void Tfrm_modify_password::ConfirmClick() {
         m_query.exec(SetPasswordSql(workNo, db::hashPassword(newPassword)));
         ShowInformation(QStringLiteral("密码修改成功！"), this);
         accept();
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    });
 }
 
 void Tfrm_modify_password::CancelClick() {
-    try {
+    RunHandler(this, [this] {
         AddOperationLog(m_login,
                         QStringLiteral("工号为：") + m_workNo->text().trimmed() +
                             QStringLiteral(" 放弃修改密码!"),
                         QStringLiteral("重要"), m_query);
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    });
     reject();
 }
