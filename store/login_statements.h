@@ -14,6 +14,8 @@ db::Statement UserOfWorkNoSql(const QString& workNo);
 // Stores a password (its hash) for a work number.
 db::Statement SetPasswordSql(const QString& workNo, const QString& hash);
 
+// What the login reads and checks, on a query the caller lends.
+
 // A user of tab_user as the login reads him.
 struct LoginUser {
     QString workNo;
