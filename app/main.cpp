@@ -10,7 +10,6 @@
 #include "shell/message_boxes.h"
 
 #include <QFileInfo>
-#include <QTimer>
 
 #include <memory>
 
@@ -52,6 +51,5 @@ int main(int argc, char** argv) {
                          mainWindow.activateWindow();
                      });
     mainWindow.showMaximized();
-    const int result = app.exec();
-    return result;
+    return app.exec();
 }

@@ -86,23 +86,17 @@ CommandEntry::ChildFactory dataImportOf(TFrm_Main& main) {
     };
 }
 
+using C = CommandId;
+
 const QList<ToolbarEntry> kToolbar = {
-    {QStringLiteral("采购进货"),
-     CommandId::PurchaseIn,
-     {CommandId::PurchaseIn, CommandId::PurchaseReturn}},
-    {QStringLiteral("销售出货"),
-     CommandId::SalesOut,
-     {CommandId::SalesOut, CommandId::SalesReturn}},
-    {QStringLiteral("库存查看"), CommandId::StockView},
-    {QStringLiteral("商品利润"), CommandId::ProductProfit},
-    {QStringLiteral("经营收益"), CommandId::BusinessResult},
-    {QStringLiteral("销售统计"),
-     CommandId::MonthlySales,
-     {CommandId::MonthlySales, CommandId::StaffSales}},
-    {QStringLiteral("客户管理"),
-     CommandId::Customers,
-     {CommandId::Customers, CommandId::Suppliers}},
-    {QStringLiteral("用户管理"), CommandId::Users},
+    {"采购进货", C::PurchaseIn, {C::PurchaseIn, C::PurchaseReturn}},
+    {"销售出货", C::SalesOut, {C::SalesOut, C::SalesReturn}},
+    {"库存查看", C::StockView},
+    {"商品利润", C::ProductProfit},
+    {"经营收益", C::BusinessResult},
+    {"销售统计", C::MonthlySales, {C::MonthlySales, C::StaffSales}},
+    {"客户管理", C::Customers, {C::Customers, C::Suppliers}},
+    {"用户管理", C::Users},
 };
 
 } // namespace
@@ -135,92 +129,74 @@ void WireScreen(ScreenHost& host, TMb_Public_Unit* screen) {
 }
 
 QList<CommandEntry> CommandTable(TFrm_Main& main) {
-    using C = CommandId;
     ScreenHost& host = main.host();
-    const auto separator = [](const char* menu) {
-        return CommandEntry{std::nullopt, QString::fromUtf8(menu), QString()};
+    // An entry without an id: a separator of its menu.
+    const auto separator = [](const QString& menu) { return CommandEntry{{}, menu, {}}; };
+    // A child screen behind a right; the log line, when there is one, is written first.
+    const auto screen = [](CommandId id, const QString& menu, const QString& caption,
+                           const QString& right, CommandEntry::ChildFactory child,
+                           const QString& log = {}) {
+        return CommandEntry{id, menu, caption, right, log, std::move(child)};
+    };
+    // A modal dialog behind a right (an empty right is everyone's).
+    const auto dialog = [](CommandId id, const QString& menu, const QString& caption,
+                           const QString& right, CommandEntry::DialogFactory factory) {
+        return CommandEntry{id, menu, caption, right, {}, {}, std::move(factory)};
     };
     // One of the main window's own commands: no right, no log line.
-    const auto own = [](CommandId id, const char* menu, const char* caption,
+    const auto own = [](CommandId id, const QString& menu, const QString& caption,
                         CommandEntry::Action run) {
-        return CommandEntry{id, QString::fromUtf8(menu), QString::fromUtf8(caption), {}, {}, {},
-                            {}, std::move(run)};
+        return CommandEntry{id, menu, caption, {}, {}, {}, {}, std::move(run)};
+    };
+    // 数据备份 or 数据还原: the main window closes its screens before the dialog and logs what
+    // succeeded.
+    const auto backup = [&](CommandId id, const QString& caption, Tfrm_databack::Mode mode) {
+        CommandEntry entry = dialog(id, "数据管理", caption, caption, databackOf(main, mode));
+        entry.run = [&main, mode] { main.backupOrRestore(mode == Tfrm_databack::Mode::Restore); };
+        return entry;
     };
     return {
-        {C::PurchaseIn, "采购管理", "采购进货", "采购进货", {}, screenOf<TFrm_Cgjh>(host)},
-        {C::PurchaseReturn, "采购管理", "采购退货", "采购退货", {}, screenOf<TFrm_Cgth>(host)},
-        {C::SupplierStatement,
-         "采购管理",
-         "供应商对账单",
-         "采购进货",
-         {},
-         screenOf<Tfrm_gysdz>(host)},
-        {C::SupplierPayments, "采购管理", "供应商付款", "采购进货", {}, screenOf<Tfrm_cgfk>(host)},
-        {C::SalesOut, "销售管理", "销售出货", "销售出货", {}, screenOf<Tfrm_xsch>(host)},
-        {C::SalesReturn, "销售管理", "销售退货", "销售退货", {}, screenOf<Tfrm_xsth>(host)},
-        {C::CustomerStatement, "销售管理", "客户对账单", "销售出货", {}, screenOf<Tfrm_khdz>(host)},
-        {C::CustomerReceipts, "销售管理", "客户回款", "销售出货", {}, screenOf<Tfrm_xshk>(host)},
-        {C::StockView, "库存管理", "库存查看", "库存查看", "执行查询库存操作!",
-         screenOf<Tfrm_kcck>(host)},
-        {C::StockCount, "库存管理", "库存盘点", "库存查看", "执行库存盘点操作!",
-         screenOf<Tfrm_kcpd>(host)},
-        {C::ProductProfit, "利润统计", "商品利润", "商品利润", "执行商品利润查询操作!",
-         screenOf<Tfrm_splr>(host)},
-        {C::BusinessResult, "利润统计", "经营收营", "经营利润", "执行经营收益操作!",
-         screenOf<Tfrm_jysy>(host)},
-        {C::Users,
-         "人员管理",
-         "用户权限管理",
-         "用户管理",
-         {},
-         {},
-         userDialogOf<Tfrm_user_add>(main)},
+        screen(C::PurchaseIn, "采购管理", "采购进货", "采购进货", screenOf<TFrm_Cgjh>(host)),
+        screen(C::PurchaseReturn, "采购管理", "采购退货", "采购退货", screenOf<TFrm_Cgth>(host)),
+        screen(C::SupplierStatement, "采购管理", "供应商对账单", "采购进货",
+               screenOf<Tfrm_gysdz>(host)),
+        screen(C::SupplierPayments, "采购管理", "供应商付款", "采购进货",
+               screenOf<Tfrm_cgfk>(host)),
+        screen(C::SalesOut, "销售管理", "销售出货", "销售出货", screenOf<Tfrm_xsch>(host)),
+        screen(C::SalesReturn, "销售管理", "销售退货", "销售退货", screenOf<Tfrm_xsth>(host)),
+        screen(C::CustomerStatement, "销售管理", "客户对账单", "销售出货",
+               screenOf<Tfrm_khdz>(host)),
+        screen(C::CustomerReceipts, "销售管理", "客户回款", "销售出货", screenOf<Tfrm_xshk>(host)),
+        screen(C::StockView, "库存管理", "库存查看", "库存查看", screenOf<Tfrm_kcck>(host),
+               "执行查询库存操作!"),
+        screen(C::StockCount, "库存管理", "库存盘点", "库存查看", screenOf<Tfrm_kcpd>(host),
+               "执行库存盘点操作!"),
+        screen(C::ProductProfit, "利润统计", "商品利润", "商品利润", screenOf<Tfrm_splr>(host),
+               "执行商品利润查询操作!"),
+        screen(C::BusinessResult, "利润统计", "经营收营", "经营利润", screenOf<Tfrm_jysy>(host),
+               "执行经营收益操作!"),
+        dialog(C::Users, "人员管理", "用户权限管理", "用户管理", userDialogOf<Tfrm_user_add>(main)),
         own(C::ModifyPassword, "人员管理", "修改密码", [&main] { main.modifyPassword(); }),
         own(C::SwitchUser, "人员管理", "注销/切换用户", [&main] { main.switchUser(); }),
         separator("人员管理"),
-        {C::Customers, "人员管理", "客户管理", "客户资料", {}, screenOf<Tfrm_Khgl>(host)},
-        {C::Suppliers, "人员管理", "供货商管理", "供商资料", {}, screenOf<Tfrm_Gsgl>(host)},
-        {C::MonthlySales, "销售统计", "月销售统计", "销售统计", {}, widgetOf<Tfrm_xs_chart>(main)},
-        {C::StaffSales, "销售统计", "员工销售统计", "销售统计", {}, widgetOf<Tfrm_rjxstj>(main)},
-        // The main window closes its screens before the dialog and logs what succeeded.
-        {C::Backup,
-         "数据管理",
-         "数据备份",
-         "数据备份",
-         {},
-         {},
-         databackOf(main, Tfrm_databack::Mode::Backup),
-         [&main] { main.backupOrRestore(false); }},
-        {C::Restore,
-         "数据管理",
-         "数据还原",
-         "数据还原",
-         {},
-         {},
-         databackOf(main, Tfrm_databack::Mode::Restore),
-         [&main] { main.backupOrRestore(true); }},
+        screen(C::Customers, "人员管理", "客户管理", "客户资料", screenOf<Tfrm_Khgl>(host)),
+        screen(C::Suppliers, "人员管理", "供货商管理", "供商资料", screenOf<Tfrm_Gsgl>(host)),
+        screen(C::MonthlySales, "销售统计", "月销售统计", "销售统计",
+               widgetOf<Tfrm_xs_chart>(main)),
+        screen(C::StaffSales, "销售统计", "员工销售统计", "销售统计", widgetOf<Tfrm_rjxstj>(main)),
+        backup(C::Backup, "数据备份", Tfrm_databack::Mode::Backup),
+        backup(C::Restore, "数据还原", Tfrm_databack::Mode::Restore),
         separator("数据管理"),
-        {C::CompanyInfo,
-         "数据管理",
-         "公司基础信息设置",
-         {},
-         {},
-         {},
-         userDialogOf<Tfrm_reprot>(main)},
-        {C::SystemLog,
-         "数据管理",
-         "系统日志",
-         "操作日志",
-         {},
-         {},
-         [&main](QWidget* parent) {
-             return new Tfrm_option_system_rz(parent, main.loginState().Connection);
-         }},
-        {C::DataImport, "数据管理", "数据导入", "数据导入", "执行数据导入操作!",
-         dataImportOf(main)},
+        dialog(C::CompanyInfo, "数据管理", "公司基础信息设置", "", userDialogOf<Tfrm_reprot>(main)),
+        dialog(C::SystemLog, "数据管理", "系统日志", "操作日志",
+               [&main](QWidget* parent) {
+                   return new Tfrm_option_system_rz(parent, main.loginState().Connection);
+               }),
+        screen(C::DataImport, "数据管理", "数据导入", "数据导入", dataImportOf(main),
+               "执行数据导入操作!"),
         own(C::OnlineUpgrade, "数据管理", "在线升级", [&main] { main.onlineUpgrade(); }),
         own(C::Calculator, "常用工具", "计算器", [&main] { main.startCalculator(); }),
-        {C::Calendar, "常用工具", "万年历", {}, {}, {}, dialogOf<Tfrm_Wnl>()},
+        dialog(C::Calendar, "常用工具", "万年历", "", dialogOf<Tfrm_Wnl>()),
         own(C::Notepad, "常用工具", "计事本", [&main] { main.startNotepad(); }),
         own(C::About, "帮助", "关于...", [&main] { main.showAbout(); }),
         own(C::TileHorizontal, "窗口排列", "水平平铺", [&main] { main.tile(Qt::Vertical); }),

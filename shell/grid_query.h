@@ -24,7 +24,7 @@ public:
     const db::Connection& connection() const { return m_connection; }
 
     // Closes the list, then opens the statement. Returns the number of rows.
-    int open(const db::Statement& statement);
+    int open(const db::Statement& statement) { return open(QList<db::Statement>{statement}); }
     int open(const QString& sql) { return open(db::Statement{sql}); }
     // Closes the list, then opens a list read in parts: the first statement on the query's
     // connection and, at the same time, each other one on a connection of its own; the list
@@ -40,19 +40,16 @@ public:
 
     bool isOpen() const;
     // The statement's text, or the first part's.
-    const QString& sql() const { return m_statement.sql; }
+    const QString& sql() const { return statement().sql; }
     // The statement, or the first of the parts.
-    const db::Statement& statement() const { return m_statement; }
+    const db::Statement& statement() const { return m_parts.first(); }
     void setSql(const QString& sql) { setStatement({sql}); }
-    void setStatement(const db::Statement& statement) {
-        m_statement = statement;
-        m_otherParts.clear();
-    }
+    void setStatement(const db::Statement& statement) { m_parts = {statement}; }
     int rowCount() const;
 
 private:
     db::Connection m_connection;
     DataGrid* m_grid;
-    db::Statement m_statement;
-    QList<db::Statement> m_otherParts;
+    // The statement, or the parts, last opened; never empty.
+    QList<db::Statement> m_parts{db::Statement()};
 };

@@ -1,7 +1,5 @@
 #include "shell/login_frm.h"
 
-#include "db/passwords.h"
-#include "db/sql_error.h"
 #include "platform/widgets/splash_screen.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
@@ -22,10 +20,6 @@
 namespace {
 
 bool g_splashEnabled = true;
-
-void information(QWidget* parent, const QString& text) {
-    ShowInformation(text, parent);
-}
 
 } // namespace
 
@@ -68,20 +62,22 @@ Tfrm_login::Tfrm_login(const db::Connection& connection, QWidget* parent)
     m_passwordBox->setEchoMode(QLineEdit::Password);
     m_passwordBox->setToolTip(QStringLiteral("输入密码"));
 
-    m_loginButton = new QToolButton(this);
-    m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setText(QStringLiteral("登 录"));
-    m_loginButton->setToolTip(QStringLiteral("登入系统"));
-    m_exitButton = new QToolButton(this);
-    m_exitButton->setObjectName(QStringLiteral("exitButton"));
-    m_exitButton->setText(QStringLiteral("退 出"));
-    m_exitButton->setToolTip(QStringLiteral("退出系统"));
-    m_closeMark = new QToolButton(this);
-    m_closeMark->setObjectName(QStringLiteral("closeMark"));
-    m_closeMark->setText(QStringLiteral("×"));
-    m_closeMark->setToolTip(QStringLiteral("关闭系统"));
-    m_closeMark->setAutoRaise(true);
-    m_closeMark->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    auto button = [this](const QString& name, const QString& text, const QString& tip, auto click) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolTip(tip);
+        connect(b, &QToolButton::clicked, this, click);
+        return b;
+    };
+    auto* loginButton = button(QStringLiteral("loginButton"), QStringLiteral("登 录"),
+                               QStringLiteral("登入系统"), &Tfrm_login::LoginClick);
+    auto* exitButton = button(QStringLiteral("exitButton"), QStringLiteral("退 出"),
+                              QStringLiteral("退出系统"), &Tfrm_login::ExitClick);
+    auto* closeMark = button(QStringLiteral("closeMark"), QStringLiteral("×"),
+                             QStringLiteral("关闭系统"), [this] { close(); });
+    closeMark->setAutoRaise(true);
+    closeMark->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
 
     auto label = [this](const QString& text) {
         auto* l = new QLabel(text, this);
@@ -91,7 +87,7 @@ Tfrm_login::Tfrm_login(const db::Connection& connection, QWidget* parent)
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(40, 12, 12, 24);
-    grid->addWidget(m_closeMark, 0, 3, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(closeMark, 0, 3, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(title, 1, 0, 1, 4, Qt::AlignCenter);
     grid->addWidget(label(QStringLiteral("工  号：")), 2, 0);
     grid->addWidget(m_workNoBox, 2, 1, 1, 2);
@@ -101,15 +97,12 @@ Tfrm_login::Tfrm_login(const db::Connection& connection, QWidget* parent)
     grid->addWidget(m_passwordBox, 4, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_loginButton);
-    buttons->addWidget(m_exitButton);
+    buttons->addWidget(loginButton);
+    buttons->addWidget(exitButton);
     grid->addLayout(buttons, 5, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(3, 40);
 
-    connect(m_loginButton, &QToolButton::clicked, this, &Tfrm_login::LoginClick);
-    connect(m_exitButton, &QToolButton::clicked, this, &Tfrm_login::ExitClick);
-    connect(m_closeMark, &QToolButton::clicked, this, [this] { close(); });
     connect(m_workNoBox, &QComboBox::activated, this, [this] { m_passwordBox->setFocus(); });
     m_workNoBox->lineEdit()->installEventFilter(this);
     m_passwordBox->installEventFilter(this);
@@ -119,8 +112,6 @@ Tfrm_login::Tfrm_login(const db::Connection& connection, QWidget* parent)
 
     fillWorkNumbers();
 }
-
-Tfrm_login::~Tfrm_login() = default;
 
 void Tfrm_login::fillWorkNumbers() {
     m_userQuery.open(QStringLiteral("select 工号 from tab_user order by 工号"));
@@ -133,10 +124,7 @@ void Tfrm_login::fillWorkNumbers() {
 
 void Tfrm_login::Restart() {
     m_resultFlag = 0;
-    m_haveRow = false;
-    m_rowWorkNo.clear();
-    m_rowName.clear();
-    m_rowPassword.clear();
+    m_user.reset();
     m_nameBox->clear();
     m_passwordBox->clear();
     m_workNoBox->clear();
@@ -153,59 +141,45 @@ void Tfrm_login::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-bool Tfrm_login::lookupRow(const QString& workNo, bool tell) {
-    m_userQuery.open(UserOfWorkNoSql(workNo));
-    if (!m_userQuery.eof()) {
-        m_haveRow = true;
-        m_rowWorkNo = m_userQuery.text(QStringLiteral("工号"));
-        m_rowName = m_userQuery.text(QStringLiteral("用户名称"));
-        m_rowPassword = m_userQuery.text(QStringLiteral("用户密码"));
-        m_nameBox->setText(m_rowName);
+bool Tfrm_login::lookupRow(const QString& workNo) {
+    m_user = FindLoginUser(m_userQuery, workNo);
+    if (m_user) {
+        m_nameBox->setText(m_user->name);
         return true;
     }
-    m_haveRow = false;
     m_nameBox->clear();
     m_passwordBox->clear();
-    if (tell) {
-        information(this, QStringLiteral("对不起，此工号不存在!"));
-        m_workNoBox->setFocus();
-    }
+    ShowInformation(QStringLiteral("对不起，此工号不存在!"), this);
+    m_workNoBox->setFocus();
     return false;
 }
 
 void Tfrm_login::Lookup() {
     const QString workNo = m_workNoBox->currentText().trimmed();
-    if (workNo.isEmpty())
-        return;
-    if (lookupRow(workNo, true))
+    if (!workNo.isEmpty() && lookupRow(workNo))
         m_passwordBox->setFocus();
 }
 
 void Tfrm_login::LoginClick() {
     const QString workNo = m_workNoBox->currentText().trimmed();
     if (workNo.isEmpty()) {
-        information(this, QStringLiteral("请选择一个工号"));
+        ShowInformation(QStringLiteral("请选择一个工号"), this);
         m_workNoBox->setFocus();
         return;
     }
-    try {
+    // On a database error the dialog stays open; the user learns why the login did not go
+    // through.
+    RunHandler(this, [&] {
         // The password is always compared with the row of the work number now in the box,
         // even when it was changed after the last lookup.
-        if (!m_haveRow || m_rowWorkNo.trimmed() != workNo) {
-            if (!lookupRow(workNo, true))
-                return;
-        }
-        if (!db::passwordMatches(m_rowPassword, m_passwordBox->text())) {
-            information(this, QStringLiteral("对不起密码错误!不能登入"));
+        if ((!m_user || m_user->workNo.trimmed() != workNo) && !lookupRow(workNo))
+            return;
+        if (!CheckLoginPassword(m_userQuery, *m_user, m_passwordBox->text())) {
+            ShowInformation(QStringLiteral("对不起密码错误!不能登入"), this);
             return;
         }
-        // A password still stored as typed is stored as its hash from this login on.
-        if (!db::isPasswordHash(m_rowPassword)) {
-            m_userQuery.exec(SetPasswordSql(m_rowWorkNo, db::hashPassword(m_passwordBox->text())));
-            m_haveRow = false;
-        }
-        m_userName = m_rowName;
-        m_workNo = m_rowWorkNo;
+        m_userName = m_user->name;
+        m_workNo = m_user->workNo;
         // The computer label is set once the login is done: this row has none.
         AddOperationLog(QString(), m_userName, m_workNo,
                         QStringLiteral("工号为：") + workNo + QStringLiteral(" 姓名为:") +
@@ -215,10 +189,7 @@ void Tfrm_login::LoginClick() {
         m_resultFlag = 1;
         Q_EMIT userAccepted();
         close();
-    } catch (const db::SqlError& e) {
-        // The dialog stays open; the user learns why the login did not go through.
-        ShowError(e.message(), this);
-    }
+    });
 }
 
 void Tfrm_login::ExitClick() {
@@ -233,11 +204,7 @@ bool Tfrm_login::eventFilter(QObject* watched, QEvent* event) {
             // to look up, and the database may already be busy elsewhere (a backup closes it).
             if (!isVisible())
                 return;
-            try {
-                Lookup();
-            } catch (const db::SqlError& e) {
-                ShowError(e.message(), this);
-            }
+            RunHandler(this, [this] { Lookup(); });
         });
     }
     if (event->type() == QEvent::KeyPress) {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "db/query.h"
+#include "store/login_statements.h"
 
 #include <QDialog>
 #include <QPoint>
 
 class QComboBox;
 class QLineEdit;
-class QToolButton;
-class QLabel;
 
 // The login dialog: the user picks or types a work number, the name follows, and the
 // password is checked against tab_user. resultFlag() is 1 after a successful login.
@@ -17,7 +16,6 @@ class Tfrm_login : public QDialog {
 
 public:
     explicit Tfrm_login(const db::Connection& connection, QWidget* parent = nullptr);
-    ~Tfrm_login() override;
 
     int resultFlag() const { return m_resultFlag; }
     // The user who logged in (工号 and 用户名称 as stored); empty before a login.
@@ -51,20 +49,15 @@ protected:
 
 private:
     void fillWorkNumbers();
-    bool lookupRow(const QString& workNo, bool tell);
+    // Reads the user of the work number and shows his name; tells when none exists.
+    bool lookupRow(const QString& workNo);
 
     QComboBox* m_workNoBox = nullptr;
     QLineEdit* m_nameBox = nullptr;
     QLineEdit* m_passwordBox = nullptr;
-    QToolButton* m_loginButton = nullptr;
-    QToolButton* m_exitButton = nullptr;
-    QToolButton* m_closeMark = nullptr;
     db::Query m_userQuery;
-
-    bool m_haveRow = false;
-    QString m_rowWorkNo;
-    QString m_rowName;
-    QString m_rowPassword;
+    // The user last read, whose password the login checks.
+    std::optional<LoginUser> m_user;
 
     int m_resultFlag = 0;
     QString m_workNo;

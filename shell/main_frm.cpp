@@ -1,9 +1,7 @@
 #include "shell/main_frm.h"
 
 #include "db/Public_DM.h"
-#include "db/sql_error.h"
 #include "db/sql_log.h"
-#include "db/sql_text.h"
 #include "platform/sys/program_folder.h"
 #include "platform/sys/programs.h"
 #include "shell/about_dialog.h"
@@ -52,13 +50,6 @@ QIcon toolIcon(const QString& caption, const QColor& colour) {
     painter.drawText(QRect(4, 4, 56, 56), Qt::AlignCenter, caption.left(1));
     return QIcon(picture);
 }
-
-const QString kServerBackupMessage =
-    QStringLiteral("本系统的数据保存在共享的数据库服务器上，不能在这台电脑上备份。\n"
-                   "请系统管理员在数据库服务器上用 PostgreSQL 的 pg_dump 备份数据库。");
-const QString kServerRestoreMessage =
-    QStringLiteral("本系统的数据保存在共享的数据库服务器上，不能在这台电脑上还原。\n"
-                   "请系统管理员在数据库服务器上用 PostgreSQL 的 pg_restore 还原数据库。");
 
 // Starts the calculator or the text editor of the desktop; when there is none, or it cannot be
 // started, says which Debian packages bring one.
@@ -122,8 +113,6 @@ TFrm_Main::TFrm_Main(TDM_Public& dataModule, QWidget* parent)
     statusBar()->addPermanentWidget(m_databasePanel);
 }
 
-TFrm_Main::~TFrm_Main() = default;
-
 void TFrm_Main::setDataModule(TDM_Public& dataModule) {
     m_dataModule = &dataModule;
     m_loginState.Connection = dataModule.connection();
@@ -180,21 +169,19 @@ void TFrm_Main::buildMenus() {
     QMenu* menu = nullptr;
     QString menuTitle;
     for (const CommandEntry& entry : std::as_const(m_commands)) {
-        const QString title = entry.menu;
-        if (!menu || title != menuTitle) {
-            menu = menuBar()->addMenu(title);
-            menu->setObjectName(QStringLiteral("menu_") + title);
-            menuTitle = title;
+        if (!menu || entry.menu != menuTitle) {
+            menuTitle = entry.menu;
+            menu = menuBar()->addMenu(menuTitle);
+            menu->setObjectName(QStringLiteral("menu_") + menuTitle);
         }
         if (!entry.id) {
             menu->addSeparator();
             continue;
         }
-        const QString caption = entry.caption;
         const CommandId id = *entry.id;
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QStringLiteral("action_") + caption);
-        m_actions.insert(caption, action);
+        QAction* action = menu->addAction(entry.caption);
+        action->setObjectName(QStringLiteral("action_") + entry.caption);
+        m_actions.insert(entry.caption, action);
         connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
     }
 }
@@ -209,26 +196,24 @@ void TFrm_Main::buildToolBar(const QList<ToolbarEntry>& toolbar) {
     font.setPointSize(font.pointSize() + 1);
     int index = 0;
     for (const ToolbarEntry& spec : toolbar) {
-        const QString caption = spec.caption;
-        const QColor colour = kToolColours[index++ % std::size(kToolColours)];
-        const CommandId command = spec.command;
+        const QString& caption = spec.caption;
         auto* button = new QToolButton(bar);
         button->setObjectName(QStringLiteral("toolbar_") + caption);
         button->setText(caption);
         button->setFont(font);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setMinimumSize(72, 48);
-        button->setIcon(toolIcon(caption, colour));
-        connect(button, &QToolButton::clicked, this, [this, command] { runCommand(command); });
+        button->setIcon(toolIcon(caption, kToolColours[index++ % std::size(kToolColours)]));
+        connect(button, &QToolButton::clicked, this,
+                [this, command = spec.command] { runCommand(command); });
         if (!spec.dropDown.isEmpty()) {
             auto* menu = new QMenu(button);
             menu->setObjectName(QStringLiteral("toolbarMenu_") + caption);
-            for (const CommandId entryCommand : spec.dropDown) {
-                const CommandEntry* entry = entryOf(entryCommand);
+            for (const CommandId command : spec.dropDown) {
+                const CommandEntry* entry = entryOf(command);
                 Q_ASSERT(entry);
-                QAction* item = menu->addAction(entry->caption);
-                connect(item, &QAction::triggered, this,
-                        [this, entryCommand] { runCommand(entryCommand); });
+                connect(menu->addAction(entry->caption), &QAction::triggered, this,
+                        [this, command] { runCommand(command); });
             }
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -274,29 +259,20 @@ void TFrm_Main::afterLogin() {
     setStatusPanelText(1, QStringLiteral("当前操作用户：") + m_loginState.CurUserName +
                               QStringLiteral(" 工号：") + m_loginState.CurUserNo);
     m_databasePanel->setText(m_dataModule->databaseDescription());
-    try {
+    RunHandler(this, [this] {
         m_loginState.SeesAllDocuments =
             m_loginState.hasRight(QStringLiteral("可以查看所有业务单据"));
         if (m_loginState.hasRight(QStringLiteral("采购进货")))
             runCommand(CommandId::PurchaseIn);
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    });
     Q_EMIT loggedIn();
 }
 
 void TFrm_Main::switchUser() {
-    const QString title = QStringLiteral("注销/切换用户");
-    if (!m_mdiArea->subWindowList().isEmpty()) {
-        if (!AskYesNo(title,
-                      QStringLiteral("切换用户之前必须关闭所有业务窗口,现在是否关闭所有窗口？"),
-                      this))
-            return;
-        closeAllChildren();
-    }
-    logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo + QStringLiteral(" 姓名为:") +
-                m_loginState.CurUserName + QStringLiteral(" 的操作员注销了进销存软件系统"),
-            QStringLiteral("重要"));
+    if (!closeChildrenAsked(QStringLiteral("注销/切换用户"),
+                            QStringLiteral("切换用户之前必须关闭所有业务窗口")))
+        return;
+    logLine(operatorLine(QStringLiteral("注销了进销存软件系统")), QStringLiteral("重要"));
     // Nothing of the former user stays: the next login sets the state afresh.
     m_loginState = freshLoginState();
     setStatusPanelText(0, QString());
@@ -317,6 +293,20 @@ void TFrm_Main::logLine(const QString& content, const QString& nature) {
     AddOperationLog(m_loginState, content, nature, query);
 }
 
+QString TFrm_Main::operatorLine(const QString& what) const {
+    return QStringLiteral("工号为：") + m_loginState.CurUserNo + QStringLiteral(" 姓名为:") +
+           m_loginState.CurUserName + QStringLiteral(" 的操作员") + what;
+}
+
+bool TFrm_Main::closeChildrenAsked(const QString& caption, const QString& reason) {
+    if (m_mdiArea->subWindowList().isEmpty())
+        return true;
+    if (!AskYesNo(caption, reason + QStringLiteral(",现在是否关闭所有窗口？"), this))
+        return false;
+    closeAllChildren();
+    return true;
+}
+
 void TFrm_Main::runCommand(const QString& command) {
     if (const CommandEntry* entry = entryOf(command))
         runCommand(*entry->id);
@@ -326,26 +316,20 @@ void TFrm_Main::runCommand(CommandId id) {
     const CommandEntry* entry = entryOf(id);
     if (!entry)
         return;
-    try {
+    RunHandler(this, [this, entry] {
         if (!entry->openingLog.isEmpty())
             logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo.trimmed() +
                         entry->openingLog,
                     QStringLiteral("一般"));
         if (!mayUse(entry->right))
             return;
-        if (entry->run) {
+        if (entry->run)
             entry->run();
-            return;
-        }
-        if (entry->child) {
+        else if (entry->child)
             openChild(*entry);
-            return;
-        }
-        if (entry->dialog)
-            openDialog(*entry);
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+        else
+            execDialog(entry->dialog);
+    });
 }
 
 void TFrm_Main::startCalculator() {
@@ -359,8 +343,6 @@ void TFrm_Main::startNotepad() {
 }
 
 void TFrm_Main::cascade() {
-    if (m_mdiArea->subWindowList().isEmpty())
-        return;
     for (QMdiSubWindow* sub : m_mdiArea->subWindowList())
         keepMinimumSize(sub);
     m_mdiArea->cascadeSubWindows();
@@ -375,13 +357,9 @@ bool TFrm_Main::mayUse(const QString& right) {
 
 QWidget* TFrm_Main::openUnlistedScreen(CommandId id, const QString& caption, const QString& right,
                                        const ChildFactory& factory) {
-    try {
-        if (!mayUse(right))
-            return nullptr;
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
+    bool allowed = false;
+    if (!RunHandler(this, [&] { allowed = mayUse(right); }) || !allowed)
         return nullptr;
-    }
     openChild(CommandEntry{id, {}, caption, right, {}, factory});
     return m_screenRefs.value(int(id));
 }
@@ -449,11 +427,9 @@ QList<QWidget*> TFrm_Main::childScreens() const {
     return screens;
 }
 
-void TFrm_Main::openDialog(const CommandEntry& command) {
-    const DialogFactory factory = command.dialog;
-    std::unique_ptr<QDialog> dialog(factory(this));
-    if (dialog)
-        dialog->exec();
+bool TFrm_Main::execDialog(const DialogFactory& factory) {
+    std::unique_ptr<QDialog> dialog(factory ? factory(this) : nullptr);
+    return dialog && dialog->exec() == QDialog::Accepted;
 }
 
 void TFrm_Main::modifyPassword() {
@@ -467,37 +443,27 @@ void TFrm_Main::showAbout() {
 }
 
 void TFrm_Main::backupOrRestore(bool restore) {
-    const QString right = restore ? QStringLiteral("数据还原") : QStringLiteral("数据备份");
+    const QString verb = restore ? QStringLiteral("还原") : QStringLiteral("备份");
+    const QString right = QStringLiteral("数据") + verb;
     if (m_dataModule->databaseFile().isEmpty()) {
         // The data lives on the shared server, not in a file of this computer.
-        ShowWarning(right, restore ? kServerRestoreMessage : kServerBackupMessage, this);
+        ShowWarning(
+            right,
+            QStringLiteral("本系统的数据保存在共享的数据库服务器上，不能在这台电脑上%1。\n"
+                           "请系统管理员在数据库服务器上用 PostgreSQL 的 %2 %1数据库。")
+                .arg(verb, restore ? QStringLiteral("pg_restore") : QStringLiteral("pg_dump")),
+            this);
         return;
     }
-    if (!m_mdiArea->subWindowList().isEmpty()) {
-        const QString question =
-            restore
-                ? QStringLiteral("还原数据库之前必须关闭所有业务录入窗口,现在是否关闭所有窗口？")
-                : QStringLiteral("备份数据库之前必须关闭所有业务录入窗口,现在是否关闭所有窗口？");
-        if (!AskYesNo(right, question, this))
-            return;
-        closeAllChildren();
-    }
+    if (!closeChildrenAsked(right, verb + QStringLiteral("数据库之前必须关闭所有业务录入窗口")))
+        return;
     const CommandEntry* entry = entryOf(restore ? CommandId::Restore : CommandId::Backup);
-    const DialogFactory factory = entry ? entry->dialog : DialogFactory();
-    if (!factory)
+    // The dialog is accepted only when its backup or restore succeeded; a cancelled or failed
+    // one has shown its own message and logs nothing.
+    if (!entry || !execDialog(entry->dialog))
         return;
-    bool succeeded = false;
-    {
-        // The dialog is accepted only when its backup or restore succeeded; a cancelled or
-        // failed one has shown its own message and logs nothing.
-        std::unique_ptr<QDialog> dialog(factory(this));
-        if (dialog)
-            succeeded = dialog->exec() == QDialog::Accepted;
-    }
-    if (!succeeded)
-        return;
-    logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo.trimmed() +
-                (restore ? QStringLiteral("还原数据成功!") : QStringLiteral("备份数据成功!")),
+    logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo.trimmed() + verb +
+                QStringLiteral("数据成功!"),
             QStringLiteral("重要"));
 }
 
@@ -524,29 +490,22 @@ void TFrm_Main::tile(Qt::Orientation orientation) {
             subs << sub;
     if (subs.isEmpty())
         return;
-    const QRect area = m_mdiArea->viewport()->rect();
+    // One above the other, each the full width, or side by side, each the full height.
+    const bool vertical = orientation == Qt::Vertical;
+    const QSize area = m_mdiArea->viewport()->size();
     const int count = int(subs.size());
+    const QSize share = vertical ? QSize(area.width(), area.height() / count)
+                                 : QSize(area.width() / count, area.height());
     // Each window gets its share of the area, or its minimum size when that is larger; the
     // next one starts where it ends.
     int position = 0;
-    for (int i = 0; i < count; ++i) {
-        QMdiSubWindow* sub = subs.at(i);
+    for (QMdiSubWindow* sub : subs) {
         if (sub->isMaximized())
             sub->showNormal();
         keepMinimumSize(sub);
-        const QSize minimum = sub->minimumSize();
-        QRect r;
-        if (orientation == Qt::Vertical) {
-            // One above the other, each the full width.
-            r = QRect(0, position, std::max(area.width(), minimum.width()),
-                      std::max(area.height() / count, minimum.height()));
-            position += r.height();
-        } else {
-            // Side by side, each the full height.
-            r = QRect(position, 0, std::max(area.width() / count, minimum.width()),
-                      std::max(area.height(), minimum.height()));
-            position += r.width();
-        }
+        const QRect r(vertical ? QPoint(0, position) : QPoint(position, 0),
+                      share.expandedTo(sub->minimumSize()));
+        position += vertical ? r.height() : r.width();
         sub->setGeometry(r);
     }
 }
@@ -583,13 +542,9 @@ void TFrm_Main::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    try {
-        logLine(QStringLiteral("工号为：") + m_loginState.CurUserNo + QStringLiteral(" 姓名为:") +
-                    m_loginState.CurUserName + QStringLiteral(" 的操作员成功退出了进销存软件系统"),
-                QStringLiteral("重要"));
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    RunHandler(this, [this] {
+        logLine(operatorLine(QStringLiteral("成功退出了进销存软件系统")), QStringLiteral("重要"));
+    });
     m_ending = true;
     closeAllChildren();
     event->accept();

@@ -14,7 +14,6 @@ class ScreenHost;
 class TDM_Public;
 class QMdiArea;
 class QMdiSubWindow;
-class QToolBar;
 class Tfrm_login;
 
 // The main window: an MDI frame with the menus, the toolbar and the status bar from which
@@ -37,7 +36,6 @@ public:
     using DialogFactory = CommandEntry::DialogFactory;
 
     explicit TFrm_Main(TDM_Public& dataModule, QWidget* parent = nullptr);
-    ~TFrm_Main() override;
 
     // The data module was opened again (a new one replaces the former).
     void setDataModule(TDM_Public& dataModule);
@@ -123,7 +121,11 @@ private:
     void buildToolBar(const QList<ToolbarEntry>& toolbar);
     void afterLogin();
     void openChild(const CommandEntry& command);
-    void openDialog(const CommandEntry& command);
+    // Runs the dialog of the factory (none when it is empty); true when it was accepted.
+    bool execDialog(const DialogFactory& factory);
+    // Before a command that needs no open window: true when none is open, or the user agreed
+    // to close them all (asked with the reason) and they were closed.
+    bool closeChildrenAsked(const QString& caption, const QString& reason);
     // True when the user has the right (an empty right is everyone's); otherwise the "no right"
     // message.
     bool mayUse(const QString& right);
@@ -131,6 +133,8 @@ private:
     // A login state on the data module's connection, with no user yet.
     LoginState freshLoginState() const;
     void logLine(const QString& content, const QString& nature);
+    // "工号为：<工号> 姓名为:<用户名称> 的操作员" and what he did.
+    QString operatorLine(const QString& what) const;
     void endProgram();
 
     TDM_Public* m_dataModule;

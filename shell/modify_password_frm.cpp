@@ -1,7 +1,6 @@
 #include "shell/modify_password_frm.h"
 
 #include "db/passwords.h"
-#include "db/sql_error.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "store/login_statements.h"
@@ -19,33 +18,33 @@ Tfrm_modify_password::Tfrm_modify_password(const LoginState& login, QWidget* par
     setObjectName(QStringLiteral("Tfrm_modify_password"));
     setWindowTitle(QStringLiteral("密码修改"));
 
-    auto edit = [this](const char* name, bool password) {
-        auto* e = new QLineEdit(this);
+    // A password box, or a read-only box (QLineEdit::Normal) showing the user's name or work
+    // number.
+    auto edit = [this](const char* name, QLineEdit::EchoMode mode, const QString& shown = {}) {
+        auto* e = new QLineEdit(shown, this);
         e->setObjectName(QLatin1String(name));
-        if (password)
-            e->setEchoMode(QLineEdit::Password);
+        e->setEchoMode(mode);
+        e->setReadOnly(mode == QLineEdit::Normal);
         return e;
     };
-    m_userName = edit("userNameEdit", false);
-    m_userName->setReadOnly(true);
-    m_userName->setText(login.CurUserName);
-    m_workNo = edit("workNoEdit", false);
-    m_workNo->setReadOnly(true);
-    m_workNo->setText(login.CurUserNo);
-    m_oldPassword = edit("oldPasswordEdit", true);
-    m_newPassword = edit("newPasswordEdit", true);
-    m_repeat = edit("confirmPasswordEdit", true);
+    auto* userName = edit("userNameEdit", QLineEdit::Normal, login.CurUserName);
+    m_workNo = edit("workNoEdit", QLineEdit::Normal, login.CurUserNo);
+    m_oldPassword = edit("oldPasswordEdit", QLineEdit::Password);
+    m_newPassword = edit("newPasswordEdit", QLineEdit::Password);
+    m_repeat = edit("confirmPasswordEdit", QLineEdit::Password);
     m_emptyPassword = new QCheckBox(QStringLiteral("使用空密码"), this);
     m_emptyPassword->setObjectName(QStringLiteral("emptyPasswordCheck"));
-    m_confirm = new QPushButton(QStringLiteral("确认"), this);
-    m_confirm->setObjectName(QStringLiteral("confirmButton"));
-    m_confirm->setAutoDefault(false);
-    m_cancel = new QPushButton(QStringLiteral("取 消"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setAutoDefault(false);
+    auto button = [this](const QString& text, const char* name,
+                         void (Tfrm_modify_password::*click)()) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, click);
+        return b;
+    };
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("用户名:"), m_userName);
+    form->addRow(QStringLiteral("用户名:"), userName);
     form->addRow(QStringLiteral("工  号:"), m_workNo);
     form->addRow(QStringLiteral("原始密码:"), m_oldPassword);
     form->addRow(QStringLiteral("现设密码:"), m_newPassword);
@@ -53,8 +52,10 @@ Tfrm_modify_password::Tfrm_modify_password(const LoginState& login, QWidget* par
     form->addRow(QString(), m_emptyPassword);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_confirm);
-    buttons->addWidget(m_cancel);
+    buttons->addWidget(
+        button(QStringLiteral("确认"), "confirmButton", &Tfrm_modify_password::ConfirmClick));
+    buttons->addWidget(
+        button(QStringLiteral("取 消"), "cancelButton", &Tfrm_modify_password::CancelClick));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -62,8 +63,6 @@ Tfrm_modify_password::Tfrm_modify_password(const LoginState& login, QWidget* par
 
     connect(m_emptyPassword, &QCheckBox::toggled, this,
             &Tfrm_modify_password::emptyPasswordToggled);
-    connect(m_confirm, &QPushButton::clicked, this, &Tfrm_modify_password::ConfirmClick);
-    connect(m_cancel, &QPushButton::clicked, this, &Tfrm_modify_password::CancelClick);
 }
 
 void Tfrm_modify_password::showEvent(QShowEvent* event) {
@@ -79,7 +78,7 @@ void Tfrm_modify_password::emptyPasswordToggled(bool on) {
 
 void Tfrm_modify_password::ConfirmClick() {
     const QString workNo = m_workNo->text().trimmed();
-    try {
+    RunHandler(this, [&] {
         m_query.open(UserOfWorkNoSql(workNo));
         const QVariant stored = m_query.value(QStringLiteral("用户密码"));
         m_query.close();
@@ -91,36 +90,28 @@ void Tfrm_modify_password::ConfirmClick() {
             m_oldPassword->setFocus();
             return;
         }
-        if (m_emptyPassword->isChecked()) {
-            m_query.exec(SetPasswordSql(workNo, db::hashPassword(QString())));
-            ShowInformation(QStringLiteral("密码修改成功！"), this);
-            accept();
+        // With 使用空密码 the new password is the empty one; otherwise it is typed twice.
+        const bool empty = m_emptyPassword->isChecked();
+        const QString newPassword = empty ? QString() : m_newPassword->text().trimmed();
+        if (!empty && (newPassword.isEmpty() || newPassword != m_repeat->text().trimmed())) {
+            m_newPassword->clear();
+            m_repeat->clear();
+            m_newPassword->setFocus();
+            ShowInformation(QStringLiteral("输入有误！请重新输入密码"), this);
             return;
         }
-        const QString newPassword = m_newPassword->text().trimmed();
-        if (!newPassword.isEmpty() && newPassword == m_repeat->text().trimmed()) {
-            m_query.exec(SetPasswordSql(workNo, db::hashPassword(newPassword)));
-            ShowInformation(QStringLiteral("密码修改成功！"), this);
-            accept();
-            return;
-        }
-        m_newPassword->clear();
-        m_repeat->clear();
-        m_newPassword->setFocus();
-        ShowInformation(QStringLiteral("输入有误！请重新输入密码"), this);
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+        m_query.exec(SetPasswordSql(workNo, db::hashPassword(newPassword)));
+        ShowInformation(QStringLiteral("密码修改成功！"), this);
+        accept();
+    });
 }
 
 void Tfrm_modify_password::CancelClick() {
-    try {
+    RunHandler(this, [this] {
         AddOperationLog(m_login,
                         QStringLiteral("工号为：") + m_workNo->text().trimmed() +
                             QStringLiteral(" 放弃修改密码!"),
                         QStringLiteral("重要"), m_query);
-    } catch (const db::SqlError& e) {
-        ShowError(e.message(), this);
-    }
+    });
     reject();
 }

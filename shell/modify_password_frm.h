@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 
 // The logged-in user changes his own password.
 class Tfrm_modify_password : public QDialog {
@@ -26,14 +25,11 @@ protected:
 private:
     void emptyPasswordToggled(bool on);
 
-    QLineEdit* m_userName = nullptr;
     QLineEdit* m_workNo = nullptr;
     QLineEdit* m_oldPassword = nullptr;
     QLineEdit* m_newPassword = nullptr;
     QLineEdit* m_repeat = nullptr;
     QCheckBox* m_emptyPassword = nullptr;
-    QPushButton* m_confirm = nullptr;
-    QPushButton* m_cancel = nullptr;
     const LoginState m_login;
     db::Query m_query;
 };

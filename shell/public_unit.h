@@ -1,8 +1,9 @@
 #pragma once
 
 // OwnerText, AddOperationLog, NewDocumentNo, IncrementDocumentNo and the inserts under a new
-// number live with the statements (store/), which use them too.
+// number live with the statements (store/), which use them too; MoneyToChinese with them.
 #include "store/document_numbers.h"
+#include "store/money_words.h"
 #include "store/operation_log.h"
 
 #include <QString>
@@ -12,7 +13,6 @@ class QWidget;
 
 namespace db {
 class Query;
-struct Statement;
 } // namespace db
 
 // Fills a combo box with an empty item and one "<工号>(<用户名称>)" item per user, highest
@@ -23,9 +23,6 @@ QString IfElseStr(bool flag, const QString& a, const QString& b);
 
 // The refusal of a command: a warning box over the main window.
 void NoRightMessage();
-
-// An amount of money in Chinese financial capitals (大写): 1005 gives 壹仟零伍圆整.
-QString MoneyToChinese(double amount);
 
 // The window that owns the program's message boxes (the main window once it exists).
 void SetMessageOwner(QWidget* owner);

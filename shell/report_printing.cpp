@@ -2,14 +2,13 @@
 
 #include "db/query.h"
 #include "db/sql_error.h"
-#include "db/sql_text.h"
-#include "db/transaction.h"
 #include "platform/grid/data_grid.h"
 #include "platform/report/report_engine.h"
 #include "platform/sys/program_folder.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "store/company_statements.h"
+#include "store/print_flags.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -88,24 +87,15 @@ bool PreviewReport(QWidget* parent, const QString& layoutFile, const QString& li
 void PrintSelectedLines(QWidget* parent, const QString& table, const DataGrid& grid,
                         const QString& listSql, const QString& flaggedLinesSql,
                         const QString& layoutFile, db::Query& query) {
-    const QList<int> rows = grid.selectedRows();
-    {
-        // The flags of all lines change together.
-        db::Transaction transaction(query.connection());
-        query.exec(QStringLiteral("update  ") + table + QStringLiteral(" set 打印标志=0"));
-        const QString flagLine = QStringLiteral("update  ") + table +
-                                 QStringLiteral(" set 打印标志='1' where 编号=? and 商品编码=? "
-                                                "and 规格=?");
-        for (int row : rows) {
-            auto stored = [&](const char* field) {
-                return db::exactText(grid.value(row, QString::fromUtf8(field)).toString());
-            };
-            query.exec(
-                db::Statement{flagLine, {stored("编号"), stored("商品编码"), stored("规格")}});
-        }
-        transaction.commit();
+    QList<PrintedLine> lines;
+    for (int row : grid.selectedRows()) {
+        auto text = [&](const char* field) {
+            return grid.value(row, QString::fromUtf8(field)).toString();
+        };
+        lines << PrintedLine{text("编号"), text("商品编码"), text("规格")};
     }
-    const QString linesSql = rows.isEmpty() ? listSql : flaggedLinesSql;
+    MarkPrintedLines(query, table, lines);
+    const QString linesSql = lines.isEmpty() ? listSql : flaggedLinesSql;
     if (linesSql.isEmpty())
         return;
     PreviewReport(parent, layoutFile, linesSql, query);
