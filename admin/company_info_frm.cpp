@@ -1,7 +1,7 @@
 #include "admin/company_info_frm.h"
 
-#include "admin/admin_buttons.h"
 #include "platform/widgets/banner_picture.h"
+#include "shell/dialog_buttons.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "store/company_statements.h"

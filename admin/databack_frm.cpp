@@ -1,11 +1,11 @@
 #include "admin/databack_frm.h"
 
-#include "admin/admin_buttons.h"
 #include "db/Public_DM.h"
 #include "platform/sys/file_lock.h"
 #include "platform/widgets/banner_picture.h"
 #include "platform/widgets/file_dialog.h"
 #include "platform/widgets/message_box.h"
+#include "shell/dialog_buttons.h"
 #include "shell/message_boxes.h"
 #include "store/database_files.h"
 

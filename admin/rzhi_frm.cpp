@@ -1,9 +1,9 @@
 #include "admin/rzhi_frm.h"
 
-#include "admin/admin_buttons.h"
 #include "db/query.h"
 #include "platform/grid/data_grid.h"
 #include "platform/widgets/date_edit.h"
+#include "shell/dialog_buttons.h"
 #include "shell/grid_export.h"
 #include "shell/message_boxes.h"
 #include "store/log_statements.h"

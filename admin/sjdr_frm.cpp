@@ -1,11 +1,11 @@
 #include "admin/sjdr_frm.h"
 
-#include "admin/admin_buttons.h"
 #include "admin/sjdr_encoding_dlg.h"
 #include "db/query.h"
 #include "platform/grid/data_grid.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/widgets/file_dialog.h"
+#include "shell/dialog_buttons.h"
 #include "shell/grid_export.h"
 #include "shell/message_boxes.h"
 #include "store/import_engine.h"

@@ -1,9 +1,9 @@
 #include "admin/user_add_frm.h"
 
-#include "admin/admin_buttons.h"
 #include "db/sql_error.h"
 #include "db/sql_log.h"
 #include "platform/grid/data_grid.h"
+#include "shell/dialog_buttons.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "store/user_statements.h"

@@ -1,6 +1,7 @@
 #include "shell/modify_password_frm.h"
 
 #include "db/passwords.h"
+#include "shell/dialog_buttons.h"
 #include "shell/message_boxes.h"
 #include "shell/public_unit.h"
 #include "store/login_statements.h"
@@ -34,14 +35,6 @@ Tfrm_modify_password::Tfrm_modify_password(const LoginState& login, QWidget* par
     m_repeat = edit("confirmPasswordEdit", QLineEdit::Password);
     m_emptyPassword = new QCheckBox(QStringLiteral("使用空密码"), this);
     m_emptyPassword->setObjectName(QStringLiteral("emptyPasswordCheck"));
-    auto button = [this](const QString& text, const char* name,
-                         void (Tfrm_modify_password::*click)()) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, click);
-        return b;
-    };
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("用户名:"), userName);
@@ -53,9 +46,9 @@ Tfrm_modify_password::Tfrm_modify_password(const LoginState& login, QWidget* par
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(
-        button(QStringLiteral("确认"), "confirmButton", &Tfrm_modify_password::ConfirmClick));
+        NewPushButton(this, "confirmButton", QStringLiteral("确认"), [this] { ConfirmClick(); }));
     buttons->addWidget(
-        button(QStringLiteral("取 消"), "cancelButton", &Tfrm_modify_password::CancelClick));
+        NewPushButton(this, "cancelButton", QStringLiteral("取 消"), [this] { CancelClick(); }));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

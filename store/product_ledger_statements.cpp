@@ -185,9 +185,7 @@ std::optional<Product> ProductOfLine(db::Query& query, const QString& table,
                              {number}));
     std::optional<Product> product;
     if (!query.eof())
-        product =
-            Product{query.text(QStringLiteral("商品大类")), query.text(QStringLiteral("商品名称")),
-                    query.text(QStringLiteral("规格")), query.text(QStringLiteral("商品编码"))};
+        product = ProductKeyOf(query);
     query.close();
     return product;
 }

@@ -9,7 +9,7 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 
-// The buttons of the administration dialogs, each with its objectName and its click bound to
+// The buttons of the dialogs, each with its objectName and its click bound to
 // its handler.
 
 // A push button that never becomes the dialog's default when it has the focus.

@@ -1,4 +1,4 @@
-#include "admin/admin_buttons.h"
+#include "shell/dialog_buttons.h"
 
 #include <QPushButton>
 #include <QToolBar>
